@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace kubrio::shell {
+
+// Four-part version stamped by the build, or "?" when the build carries none.
+QString GetAppVersion();
+
+}  // namespace kubrio::shell
