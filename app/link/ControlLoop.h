@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include "link/Timing.h"
+
+namespace kubrio::link {
+
+class KitSession;
+class PacedSender;
+
+// The 10 ms heartbeat of the kit link and the event editor's one-shot edit lock.
+// A tick starts only when the previous tick's frames have left and their pause has passed, so
+// the kit hears what a blocking sender would give it while the UI thread keeps running.
+class ControlLoop : public QObject {
+  Q_OBJECT
+ public:
+  ControlLoop(KitSession& session, PacedSender& sender, const Timing& timing,
+              QObject* parent = nullptr);
+
+  // Safe from any thread: the flag changes at once, the timer on its own thread.
+  void SetControlLoop(bool enable);
+  void ControlLoopTick();
+
+  // Editor lock: UnlockChanges false now, true again after the lock interval.
+  void StartLock();
+  void TimerLockTimer();
+
+  QTimer& TimerLoop() { return timerLoop_; }
+  QTimer& TimerLock() { return timerLock_; }
+
+ signals:
+  void Ticked();
+
+ private:
+  void TimerLoopTimer();
+  void SenderIdle();
+  void ApplyTimer(bool enable);
+
+  KitSession& session_;
+  PacedSender& sender_;
+  QTimer timerLoop_;
+  QTimer timerLock_;
+  bool tickWaiting_ = false;
+};
+
+}  // namespace kubrio::link

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "link/KBrioLib.h"
+
+namespace kubrio::link {
+
+class FrameSender;
+
+enum TenEspState : uint8_t { ESP_IS_NOT_CONNECTED = 0, ESP_IS_CONNECTED = 1 };
+
+// What the control loop ticks: the car controller and the lab player implement it, so the
+// loop never needs to know either of them.
+class TickTarget {
+ public:
+  virtual ~TickTarget() = default;
+  virtual void Update() = 0;
+};
+
+// The main screen's shared fields, under their own names, with the operations that several
+// subsystems call. Fields touched from worker threads are atomic; pktCar has its own lock so
+// that every drive frame carries one consistent packet.
+class KitSession {
+ public:
+  explicit KitSession(FrameSender& uiSender) : uiSender_(uiSender) {}
+
+  FrameSender& UiSender() { return uiSender_; }
+
+  enKBrioContext moduloAtivo = KBRIO_RESERVED;
+  enKBrioContext LabType = KBRIO_RESERVED;
+  enKBrioContext Context = KBRIO_RESERVED;
+  int CarType = 0;  // enListBoxMenu of the last car activity entered
+  std::atomic<bool> SendCmd{false};
+  std::atomic<TenEspState> EspState{ESP_IS_NOT_CONNECTED};
+  std::atomic<bool> ThESPCtlRun{false};
+  std::atomic<bool> UpdateCar{false};
+  uint8_t command = 0;
+  uint8_t last_command = 0;
+  uint8_t KeyCarMove = 0;
+  bool CarCtrlTouch = false;
+  bool IsMngLabFile = false;
+  int vIDLabFile = 0;
+  int vIDEvent = 0;
+  int EvtItemIndex = -1;
+  bool UnlockChanges = false;
+  std::atomic<bool> FlagPlayAll{false};
+  uint8_t ProgCarTime = 0;
+  double cpu_time_used = 0;
+  bool LabMotUpdate = false;
+  bool LabMotSentido = false;
+  TLabEvent event;
+
+  // Current car controller and lab player, owned by the main screen.
+  TickTarget* Car = nullptr;
+  TickTarget* Labs = nullptr;
+
+  // The sliders that SendCarPacket reads at the moment of sending (UI thread only).
+  std::function<int()> TrackBarSpeedValue;
+  std::function<int()> TrackBarCurveValue;
+  std::function<int()> TrackBarVelValue;
+
+  // pktCar is shared with the programmed-car worker: touch it only through these.
+  TPackCar PktCar() const;
+  void SetPktCarCommand(uint16_t command);
+  void SetPktCar(const TPackCar& packet);
+
+  // Refreshes speed and curve by the activity and sends the drive packet through sender when
+  // the link is up, then clears UpdateCar; otherwise the packet stays due.
+  void SendCarPacket(FrameSender& sender);
+  void SendCarPacket() { SendCarPacket(uiSender_); }
+
+  // The update step of the active group: drive packet and car controller, or lab player.
+  void UpdateActivity();
+
+  static bool IsCarGroup(enKBrioContext c);
+  static bool IsLabGroup(enKBrioContext c);
+
+ private:
+  FrameSender& uiSender_;
+  mutable std::mutex pktMutex_;
+  TPackCar pktCar_;
+};
+
+}  // namespace kubrio::link
