@@ -1,0 +1,226 @@
+#include "image_builder.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace binforge {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: binforge text.bin text_entry_addr data.bin data_start_address rodata.bin "
+    "rodata_start_address";
+constexpr std::uint32_t kEntryFirst = 0x40100000;
+constexpr std::uint32_t kEntryLast = 0x40120000;
+constexpr std::uint32_t kSegmentFirst = 0x3FFB0000;
+constexpr std::uint32_t kSegmentLast = 0x40000000;
+constexpr std::uint32_t kImageHeaderSize = 8;
+constexpr std::uint32_t kBlockHeaderSize = 8;
+constexpr std::uint8_t kMagic = 0xE9;
+constexpr std::uint8_t kChecksumSeed = 0xEF;
+// The boot ROM reads the checksum at the first offset at or after the last block that is 15 mod 16.
+constexpr std::uint32_t kChecksumAlign = 16;
+
+bool InRange(std::uint32_t value, std::uint32_t first, std::uint32_t last) {
+  return value >= first && value <= last;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::uint32_t ReportAddress(std::string_view arg, std::string_view name,
+                            std::vector<std::string>& out) {
+  const std::uint32_t address = ReadHexAddress(arg);
+  out.push_back(std::string(name) + " start_addr 0x" + Hex(address));
+  return address;
+}
+
+// A data or rodata load address: the address itself when in range, otherwise 0.
+std::uint32_t SegmentLoadAddress(std::uint32_t address, std::string_view name,
+                                 std::vector<std::string>& out) {
+  if (InRange(address, kSegmentFirst, kSegmentLast)) return address;
+  out.push_back("!!! Wrong " + std::string(name) + " start address !!!  Use default");
+  out.push_back(std::string(name) + "_start_addr is in hex format but no 0x prefix");
+  return 0;
+}
+
+std::uint8_t XorBytes(std::span<const char> bytes) {
+  // Eight bytes at a time: the image is mostly one large text segment.
+  std::uint64_t wide = 0;
+  std::size_t i = 0;
+  for (; i + sizeof wide <= bytes.size(); i += sizeof wide) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    wide ^= word;
+  }
+  std::uint8_t result = 0;
+  for (int shift = 0; shift < 64; shift += 8) result ^= static_cast<std::uint8_t>(wide >> shift);
+  for (; i < bytes.size(); ++i) result ^= static_cast<std::uint8_t>(bytes[i]);
+  return result;
+}
+
+std::array<char, 4> LittleEndian(std::uint32_t value) {
+  return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+          static_cast<char>(value >> 24)};
+}
+
+void WriteZeros(std::size_t count, const ByteSink& sink) {
+  static constexpr std::array<char, kChecksumAlign> kZeros{};
+  for (; count > 0; count -= std::min(count, kZeros.size())) {
+    sink(std::span(kZeros).first(std::min(count, kZeros.size())));
+  }
+}
+
+void WriteBlock(const Block& block, const ByteSink& sink) {
+  sink(LittleEndian(block.load_address));
+  sink(LittleEndian(block.length));
+  sink(block.bytes);
+  WriteZeros(block.length - block.bytes.size(), sink);
+}
+
+}  // namespace
+
+std::uint32_t ReadHexAddress(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  std::size_t end = std::min(text.size(), i + 8);
+  if (end - i >= 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) i += 2;
+  std::uint32_t value = 0;
+  for (; i < end && HexDigit(text[i]) >= 0; ++i) value = value << 4 | HexDigit(text[i]);
+  return value;
+}
+
+std::string Hex(std::uint64_t value) {
+  std::array<char, 16> digits;
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  return std::string(digits.data(), result.ptr);
+}
+
+Preparation Prepare(std::span<const std::string> args, const FileLoader& load) {
+  Preparation prep;
+  auto& out = prep.messages;
+  if (args.size() < 6) {
+    prep.usage_error = true;
+    out.emplace_back(kUsage);
+    return prep;
+  }
+
+  ImageInputs in;
+  in.entry_address = ReportAddress(args[1], "text", out);
+  if (InRange(in.entry_address, kEntryFirst, kEntryLast)) {
+    in.text.load_address = kTextLoadAddress;
+  } else {
+    out.emplace_back("!!! Wrong entry address !!!  Use default");
+    out.emplace_back("start_addr is in hex format but no 0x prefix");
+  }
+
+  std::uint32_t data_load = 0;
+  if (const std::uint32_t address = ReportAddress(args[3], "data", out); address == 0) {
+    out.emplace_back(" no data segment ");
+  } else {
+    data_load = SegmentLoadAddress(address, "data", out);
+  }
+  const std::uint32_t rodata_load =
+      SegmentLoadAddress(ReportAddress(args[5], "rodata", out), "rodata", out);
+
+  auto text = load(args[0]);
+  if (!text) {
+    out.emplace_back("unable to open text bin file");
+    return prep;
+  }
+  const std::size_t text_size = text->size();
+  if (text_size % 4 != 0) {
+    out.push_back("ERROR: text seg len is " + Hex(text_size) +
+                  " is NOT 4-byte aligned!! Need to pad");
+  }
+  in.text.length = static_cast<std::uint32_t>((text_size + 3) / 4 * 4);
+  in.text.bytes = std::move(*text);
+  out.push_back("text size" + Hex(in.text.length));
+
+  // Reads an optional segment; an empty or unreadable file gives no block.
+  auto segment = [&](const std::string& path, std::uint32_t load_address,
+                     std::string_view missing) -> std::optional<Block> {
+    auto bytes = load(path);
+    if (!bytes) {
+      out.emplace_back(missing);
+      return std::nullopt;
+    }
+    if (bytes->empty()) return std::nullopt;
+    const auto length = static_cast<std::uint32_t>(bytes->size());
+    return Block{load_address, length, std::move(*bytes)};
+  };
+
+  if (data_load != 0) {
+    in.data =
+        segment(args[2], data_load, "unable to open data bin file or there is no data segment!");
+  }
+  out.push_back("data size" + Hex(in.data ? in.data->length : 0));
+  in.rodata = segment(args[4], rodata_load,
+                      "unable to open rodata bin file or there is no rodata segment!");
+  out.push_back("rodata size" + Hex(in.rodata ? in.rodata->length : 0));
+
+  if (in.text.length != 0) prep.inputs = std::move(in);
+  return prep;
+}
+
+Assembly Assemble(const ImageInputs& in) {
+  Assembly a;
+  a.block_count = 1 + (in.data ? 1 : 0) + (in.rodata ? 1 : 0);
+  const std::uint32_t block_headers = kBlockHeaderSize * a.block_count;
+  a.total = kImageHeaderSize + block_headers + in.text.length + (in.data ? in.data->length : 0) +
+            (in.rodata ? in.rodata->length : 0) + 1;
+  // No padding when the checksum already lands on the last byte of a 16-byte line.
+  a.padding = (kChecksumAlign - a.total % kChecksumAlign) % kChecksumAlign;
+  auto& out = a.messages;
+  out.push_back("header size is " + Hex(kImageHeaderSize) + " block header size " +
+                Hex(block_headers) + " total size is " + Hex(a.total) + " pad is 0x" +
+                Hex(a.padding) + " blocks " + Hex(a.block_count));
+
+  a.checksum = kChecksumSeed ^ XorBytes(in.text.bytes);
+  out.push_back("chksum text " + Hex(a.checksum));
+  if (in.data) {
+    a.checksum ^= XorBytes(in.data->bytes);
+    out.push_back("chksum data " + Hex(a.checksum));
+  }
+  if (in.rodata) {
+    a.checksum ^= XorBytes(in.rodata->bytes);
+    out.push_back("chksum all " + Hex(a.checksum));
+  }
+
+  auto loaded = [&](std::string_view name, const Block& block) {
+    out.push_back(std::string(name) + " load_addr 0x" + Hex(block.load_address) + " len 0x" +
+                  Hex(block.length));
+  };
+  loaded("text", in.text);
+  if (in.data) loaded("data", *in.data);
+  if (in.rodata) loaded("rodata", *in.rodata);
+  return a;
+}
+
+void WriteImage(const ImageInputs& in, const Assembly& a, const ByteSink& sink) {
+  const auto entry = LittleEndian(in.entry_address);
+  const std::array<char, kImageHeaderSize> header{static_cast<char>(kMagic),
+                                                  static_cast<char>(a.block_count),
+                                                  0,
+                                                  0,
+                                                  entry[0],
+                                                  entry[1],
+                                                  entry[2],
+                                                  entry[3]};
+  sink(header);
+  WriteBlock(in.text, sink);
+  if (in.data) WriteBlock(*in.data, sink);
+  if (in.rodata) WriteBlock(*in.rodata, sink);
+  WriteZeros(a.padding, sink);
+  const char checksum = static_cast<char>(a.checksum);
+  sink(std::span(&checksum, 1));
+}
+
+}  // namespace binforge

@@ -1,0 +1,66 @@
+#pragma once
+
+// Pure steps of binforge: from the command line and the segment files' bytes to the console
+// lines and the bytes of an ESP8266 application flash image. Nothing here touches the disk.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace binforge {
+
+inline constexpr std::string_view kImageFileName = "tarn.app.flash.bin";
+inline constexpr std::uint32_t kTextLoadAddress = 0x40100000;
+
+// Reads up to eight characters as a hexadecimal number, after leading white space; an optional
+// "0x"/"0X" prefix counts among the eight. Text that yields no number reads as 0.
+std::uint32_t ReadHexAddress(std::string_view text);
+
+std::string Hex(std::uint64_t value);
+
+struct Block {
+  std::uint32_t load_address = 0;
+  // Recorded length; bytes beyond bytes.size() are zero (the text segment's 4-byte rounding).
+  std::uint32_t length = 0;
+  std::vector<char> bytes;
+};
+
+struct ImageInputs {
+  std::uint32_t entry_address = 0;
+  Block text;
+  std::optional<Block> data;    // present only when it becomes a block of the image
+  std::optional<Block> rodata;  // likewise
+};
+
+// A file's whole content, or nothing when it cannot be opened or read.
+using FileLoader = std::function<std::optional<std::vector<char>>(const std::string& path)>;
+
+struct Preparation {
+  std::vector<std::string> messages;
+  bool usage_error = false;
+  std::optional<ImageInputs> inputs;  // empty when no image is to be written
+};
+
+// Reads the addresses and the segment files. Arguments exclude the program name.
+Preparation Prepare(std::span<const std::string> args, const FileLoader& load);
+
+struct Assembly {
+  std::vector<std::string> messages;
+  int block_count = 0;
+  std::uint32_t total = 0;  // size without padding, checksum byte included
+  std::uint32_t padding = 0;
+  std::uint8_t checksum = 0;
+};
+
+Assembly Assemble(const ImageInputs& inputs);
+
+using ByteSink = std::function<void(std::span<const char>)>;
+
+// Emits the image in file order; the sink may throw to abandon the write.
+void WriteImage(const ImageInputs& inputs, const Assembly& assembly, const ByteSink& sink);
+
+}  // namespace binforge

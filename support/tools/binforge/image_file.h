@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace binforge {
+
+// A file's whole content, or nothing when it cannot be opened or read.
+std::optional<std::vector<char>> LoadFile(const std::string& path);
+
+// Writes an image beside its target under a temporary name and renames it into place on Commit,
+// so a failed write never leaves a partial image (nor disturbs an older one). Failures throw
+// std::system_error.
+class ImageFile {
+ public:
+  explicit ImageFile(std::filesystem::path target);
+  ~ImageFile();
+  ImageFile(const ImageFile&) = delete;
+  ImageFile& operator=(const ImageFile&) = delete;
+
+  void Write(std::span<const char> bytes);
+  void Commit();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+}  // namespace binforge

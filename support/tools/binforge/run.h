@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace binforge {
+
+inline constexpr int kExitImageWritten = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// The whole program: builds the image in the current directory, reporting every step to out.
+// Arguments exclude the program name.
+int Run(std::span<const std::string> args, std::ostream& out);
+
+}  // namespace binforge
