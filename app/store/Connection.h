@@ -1,0 +1,26 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace kubrio::store {
+
+// The one SQLite connection and the lock that serialises it. Shared by the data module and every
+// query object it hands out, so a query that outlives the module fails cleanly instead of
+// touching freed memory. Recursive: a thread that holds an open result may run more statements
+// (a second query object, a helper, a transaction) without locking itself out.
+struct TConnection {
+  std::recursive_mutex mutex;
+  // Everything below is guarded by mutex.
+  std::unique_ptr<SQLite::Database> db;
+  std::string unavailable;  // why there is no db, shown to whoever asks for it
+  bool inTransaction = false;
+
+  // The open database, or a TStoreError with the reason there is none. Caller holds mutex.
+  SQLite::Database& Require();
+};
+
+}  // namespace kubrio::store

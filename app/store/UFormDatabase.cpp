@@ -1,0 +1,239 @@
+#include "store/UFormDatabase.h"
+
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+
+#include "store/Connection.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+
+namespace kubrio::store {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// An existing, non-empty file that does not start with SQLite's header is someone else's file:
+// opening it would let SQLite fail late or, worse, write into it.
+bool LooksLikeSqlite(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return true;
+  if (!fs::is_regular_file(path, ec)) return false;
+  if (fs::file_size(path, ec) == 0 && !ec) return true;
+  static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: 16 bytes
+  std::array<char, sizeof kHeader> head{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(head.data(), head.size())) return false;
+  return std::equal(head.begin(), head.end(), std::begin(kHeader));
+}
+
+std::string OpenError(const fs::path& path, const std::string& reason) {
+  return "Não foi possível abrir o banco de dados " + path.string() + ": " + reason;
+}
+
+}  // namespace
+
+TDMdatabase::Transaction::Transaction(std::shared_ptr<TConnection> connection)
+    : FConnection(std::move(connection)), FLock(FConnection->mutex) {
+  auto& db = FConnection->Require();
+  if (FConnection->inTransaction) throw TStoreError("Já existe uma transação aberta");
+  db.exec("BEGIN IMMEDIATE");
+  FConnection->inTransaction = true;
+}
+
+TDMdatabase::Transaction::~Transaction() {
+  if (FDone) return;
+  FConnection->inTransaction = false;
+  try {
+    if (FConnection->db) FConnection->db->exec("ROLLBACK");
+  } catch (...) {
+    // Nothing to tell anyone from here: a failed rollback leaves SQLite rolling back on close.
+  }
+}
+
+void TDMdatabase::Transaction::commit() {
+  if (FDone) throw TStoreError("Transação já encerrada");
+  FConnection->Require().exec("COMMIT");
+  FDone = true;
+  FConnection->inTransaction = false;
+  FLock.unlock();
+}
+
+std::string TDMdatabase::DefaultAppVersion() {
+#ifdef KUBRIO_VERSION
+  return KUBRIO_VERSION;
+#else
+  return "?";
+#endif
+}
+
+TDMdatabase::TDMdatabase(fs::path base, std::string appVersion)
+    : FConnection(std::make_shared<TConnection>()), FBuildVersion(std::move(appVersion)) {
+  FConnection->unavailable = "Banco de dados não aberto";
+  try {
+    SetWorkDir(base);
+    Connect();
+  } catch (const std::exception& e) {
+    FStartupError = e.what();
+    Disconnect(FStartupError);
+  }
+}
+
+TDMdatabase::~TDMdatabase() { Disconnect("O módulo de dados foi encerrado"); }
+
+void TDMdatabase::Disconnect(const std::string& reason) {
+  std::lock_guard lock(FConnection->mutex);
+  FConnection->db.reset();
+  FConnection->unavailable = reason;
+}
+
+bool TDMdatabase::HasDatabase() const {
+  std::lock_guard lock(FConnection->mutex);
+  return FConnection->db != nullptr;
+}
+
+void TDMdatabase::SetWorkDir(const fs::path& path) {
+  FWorkDir = path;
+  FWorkDirData = FWorkDir / "Data";
+  FWorkDirLogs = FWorkDir / "Logs";
+  FWorkDirFirmwares = FWorkDir / "Firmwares";
+  for (const auto& folder : {FWorkDirData, FWorkDirLogs, FWorkDirFirmwares}) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) continue;
+    fs::create_directory(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+      throw TStoreError("Erro ao criar diretório: " + folder.string());
+    }
+  }
+  FDatabasePath = FWorkDirData / schema::kDatabaseFileName;
+}
+
+void TDMdatabase::Connect() {
+  std::lock_guard lock(FConnection->mutex);
+  FConnection->db.reset();
+  try {
+    if (!LooksLikeSqlite(FDatabasePath)) {
+      throw TStoreError(OpenError(FDatabasePath, "o arquivo não é um banco de dados SQLite"));
+    }
+    try {
+      FConnection->db = std::make_unique<SQLite::Database>(
+          FDatabasePath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+      if (sqlite3_db_readonly(FConnection->db->getHandle(), "main") == 1) {
+        throw TStoreError(OpenError(FDatabasePath, "o arquivo só pode ser lido"));
+      }
+      FDConnectionAfterConnect();
+      // A read-only folder or a full disk shows up only when a page is written: try one now,
+      // inside a transaction that is rolled back, so the user hears of it at start.
+      auto& db = *FConnection->db;
+      const int userVersion = db.execAndGet("PRAGMA user_version").getInt();
+      db.exec("BEGIN IMMEDIATE");
+      try {
+        db.exec("PRAGMA user_version = " + std::to_string(userVersion));
+      } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+      }
+      db.exec("ROLLBACK");
+    } catch (const SQLite::Exception& e) {
+      throw TStoreError(OpenError(FDatabasePath, e.what()));
+    }
+  } catch (const std::exception& e) {
+    Disconnect(e.what());
+    throw;
+  }
+}
+
+void TDMdatabase::FDConnectionAfterConnect() {
+  if (FFirstTimeConnected) return;
+  auto& db = FConnection->Require();
+  const auto tables = schema::Tables();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    db.exec(std::string(tables[i].createSql));
+    if (tables[i].name == schema::kTabApp) db.exec(std::string(schema::kInsertAppRow));
+  }
+  FFirstTimeConnected = true;
+}
+
+std::unique_ptr<TFDQuery> TDMdatabase::getFDQuery() {
+  {
+    std::lock_guard lock(FConnection->mutex);
+    FConnection->Require();
+  }
+  return std::make_unique<TFDQuery>(FConnection);
+}
+
+TDMdatabase::Transaction TDMdatabase::beginTransaction() { return Transaction(FConnection); }
+
+void TDMdatabase::init() {
+  auto query = getFDQuery();
+  if (CheckDBVersion(*query)) {
+    query.reset();
+    reinit();
+    query = getFDQuery();
+    StoreAppVersion(*query);
+  }
+}
+
+bool TDMdatabase::CheckDBVersion(TFDQuery& query) {
+  query.Open(schema::kTabApp);
+  query.First();
+  FDBversion = static_cast<std::int32_t>(query.AsInteger(schema::kDBVersion));
+  FAPPversion = FBuildVersion;
+  query.Close();
+  return FDBversion < schema::kCurrentDBVersion;
+}
+
+void TDMdatabase::StoreAppVersion(TFDQuery& query) {
+  query.Open(schema::kTabApp);
+  query.First();
+  // The current schema has no APPVersion column; only a file that already carries one gets it.
+  if (query.HasField(schema::kAPPVersion) && query.RecordCount() > 0) {
+    query.Edit();
+    query.SetField(schema::kAPPVersion, FAPPversion);
+    query.Post();
+  }
+  query.Close();
+}
+
+void TDMdatabase::reinit() {
+  std::lock_guard lock(FConnection->mutex);
+  ClearWorkDirs(FWorkDir);
+  try {
+    SetWorkDir(FWorkDir);
+  } catch (const std::exception& e) {
+    Disconnect(e.what());
+    throw;
+  }
+  Connect();
+}
+
+void TDMdatabase::ClearWorkDirs(const fs::path& path) {
+  std::lock_guard lock(FConnection->mutex);
+  if (FConnection->inTransaction) {
+    throw TStoreError("O banco de dados não pode ser refeito durante uma transação");
+  }
+  FFirstTimeConnected = false;
+  Disconnect("O banco de dados está sendo refeito");
+  for (const auto& folder : {path / "Logs", path / "Firmwares", path / "Data"}) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      std::error_code entryEc;
+      if (!entry.is_directory(entryEc)) fs::remove(entry.path(), entryEc);
+    }
+    // Not recursive: a folder that still holds sub-folders stays.
+    fs::remove(folder, ec);
+  }
+  std::error_code ec;
+  const auto oldDatabase = path / "Data" / schema::kDatabaseFileName;
+  if (fs::exists(oldDatabase, ec)) {
+    const auto text = "Não foi possível apagar o banco de dados antigo " + oldDatabase.string();
+    Disconnect(text);
+    throw TStoreError(text);
+  }
+}
+
+}  // namespace kubrio::store

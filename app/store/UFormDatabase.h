@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "store/TFDQuery.h"
+
+namespace kubrio::store {
+
+struct TConnection;
+
+// The data module: owns the working folders, the database file, its schema and the one
+// connection that every query object shares.
+//
+// Creation never throws. When the folders or the database cannot be made ready, the module
+// stays without a database: StartupError() holds the text for the user, init() throws it, and
+// getFDQuery() and Transaction refuse with it. The program keeps running.
+class TDMdatabase {
+ public:
+  // A transaction on the shared connection. It holds the connection lock for its whole life,
+  // so the rows it rewrites are seen by other threads all at once or not at all. Query objects
+  // used on the same thread meanwhile write into it. Rolled back unless commit() was called.
+  class Transaction {
+   public:
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+   private:
+    friend class TDMdatabase;
+    explicit Transaction(std::shared_ptr<TConnection> connection);
+    std::shared_ptr<TConnection> FConnection;
+    std::unique_lock<std::recursive_mutex> FLock;
+    bool FDone = false;
+  };
+
+  // base: the folder under which Data, Logs and Firmwares live (the program passes its current
+  // directory). appVersion: the text the version step records.
+  explicit TDMdatabase(std::filesystem::path base = std::filesystem::current_path(),
+                       std::string appVersion = DefaultAppVersion());
+  ~TDMdatabase();
+  TDMdatabase(const TDMdatabase&) = delete;
+  TDMdatabase& operator=(const TDMdatabase&) = delete;
+
+  // Version check; rebuilds a database older than the current format. Throws TStoreError.
+  void init();
+  std::unique_ptr<TFDQuery> getFDQuery();
+  [[nodiscard]] Transaction beginTransaction();
+
+  bool HasDatabase() const;
+  const std::string& StartupError() const { return FStartupError; }
+
+  const std::filesystem::path& WorkDir() const { return FWorkDir; }
+  const std::filesystem::path& WorkDirData() const { return FWorkDirData; }
+  const std::filesystem::path& WorkDirLogs() const { return FWorkDirLogs; }
+  const std::filesystem::path& WorkDirFirmwares() const { return FWorkDirFirmwares; }
+  const std::filesystem::path& DMdatabasePath() const { return FDatabasePath; }
+  std::int32_t DBVersion() const { return FDBversion; }
+  const std::string& APPVersion() const { return FAPPversion; }
+  bool FirstTimeConnected() const { return FFirstTimeConnected; }
+
+  // The build's four-part version, or "?".
+  static std::string DefaultAppVersion();
+
+ private:
+  void SetWorkDir(const std::filesystem::path& path);
+  void Connect();
+  void FDConnectionAfterConnect();
+  bool CheckDBVersion(TFDQuery& query);
+  void StoreAppVersion(TFDQuery& query);
+  void reinit();
+  void ClearWorkDirs(const std::filesystem::path& path);
+  void Disconnect(const std::string& reason);
+
+  std::shared_ptr<TConnection> FConnection;
+  std::filesystem::path FWorkDir;
+  std::filesystem::path FWorkDirData;
+  std::filesystem::path FWorkDirLogs;
+  std::filesystem::path FWorkDirFirmwares;
+  std::filesystem::path FDatabasePath;
+  bool FFirstTimeConnected = false;
+  std::int32_t FDBversion = 0;
+  std::string FAPPversion;
+  std::string FBuildVersion;
+  std::string FStartupError;
+};
+
+}  // namespace kubrio::store
