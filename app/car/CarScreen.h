@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "link/Timing.h"
+
+class QKeyEvent;
+class QWidget;
+
+namespace kubrio::link {
+class KitSession;
+class KitEndpoint;
+}  // namespace kubrio::link
+
+namespace kubrio::car {
+
+class TCar;
+
+// What the car screens need from the main screen frame; bound by the shell.
+struct CarShellHooks {
+  // true: a car activity owns the window (top bar and status bar hidden, side panel shown);
+  // false: the menu-style bars (top bar shown, status bar hidden, side panel hidden) of the
+  // motor lab and the lab pages. The shell restores the menu bars itself when leaving.
+  std::function<void(bool carBars)> SetActivityBars;
+  std::function<void(bool visible)> SetMenuListVisible;  // LVMenu
+  std::function<void()> ShowActivityPage;                // TabMain -> TabMenuSwitch, direct
+  std::function<void(const QString&)> ShowMessage;       // modal message box
+  std::function<int()> MainLayoutHeight;                 // LayoutMain's height
+};
+
+// The car activities' side of the main screen: the activity page TabMenuSwitch with its switch
+// rows, the pad area LayoutAcel, the arm and claw area LytCarExp, the motor speed area
+// LytLabMotorVel, and the car controller that the control loop ticks (published as
+// session.Car). Handlers keep their names (LoadCar, ShowMenuPad, SwCarStartSwitch, ...).
+class CarScreen : public QObject {
+  Q_OBJECT
+ public:
+  CarScreen(link::KitSession& session, link::KitEndpoint& endpoint, const link::Timing& timing,
+            CarShellHooks hooks, QObject* parent = nullptr);
+  ~CarScreen() override;
+
+  // Widgets the shell places into its layout (the shell takes Qt ownership).
+  QWidget* ActivityPage();    // content of TabMenuSwitch
+  QWidget* PadArea();         // LayoutAcel
+  QWidget* ExplorerArea();    // LytCarExp
+  QWidget* MotorSpeedArea();  // LytLabMotorVel
+
+  // Menu selection, before any loader: hide the optional rows, start switch off, rows follow.
+  void PrepareForEntry();
+  void LoadCar(int tipo);  // enListBoxMenu 0..4
+  void LoadLabMotor();
+  void ShowMenuPad(bool menu, bool pad);
+  void UpdateCarStartRows();
+  // TabMainChange on the activity page: the claw switch goes off.
+  void ActivityPageShown();
+  // LeaveActivity: speed slider enabled again.
+  void RestoreAfterLeave();
+  // Programmed-car lab entry: a fresh controller in manual mode.
+  void NewCarForLab();
+  // Exit of the current controller (LeaveActivity).
+  void ExitCar();
+  TCar* Car() const;
+
+  // Keyboard: FormKeyDown for digit keys (true when the key was a driving key); any key
+  // release clears the key move. ReleaseAllInputs: the window lost focus or activation.
+  bool FormKeyDown(QKeyEvent* event);
+  void KeyReleased();
+  void ReleaseAllInputs();
+  void SetCarCtrlTouch(bool en);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+}  // namespace kubrio::car

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "link/Timing.h"
+
+class QWidget;
+
+namespace kubrio::link {
+class KitSession;
+class KitEndpoint;
+}  // namespace kubrio::link
+
+namespace kubrio::store {
+class TDMdatabase;
+}
+
+namespace kubrio::labs {
+
+// What the lab pages need from the main screen frame; bound by the shell.
+struct LabShellHooks {
+  std::function<void(const QString&)> ShowMessage;  // modal message box
+  std::function<void()> ChangeTabMenu;              // slide to the menu page
+  std::function<void()> ChangeTabLabFiles;          // slide to TabLabFiles
+  std::function<void()> ShowLabEventsPage;          // TabLabEvents, direct
+  std::function<void()> LeaveActivity;              // "Sair"
+  std::function<void()> PrepareBarsForLabEvents;    // ShowMenuPad(false,false), top bar only
+  std::function<void()> NewCarForLab;               // fresh car controller in manual mode
+  std::function<void()> StartEditLock;              // UnlockChanges false, true after the lock
+};
+
+// The labs' side of the main screen: TabLabFiles and TabLabEvents with their lists, the event
+// editor, the lab player that the control loop ticks (published as session.Labs) and the
+// programmed-car run. Handlers keep their names (OpenLabActivity, DeleteEvent, ...).
+class LabScreen : public QObject {
+  Q_OBJECT
+ public:
+  LabScreen(link::KitSession& session, link::KitEndpoint& endpoint, const link::Timing& timing,
+            LabShellHooks hooks, QObject* parent = nullptr);
+  ~LabScreen() override;
+
+  QWidget* LabFilesPage();   // content of TabLabFiles
+  QWidget* LabEventsPage();  // content of TabLabEvents
+
+  // The data module exists only after the main screen; FormShow hands it over (may be null
+  // when the database could not be opened: the pages then refuse with a message).
+  void AttachDatabase(store::TDMdatabase* db);
+
+  void OpenLabActivity(int labType);  // enKBrioContext 5..7
+  void SetLabFileNaming(bool on);
+  // Delete key on the main window: deletes the armed event when allowed, then disarms.
+  // Returns true when the key was used.
+  bool DeleteKeyPressed();
+  // LeaveActivity for the buzzer and LED labs: Exit of the lab player.
+  void ExitLabs();
+  // A programmed-car run or a single step is going on (the shell waits for it on quit).
+  bool Busy() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+}  // namespace kubrio::labs
