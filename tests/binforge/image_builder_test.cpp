@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "build_image.h"
+
 namespace binforge {
 namespace {
 
@@ -15,27 +17,14 @@ std::string FromHex(const std::string& hex) {
   return bytes;
 }
 
-struct BuildResult {
-  std::vector<std::string> messages;
-  std::string image;
-};
-
 // Segment files come from a map; a path not in it cannot be opened.
 BuildResult Build(const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& files) {
-  const FileLoader load = [&](const std::string& path) -> std::optional<std::vector<char>> {
+  return BuildImage(args, [&](const std::string& path) -> std::optional<std::vector<char>> {
     const auto it = files.find(path);
     if (it == files.end()) return std::nullopt;
     return std::vector<char>(it->second.begin(), it->second.end());
-  };
-  Preparation prep = Prepare(args, load);
-  BuildResult result{prep.messages, {}};
-  if (!prep.inputs) return result;
-  const Assembly assembly = Assemble(*prep.inputs);
-  result.messages.insert(result.messages.end(), assembly.messages.begin(), assembly.messages.end());
-  WriteImage(*prep.inputs, assembly,
-             [&](std::span<const char> bytes) { result.image.append(bytes.data(), bytes.size()); });
-  return result;
+  });
 }
 
 struct ImageCase {
@@ -45,6 +34,8 @@ struct ImageCase {
   std::vector<std::string> messages;
   std::string image;  // hex
 };
+
+void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.name; }
 
 class ImageBuilderTest : public testing::TestWithParam<ImageCase> {};
 
