@@ -45,6 +45,11 @@ TDMdatabase::Transaction::Transaction(std::shared_ptr<TConnection> connection)
   FConnection->inTransaction = true;
 }
 
+TDMdatabase::Transaction::Transaction(Transaction&& other) noexcept
+    : FConnection(other.FConnection), FLock(std::move(other.FLock)), FDone(other.FDone) {
+  other.FDone = true;
+}
+
 TDMdatabase::Transaction::~Transaction() {
   if (FDone) return;
   FConnection->inTransaction = false;

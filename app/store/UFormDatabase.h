@@ -25,9 +25,11 @@ class TDMdatabase {
   // used on the same thread meanwhile write into it. Rolled back unless commit() was called.
   class Transaction {
    public:
+    Transaction(Transaction&& other) noexcept;
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    Transaction& operator=(Transaction&&) = delete;
     void commit();
 
    private:

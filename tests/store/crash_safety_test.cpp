@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "store/Schema.h"
+#include "store/UFormDatabase.h"
+#include "store/UKubDataBase.h"
+#include "store/store_test_util.h"
+
+namespace kubrio::store {
+namespace {
+using namespace schema;
+
+struct TKillCase {
+  const char* name;
+  bool inOpenTransaction;  // the post happens inside a transaction that is never committed
+  long long expectedRows;
+};
+
+class KilledAfterPost : public ::testing::TestWithParam<TKillCase> {};
+
+// A child process posts a row and is killed with SIGKILL at once, the query still open; the
+// file must hold exactly what was committed and stay sound.
+TEST_P(KilledAfterPost, KeepsWhatWasCommitted) {
+  QTemporaryDir dir;
+  const auto base = test::PathOf(dir);
+  { TDMdatabase prepare(base); }
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    try {
+      TDMdatabase dm(base);
+      std::optional<TDMdatabase::Transaction> txn;
+      if (GetParam().inOpenTransaction) txn.emplace(dm.beginTransaction());
+      auto q = dm.getFDQuery();
+      InsertRow(*q, kTabLabFiles, kTipo, "6");
+      q->SetField(kNome, std::string("Pisca"));
+      q->Post();
+      (void)!write(ready[1], "p", 1);
+    } catch (...) {
+      _exit(2);  // the parent sees no "p" and fails
+    }
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char got = 0;
+  const auto n = read(ready[0], &got, 1);
+  close(ready[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(n, 1) << "child failed before posting";
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  TDMdatabase dm(base);
+  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+  const auto file = dm.DMdatabasePath();
+  EXPECT_EQ(test::ScalarOf(file, "SELECT COUNT(*) FROM TabLabFiles WHERE Nome = 'Pisca'"),
+            GetParam().expectedRows);
+  SQLite::Database db(file, SQLite::OPEN_READONLY);
+  EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KilledAfterPost,
+                         ::testing::Values(TKillCase{"Committed", false, 1},
+                                           TKillCase{"UncommittedTransaction", true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kubrio::store

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <iterator>
+
+#include "store/Schema.h"
+#include "store/StoreError.h"
+#include "store/UFormDatabase.h"
+#include "store/UKubDataBase.h"
+#include "store/store_test_util.h"
+
+namespace kubrio::store {
+namespace {
+namespace fs = std::filesystem;
+using test::PathOf;
+using test::ScalarOf;
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(DataModule, FirstStartBuildsFoldersFileAndSchema) {
+  QTemporaryDir dir;
+  const fs::path base = PathOf(dir);
+  TDMdatabase dm(base, "1.2.3.4");
+  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+
+  EXPECT_EQ(dm.WorkDir(), base);
+  EXPECT_EQ(dm.DMdatabasePath(), base / "Data" / "KubrioData.s3db");
+  for (const char* folder : {"Data", "Logs", "Firmwares"}) EXPECT_TRUE(fs::is_directory(base / folder));
+  EXPECT_TRUE(fs::is_regular_file(dm.DMdatabasePath()));
+  EXPECT_TRUE(dm.FirstTimeConnected());
+
+  dm.init();
+  EXPECT_EQ(dm.DBVersion(), 101);
+  EXPECT_EQ(dm.APPVersion(), "1.2.3.4");
+  const auto file = dm.DMdatabasePath();
+  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabApp WHERE ID = 1 AND DBVersion = 101"), 1);
+  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabApp"), 1);
+  for (const char* table : {"TabLabFiles", "TabEventos", "TabFirmwares"}) {
+    EXPECT_EQ(ScalarOf(file, std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+  }
+
+  // Declared types are part of the file format, STRING included.
+  SQLite::Database db(file, SQLite::OPEN_READONLY);
+  std::string columns;
+  SQLite::Statement info(db,
+                         "SELECT m.name, p.name, p.type FROM sqlite_master m, "
+                         "pragma_table_info(m.name) p WHERE m.name LIKE 'Tab%' ORDER BY m.name, p.cid");
+  while (info.executeStep()) {
+    columns += info.getColumn(0).getString() + "." + info.getColumn(1).getString() + " " +
+               info.getColumn(2).getString() + "; ";
+  }
+  EXPECT_EQ(columns,
+            "TabApp.ID INTEGER; TabApp.DBVersion INT; "
+            "TabEventos.ID INTEGER; TabEventos.IDArquivo INT; TabEventos.EvtOrder INT; "
+            "TabEventos.Detail STRING; TabEventos.LedColor INT; TabEventos.LedFreq INT; "
+            "TabEventos.LedTime INT; TabEventos.BuzFreq INT; TabEventos.BuzTime INT; "
+            "TabEventos.PgCarTime INT; TabEventos.PgCarMov INT; TabEventos.PgCarVel INT; "
+            "TabEventos.PgCarCurve INT; "
+            "TabFirmwares.ID INTEGER; TabFirmwares.Model INT; TabFirmwares.Version INT; "
+            "TabFirmwares.Data STRING; TabFirmwares.filepath STRING; "
+            "TabLabFiles.ID INTEGER; TabLabFiles.Tipo INT; TabLabFiles.Nome STRING; ");
+}
+
+TEST(DataModule, LaterStartChangesNothing) {
+  QTemporaryDir dir;
+  const fs::path base = PathOf(dir);
+  {
+    TDMdatabase dm(base);
+    dm.init();
+    auto q = dm.getFDQuery();
+    InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "5");
+  }
+  WriteFile(base / "Firmwares" / "kit.bin", "image");
+
+  TDMdatabase dm(base);
+  ASSERT_NO_THROW(dm.init());
+  EXPECT_EQ(ScalarOf(dm.DMdatabasePath(), "SELECT COUNT(*) FROM TabApp"), 1);
+  EXPECT_EQ(ScalarOf(dm.DMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 1);
+  EXPECT_EQ(ReadFile(base / "Firmwares" / "kit.bin"), "image");
+}
+
+TEST(DataModule, OldVersionIsRebuiltEmptyAndFoldersCleared) {
+  QTemporaryDir dir;
+  const fs::path base = PathOf(dir);
+  {
+    TDMdatabase dm(base);
+    auto q = dm.getFDQuery();
+    InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "6");
+    ASSERT_TRUE(UpdateFieldByID(*q, schema::kTabApp, 1, schema::kDBVersion, std::int64_t{100}));
+  }
+  const std::vector<fs::path> files{base / "Logs" / "run.log", base / "Firmwares" / "blank.bin",
+                                    base / "Firmwares" / "boot_v1.7.bin",
+                                    base / "Data" / "notes.txt"};
+  for (const auto& f : files) WriteFile(f, "x");
+
+  TDMdatabase dm(base, "9.9.9.9");
+  ASSERT_NO_THROW(dm.init());
+  EXPECT_EQ(dm.DBVersion(), 100);  // as read before the rebuild
+  for (const auto& f : files) EXPECT_FALSE(fs::exists(f)) << f;
+  const auto file = dm.DMdatabasePath();
+  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabApp WHERE ID = 1 AND DBVersion = 101"), 1);
+  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabLabFiles"), 0);
+  // The rebuilt module is fully usable.
+  auto q = dm.getFDQuery();
+  EXPECT_GT(InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "5"), 0);
+}
+
+TEST(DataModule, ForeignTablesStayAsTheyAreAndMissingOnesAreAdded) {
+  QTemporaryDir dir;
+  const fs::path base = PathOf(dir);
+  fs::create_directory(base / "Data");
+  const auto file = base / "Data" / "KubrioData.s3db";
+  const std::string oldLabFiles = "CREATE TABLE TabLabFiles (ID INTEGER PRIMARY KEY, Titulo TEXT)";
+  const std::string oldApp =
+      "CREATE TABLE TabApp (ID INTEGER PRIMARY KEY, DBVersion INT, APPVersion TEXT)";
+  {
+    SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(oldLabFiles);
+    db.exec(oldApp);
+    db.exec("INSERT INTO TabApp (ID, DBVersion) VALUES (1, 101)");
+    db.exec("INSERT INTO TabLabFiles (Titulo) VALUES ('velho')");
+  }
+
+  TDMdatabase dm(base);
+  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+  ASSERT_NO_THROW(dm.init());
+  SQLite::Database db(file, SQLite::OPEN_READONLY);
+  auto sqlOf = [&](const std::string& table) {
+    return db.execAndGet("SELECT sql FROM sqlite_master WHERE name = '" + table + "'").getString();
+  };
+  EXPECT_EQ(sqlOf("TabLabFiles"), oldLabFiles);
+  EXPECT_EQ(sqlOf("TabApp"), oldApp);
+  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabLabFiles"), 1);
+  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabEventos"), 0);
+  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabFirmwares"), 0);
+}
+
+// An outdated file from a build whose TabApp had APPVersion gets the version text on rebuild
+// only if the new TabApp has the column; the current schema has not, so the step is skipped.
+TEST(DataModule, RebuildOfFileWithVersionColumnEndsWithoutError) {
+  QTemporaryDir dir;
+  const fs::path base = PathOf(dir);
+  fs::create_directory(base / "Data");
+  {
+    SQLite::Database db(base / "Data" / "KubrioData.s3db",
+                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("CREATE TABLE TabApp (ID INTEGER PRIMARY KEY, DBVersion INT, APPVersion STRING)");
+    db.exec("INSERT INTO TabApp VALUES (1, 99, '0.9')");
+  }
+  TDMdatabase dm(base);
+  ASSERT_NO_THROW(dm.init());
+  EXPECT_EQ(ScalarOf(dm.DMdatabasePath(), "SELECT DBVersion FROM TabApp"), 101);
+}
+
+struct TUnusableBase {
+  const char* name;
+  // Prepares the base folder; returns the folder whose creation must fail.
+  fs::path (*prepare)(const fs::path& tmp);
+};
+
+class DataModuleWithoutFolders : public ::testing::TestWithParam<TUnusableBase> {};
+
+TEST_P(DataModuleWithoutFolders, ReportsTheFolderAndRunsWithoutDatabase) {
+  QTemporaryDir dir;
+  const fs::path failing = GetParam().prepare(PathOf(dir));
+  const fs::path base = failing.parent_path();
+  const std::string expected = "Erro ao criar diretório: " + failing.string();
+
+  TDMdatabase dm(base);
+  EXPECT_FALSE(dm.HasDatabase());
+  EXPECT_EQ(dm.StartupError(), expected);
+  EXPECT_FALSE(fs::exists(base / "Data" / "KubrioData.s3db"));
+  try {
+    dm.init();
+    ADD_FAILURE() << "init ran without a database";
+  } catch (const TStoreError& e) {
+    EXPECT_EQ(std::string(e.what()), expected);
+  }
+  EXPECT_THROW(dm.getFDQuery(), TStoreError);
+  EXPECT_THROW(dm.beginTransaction(), TStoreError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataModuleWithoutFolders,
+    ::testing::Values(
+        TUnusableBase{"BaseMissing", [](const fs::path& tmp) { return tmp / "gone" / "Data"; }},
+        TUnusableBase{"DataIsAFile",
+                      [](const fs::path& tmp) {
+                        std::ofstream(tmp / "Data") << "x";
+                        return tmp / "Data";
+                      }},
+        TUnusableBase{"LogsIsAFile",
+                      [](const fs::path& tmp) {
+                        std::ofstream(tmp / "Logs") << "x";
+                        return tmp / "Logs";
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TForeignFile {
+  const char* name;
+  std::string bytes;
+};
+
+class DataModuleOnForeignFile : public ::testing::TestWithParam<TForeignFile> {};
+
+TEST_P(DataModuleOnForeignFile, ClearErrorAndFileUntouched) {
+  QTemporaryDir dir;
+  const fs::path base = PathOf(dir);
+  fs::create_directory(base / "Data");
+  const auto file = base / "Data" / "KubrioData.s3db";
+  WriteFile(file, GetParam().bytes);
+  {
+    TDMdatabase dm(base);
+    EXPECT_FALSE(dm.HasDatabase());
+    EXPECT_NE(dm.StartupError().find("Não foi possível abrir o banco de dados " + file.string()),
+              std::string::npos)
+        << dm.StartupError();
+    EXPECT_THROW(dm.init(), TStoreError);
+    EXPECT_THROW(dm.getFDQuery(), TStoreError);
+  }
+  EXPECT_EQ(ReadFile(file), GetParam().bytes);
+  EXPECT_EQ(fs::directory_iterator(base / "Data")->path(), file);  // no journal left beside it
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataModuleOnForeignFile,
+    ::testing::Values(TForeignFile{"Text", "lista de compras\nleite\n"},
+                      TForeignFile{"Short", "SQL"},
+                      TForeignFile{"SqliteHeaderThenGarbage",
+                                   std::string("SQLite format 3\0", 16) + std::string(4096, '\xff')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataModule, EachBaseFolderHasItsOwnDatabase) {
+  QTemporaryDir one;
+  QTemporaryDir two;
+  TDMdatabase a(PathOf(one));
+  TDMdatabase b(PathOf(two));
+  auto q = a.getFDQuery();
+  InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "5");
+  q->Close();
+  EXPECT_EQ(ScalarOf(a.DMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 1);
+  EXPECT_EQ(ScalarOf(b.DMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 0);
+}
+
+}  // namespace
+}  // namespace kubrio::store
