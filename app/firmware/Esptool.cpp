@@ -1,0 +1,201 @@
+#include "firmware/Esptool.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+namespace kubrio::firmware {
+
+QStringList EraseArguments(const QString& port) {
+  return {QStringLiteral("--port"), port, QStringLiteral("erase_flash")};
+}
+
+QStringList WriteArguments(const QString& port, const QString& firmwareFile) {
+  const QString blank = QString::fromLatin1(kBlankFile);
+  // "1MB" is the 8 Mbit flash of the module; every esptool version takes this spelling.
+  return {QStringLiteral("-p"),        port,
+          QStringLiteral("-b"),        QStringLiteral("460800"),
+          QStringLiteral("write_flash"),
+          QStringLiteral("-ff"),       QStringLiteral("40m"),
+          QStringLiteral("-fm"),       QStringLiteral("qio"),
+          QStringLiteral("-fs"),       QStringLiteral("1MB"),
+          QStringLiteral("0x00000"),   QString::fromLatin1(kBootFile),
+          QStringLiteral("0x01000"),   QStringLiteral("Firmwares/") + firmwareFile,
+          QStringLiteral("0xFC000"),   QString::fromLatin1(kInitDataFile),
+          QStringLiteral("0xFB000"),   blank,
+          QStringLiteral("0xFE000"),   blank,
+          QStringLiteral("0x7E000"),   blank};
+}
+
+QString EraseWorkingDir(const QString& workDir) {
+  return QDir(workDir).absoluteFilePath(QStringLiteral("ESP8266"));
+}
+
+QString WriteWorkingDir(const QString& workDir) { return QDir(workDir).absolutePath(); }
+
+QString ConfiguredEsptoolPath() {
+  // The same INI file as the firmware window's other settings.
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                     QCoreApplication::organizationName(), QCoreApplication::applicationName());
+  return settings.value(QLatin1String(kEsptoolPathKey)).toString().trimmed();
+}
+
+TEsptoolNotFound::TEsptoolNotFound(const QStringList& searched)
+    : std::runtime_error(
+          QStringLiteral("esptool não encontrado. Procurado em: %1")
+              .arg(searched.join(QStringLiteral(", ")))
+              .toStdString()),
+      Searched(searched) {}
+
+namespace {
+
+bool IsFile(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() && info.isFile();
+}
+
+// An esptool.py without the execute bit still runs through the Python interpreter.
+std::optional<TEsptoolCommand> Runnable(const QString& path) {
+  if (!IsFile(path)) return std::nullopt;
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  if (QFileInfo(path).isExecutable()) return TEsptoolCommand{absolute, {}};
+  if (absolute.endsWith(QLatin1String(".py"))) {
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!python.isEmpty()) return TEsptoolCommand{python, {absolute}};
+  }
+  // Left to the start, which then reports the system's reason (no permission).
+  return TEsptoolCommand{absolute, {}};
+}
+
+// QProcess gives the system's text but not its number; find the number whose text it ends with.
+int ErrnoOf(const QString& text) {
+  for (int code = 1; code < 256; ++code) {
+    if (text.endsWith(QString::fromLocal8Bit(std::strerror(code)))) return code;
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEsptoolCommand FindEsptool(const QString& workDir, const QString& configured) {
+  QStringList searched;
+  if (!configured.isEmpty()) {
+    if (auto command = Runnable(configured)) return *command;
+    searched << configured;
+  }
+  const QDir local(EraseWorkingDir(workDir));
+  for (const auto* name : {"esptool", "esptool.py"}) {
+    const QString path = local.absoluteFilePath(QString::fromLatin1(name));
+    if (auto command = Runnable(path)) return *command;
+    searched << path;
+  }
+  for (const auto* name : {"esptool", "esptool.py"}) {
+    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (!path.isEmpty()) return TEsptoolCommand{path, {}};
+    searched << QStringLiteral("%1 (PATH)").arg(QString::fromLatin1(name));
+  }
+  throw TEsptoolNotFound(searched);
+}
+
+QString ExitStatusText(int status, bool crashed) {
+  QString why;
+  if (crashed) {
+    why = QStringLiteral("o esptool foi interrompido antes de terminar");
+  } else if (status == 1) {
+    why = QStringLiteral(
+        "o esptool não concluiu (porta ocupada ou ausente, módulo sem resposta ou arquivo "
+        "faltando)");
+  } else if (status == 2) {
+    why = QStringLiteral("o esptool recusou os argumentos");
+  } else {
+    why = QStringLiteral("o esptool terminou com falha");
+  }
+  return QStringLiteral("Erro: %1 - %2").arg(status).arg(why);
+}
+
+TEsptoolRunner::TEsptoolRunner(QObject* parent) : QObject(parent) {}
+
+TEsptoolRunner::~TEsptoolRunner() {
+  if (FProcess && FProcess->state() != QProcess::NotRunning) {
+    FProcess->disconnect(this);
+    FProcess->kill();
+    FProcess->waitForFinished(3000);
+  }
+}
+
+bool TEsptoolRunner::Running() const {
+  return FProcess && FProcess->state() != QProcess::NotRunning;
+}
+
+void TEsptoolRunner::Start(const TEsptoolCommand& command, const QStringList& arguments,
+                           const QString& workingDir) {
+  // The system's own reason, before QProcess folds it into its generic failure.
+  if (::access(QFile::encodeName(command.Program).constData(), X_OK) != 0) {
+    const int code = errno;
+    emit StartFailed(code, QString::fromLocal8Bit(std::strerror(code)));
+    return;
+  }
+  if (!QFileInfo(workingDir).isDir()) {
+    emit StartFailed(ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(": ") +
+                                 workingDir);
+    return;
+  }
+  FPending.clear();
+  FProcess = std::make_unique<QProcess>();
+  FProcess->setProcessChannelMode(QProcess::MergedChannels);
+  FProcess->setWorkingDirectory(workingDir);
+  FProcess->setProgram(command.Program);
+  FProcess->setArguments(command.Prefix + arguments);
+  // Unbuffered Python output, so progress lines arrive while esptool works.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
+  FProcess->setProcessEnvironment(env);
+  QProcess* process = FProcess.get();
+  connect(process, &QProcess::readyRead, this, &TEsptoolRunner::ReadOutput);
+  connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart) {
+      const QString text = process->errorString();
+      emit StartFailed(ErrnoOf(text), text);
+    }
+  });
+  connect(process, &QProcess::finished, this, [this](int status, QProcess::ExitStatus how) {
+    ReadOutput();
+    EmitLines(true);
+    emit Finished(status, how == QProcess::CrashExit);
+  });
+  FProcess->start();
+}
+
+void TEsptoolRunner::ReadOutput() {
+  if (!FProcess) return;
+  FPending += FProcess->readAll();
+  EmitLines(false);
+}
+
+void TEsptoolRunner::EmitLines(bool flushAll) {
+  // esptool rewrites its progress line with '\r'; each rewrite is a line of its own here.
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < FPending.size(); ++i) {
+    const char c = FPending.at(i);
+    if (c != '\n' && c != '\r') continue;
+    const QString line = QString::fromUtf8(FPending.mid(start, i - start)).trimmed();
+    if (!line.isEmpty()) emit Output(line);
+    start = i + 1;
+  }
+  FPending.remove(0, start);
+  if (flushAll) {
+    const QString rest = QString::fromUtf8(FPending).trimmed();
+    if (!rest.isEmpty()) emit Output(rest);
+    FPending.clear();
+  }
+}
+
+}  // namespace kubrio::firmware

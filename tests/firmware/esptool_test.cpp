@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "firmware/UFormFirmware.h"
+#include "fixtures/SocatPair.h"
+
+using namespace kubrio::firmware;
+
+namespace {
+
+constexpr auto kPort = "/dev/ttyUSB7";
+
+QStringList Expected(std::initializer_list<const char*> items) {
+  QStringList list;
+  for (const char* i : items) list << QString::fromUtf8(i);
+  return list;
+}
+
+TEST(EsptoolArgumentsTest, EraseAndWriteListsArgumentByArgument) {
+  EXPECT_EQ(EraseArguments(kPort), Expected({"--port", kPort, "erase_flash"}));
+  // A stored name with a space stays one argument.
+  EXPECT_EQ(WriteArguments(kPort, "kit fw.bin"),
+            Expected({"-p", kPort, "-b", "460800", "write_flash", "-ff", "40m", "-fm", "qio",
+                      "-fs", "1MB", "0x00000", "Firmwares/boot_v1.7.bin", "0x01000",
+                      "Firmwares/kit fw.bin", "0xFC000", "Firmwares/esp_init_data_default.bin",
+                      "0xFB000", "Firmwares/blank.bin", "0xFE000", "Firmwares/blank.bin",
+                      "0x7E000", "Firmwares/blank.bin"}));
+}
+
+// A stand-in for esptool: records its working directory and arguments (one per line), prints a
+// line, waits on the gate pipe when there is one, and exits with the status in the file
+// "status" (0 without it).
+void WriteStandIn(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile script(path);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(
+      "#!/bin/sh\n"
+      "here=$(dirname \"$0\")\n"
+      "{ echo \"cwd=$(pwd)\"; for a in \"$@\"; do echo \"arg=$a\"; done; } > \"$here/call.log\"\n"
+      "printf 'esptool stand-in\\r\\nConnecting...'\n"
+      "if [ -p \"$here/gate\" ]; then read x < \"$here/gate\"; fi\n"
+      "exit $(cat \"$here/status\" 2>/dev/null || echo 0)\n");
+  script.close();
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(EsptoolLookupTest, ConfiguredThenLocalFolderThenPath) {
+  QTemporaryDir work;
+  QTemporaryDir elsewhere;
+  const QString configured = elsewhere.filePath("my-esptool");
+  const QString local = work.filePath("ESP8266/esptool");
+  const QString localPy = work.filePath("ESP8266/esptool.py");
+  const QString onPath = elsewhere.filePath("bin/esptool.py");
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(elsewhere.filePath("bin")));
+
+  EXPECT_THROW(FindEsptool(work.path(), {}), TEsptoolNotFound);
+  WriteStandIn(onPath);
+  EXPECT_EQ(FindEsptool(work.path(), {}).Program, onPath);
+  WriteStandIn(localPy);
+  EXPECT_EQ(FindEsptool(work.path(), {}).Program, localPy);
+  WriteStandIn(local);
+  EXPECT_EQ(FindEsptool(work.path(), {}).Program, local);
+  EXPECT_EQ(FindEsptool(work.path(), configured).Program, local);  // configured but missing
+  WriteStandIn(configured);
+  EXPECT_EQ(FindEsptool(work.path(), configured).Program, configured);
+  qputenv("PATH", oldPath);
+}
+
+TEST(EsptoolLookupTest, NothingFoundSaysWhereItLooked) {
+  QTemporaryDir work;
+  QTemporaryDir emptyBin;
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(emptyBin.path()));
+  try {
+    FindEsptool(work.path(), "/nowhere/esptool");
+    FAIL() << "found an esptool";
+  } catch (const TEsptoolNotFound& e) {
+    const QString text = QString::fromStdString(e.what());
+    for (const QString& place :
+         {QString("/nowhere/esptool"), work.filePath("ESP8266/esptool"),
+          work.filePath("ESP8266/esptool.py"), QString("esptool (PATH)"),
+          QString("esptool.py (PATH)")}) {
+      EXPECT_TRUE(text.contains(place)) << text.toStdString();
+    }
+  }
+  qputenv("PATH", oldPath);
+}
+
+// The firmware window over a work folder holding the stand-in esptool, with the model-3 row
+// given by each test and a socat pseudo-terminal as the module's port.
+class FlashTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pair.Ready());
+    WriteStandIn(StandIn());
+    TFrmFirmwareNeeds needs;
+    needs.WorkDir = work.path();
+    needs.ListPorts = [this] { return QStringList{pair.A()}; };
+    needs.ReadStoredFirmware = [this](int model) {
+      requestedModel = model;
+      return row;
+    };
+    needs.EsptoolPath = [] { return QString(); };
+    window = std::make_unique<TFrmFirmware>(std::move(needs));
+    window->show();
+  }
+
+  QString StandIn() const { return work.filePath("ESP8266/esptool"); }
+  void ChoosePort() { window->findChild<QComboBox*>("CbUART")->setCurrentIndex(1); }
+  void ExitWith(int status) {
+    QFile f(work.filePath("ESP8266/status"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(status));
+  }
+  // The stand-in's record of its last run: "cwd=..." then "arg=..." lines.
+  QStringList Call() const {
+    QFile f(work.filePath("ESP8266/call.log"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+  static QStringList Recorded(const QString& cwd, const QStringList& args) {
+    QStringList lines{"cwd=" + cwd};
+    for (const QString& a : args) lines << "arg=" + a;
+    return lines;
+  }
+  void WaitForEnd() { QTRY_VERIFY_WITH_TIMEOUT(!window->EsptoolRunning(), 10000); }
+
+  QTemporaryDir work;
+  kubrio::testing::SocatPair pair;
+  TStoredFirmware row{1, R"({"brd_model":3,"fmw_version":12,"fmw_file":"https://h/f.bin",)"
+                         R"("fmw_date":"2024-05-01"})",
+                      "kit fw.bin"};
+  int requestedModel = 0;
+  std::unique_ptr<TFrmFirmware> window;
+};
+
+}  // namespace
+
+TEST_F(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
+  ChoosePort();
+  window->BtFlashEraseClick();
+  EXPECT_EQ(window->ComState(), TComState::csFmwUpdt);
+  WaitForEnd();
+  EXPECT_EQ(Call(), Recorded(work.filePath("ESP8266"), EraseArguments(pair.A())));
+  EXPECT_EQ(window->MemoLines(), (QStringList{"Limpando a flash. Aguarde ...", "esptool stand-in",
+                                              "Connecting...", "Concluído com sucesso."}));
+
+  ExitWith(1);
+  window->BtFlashEraseClick();
+  WaitForEnd();
+  EXPECT_TRUE(window->MemoLines().last().startsWith("Erro: 1 - "));
+  EXPECT_EQ(window->MemoLines().count("Concluído com sucesso."), 1);
+}
+
+TEST_F(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
+  struct Case {
+    int status;
+    QString last;
+  };
+  for (const Case& c : {Case{0, "Gravação concluída"}, Case{2, "Erro: 2 - "}}) {
+    SCOPED_TRACE(c.status);
+    ExitWith(c.status);
+    ChoosePort();
+    window->BtRecordClick();
+    WaitForEnd();
+    EXPECT_EQ(requestedModel, 3);
+    EXPECT_EQ(Call(), Recorded(QDir(work.path()).absolutePath(),
+                               WriteArguments(pair.A(), "kit fw.bin")));
+    const QStringList lines = window->MemoLines();
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines.mid(0, 3),
+              (QStringList{"Firmware: 12", "Data: 2024-05-01", "Gravando firmware. Aguarde ..."}));
+    EXPECT_TRUE(lines.last().startsWith(c.last)) << lines.last().toStdString();
+  }
+}
+
+TEST_F(FlashTest, NothingStartsWithoutPortOrUsableRow) {
+  struct Case {
+    const char* name;
+    bool choosePort;
+    TStoredFirmware stored;
+    QString message;
+  };
+  const Case cases[] = {
+      {"placeholder", false, row, "Selecione a COM que está conectada no módulo Kubrio"},
+      {"no model-3 row", true, {0, {}, {}},
+       "Clique em buscar atualizações para baixar o firmware mais recente"},
+      {"several rows", true, {-1, {}, {}},
+       "Clique em buscar atualizações para baixar o firmware mais recente"},
+      {"empty Data", true, {4, "", "kit.bin"}, "Erro ao carregar arquivo de firmware"},
+      {"Data not an object", true, {4, "[1]", "kit.bin"}, "Erro ao carregar arquivo de firmware"},
+      {"file outside Firmwares", true, {4, row.Data, "../x.bin"},
+       "Erro ao carregar arquivo de firmware"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->hide();
+    window->show();
+    if (c.choosePort) ChoosePort();
+    row = c.stored;
+    window->BtRecordClick();
+    EXPECT_EQ(window->ComState(), TComState::csFmwUpdt);
+    EXPECT_EQ(window->MemoLines(), QStringList{c.message});
+    EXPECT_FALSE(window->EsptoolRunning());
+    EXPECT_TRUE(Call().isEmpty());
+  }
+  window->hide();
+  window->show();
+  window->BtFlashEraseClick();
+  EXPECT_EQ(window->MemoLines(),
+            QStringList{"Selecione a COM que está conectada no módulo Kubrio"});
+  EXPECT_TRUE(Call().isEmpty());
+}
+
+TEST_F(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
+  const QString gate = work.filePath("ESP8266/gate");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+  ChoosePort();
+  window->BtUARTClick();
+  ASSERT_TRUE(window->Console().Connected());
+
+  window->BtFlashEraseClick();
+  EXPECT_FALSE(window->Console().Connected());
+  EXPECT_TRUE(window->MemoLines().contains("Porta " + pair.A() + " liberada para o esptool"));
+  QTRY_VERIFY_WITH_TIMEOUT(window->MemoLines().contains("esptool stand-in"), 10000);
+  // The window keeps working while esptool runs, and refuses a second run meanwhile.
+  EXPECT_TRUE(window->EsptoolRunning());
+  window->BtFlashEraseClick();
+  EXPECT_EQ(window->MemoLines().last(), "Aguarde: o esptool ainda está em execução.");
+
+  QFile release(gate);
+  ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+  release.write("go\n");
+  release.close();
+  WaitForEnd();
+  EXPECT_TRUE(window->Console().Connected());
+  EXPECT_EQ(window->MemoLines().mid(window->MemoLines().size() - 2),
+            (QStringList{"Concluído com sucesso.", "Conectado na " + pair.A()}));
+}
+
+TEST_F(FlashTest, FailedStartGivesTheSystemReason) {
+  QFile::setPermissions(StandIn(), QFile::ReadOwner | QFile::WriteOwner);  // not executable
+  ChoosePort();
+  window->BtFlashEraseClick();
+  EXPECT_EQ(window->MemoLines().last(), "Erro: 13 - Permission denied");
+  EXPECT_FALSE(window->EsptoolRunning());
+}

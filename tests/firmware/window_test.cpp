@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <atomic>
+#include <thread>
+
+#include "firmware/UFormFirmware.h"
+
+using kubrio::firmware::TComState;
+using kubrio::firmware::TFrmFirmware;
+using kubrio::firmware::TFrmFirmwareNeeds;
+
+namespace {
+
+TFrmFirmwareNeeds WithPorts(QStringList ports) {
+  TFrmFirmwareNeeds needs;
+  needs.ListPorts = [ports] { return ports; };
+  return needs;
+}
+
+}  // namespace
+
+TEST(FirmwareWindowTest, CaptionSizeAndControls) {
+  TFrmFirmware window(WithPorts({"/dev/ttyUSB0", "/dev/ttyACM1"}));
+  window.show();
+  EXPECT_EQ(window.windowTitle(), "Atualizador de firmware");
+  EXPECT_EQ(window.size(), QSize(404, 594));
+  EXPECT_TRUE(window.isModal());
+  const std::pair<const char*, const char*> buttons[] = {{"BtCheckUpdate", "Buscar atualizações"},
+                                                         {"BtRecord", "Gravar firmware"},
+                                                         {"BtFlashErase", "Limpar flash"}};
+  for (const auto& [name, text] : buttons) {
+    auto* button = window.findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(button->text(), QString::fromUtf8(text));
+    EXPECT_TRUE(button->isEnabled());
+  }
+  auto* uart = window.findChild<QToolButton*>("BtUART");
+  ASSERT_NE(uart, nullptr);
+  EXPECT_EQ(uart->width(), 60);
+  EXPECT_EQ(uart->property("StyleLookup").toString(), "playtoolbutton");
+  EXPECT_EQ(window.findChild<QWidget*>("GPLButtons")->height(), 150);
+  auto* memo = window.findChild<QPlainTextEdit*>("Memo");
+  ASSERT_NE(memo, nullptr);
+  EXPECT_TRUE(memo->isReadOnly());
+
+  auto* ports = window.findChild<QComboBox*>("CbUART");
+  ASSERT_EQ(ports->count(), 3);
+  EXPECT_EQ(ports->itemText(0), "Seleciona a Com");
+  EXPECT_EQ(ports->itemText(1), "/dev/ttyUSB0");
+  EXPECT_EQ(ports->itemText(2), "/dev/ttyACM1");
+  EXPECT_EQ(ports->currentIndex(), 0);
+  EXPECT_EQ(window.ComState(), TComState::csNone);
+}
+
+TEST(FirmwareWindowTest, ShowingClearsTheMemoAndDoubleClickClearsIt) {
+  TFrmFirmware window(WithPorts({}));
+  window.UpdateMemo("antes");
+  window.show();
+  EXPECT_TRUE(window.MemoLines().isEmpty());
+  window.UpdateMemo("um");
+  window.UpdateMemo("dois");
+  EXPECT_EQ(window.MemoLines(), (QStringList{"um", "dois"}));
+  auto* memo = window.findChild<QPlainTextEdit*>("Memo");
+  QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
+  EXPECT_TRUE(window.MemoLines().isEmpty());
+}
+
+TEST(FirmwareWindowTest, MemoFromWorkerThreadsKeepsEachThreadsOrder) {
+  TFrmFirmware window(WithPorts({}));
+  window.show();
+  std::atomic<int> done{0};
+  auto writer = [&](const QString& tag) {
+    for (int i = 0; i < 20; ++i) window.UpdateMemo(tag + QString::number(i));
+    ++done;
+  };
+  std::thread a(writer, QStringLiteral("a"));
+  std::thread b(writer, QStringLiteral("b"));
+  QTRY_COMPARE_WITH_TIMEOUT(done.load(), 2, 5000);
+  a.join();
+  b.join();
+  const QStringList lines = window.MemoLines();
+  ASSERT_EQ(lines.size(), 40);
+  for (const QString tag : {"a", "b"}) {
+    QStringList own = lines.filter(QRegularExpression("^" + tag));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(own.value(i), tag + QString::number(i));
+  }
+  std::thread clearer([&] { window.ClearMemo(); ++done; });
+  QTRY_COMPARE_WITH_TIMEOUT(done.load(), 3, 5000);
+  clearer.join();
+  EXPECT_TRUE(window.MemoLines().isEmpty());
+}
+
+TEST(FirmwareWindowTest, InternetOnlyOffTheKitNetwork) {
+  struct Case {
+    bool kit, internet, available;
+  };
+  for (const Case c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false},
+                       Case{true, false, false}}) {
+    TFrmFirmwareNeeds needs = WithPorts({});
+    needs.IsKubrioConnection = [c] { return c.kit; };
+    needs.IsConnectedToInternet = [c] { return c.internet; };
+    TFrmFirmware window(std::move(needs));
+    EXPECT_EQ(window.IsInternetAvailable(), c.available) << c.kit << c.internet;
+  }
+  EXPECT_FALSE(TFrmFirmware(WithPorts({})).IsInternetAvailable());
+}
