@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
@@ -163,7 +164,7 @@ TEST(KitsimProcess, TextLinesAreAlignedAndUncolouredInAPipe) {
   }
   for (const QString& line : lines) EXPECT_FALSE(line.contains(QLatin1Char('\x1b')));
 
-  sim.process().terminate();
+  ::kill(static_cast<pid_t>(sim.process().processId()), SIGINT);  // Ctrl+C
   ASSERT_TRUE(sim.process().waitForFinished(kWaitMs));
   EXPECT_EQ(sim.process().exitCode(), 0);
 }
