@@ -14,10 +14,6 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
-namespace kubrio::store {
-class TDMdatabase;
-}
-
 namespace kubrio::firmware {
 
 enum class TComState { csNone, csFmwUpdt };
@@ -34,14 +30,11 @@ struct TStoredFirmware {
 
 // What the firmware window needs from the rest of the program.
 struct TFrmFirmwareNeeds {
-  // The data module: TabFirmwares and the work folder. May be absent in tests that give
-  // WorkDir and ReadStoredFirmware themselves.
-  store::TDMdatabase* Database = nullptr;
-  QString WorkDir;  // holds the ESP8266 and Firmwares folders; the data module's when empty
+  QString WorkDir;  // holds the ESP8266 and Firmwares folders
   // The main screen's connectivity monitor.
   std::function<bool()> IsKubrioConnection;
   std::function<bool()> IsConnectedToInternet;
-  // TabFirmwares row of one board model; read from Database when empty.
+  // TabFirmwares row of one board model.
   std::function<TStoredFirmware(int model)> ReadStoredFirmware;
   // Serial devices to offer; the system's list when empty.
   std::function<QStringList()> ListPorts;
@@ -75,9 +68,6 @@ class TFrmFirmware : public QDialog {
   QStringList MemoLines() const;
   TSerialConsole& Console() { return *FCPDrv; }
   bool EsptoolRunning() const { return FEsptool->Running(); }
-
-  // TabFirmwares by Model through the table helpers.
-  static TStoredFirmware ReadStoredFirmware(store::TDMdatabase& database, int model);
 
  protected:
   void showEvent(QShowEvent* event) override;
