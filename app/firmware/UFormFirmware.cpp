@@ -15,6 +15,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "store/Schema.h"
+#include "store/UFormDatabase.h"
+#include "store/UKubDataBase.h"
 #include "widgets/UiThread.h"
 
 namespace kubrio::firmware {
@@ -59,7 +62,31 @@ QString AsMemoLine(QString text) {
 
 TFrmFirmware::TFrmFirmware(TFrmFirmwareNeeds needs, QWidget* parent)
     : QDialog(parent), FNeeds(std::move(needs)) {
+  if (FNeeds.Database != nullptr) {
+    store::TDMdatabase* database = FNeeds.Database;
+    if (FNeeds.WorkDir.isEmpty()) {
+      FNeeds.WorkDir = QString::fromStdString(database->WorkDir().string());
+    }
+    if (!FNeeds.ReadStoredFirmware) {
+      FNeeds.ReadStoredFirmware = [database](int model) {
+        return ReadStoredFirmware(*database, model);
+      };
+    }
+  }
   FormCreate();
+}
+
+TStoredFirmware TFrmFirmware::ReadStoredFirmware(store::TDMdatabase& database, int model) {
+  namespace schema = store::schema;
+  std::unique_ptr<store::TFDQuery> query = database.getFDQuery();
+  TStoredFirmware row;
+  row.Match = store::SelectWhereInt(*query, schema::kTabFirmwares, schema::kModel, model);
+  if (row.Match > 0) {
+    row.Data = query->AsQString(schema::kData);
+    row.filepath = query->AsQString(schema::kFilepath);
+  }
+  query->Close();
+  return row;
 }
 
 TFrmFirmware::~TFrmFirmware() = default;
@@ -256,8 +283,13 @@ void TFrmFirmware::BtRecordClick() {
     UpdateMemo(QStringLiteral("Selecione a COM que está conectada no módulo Kubrio"));
     return;
   }
-  const TStoredFirmware row =
-      FNeeds.ReadStoredFirmware ? FNeeds.ReadStoredFirmware(kKitBoardModel) : TStoredFirmware{};
+  TStoredFirmware row;
+  try {
+    if (FNeeds.ReadStoredFirmware) row = FNeeds.ReadStoredFirmware(kKitBoardModel);
+  } catch (const std::exception& e) {  // the database's own text, e.g. no database at all
+    UpdateMemo(QString::fromUtf8(e.what()));
+    return;
+  }
   if (row.Match <= 0) {
     UpdateMemo(QStringLiteral("Clique em buscar atualizações para baixar o firmware mais recente"));
     return;

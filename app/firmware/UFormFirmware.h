@@ -14,6 +14,10 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+namespace kubrio::store {
+class TDMdatabase;
+}
+
 namespace kubrio::firmware {
 
 enum class TComState { csNone, csFmwUpdt };
@@ -30,11 +34,14 @@ struct TStoredFirmware {
 
 // What the firmware window needs from the rest of the program.
 struct TFrmFirmwareNeeds {
-  QString WorkDir;  // holds the ESP8266 and Firmwares folders
+  // The data module: TabFirmwares and the work folder. May be absent in tests that give
+  // WorkDir and ReadStoredFirmware themselves.
+  store::TDMdatabase* Database = nullptr;
+  QString WorkDir;  // holds the ESP8266 and Firmwares folders; the data module's when empty
   // The main screen's connectivity monitor.
   std::function<bool()> IsKubrioConnection;
   std::function<bool()> IsConnectedToInternet;
-  // TabFirmwares row of one board model.
+  // TabFirmwares row of one board model; read from Database when empty.
   std::function<TStoredFirmware(int model)> ReadStoredFirmware;
   // Serial devices to offer; the system's list when empty.
   std::function<QStringList()> ListPorts;
@@ -68,6 +75,9 @@ class TFrmFirmware : public QDialog {
   QStringList MemoLines() const;
   TSerialConsole& Console() { return *FCPDrv; }
   bool EsptoolRunning() const { return FEsptool->Running(); }
+
+  // TabFirmwares by Model through the table helpers.
+  static TStoredFirmware ReadStoredFirmware(store::TDMdatabase& database, int model);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -147,10 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     6,
                     "ulimit -f 2 &&",
                     1,
-                    {"header size is 8 block header size 10 total size is 1001a pad is 0x6 "
-                     "blocks 2",
-                     "chksum text ef", "chksum all 9d", "text load_addr 0x40100000 len 0x10000",
-                     "rodata load_addr 0x3ffe8000 len 0x1", "write failed"}}),
+                    {"rodata size1", "write failed"}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -17,10 +17,10 @@ inline BuildResult BuildImage(const std::vector<std::string>& args, const FileLo
   const Preparation prep = Prepare(args, load);
   BuildResult result{prep.messages, {}};
   if (!prep.inputs) return result;
-  const Assembly assembly = Assemble(*prep.inputs);
+  const Assembly assembly = WriteImage(*prep.inputs, [&](std::span<const char> bytes) {
+    result.image.append(bytes.data(), bytes.size());
+  });
   result.messages.insert(result.messages.end(), assembly.messages.begin(), assembly.messages.end());
-  WriteImage(*prep.inputs, assembly,
-             [&](std::span<const char> bytes) { result.image.append(bytes.data(), bytes.size()); });
   return result;
 }
 

@@ -20,10 +20,10 @@ std::string FromHex(const std::string& hex) {
 // Segment files come from a map; a path not in it cannot be opened.
 BuildResult Build(const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& files) {
-  return BuildImage(args, [&](const std::string& path) -> std::optional<std::vector<char>> {
+  return BuildImage(args, [&](const std::string& path) -> std::optional<Segment> {
     const auto it = files.find(path);
     if (it == files.end()) return std::nullopt;
-    return std::vector<char>(it->second.begin(), it->second.end());
+    return InMemorySegment(it->second);
   });
 }
 

@@ -9,6 +9,9 @@
 #include <QTest>
 
 #include "firmware/UFormFirmware.h"
+#include "store/Schema.h"
+#include "store/UFormDatabase.h"
+#include "store/UKubDataBase.h"
 #include "fixtures/SocatPair.h"
 
 using namespace kubrio::firmware;
@@ -95,24 +98,34 @@ TEST(EsptoolLookupTest, NothingFoundSaysWhereItLooked) {
   qputenv("PATH", oldPath);
 }
 
-// The firmware window over a work folder holding the stand-in esptool, with the model-3 row
-// given by each test and a socat pseudo-terminal as the module's port.
+// The firmware window over a work folder holding the stand-in esptool and a real database,
+// with a socat pseudo-terminal as the module's port.
 class FlashTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(pair.Ready());
     WriteStandIn(StandIn());
+    database = std::make_unique<kubrio::store::TDMdatabase>(work.path().toStdString());
+    ASSERT_TRUE(database->StartupError().empty());
     TFrmFirmwareNeeds needs;
-    needs.WorkDir = work.path();
+    needs.Database = database.get();
     needs.ListPorts = [this] { return QStringList{pair.A()}; };
-    needs.ReadStoredFirmware = [this](int model) {
-      requestedModel = model;
-      return row;
-    };
     needs.EsptoolPath = [] { return QString(); };
     window = std::make_unique<TFrmFirmware>(std::move(needs));
     window->show();
   }
+
+  void StoreRow(int model, const QString& data, const QString& file) {
+    namespace schema = kubrio::store::schema;
+    auto query = database->getFDQuery();
+    kubrio::store::InsertRow(*query, schema::kTabFirmwares, schema::kModel,
+                             std::to_string(model));
+    query->SetField(schema::kData, data.toStdString());
+    query->SetField(schema::kFilepath, file.toStdString());
+    query->Post();
+    query->Close();
+  }
+  void ClearRows() { database->getFDQuery()->ExecSQL("DELETE FROM TabFirmwares"); }
 
   QString StandIn() const { return work.filePath("ESP8266/esptool"); }
   void ChoosePort() { window->findChild<QComboBox*>("CbUART")->setCurrentIndex(1); }
@@ -134,12 +147,11 @@ class FlashTest : public ::testing::Test {
   }
   void WaitForEnd() { QTRY_VERIFY_WITH_TIMEOUT(!window->EsptoolRunning(), 10000); }
 
+  const QString entry = R"({"brd_model":3,"fmw_version":12,"fmw_file":"https://h/f.bin",)"
+                        R"("fmw_date":"2024-05-01"})";
   QTemporaryDir work;
   kubrio::testing::SocatPair pair;
-  TStoredFirmware row{1, R"({"brd_model":3,"fmw_version":12,"fmw_file":"https://h/f.bin",)"
-                         R"("fmw_date":"2024-05-01"})",
-                      "kit fw.bin"};
-  int requestedModel = 0;
+  std::unique_ptr<kubrio::store::TDMdatabase> database;
   std::unique_ptr<TFrmFirmware> window;
 };
 
@@ -166,13 +178,14 @@ TEST_F(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
     int status;
     QString last;
   };
+  StoreRow(1, R"({"brd_model":1,"fmw_version":99,"fmw_date":"x"})", "other.bin");
+  StoreRow(3, entry, "kit fw.bin");
   for (const Case& c : {Case{0, "Gravação concluída"}, Case{2, "Erro: 2 - "}}) {
     SCOPED_TRACE(c.status);
     ExitWith(c.status);
     ChoosePort();
     window->BtRecordClick();
     WaitForEnd();
-    EXPECT_EQ(requestedModel, 3);
     EXPECT_EQ(Call(), Recorded(QDir(work.path()).absolutePath(),
                                WriteArguments(pair.A(), "kit fw.bin")));
     const QStringList lines = window->MemoLines();
@@ -184,29 +197,35 @@ TEST_F(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
 }
 
 TEST_F(FlashTest, NothingStartsWithoutPortOrUsableRow) {
+  struct Row {
+    int model;
+    QString data, file;
+  };
   struct Case {
     const char* name;
     bool choosePort;
-    TStoredFirmware stored;
+    std::vector<Row> rows;
     QString message;
   };
+  const QString noRow = "Clique em buscar atualizações para baixar o firmware mais recente";
+  const QString unusable = "Erro ao carregar arquivo de firmware";
   const Case cases[] = {
-      {"placeholder", false, row, "Selecione a COM que está conectada no módulo Kubrio"},
-      {"no model-3 row", true, {0, {}, {}},
-       "Clique em buscar atualizações para baixar o firmware mais recente"},
-      {"several rows", true, {-1, {}, {}},
-       "Clique em buscar atualizações para baixar o firmware mais recente"},
-      {"empty Data", true, {4, "", "kit.bin"}, "Erro ao carregar arquivo de firmware"},
-      {"Data not an object", true, {4, "[1]", "kit.bin"}, "Erro ao carregar arquivo de firmware"},
-      {"file outside Firmwares", true, {4, row.Data, "../x.bin"},
-       "Erro ao carregar arquivo de firmware"},
+      {"placeholder", false, {{3, entry, "kit.bin"}},
+       "Selecione a COM que está conectada no módulo Kubrio"},
+      {"no model-3 row", true, {{5, entry, "kit.bin"}}, noRow},
+      {"two model-3 rows", true, {{3, entry, "a.bin"}, {3, entry, "b.bin"}}, noRow},
+      {"empty Data", true, {{3, "", "kit.bin"}}, unusable},
+      {"null Data", true, {{3, "null", "kit.bin"}}, unusable},
+      {"Data not an object", true, {{3, "[1]", "kit.bin"}}, unusable},
+      {"file outside Firmwares", true, {{3, entry, "../x.bin"}}, unusable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ClearRows();
+    for (const Row& r : c.rows) StoreRow(r.model, r.data, r.file);
     window->hide();
     window->show();
     if (c.choosePort) ChoosePort();
-    row = c.stored;
     window->BtRecordClick();
     EXPECT_EQ(window->ComState(), TComState::csFmwUpdt);
     EXPECT_EQ(window->MemoLines(), QStringList{c.message});

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <memory>
 
 namespace binforge {
 namespace {
@@ -78,14 +79,25 @@ void WriteZeros(std::size_t count, const ByteSink& sink) {
   }
 }
 
-void WriteBlock(const Block& block, const ByteSink& sink) {
+// Writes one block and answers the XOR of its content.
+std::uint8_t WriteBlock(const Block& block, const ByteSink& sink) {
   sink(LittleEndian(block.load_address));
   sink(LittleEndian(block.length));
-  sink(block.bytes);
-  WriteZeros(block.length - block.bytes.size(), sink);
+  std::uint8_t xor_of_content = 0;
+  block.content.stream([&](std::span<const char> piece) {
+    xor_of_content ^= XorBytes(piece);
+    sink(piece);
+  });
+  WriteZeros(block.length - block.content.size, sink);
+  return xor_of_content;
 }
 
 }  // namespace
+
+Segment InMemorySegment(std::string bytes) {
+  const auto owned = std::make_shared<const std::string>(std::move(bytes));
+  return {owned->size(), [owned](const ByteSink& sink) { sink(*owned); }};
+}
 
 std::uint32_t ReadHexAddress(std::string_view text) {
   std::size_t i = 0;
@@ -135,26 +147,26 @@ Preparation Prepare(std::span<const std::string> args, const FileLoader& load) {
     out.emplace_back("unable to open text bin file");
     return prep;
   }
-  const std::size_t text_size = text->size();
+  const std::size_t text_size = text->size;
   if (text_size % 4 != 0) {
     out.push_back("ERROR: text seg len is " + Hex(text_size) +
                   " is NOT 4-byte aligned!! Need to pad");
   }
   in.text.length = static_cast<std::uint32_t>((text_size + 3) / 4 * 4);
-  in.text.bytes = std::move(*text);
+  in.text.content = std::move(*text);
   out.push_back("text size" + Hex(in.text.length));
 
   // Reads an optional segment; an empty or unreadable file gives no block.
   auto segment = [&](const std::string& path, std::uint32_t load_address,
                      std::string_view missing) -> std::optional<Block> {
-    auto bytes = load(path);
-    if (!bytes) {
+    auto content = load(path);
+    if (!content) {
       out.emplace_back(missing);
       return std::nullopt;
     }
-    if (bytes->empty()) return std::nullopt;
-    const auto length = static_cast<std::uint32_t>(bytes->size());
-    return Block{load_address, length, std::move(*bytes)};
+    if (content->size == 0) return std::nullopt;
+    const auto length = static_cast<std::uint32_t>(content->size);
+    return Block{load_address, length, std::move(*content)};
   };
 
   if (data_load != 0) {
@@ -170,7 +182,7 @@ Preparation Prepare(std::span<const std::string> args, const FileLoader& load) {
   return prep;
 }
 
-Assembly Assemble(const ImageInputs& in) {
+Assembly WriteImage(const ImageInputs& in, const ByteSink& sink) {
   Assembly a;
   a.block_count = 1 + (in.data ? 1 : 0) + (in.rodata ? 1 : 0);
   const std::uint32_t block_headers = kBlockHeaderSize * a.block_count;
@@ -183,28 +195,6 @@ Assembly Assemble(const ImageInputs& in) {
                 Hex(block_headers) + " total size is " + Hex(a.total) + " pad is 0x" +
                 Hex(a.padding) + " blocks " + Hex(a.block_count));
 
-  a.checksum = kChecksumSeed ^ XorBytes(in.text.bytes);
-  out.push_back("chksum text " + Hex(a.checksum));
-  if (in.data) {
-    a.checksum ^= XorBytes(in.data->bytes);
-    out.push_back("chksum data " + Hex(a.checksum));
-  }
-  if (in.rodata) {
-    a.checksum ^= XorBytes(in.rodata->bytes);
-    out.push_back("chksum all " + Hex(a.checksum));
-  }
-
-  auto loaded = [&](std::string_view name, const Block& block) {
-    out.push_back(std::string(name) + " load_addr 0x" + Hex(block.load_address) + " len 0x" +
-                  Hex(block.length));
-  };
-  loaded("text", in.text);
-  if (in.data) loaded("data", *in.data);
-  if (in.rodata) loaded("rodata", *in.rodata);
-  return a;
-}
-
-void WriteImage(const ImageInputs& in, const Assembly& a, const ByteSink& sink) {
   const auto entry = LittleEndian(in.entry_address);
   const std::array<char, kImageHeaderSize> header{static_cast<char>(kMagic),
                                                   static_cast<char>(a.block_count),
@@ -215,12 +205,28 @@ void WriteImage(const ImageInputs& in, const Assembly& a, const ByteSink& sink) 
                                                   entry[2],
                                                   entry[3]};
   sink(header);
-  WriteBlock(in.text, sink);
-  if (in.data) WriteBlock(*in.data, sink);
-  if (in.rodata) WriteBlock(*in.rodata, sink);
+  a.checksum = kChecksumSeed ^ WriteBlock(in.text, sink);
+  out.push_back("chksum text " + Hex(a.checksum));
+  if (in.data) {
+    a.checksum ^= WriteBlock(*in.data, sink);
+    out.push_back("chksum data " + Hex(a.checksum));
+  }
+  if (in.rodata) {
+    a.checksum ^= WriteBlock(*in.rodata, sink);
+    out.push_back("chksum all " + Hex(a.checksum));
+  }
   WriteZeros(a.padding, sink);
   const char checksum = static_cast<char>(a.checksum);
   sink(std::span(&checksum, 1));
+
+  auto loaded = [&](std::string_view name, const Block& block) {
+    out.push_back(std::string(name) + " load_addr 0x" + Hex(block.load_address) + " len 0x" +
+                  Hex(block.length));
+  };
+  loaded("text", in.text);
+  if (in.data) loaded("data", *in.data);
+  if (in.rodata) loaded("rodata", *in.rodata);
+  return a;
 }
 
 }  // namespace binforge

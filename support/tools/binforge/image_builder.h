@@ -20,13 +20,26 @@ inline constexpr std::uint32_t kTextLoadAddress = 0x40100000;
 // "0x"/"0X" prefix counts among the eight. Text that yields no number reads as 0.
 std::uint32_t ReadHexAddress(std::string_view text);
 
+// How every number is printed: lower-case hexadecimal, no prefix, no leading zeros.
 std::string Hex(std::uint64_t value);
+
+using ByteSink = std::function<void(std::span<const char>)>;
+
+// A segment file: its size, and its bytes handed over in order and in pieces. Files are streamed
+// rather than held whole, so time and memory stay close to a plain copy.
+struct Segment {
+  std::uint64_t size = 0;
+  // Throws std::system_error when the bytes cannot all be read.
+  std::function<void(const ByteSink&)> stream;
+};
+
+Segment InMemorySegment(std::string bytes);
 
 struct Block {
   std::uint32_t load_address = 0;
-  // Recorded length; bytes beyond bytes.size() are zero (the text segment's 4-byte rounding).
+  // Recorded length; bytes beyond the segment's are zero (the text segment's 4-byte rounding).
   std::uint32_t length = 0;
-  std::vector<char> bytes;
+  Segment content;
 };
 
 struct ImageInputs {
@@ -36,8 +49,8 @@ struct ImageInputs {
   std::optional<Block> rodata;  // likewise
 };
 
-// A file's whole content, or nothing when it cannot be opened or read.
-using FileLoader = std::function<std::optional<std::vector<char>>(const std::string& path)>;
+// A segment file, or nothing when it cannot be opened.
+using FileLoader = std::function<std::optional<Segment>(const std::string& path)>;
 
 struct Preparation {
   std::vector<std::string> messages;
@@ -45,7 +58,7 @@ struct Preparation {
   std::optional<ImageInputs> inputs;  // empty when no image is to be written
 };
 
-// Reads the addresses and the segment files. Arguments exclude the program name.
+// Reads the addresses and opens the segment files. Arguments exclude the program name.
 Preparation Prepare(std::span<const std::string> args, const FileLoader& load);
 
 struct Assembly {
@@ -56,11 +69,8 @@ struct Assembly {
   std::uint8_t checksum = 0;
 };
 
-Assembly Assemble(const ImageInputs& inputs);
-
-using ByteSink = std::function<void(std::span<const char>)>;
-
-// Emits the image in file order; the sink may throw to abandon the write.
-void WriteImage(const ImageInputs& inputs, const Assembly& assembly, const ByteSink& sink);
+// Writes the image to sink in file order, checksumming as it goes, and gives the report of the
+// assembly. The sink may throw to abandon the write.
+Assembly WriteImage(const ImageInputs& inputs, const ByteSink& sink);
 
 }  // namespace binforge

@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -16,27 +17,52 @@ namespace {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
+// As large as the pieces a plain copy moves at once.
+constexpr std::size_t kChunkSize = 128 * 1024;
+
+struct FileDescriptor {
+  explicit FileDescriptor(int fd) : fd(fd) {}
+  ~FileDescriptor() {
+    if (fd >= 0) close(fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int fd;
+};
+
 }  // namespace
 
-std::optional<std::vector<char>> LoadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::error_code error;
-  std::vector<char> bytes;
-  if (std::filesystem::is_regular_file(path, error)) {
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error) bytes.resize(size);
+std::optional<Segment> LoadFile(const std::string& path) {
+  const auto file = std::make_shared<FileDescriptor>(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file->fd < 0) return std::nullopt;
+  struct stat info {};
+  if (fstat(file->fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    return Segment{size, [file, size](const ByteSink& sink) {
+                     std::vector<char> chunk(kChunkSize);
+                     std::uint64_t done = 0;
+                     while (done < size) {
+                       const ssize_t got = pread(file->fd, chunk.data(),
+                                                 std::min<std::uint64_t>(chunk.size(), size - done),
+                                                 static_cast<off_t>(done));
+                       if (got < 0 && errno == EINTR) continue;
+                       if (got < 0) ThrowErrno("read");
+                       // A file cut short since it was measured would give a wrong image.
+                       if (got == 0) throw std::system_error(EIO, std::generic_category(), "read");
+                       sink(std::span(chunk.data(), static_cast<std::size_t>(got)));
+                       done += static_cast<std::uint64_t>(got);
+                     }
+                   }};
   }
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
-  // Whatever the size did not announce (a pipe, a file still growing) comes in chunks.
-  std::vector<char> chunk(1 << 16);
-  while (file) {
-    file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + file.gcount());
+  std::string bytes;
+  std::vector<char> chunk(kChunkSize);
+  for (;;) {
+    const ssize_t got = read(file->fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return InMemorySegment(std::move(bytes));
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
   }
-  if (file.bad()) return std::nullopt;
-  return bytes;
 }
 
 ImageFile::ImageFile(std::filesystem::path target) : target_(std::move(target)) {

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "image_builder.h"
+
 namespace binforge {
 
-// A file's whole content, or nothing when it cannot be opened or read.
-std::optional<std::vector<char>> LoadFile(const std::string& path);
+// A segment file, or nothing when it cannot be opened. A regular file stays open and is read
+// when the image is written; anything else (a pipe) is read whole at once.
+std::optional<Segment> LoadFile(const std::string& path);
 
 // Writes an image beside its target under a temporary name and renames it into place on Commit,
 // so a failed write never leaves a partial image (nor disturbs an older one). Failures throw

@@ -24,13 +24,13 @@ int Run(std::span<const std::string> args, std::ostream& out) {
   std::optional<ImageFile> file;
   try {
     file.emplace(std::string(kImageFileName));
-    const Assembly assembly = Assemble(*prep.inputs);
-    Print(assembly.messages, out);
-    WriteImage(*prep.inputs, assembly, [&](std::span<const char> bytes) { file->Write(bytes); });
+    const Assembly assembly =
+        WriteImage(*prep.inputs, [&](std::span<const char> bytes) { file->Write(bytes); });
     file->Commit();
+    Print(assembly.messages, out);
   } catch (const std::system_error&) {
-    // The same words whether the file could not be created or a write failed later; the
-    // temporary file goes with `file`, so no partial image is left.
+    // The same words whether the file could not be created or a segment could not be read or
+    // written later; the temporary file goes with `file`, so no partial image is left.
     out << "write failed\n" << std::flush;
     return kExitFailure;
   }

@@ -1,0 +1,338 @@
+#include "link/FrameDecoder.h"
+
+#include <QJsonArray>
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "link/KBrioLib.h"
+#include "link/UKubTools.h"
+
+namespace kubrio::link {
+namespace {
+
+QString NameAt(std::span<const char* const> names, qint64 value) {
+  if (value < 0 || value >= static_cast<qint64>(names.size())) return {};
+  return QString::fromUtf8(names[static_cast<std::size_t>(value)]);
+}
+
+constexpr std::array<const char*, 8> kActivityNames = {
+    "KBRIO_RESERVED", "KBRIO_EXPLORADOR", "KBRIO_INTELIGENTE", "KBRIO_SENSECAR",
+    "KBRIO_LABMOTOR", "KBRIO_LABBUZZER",  "KBRIO_LABLED",      "KBRIO_LABPROG"};
+
+constexpr std::array<const char*, 10> kCarModeNames = {"MCAR_MODE_SERVO",
+                                                       "MCAR_MODE_STOP",
+                                                       "MCAR_MODE_MANUAL",
+                                                       "MCAR_MODE_IRD_FOLLOW",
+                                                       "MCAR_MODE_IRD_REJECT",
+                                                       "MCAR_MODE_LDR_SINGLE_FOLLOW",
+                                                       "MCAR_MODE_LDR_SINGLE_REJECT",
+                                                       "MCAR_MODE_LDR_DUAL_FOLLOW",
+                                                       "MCAR_MODE_LDR_DUAL_REJECT",
+                                                       "MCAR_MODE_INTELLIGENT"};
+constexpr uint8_t kCarModeNone = 255;
+
+constexpr std::array<const char*, 7> kMoveNames = {
+    "PARADO",          "TRAS",          "FRENTE", "TRAS_ESQUERDA", "TRAS_DIREITA",
+    "FRENTE_ESQUERDA", "FRENTE_DIREITA"};
+
+constexpr std::array<const char*, 5> kLabModeNames = {"MLAB_MODE_STANDBY", "MLAB_MODE_STOP",
+                                                      "MLAB_MODE_PLAY_ONCE", "MLAB_MODE_PLAY_LOOP",
+                                                      "MLAB_MODE_LOOP_STOP"};
+
+constexpr uint8_t kDeviceBuzzer = 2;
+constexpr std::array<const char*, 6> kDeviceNames = {
+    "", "", "buzzer", "LED vermelho", "LED amarelo", "LED verde"};
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+int32_t Le32(const uint8_t* p) {
+  const uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                     (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<int32_t>(v);
+}
+
+// The label the LED editor shows for a blink code, with a Portuguese decimal comma.
+QString LedBlinkLabel(qint64 code) {
+  if (code == 0) return QStringLiteral("OFF");
+  if (code >= 16) return QStringLiteral("ON");
+  const double hz = code <= 9 ? code / 2.0 : static_cast<double>(code - 5);
+  return QString::number(hz, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
+         QStringLiteral("Hz");
+}
+
+void Add(DecodedFrame& f, const char* name, qint64 value, QString label = {}, QString unit = {}) {
+  f.fields.push_back({QString::fromUtf8(name), value, std::move(label), std::move(unit)});
+}
+
+// A field whose value should have a name: an unnamed one is kept and noted.
+void AddNamed(DecodedFrame& f, const char* name, qint64 value, QString label) {
+  if (label.isEmpty()) {
+    f.notes << QStringLiteral("%1=%2 sem nome conhecido").arg(QString::fromUtf8(name)).arg(value);
+  }
+  Add(f, name, value, std::move(label));
+}
+
+void ExpectOneOf(DecodedFrame& f, qint64 value, std::initializer_list<qint64> allowed) {
+  for (qint64 a : allowed) {
+    if (value == a) return;
+  }
+  QStringList texts;
+  for (qint64 a : allowed) texts << QString::number(a);
+  f.notes
+      << QStringLiteral("valor %1, esperado %2").arg(value).arg(texts.join(QStringLiteral(" ou ")));
+}
+
+void DecodeContext(const uint8_t* p, DecodedFrame& f) {
+  AddNamed(f, "activity", p[0], NameAt(kActivityNames, p[0]));
+}
+
+void DecodeServo(const uint8_t* p, DecodedFrame& f) {
+  Add(f, "claw", Le32(p));
+  Add(f, "arm", Le32(p + 4));
+}
+
+void DecodeDrive(const uint8_t* p, DecodedFrame& f) {
+  const uint16_t move = Le16(p);
+  AddNamed(f, "move", move, NameAt(kMoveNames, move));
+  Add(f, "speed", Le16(p + 2));
+  Add(f, "curve", Le16(p + 4));
+}
+
+void DecodeCarMode(const uint8_t* p, DecodedFrame& f) {
+  QString label = NameAt(kCarModeNames, p[0]);
+  if (p[0] == kCarModeNone) label = QStringLiteral("MCAR_MODE_NONE");
+  AddNamed(f, "mode", p[0], label);
+}
+
+void DecodeCarStop(const uint8_t* p, DecodedFrame& f) {
+  Add(f, "value", p[0]);
+  ExpectOneOf(f, p[0], {1});
+}
+
+void DecodeLabEvent(const uint8_t* p, DecodedFrame& f) {
+  Add(f, "id", p[0]);
+  AddNamed(f, "device", p[1], NameAt(kDeviceNames, p[1]));
+  Add(f, "state", p[2]);
+  Add(f, "time", Be16(p + 3), {}, QStringLiteral("ms"));
+  const uint16_t frequency = Be16(p + 5);
+  if (p[1] == kDeviceBuzzer) {
+    Add(f, "frequency", frequency, {}, QStringLiteral("Hz"));
+  } else {
+    Add(f, "frequency", frequency, LedBlinkLabel(frequency));
+  }
+}
+
+void DecodeLabMode(const uint8_t* p, DecodedFrame& f) {
+  AddNamed(f, "mode", p[0], NameAt(kLabModeNames, p[0]));
+}
+
+void DecodeLabStop(const uint8_t* p, DecodedFrame& f) {
+  DecodeLabMode(p, f);
+  ExpectOneOf(f, p[0], {1});
+}
+
+void DecodeLabPlay(const uint8_t* p, DecodedFrame& f) {
+  DecodeLabMode(p, f);
+  ExpectOneOf(f, p[0], {2, 3});
+}
+
+struct FrameKind {
+  uint8_t command;
+  uint8_t sub;
+  const char* commandName;
+  const char* subName;
+  int payloadLength;
+  void (*decode)(const uint8_t* payload, DecodedFrame& out);
+};
+
+constexpr std::array<FrameKind, 9> kFrameTable = {{
+    {CMD_CONTEXT, CTX_SUB_SET, "CMD_CONTEXT", "CTX_SUB_SET", 1, DecodeContext},
+    {CMD_SERVO, SERVO_SUB_CLAW, "CMD_SERVO", "SERVO_SUB_CLAW", 8, DecodeServo},
+    {CMD_SERVO, SERVO_SUB_ARM, "CMD_SERVO", "SERVO_SUB_ARM", 8, DecodeServo},
+    {CMD_CAR, CAR_SUB_DRIVE, "CMD_CAR", "CAR_SUB_DRIVE", 6, DecodeDrive},
+    {CMD_CAR, CAR_SUB_MODE, "CMD_CAR", "CAR_SUB_MODE", 1, DecodeCarMode},
+    {CMD_CAR, CAR_SUB_STOP, "CMD_CAR", "CAR_SUB_STOP", 1, DecodeCarStop},
+    {CMD_LAB, LAB_SUB_EVENT, "CMD_LAB", "LAB_SUB_EVENT", 7, DecodeLabEvent},
+    {CMD_LAB, LAB_SUB_STOP, "CMD_LAB", "LAB_SUB_STOP", 1, DecodeLabStop},
+    {CMD_LAB, LAB_SUB_PLAY, "CMD_LAB", "LAB_SUB_PLAY", 1, DecodeLabPlay},
+}};
+
+const char* CommandName(uint8_t command) {
+  for (const FrameKind& k : kFrameTable) {
+    if (k.command == command) return k.commandName;
+  }
+  return nullptr;
+}
+
+const FrameKind* FindKind(uint8_t command, uint8_t sub) {
+  for (const FrameKind& k : kFrameTable) {
+    if (k.command == command && k.sub == sub) return &k;
+  }
+  return nullptr;
+}
+
+struct VerdictNames {
+  const char* key;
+  const char* text;
+};
+
+// In FrameVerdict order.
+constexpr std::array<VerdictNames, 4> kVerdictNames = {{
+    {"ok", "OK"},
+    {"wrong_length", "TAMANHO ERRADO"},
+    {"bad_crc", "CRC ERRADO"},
+    {"unknown_command", "COMANDO DESCONHECIDO"},
+}};
+
+QString Hex2(int byte) {
+  return QStringLiteral("0x") +
+         QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString FrameVerdictKey(FrameVerdict verdict) {
+  return QString::fromLatin1(kVerdictNames[static_cast<std::size_t>(verdict)].key);
+}
+
+QString HexBytes(const QByteArray& bytes, int maxBytes) {
+  const int shown = std::min<qsizetype>(bytes.size(), std::max(maxBytes, 0));
+  QString text = QString::fromLatin1(bytes.left(shown).toHex(' ').toUpper());
+  if (shown < bytes.size()) text += QStringLiteral(" …");
+  return text;
+}
+
+DecodedFrame DecodeFrame(const QByteArray& datagram) {
+  return DecodeFrame(reinterpret_cast<const uint8_t*>(datagram.constData()),
+                     static_cast<std::size_t>(datagram.size()));
+}
+
+DecodedFrame DecodeFrame(const uint8_t* data, std::size_t size) {
+  DecodedFrame f;
+  if (data != nullptr && size > 0) {
+    f.bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  }
+  if (size != kFrameSize || data == nullptr) {
+    f.verdict = FrameVerdict::WrongLength;
+    return f;
+  }
+  f.command = data[0];
+  f.sub = data[1];
+  f.crcReceived = data[kFrameSize - 1];
+  f.crcExpected = Crc8(data, kFrameSize - 1);
+  if (const char* name = CommandName(data[0])) f.commandName = QString::fromUtf8(name);
+
+  const FrameKind* kind = FindKind(data[0], data[1]);
+  if (kind != nullptr) {
+    f.subName = QString::fromUtf8(kind->subName);
+    const uint8_t* payload = data + 2;
+    kind->decode(payload, f);
+    for (int i = kind->payloadLength; i < kMaxPayload; ++i) {
+      if (payload[i] != 0) {
+        f.notes << QStringLiteral("bytes após os dados não são zero");
+        break;
+      }
+    }
+  }
+  if (f.crcReceived != f.crcExpected) {
+    f.verdict = FrameVerdict::BadCrc;
+  } else if (kind == nullptr) {
+    f.verdict = FrameVerdict::UnknownCommand;
+  } else {
+    f.verdict = FrameVerdict::Ok;
+  }
+  return f;
+}
+
+QString DecodedFrame::Kind() const {
+  if (command < 0) return {};
+  const QString cmd = commandName.isEmpty() ? QStringLiteral("cmd %1").arg(command) : commandName;
+  const QString sb = subName.isEmpty() ? QStringLiteral("sub %1").arg(sub) : subName;
+  return cmd + QLatin1Char('/') + sb;
+}
+
+const FrameField* DecodedFrame::Field(QStringView name) const {
+  for (const FrameField& field : fields) {
+    if (field.name == name) return &field;
+  }
+  return nullptr;
+}
+
+std::optional<qint64> DecodedFrame::Value(QStringView name) const {
+  if (const FrameField* field = Field(name)) return field->value;
+  return std::nullopt;
+}
+
+QString DecodedFrame::VerdictText() const {
+  return QString::fromUtf8(kVerdictNames[static_cast<std::size_t>(verdict)].text);
+}
+
+QString DecodedFrame::FieldsText() const {
+  QStringList parts;
+  for (const FrameField& field : fields) {
+    QString part = field.name + QLatin1Char('=') + QString::number(field.value) + field.unit;
+    if (!field.label.isEmpty()) part += QLatin1Char(' ') + field.label;
+    parts << part;
+  }
+  return parts.join(QStringLiteral("  "));
+}
+
+QString DecodedFrame::DetailText() const {
+  QStringList parts;
+  switch (verdict) {
+    case FrameVerdict::Ok:
+      break;
+    case FrameVerdict::WrongLength:
+      parts << QStringLiteral("%1 bytes, esperados %2").arg(bytes.size()).arg(kFrameSize);
+      if (!bytes.isEmpty()) parts << HexBytes(bytes);
+      break;
+    case FrameVerdict::BadCrc:
+      parts << QStringLiteral("CRC %1, esperado %2").arg(Hex2(crcReceived), Hex2(crcExpected));
+      if (fields.empty()) parts << HexBytes(bytes);
+      break;
+    case FrameVerdict::UnknownCommand:
+      parts << HexBytes(bytes);
+      break;
+  }
+  parts << notes;
+  return parts.join(QStringLiteral("; "));
+}
+
+QString DecodedFrame::ToText() const {
+  QStringList parts{VerdictText()};
+  for (const QString& piece : {Kind(), FieldsText(), DetailText()}) {
+    if (!piece.isEmpty()) parts << piece;
+  }
+  return parts.join(QStringLiteral("  "));
+}
+
+QJsonObject DecodedFrame::ToJson() const {
+  QJsonObject o;
+  o[QStringLiteral("verdict")] = FrameVerdictKey(verdict);
+  o[QStringLiteral("length")] = static_cast<qint64>(bytes.size());
+  o[QStringLiteral("bytes")] = HexBytes(bytes, 64);
+  if (command >= 0) {
+    o[QStringLiteral("command")] = command;
+    o[QStringLiteral("sub")] = sub;
+    o[QStringLiteral("kind")] = Kind();
+    o[QStringLiteral("crc")] = crcReceived;
+    o[QStringLiteral("crc_expected")] = crcExpected;
+    if (!commandName.isEmpty()) o[QStringLiteral("command_name")] = commandName;
+    if (!subName.isEmpty()) o[QStringLiteral("sub_name")] = subName;
+  }
+  if (!fields.empty()) {
+    QJsonObject values;
+    QJsonObject labels;
+    for (const FrameField& field : fields) {
+      values[field.name] = field.value;
+      if (!field.label.isEmpty()) labels[field.name] = field.label;
+    }
+    o[QStringLiteral("fields")] = values;
+    if (!labels.isEmpty()) o[QStringLiteral("labels")] = labels;
+  }
+  if (!notes.isEmpty()) o[QStringLiteral("notes")] = QJsonArray::fromStringList(notes);
+  return o;
+}
+
+}  // namespace kubrio::link

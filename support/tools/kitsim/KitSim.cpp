@@ -1,0 +1,155 @@
+#include "KitSim.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkDatagram>
+#include <cmath>
+
+#include "link/FrameDecoder.h"
+
+namespace kubrio::kitsim {
+namespace {
+
+constexpr int kTimeWidth = 12;     // "12:03:04.123"
+constexpr int kGapWidth = 12;      // "+100,2 ms"
+constexpr int kSourceWidth = 21;   // "255.255.255.255:65535"
+constexpr int kVerdictWidth = 20;  // "COMANDO DESCONHECIDO"
+constexpr int kKindWidth = 24;     // "CMD_SERVO/SERVO_SUB_CLAW"
+
+const char* const kReset = "\x1b[0m";
+const char* const kDim = "\x1b[2m";
+const char* const kBold = "\x1b[1m";
+const char* const kGreen = "\x1b[32m";
+const char* const kRed = "\x1b[31m";
+const char* const kYellow = "\x1b[33m";
+
+QString Paint(const QString& text, const char* colour, bool on) {
+  if (!on) return text;
+  return QString::fromLatin1(colour) + text + QString::fromLatin1(kReset);
+}
+
+QString Column(const QString& text, int width, const char* colour, bool on, bool right = false) {
+  const QString padded = right ? text.rightJustified(width) : text.leftJustified(width);
+  return Paint(padded, colour, on);
+}
+
+QString GapText(double gapMs) {
+  return QStringLiteral("+%1 ms").arg(
+      QString::number(gapMs, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+}
+
+}  // namespace
+
+QString TextHeader(bool colour) {
+  const QString line =
+      QStringLiteral("HORA").leftJustified(kTimeWidth) + QStringLiteral("  ") +
+      QStringLiteral("INTERVALO").rightJustified(kGapWidth) + QStringLiteral("  ") +
+      QStringLiteral("ORIGEM").leftJustified(kSourceWidth) + QStringLiteral("  ") +
+      QStringLiteral("VEREDITO").leftJustified(kVerdictWidth) + QStringLiteral("  ") +
+      QStringLiteral("QUADRO").leftJustified(kKindWidth) + QStringLiteral("  CAMPOS");
+  return Paint(line, kBold, colour);
+}
+
+KitSim::KitSim(const Options& options, std::FILE* out, QObject* parent)
+    : QObject(parent), options_(options), out_(out) {
+  setObjectName(QStringLiteral("kitsim"));
+  socket_.setObjectName(QStringLiteral("kitsimSocket"));
+  clock_.start();
+  connect(&socket_, &QUdpSocket::readyRead, this, &KitSim::ReadPending);
+}
+
+bool KitSim::Bind(QString* problem) {
+  // Exclusive: two listeners sharing the port would split the frames between them unnoticed.
+  if (socket_.bind(options_.host, options_.port, QAbstractSocket::DontShareAddress)) return true;
+  if (problem != nullptr) {
+    *problem = QStringLiteral("não foi possível escutar em %1: %2").arg(Address(), BindError());
+  }
+  return false;
+}
+
+QString KitSim::BindError() const {
+  switch (socket_.error()) {
+    case QAbstractSocket::AddressInUseError:
+      return QStringLiteral("a porta já está em uso por outro programa");
+    case QAbstractSocket::SocketAddressNotAvailableError:
+      return QStringLiteral("o endereço não pertence a este computador");
+    case QAbstractSocket::SocketAccessError:
+      return QStringLiteral("sem permissão para usar esta porta");
+    default:
+      return socket_.errorString();
+  }
+}
+
+QString KitSim::Address() const {
+  const quint16 port =
+      socket_.state() == QAbstractSocket::BoundState ? socket_.localPort() : options_.port;
+  return options_.host.toString() + QLatin1Char(':') + QString::number(port);
+}
+
+void KitSim::ReadPending() {
+  while (socket_.hasPendingDatagrams()) {
+    const QNetworkDatagram datagram = socket_.receiveDatagram();
+    // An error reported through the socket (ICMP unreachable) comes back as an invalid datagram.
+    if (!datagram.isValid()) break;
+    Print(datagram.data(), datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+  }
+}
+
+void KitSim::Print(const QByteArray& datagram, const QHostAddress& from, quint16 fromPort) {
+  ++received_;
+  const qint64 nowNs = clock_.nsecsElapsed();
+  QHostAddress sender = from;
+  bool isV4 = false;
+  const quint32 v4 = from.toIPv4Address(&isV4);
+  if (isV4) sender = QHostAddress(v4);
+  const QString source = sender.toString() + QLatin1Char(':') + QString::number(fromPort);
+  const auto last = lastArrivalNs_.constFind(source);
+  const bool hasGap = last != lastArrivalNs_.constEnd();
+  const double gapMs = hasGap ? std::round((nowNs - *last) / 1e5) / 10.0 : 0.0;
+  lastArrivalNs_.insert(source, nowNs);
+
+  const QDateTime now = QDateTime::currentDateTime();
+  QString line;
+  if (options_.json) {
+    QJsonObject o = link::DecodeFrame(datagram).ToJson();
+    o[QStringLiteral("time")] = now.toString(Qt::ISODateWithMs);
+    o[QStringLiteral("gap_ms")] = hasGap ? QJsonValue(gapMs) : QJsonValue();
+    o[QStringLiteral("source")] = source;
+    line = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+  } else {
+    line = TextLine(datagram, now.toString(QStringLiteral("HH:mm:ss.zzz")), source, gapMs, hasGap);
+  }
+  if (!WriteLine(line)) emit OutputClosed();
+}
+
+QString KitSim::TextLine(const QByteArray& datagram, const QString& time, const QString& source,
+                         double gapMs, bool hasGap) const {
+  const link::DecodedFrame frame = link::DecodeFrame(datagram);
+  const bool c = options_.colour;
+  const char* verdictColour = frame.Ok()                                    ? kGreen
+                              : frame.verdict == link::FrameVerdict::BadCrc ? kYellow
+                                                                            : kRed;
+  const QString kind = frame.Kind().isEmpty() ? QStringLiteral("—") : frame.Kind();
+  QStringList tail;
+  if (!frame.fields.empty()) tail << frame.FieldsText();
+  const QString detail = frame.DetailText();
+  if (!detail.isEmpty()) tail << Paint(detail, frame.Ok() ? kDim : verdictColour, c);
+
+  return Column(time, kTimeWidth, kDim, c) + QStringLiteral("  ") +
+         Column(hasGap ? GapText(gapMs) : QStringLiteral("—"), kGapWidth, kDim, c, true) +
+         QStringLiteral("  ") + Column(source, kSourceWidth, kDim, c) + QStringLiteral("  ") +
+         Column(frame.VerdictText(), kVerdictWidth, verdictColour, c) + QStringLiteral("  ") +
+         Column(kind, kKindWidth, kBold, c) + QStringLiteral("  ") +
+         tail.join(QStringLiteral("  "));
+}
+
+bool KitSim::WriteLine(const QString& line) {
+  const QByteArray bytes = line.toUtf8() + '\n';
+  // Flushed per line: the readers are pipes (tests, the main program) that want each frame now.
+  return std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out_) ==
+             static_cast<std::size_t>(bytes.size()) &&
+         std::fflush(out_) == 0;
+}
+
+}  // namespace kubrio::kitsim

@@ -1,0 +1,130 @@
+// kitsim: stands in for the kit on a network without one. Prints each datagram it receives,
+// decoded by the kit frame table, with its arrival time and a verdict.
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "KitSim.h"
+#include "link/KitEndpoint.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+int gSignalPipe[2] = {-1, -1};
+
+const char kHelp[] =
+    "Uso: kitsim [--bind ENDEREÇO:PORTA] [--json]\n"
+    "\n"
+    "Simulador do kit Kubrio: recebe os quadros UDP que o programa envia ao kit e mostra\n"
+    "uma linha por datagrama, com a hora de chegada, o intervalo desde o anterior da mesma\n"
+    "origem, a origem, o veredito (OK, tamanho errado, CRC errado, comando desconhecido)\n"
+    "e os campos descodificados.\n"
+    "\n"
+    "  --bind ENDEREÇO:PORTA  onde escutar (por omissão 127.0.0.1:1025)\n"
+    "  --json                 uma linha JSON por datagrama\n"
+    "  --help                 mostra esta ajuda\n"
+    "\n"
+    "No mesmo computador o programa também usa a porta local 1025: escolha outra,\n"
+    "por exemplo --bind 127.0.0.1:41025, e envie o programa para lá (kubrio --kit "
+    "127.0.0.1:41025).\n"
+    "Termina com Ctrl+C.\n";
+
+void OnSignal(int) {
+  const char byte = 1;
+  // Only async-signal-safe work here; the event loop reads the pipe and quits.
+  [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+}
+
+void Fail(const QString& message, int status) {
+  std::fprintf(stderr, "kitsim: %s\n", message.toLocal8Bit().constData());
+  std::exit(status);
+}
+
+kubrio::kitsim::Options ParseArguments(const QStringList& args) {
+  kubrio::kitsim::Options options;
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+      std::fputs(kHelp, stdout);
+      std::exit(0);
+    } else if (arg == QLatin1String("--json")) {
+      options.json = true;
+    } else if (arg == QLatin1String("--bind") || arg.startsWith(QLatin1String("--bind="))) {
+      QString value;
+      if (arg.startsWith(QLatin1String("--bind="))) {
+        value = arg.mid(7);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        Fail(QStringLiteral("falta o endereço depois de --bind (ENDEREÇO:PORTA)"), kExitUsage);
+      }
+      const std::optional<kubrio::link::KitAddress> address =
+          kubrio::link::KitAddress::Parse(value);
+      if (!address) {
+        Fail(QStringLiteral("endereço inválido: %1 (esperado ENDEREÇO:PORTA, ex. 127.0.0.1:41025)")
+                 .arg(value),
+             kExitUsage);
+      }
+      options.host = address->host;
+      options.port = address->port;
+    } else {
+      Fail(QStringLiteral("opção desconhecida: %1 (veja kitsim --help)").arg(arg), kExitUsage);
+    }
+  }
+  return options;
+}
+
+bool ColourWanted() { return ::isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("kitsim"));
+  kubrio::kitsim::Options options = ParseArguments(QCoreApplication::arguments());
+  options.colour = !options.json && ColourWanted();
+
+  // A reader that goes away must end us through a failed write, not kill us mid-line.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) {
+    Fail(QStringLiteral("não foi possível preparar os sinais"), 1);
+  }
+  QSocketNotifier signalNotifier(gSignalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[0], &byte, 1);
+    QCoreApplication::quit();
+  });
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  kubrio::kitsim::KitSim sim(options, stdout);
+  QString problem;
+  if (!sim.Bind(&problem)) Fail(problem, 1);
+  QObject::connect(&sim, &kubrio::kitsim::KitSim::OutputClosed, &app, &QCoreApplication::quit);
+
+  std::fprintf(stderr, "kitsim: a escutar em %s (Ctrl+C termina)\n",
+               sim.Address().toLocal8Bit().constData());
+  std::fflush(stderr);
+  if (!options.json) {
+    std::fprintf(stdout, "%s\n", kubrio::kitsim::TextHeader(options.colour).toUtf8().constData());
+    std::fflush(stdout);
+  }
+
+  const int status = QCoreApplication::exec();
+  const qint64 received = sim.Received();
+  std::fprintf(stderr, "kitsim: terminado, %lld %s\n", static_cast<long long>(received),
+               received == 1 ? "datagrama recebido" : "datagramas recebidos");
+  return status;
+}
