@@ -1,0 +1,294 @@
+#include "firmware/FirmwareCatalogue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QThread>
+#include <QUrl>
+#include <cmath>
+#include <limits>
+
+#include "firmware/FirmwareErrors.h"
+#include "firmware/HttpExchange.h"
+#include "firmware/Settings.h"
+#include "firmware/UFormREST.h"
+#include "store/Schema.h"
+#include "store/UFormDatabase.h"
+#include "store/UKubDataBase.h"
+
+namespace kubrio::firmware {
+namespace schema = store::schema;
+namespace {
+
+constexpr auto kCataloguePath = "/kubrio/getFirmwares/";
+constexpr auto kDownloadAccept = "text/html, application/xhtml+xml, */*";
+
+bool IsInt32(const QJsonValue& value) {
+  if (!value.isDouble()) return false;
+  const double number = value.toDouble();
+  return std::trunc(number) == number && number >= std::numeric_limits<std::int32_t>::min() &&
+         number <= std::numeric_limits<std::int32_t>::max();
+}
+
+// Members that are present must have the catalogue's types; missing ones map to 0 or "".
+bool HasUsableValues(const QJsonObject& entry) {
+  const auto ok = [&](const char* name, bool (*test)(const QJsonValue&)) {
+    const QJsonValue value = entry.value(QLatin1String(name));
+    return value.isUndefined() || test(value);
+  };
+  const auto isString = [](const QJsonValue& value) { return value.isString(); };
+  return ok("brd_model", IsInt32) && ok("fmw_version", IsInt32) && ok("fmw_file", isString) &&
+         ok("fmw_date", isString);
+}
+
+bool IsHttpsUrl(const QString& text) {
+  const QUrl url(text, QUrl::StrictMode);
+  return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+// The row of this board model, created when missing; with several rows the first one is used.
+std::int32_t RowFor(store::TFDQuery& query, std::int32_t model) {
+  const std::int32_t found =
+      store::SelectWhereInt(query, schema::kTabFirmwares, schema::kModel, model);
+  std::int32_t id = found;
+  if (found < 0) {
+    id = static_cast<std::int32_t>(query.AsInteger(schema::kID));
+  } else if (found == 0) {
+    id =
+        store::InsertRow(query, schema::kTabFirmwares, schema::kModel, std::to_string(model), true);
+  }
+  // The result holds the connection lock: never keep it across a download or a hook.
+  query.Close();
+  return id;
+}
+
+void StoreDownload(store::TFDQuery& query, std::int32_t rowId, const TNVFirmwares& entry,
+                   const QString& fileName) {
+  query.Open(schema::kTabFirmwares, schema::kID, std::int64_t{rowId});
+  if (query.RecNo() == 1) {
+    query.Edit();
+    query.SetField(schema::kVersion, std::int64_t{entry.fmw_version});
+    query.SetField(schema::kData, entry.ToJson().toStdString());
+    query.SetField(schema::kFilepath, fileName.toStdString());
+    query.Post();
+  }
+  query.Close();
+}
+
+}  // namespace
+
+bool TNVFirmwares::FromJson(const QString& json) {
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+  if (error.error != QJsonParseError::NoError) return true;
+  if (!document.isObject()) throw TFirmwareError("Entrada do catálogo não é um objeto JSON.");
+  const QJsonObject object = document.object();
+  brd_model = object.value(QLatin1String("brd_model")).toInt();
+  fmw_version = object.value(QLatin1String("fmw_version")).toInt();
+  fmw_file = object.value(QLatin1String("fmw_file")).toString();
+  fmw_date = object.value(QLatin1String("fmw_date")).toString();
+  return true;
+}
+
+QString TNVFirmwares::ToJson() const {
+  const QJsonObject object{{"brd_model", brd_model},
+                           {"fmw_version", fmw_version},
+                           {"fmw_file", fmw_file},
+                           {"fmw_date", fmw_date}};
+  return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+std::optional<TNVFirmwares> TNVFirmwares::FromStoredData(const QString& data) {
+  const QString text = data.trimmed();
+  if (text.isEmpty() || text == QLatin1String("null")) return std::nullopt;
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject())
+    throw TFirmwareError("Dados de firmware inválidos.");
+  TNVFirmwares entry;
+  entry.FromJson(text);
+  return entry;
+}
+
+QString FirmwareFileName(const QString& fmwFile) {
+  qsizetype last = -1;
+  for (const QChar separator : {QChar('/'), QChar('\\'), QChar(':')})
+    last = std::max(last, fmwFile.lastIndexOf(separator));
+  return fmwFile.mid(last + 1);
+}
+
+bool IsSafeFirmwareFileName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  for (const QChar c : name) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar('/') || c == QChar('\\'))
+      return false;
+  }
+  return true;
+}
+
+TFirmwareUpdater::TFirmwareUpdater(store::TDMdatabase& database, TFrmREST& rest,
+                                   TFirmwareHooks hooks)
+    : FDatabase(database),
+      FRest(rest),
+      FHooks(std::move(hooks)),
+      FFirmwaresDir(QString::fromStdString(database.WorkDirFirmwares().string())) {}
+
+TFirmwareUpdater::~TFirmwareUpdater() {
+  FCancel = true;
+  Wait();
+}
+
+void TFirmwareUpdater::Wait() {
+  // On the UI thread, keep serving events: the check's thread may be waiting for a memo line.
+  const bool onUiThread = QCoreApplication::instance() != nullptr &&
+                          QThread::currentThread() == QCoreApplication::instance()->thread();
+  while (FRunning.load()) {
+    if (onUiThread)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    else
+      std::this_thread::yield();
+  }
+  std::lock_guard lock(FThreadMutex);
+  if (FThread.joinable()) FThread.join();
+}
+
+bool TFirmwareUpdater::IsInternetAvailable() const {
+  return FHooks.IsKubrioConnection && FHooks.IsConnectedToInternet &&
+         !FHooks.IsKubrioConnection() && FHooks.IsConnectedToInternet();
+}
+
+void TFirmwareUpdater::Memo(const QString& line) const {
+  if (FHooks.UpdateMemo) FHooks.UpdateMemo(line);
+}
+
+bool TFirmwareUpdater::CheckUpdates() {
+  if (!IsInternetAvailable()) return false;
+  // One check at a time: two checks would write the same rows and files at once.
+  if (FRunning.exchange(true)) return false;
+
+  QString url;
+  try {
+    const TFirmwareSettings settings = TFirmwareSettings::Load();
+    if (settings.CatalogueHost.isEmpty())
+      throw TSettingsError("Servidor de atualizações não configurado.");
+    FRest.ApplySettings(settings);
+    url = CatalogueOrigin(settings.CatalogueHost).toString() + QLatin1String(kCataloguePath);
+  } catch (const TFirmwareError& error) {
+    FRunning = false;
+    Memo(QString::fromUtf8(error.what()));
+    return false;
+  }
+
+  if (FHooks.ShowBusy) FHooks.ShowBusy(QStringLiteral("Verificando atualizações. Aguarde ..."));
+  std::lock_guard lock(FThreadMutex);
+  if (FThread.joinable()) FThread.join();  // the previous check has already ended
+  FCancel = false;
+  FThread = std::thread([this, url] { RunCheck(url); });
+  return true;
+}
+
+void TFirmwareUpdater::RunCheck(const QString& url) {
+  try {
+    FRest.Post(url, QJsonObject{{"filters", "3"}},
+               [this](const QJsonValue& value, int code) { FirmwaresReceived(value, code); });
+  } catch (const TTlsError& error) {
+    Memo(QString::fromUtf8(error.what()));
+  } catch (const std::exception&) {
+    // A failed check ends quietly: rows and files handled so far stay, the user may retry.
+  }
+  if (FHooks.HideBusy) FHooks.HideBusy();
+  if (FHooks.Finished) FHooks.Finished();
+  FRunning = false;
+}
+
+void TFirmwareUpdater::FirmwaresReceived(const QJsonValue& value, int code) {
+  if (!value.isObject() || code != 200) return;
+  const QJsonValue firmwares = value.toObject().value(QLatin1String("firmwares"));
+  if (!firmwares.isArray()) throw TFirmwareError("Catálogo sem lista de firmwares.");
+
+  const std::unique_ptr<store::TFDQuery> query = FDatabase.getFDQuery();
+  const QDir folder(FFirmwaresDir);
+  TNVFirmwares entry;
+  for (const QJsonValue element : firmwares.toArray()) {
+    if (FCancel) throw TNetworkError("Operação cancelada.");
+    if (!element.isObject()) throw TFirmwareError("Entrada do catálogo não é um objeto JSON.");
+    entry.FromJson(QString::fromUtf8(QJsonDocument(element.toObject()).toJson()));
+    if (!HasUsableValues(element.toObject())) {
+      Memo(QStringLiteral("Entrada do catálogo recusada: valores inválidos"));
+      continue;
+    }
+    const QString name = FirmwareFileName(entry.fmw_file);
+    const QString path = folder.filePath(name);
+    if (!IsSafeFirmwareFileName(name) || QFileInfo(path).absolutePath() != folder.absolutePath()) {
+      Memo(QStringLiteral("Arquivo de firmware recusado: nome inválido"));
+      continue;
+    }
+    if (!IsHttpsUrl(entry.fmw_file)) {
+      Memo(QStringLiteral("Arquivo de firmware recusado: endereço não seguro"));
+      continue;
+    }
+    const std::int32_t rowId = RowFor(*query, entry.brd_model);
+    DownloadFirmware(*query, entry, QDir::toNativeSeparators(path), rowId);
+  }
+  ShowStoredFirmware(*query);
+}
+
+bool TFirmwareUpdater::DownloadFirmware(store::TFDQuery& query, const TNVFirmwares& entry,
+                                        const QString& path, std::int32_t rowId) {
+  if (path.isEmpty()) return false;
+  // The old file stays until a whole 200 answer is on disk next to it.
+  QSaveFile file(QFileInfo(path).absoluteFilePath());
+  if (!file.open(QIODevice::WriteOnly))
+    throw TFirmwareError("Não foi possível criar o arquivo de firmware.");
+
+  const QString fileName = FirmwareFileName(entry.fmw_file);
+  THttpOptions options = FRest.HttpOptions();
+  options.Accept = kDownloadAccept;
+  options.Cancel = &FCancel;
+  if (FHooks.DownloadProgress) {
+    options.Progress = [this, &fileName](qint64 received, qint64 total) {
+      FHooks.DownloadProgress(fileName, received, total);
+    };
+  }
+  const THttpAnswer answer =
+      RunHttp("GET", QUrl(entry.fmw_file, QUrl::StrictMode), {}, {}, options, &file);
+  if (answer.Status != 200) {
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) throw TFirmwareError("Não foi possível gravar o arquivo de firmware.");
+
+  StoreDownload(query, rowId, entry, fileName);
+  if (FHooks.ClearMemo) FHooks.ClearMemo();
+  Memo(QStringLiteral("Firmware %1 disponível").arg(entry.fmw_version));
+  Memo(QStringLiteral("Data ") + entry.fmw_date);
+  return true;
+}
+
+void TFirmwareUpdater::ShowStoredFirmware(store::TFDQuery& query) {
+  try {
+    if (store::SelectWhereInt(query, schema::kTabFirmwares, schema::kModel, kKitBoardModel) <= 0) {
+      query.Close();
+      return;
+    }
+    const QString data = query.AsQString(schema::kData);
+    query.Close();
+    if (const std::optional<TNVFirmwares> stored = TNVFirmwares::FromStoredData(data)) {
+      Memo(QStringLiteral("Firmware: %1").arg(stored->fmw_version));
+      Memo(QStringLiteral("Data: ") + stored->fmw_date);
+      if (FHooks.SetRecordEnabled) FHooks.SetRecordEnabled(true);
+    } else {
+      Memo(QStringLiteral("Nenhum arquivo de firmware disponível"));
+      if (FHooks.SetRecordEnabled) FHooks.SetRecordEnabled(false);
+    }
+  } catch (const std::exception&) {
+    // A stored row that cannot be read only leaves the summary out.
+    query.Close();
+  }
+}
+
+}  // namespace kubrio::firmware

@@ -1,0 +1,127 @@
+#include "firmware/HttpExchange.h"
+
+#include <QEventLoop>
+#include <QIODevice>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTimer>
+#include <memory>
+
+#include "firmware/FirmwareErrors.h"
+
+namespace kubrio::firmware {
+namespace {
+
+// Content (2xx) and server (4xx) errors of QNetworkReply come with a whole HTTP answer.
+bool IsHttpStatusError(QNetworkReply::NetworkError error) {
+  const int code = static_cast<int>(error);
+  return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+}
+
+QNetworkRequest MakeRequest(const QUrl& url, const QByteArray& contentType,
+                            const THttpOptions& options, bool identity) {
+  QNetworkRequest request(url);
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  if (!options.ExtraCaCertificates.isEmpty()) tls.addCaCertificates(options.ExtraCaCertificates);
+  request.setSslConfiguration(tls);
+  request.setTransferTimeout(static_cast<int>(options.TransferTimeout.count()));
+  request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Kubrio Client 1.0"));
+  request.setRawHeader("Accept", options.Accept);
+  // A compressed body would make the Content-Length check below meaningless.
+  if (identity) request.setRawHeader("Accept-Encoding", "identity");
+  if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+  return request;
+}
+
+}  // namespace
+
+THttpAnswer RunHttp(const QByteArray& method, const QUrl& url, const QByteArray& body,
+                    const QByteArray& contentType, const THttpOptions& options, QIODevice* sink) {
+  if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+    throw TNetworkError("Endereço recusado: só HTTPS é aceito.");
+
+  QNetworkAccessManager manager;
+  const QNetworkRequest request = MakeRequest(url, contentType, options, sink != nullptr);
+  std::unique_ptr<QNetworkReply> reply(method == "GET" && body.isEmpty()
+                                           ? manager.get(request)
+                                           : manager.sendCustomRequest(request, method, body));
+
+  THttpAnswer answer;
+  qint64 received = 0;
+  bool tooLarge = false;
+  bool sinkFailed = false;
+  bool tlsFailed = false;
+  bool cancelled = false;
+
+  auto drain = [&] {
+    const QByteArray chunk = reply->readAll();
+    if (chunk.isEmpty() || tooLarge || sinkFailed) return;
+    received += chunk.size();
+    if (received > options.MaxBodyBytes) {
+      tooLarge = true;
+      reply->abort();
+      return;
+    }
+    if (sink == nullptr) {
+      answer.Body += chunk;
+    } else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
+               sink->write(chunk) != chunk.size()) {
+      sinkFailed = true;
+      reply->abort();
+    }
+  };
+
+  QEventLoop loop;
+  QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, drain);
+  QObject::connect(reply.get(), &QNetworkReply::sslErrors, &loop,
+                   [&](const QList<QSslError>&) { tlsFailed = true; });
+  if (options.Progress) {
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop,
+                     [&](qint64 done, qint64 total) { options.Progress(done, total); });
+  }
+  QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer cancelPoll;
+  if (options.Cancel != nullptr) {
+    QObject::connect(&cancelPoll, &QTimer::timeout, &loop, [&] {
+      if (options.Cancel->load()) {
+        cancelled = true;
+        reply->abort();
+      }
+    });
+    cancelPoll.start(50);
+  }
+  if (!reply->isFinished()) loop.exec();
+  drain();
+
+  if (cancelled) throw TNetworkError("Operação cancelada.");
+  if (tooLarge) throw TNetworkError("Resposta grande demais.");
+  if (sinkFailed) throw TNetworkError("Não foi possível gravar o arquivo.");
+  const QNetworkReply::NetworkError error = reply->error();
+  if (tlsFailed || error == QNetworkReply::SslHandshakeFailedError)
+    throw TTlsError("Certificado do servidor não confiável. Conexão recusada.");
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+    throw TNetworkError("Tempo de espera esgotado.");
+  if (error != QNetworkReply::NoError && !(status.isValid() && IsHttpStatusError(error)))
+    throw TNetworkError("Falha de comunicação com o servidor.");
+  answer.Status = status.toInt();
+
+  if (sink != nullptr && answer.Status == 200) {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() != received)
+      throw TNetworkError("Download incompleto.");
+  }
+  return answer;
+}
+
+QList<QSslCertificate> LoadCaFile(const QString& path) {
+  const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem);
+  if (certificates.isEmpty()) throw TSettingsError("Arquivo de certificados de teste inválido.");
+  return certificates;
+}
+
+}  // namespace kubrio::firmware

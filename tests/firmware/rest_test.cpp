@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <latch>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "firmware/FirmwareErrors.h"
+#include "firmware/Settings.h"
+#include "firmware/UFormREST.h"
+#include "firmware/fixtures/HttpsTestServer.h"
+
+using namespace kubrio::firmware;
+using kubrio::test::THttpRequest;
+using kubrio::test::THttpResponse;
+using kubrio::test::THttpsTestServer;
+using kubrio::test::TTestPki;
+
+namespace {
+
+const QString kApiKey = QStringLiteral("0b6c1c52-3a4e-4c1e-9d7a-5f2e8c1d0a11");
+const QString kAppKey = QStringLiteral("7e2f4a90-1c3d-4b5e-8f6a-9b0c1d2e3f4a");
+
+TFirmwareSettings TestSettings(const QString& caFile = TTestPki::Instance().CaFile()) {
+  TFirmwareSettings settings;
+  settings.ApiKey = kApiKey;
+  settings.AppKey = kAppKey;
+  settings.TestCaFile = caFile;
+  return settings;
+}
+
+struct TAnswerCase {
+  const char* name;
+  int status;
+  QByteArray body;
+  QByteArray contentType;
+  bool callbackCalled;
+};
+
+class RestAnswer : public ::testing::TestWithParam<TAnswerCase> {};
+
+TEST_P(RestAnswer, CallbackOnlyForTheRightAppkey) {
+  const TAnswerCase& c = GetParam();
+  THttpsTestServer server;
+  server.Route("/kubrio/getFirmwares/", [&](const THttpRequest&) {
+    return THttpResponse{c.status, c.body, c.contentType};
+  });
+  TFrmREST rest(TestSettings());
+  const QJsonObject body{{"filters", "3"}};
+  int calls = 0;
+  int code = 0;
+  EXPECT_NO_THROW(rest.Post(server.Url("/kubrio/getFirmwares/"), body,
+                            [&](const QJsonValue& value, int status) {
+                              ++calls;
+                              code = status;
+                              EXPECT_EQ(value.toObject().value("appkey").toString(), kAppKey);
+                            }));
+  EXPECT_EQ(calls, c.callbackCalled ? 1 : 0);
+  if (c.callbackCalled) {
+    EXPECT_EQ(code, c.status);
+  }
+
+  // The key travels in the request only; the caller's object is left as it was.
+  ASSERT_EQ(server.Requests().size(), 1u);
+  const QJsonObject sent = QJsonDocument::fromJson(server.Requests()[0].Body).object();
+  EXPECT_EQ(sent.value("apikey").toString(), kApiKey);
+  EXPECT_EQ(sent.value("filters").toString(), "3");
+  EXPECT_FALSE(body.contains("apikey"));
+}
+
+const QByteArray kRight = "{\"appkey\":\"" + kAppKey.toLatin1() + "\",\"firmwares\":[]}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RestAnswer,
+    ::testing::Values(
+        TAnswerCase{"ok", 200, kRight, "application/json", true},
+        TAnswerCase{"not_found_with_appkey", 404, kRight, "application/json", true},
+        TAnswerCase{"appkey_other_case", 200,
+                    "{\"appkey\":\"" + kAppKey.toUpper().toLatin1() + "\"}", "application/json",
+                    false},
+        TAnswerCase{"member_other_case", 200, "{\"AppKey\":\"" + kAppKey.toLatin1() + "\"}",
+                    "application/json", false},
+        TAnswerCase{"html_page", 502, "<html><body>Bad gateway</body></html>", "text/html", false},
+        TAnswerCase{"no_appkey", 200, "{\"firmwares\":[]}", "application/json", false},
+        TAnswerCase{"appkey_not_text", 200, "{\"appkey\":7}", "application/json", false},
+        TAnswerCase{"json_array", 200, "[\"" + kAppKey.toLatin1() + "\"]", "application/json",
+                    false},
+        TAnswerCase{"empty_body", 500, "", "text/plain", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Rest, ConcurrentPostsAreSerialised) {
+  THttpsTestServer server;
+  std::mutex logMutex;
+  std::vector<std::string> log;
+  server.Route("/echo", [&](const THttpRequest& request) {
+    const QString id = QJsonDocument::fromJson(request.Body).object().value("id").toString();
+    {
+      std::lock_guard lock(logMutex);
+      log.push_back("request " + id.toStdString());
+    }
+    return THttpResponse{
+        200,
+        QJsonDocument(QJsonObject{{"appkey", kAppKey}, {"id", id}}).toJson(QJsonDocument::Compact)};
+  });
+  TFrmREST rest(TestSettings());
+  std::latch start(2);
+  auto post = [&](const QString& id) {
+    start.arrive_and_wait();
+    rest.Post(server.Url("/echo"), QJsonObject{{"id", id}}, [&, id](const QJsonValue& value, int) {
+      EXPECT_EQ(value.toObject().value("id").toString(), id);  // its own answer
+      std::lock_guard lock(logMutex);
+      log.push_back("callback " + id.toStdString());
+    });
+  };
+  std::thread a(post, QStringLiteral("a"));
+  std::thread b(post, QStringLiteral("b"));
+  a.join();
+  b.join();
+
+  ASSERT_EQ(log.size(), 4u);
+  // Each request is followed by its own callback before the other request is even sent.
+  EXPECT_EQ(log[0].substr(8), log[1].substr(9));
+  EXPECT_EQ(log[2].substr(8), log[3].substr(9));
+  EXPECT_EQ(log[0].rfind("request", 0), 0u);
+  EXPECT_EQ(log[2].rfind("request", 0), 0u);
+}
+
+TEST(Rest, UntrustedCertificateIsRefused) {
+  THttpsTestServer server;
+  server.Route("/kubrio/getFirmwares/", [](const THttpRequest&) {
+    return THttpResponse{200, kRight};
+  });
+  for (const QString& caFile : {TTestPki::Instance().OtherCaFile(), QString()}) {
+    TFrmREST rest(TestSettings(caFile));
+    bool called = false;
+    EXPECT_THROW(rest.Post(server.Url("/kubrio/getFirmwares/"), QJsonObject{},
+                           [&](const QJsonValue&, int) { called = true; }),
+                 TTlsError);
+    EXPECT_FALSE(called);
+  }
+  // The handshake failed before any request was sent.
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(Rest, TimeOutThrowsAndFreesTheNextPost) {
+  THttpsTestServer server;
+  server.Route("/hang", [](const THttpRequest&) {
+    THttpResponse never;
+    never.Hang = true;
+    return never;
+  });
+  server.Route("/ok", [](const THttpRequest&) { return THttpResponse{200, kRight}; });
+  TFrmREST rest(TestSettings());
+  rest.SetTransferTimeout(std::chrono::milliseconds(300));
+  EXPECT_THROW(rest.Post(server.Url("/hang"), QJsonObject{}, {}), TNetworkError);
+  int code = 0;
+  rest.Post(server.Url("/ok"), QJsonObject{},
+            [&](const QJsonValue&, int status) { code = status; });
+  EXPECT_EQ(code, 200);
+}
+
+TEST(RestSettings, StoredOwnerOnlyAndReadBack) {
+  TFirmwareSettings settings = TestSettings();
+  settings.CatalogueHost = QStringLiteral("https://catalogue.example:8443");
+  settings.Save();
+  const QFile::Permissions mode = QFile::permissions(TFirmwareSettings::FilePath());
+  EXPECT_TRUE(mode.testFlag(QFile::ReadOwner) && mode.testFlag(QFile::WriteOwner));
+  EXPECT_FALSE(mode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                       QFile::WriteOther | QFile::ExeOther));
+  const TFirmwareSettings loaded = TFirmwareSettings::Load();
+  EXPECT_EQ(loaded.CatalogueHost, settings.CatalogueHost);
+  EXPECT_EQ(loaded.ApiKey, kApiKey);
+  EXPECT_EQ(loaded.AppKey, kAppKey);
+  EXPECT_EQ(loaded.TestCaFile, settings.TestCaFile);
+}
+
+TEST(RestSettings, CatalogueHostMustBeAnHttpsOrigin) {
+  const struct {
+    const char* host;
+    const char* origin;  // nullptr: refused
+  } cases[] = {
+      {"https://api.example.com", "https://api.example.com"},
+      {"https://127.0.0.1:8443/", "https://127.0.0.1:8443"},
+      {"http://api.example.com", nullptr},
+      {"https://api.example.com/other", nullptr},
+      {"https://user:pw@api.example.com", nullptr},
+      {"https://api.example.com?x=1", nullptr},
+      {"api.example.com", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    if (c.origin == nullptr) {
+      EXPECT_THROW(CatalogueOrigin(QString::fromUtf8(c.host)), TSettingsError);
+    } else {
+      EXPECT_EQ(CatalogueOrigin(QString::fromUtf8(c.host)).toString(), c.origin);
+    }
+  }
+}
+
+}  // namespace
