@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTextBlock>
@@ -15,9 +16,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "firmware/FirmwareCatalogue.h"
 #include "store/Schema.h"
 #include "store/UFormDatabase.h"
 #include "store/UKubDataBase.h"
+#include "widgets/ULoading.h"
 #include "widgets/UiThread.h"
 
 namespace kubrio::firmware {
@@ -89,7 +92,10 @@ TStoredFirmware TFrmFirmware::ReadStoredFirmware(store::TDMdatabase& database, i
   return row;
 }
 
-TFrmFirmware::~TFrmFirmware() = default;
+TFrmFirmware::~TFrmFirmware() {
+  // A running check calls back into the memo; it must end while the widgets still exist.
+  FUpdater.reset();
+}
 
 void TFrmFirmware::FormCreate() {
   setObjectName(QStringLiteral("FrmFirmware"));
@@ -139,9 +145,15 @@ void TFrmFirmware::FormCreate() {
   grid->addWidget(LytUART, 1, 1);
   grid->addWidget(BtFlashErase, 2, 0);
 
+  PbDownload = new QProgressBar(this);
+  PbDownload->setObjectName(QStringLiteral("PbDownload"));
+  PbDownload->setAccessibleName(QStringLiteral("Download"));
+  PbDownload->hide();
+
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(10, 10, 10, 10);
   column->addWidget(Memo, 1);
+  column->addWidget(PbDownload);
   column->addWidget(GPLButtons);
 
   connect(BtCheckUpdate, &QPushButton::clicked, this, &TFrmFirmware::BtCheckUpdateClick);
@@ -167,6 +179,39 @@ void TFrmFirmware::FormCreate() {
   });
 
   CbUART->addItem(kPlaceholder);
+  CreateUpdater();
+}
+
+void TFrmFirmware::CreateUpdater() {
+  if (FNeeds.Database == nullptr || FNeeds.Rest == nullptr) return;
+  TFirmwareHooks hooks;
+  hooks.UpdateMemo = [this](const QString& line) { UpdateMemo(line); };
+  hooks.ClearMemo = [this] { ClearMemo(); };
+  // Queued to the widgets themselves: a call still in flight when the window goes is dropped.
+  hooks.SetRecordEnabled = [record = BtRecord](bool enabled) {
+    QMetaObject::invokeMethod(
+        record, [record, enabled] { record->setEnabled(enabled); }, Qt::QueuedConnection);
+  };
+  hooks.ShowBusy = [this](const QString& text) { widgets::TLoading::Show(this, text); };
+  hooks.HideBusy = [] { widgets::TLoading::Hide(); };
+  hooks.IsKubrioConnection = FNeeds.IsKubrioConnection;
+  hooks.IsConnectedToInternet = FNeeds.IsConnectedToInternet;
+  hooks.DownloadProgress = [bar = PbDownload](const QString& file, qint64 received, qint64 total) {
+    QMetaObject::invokeMethod(
+        bar,
+        [bar, file, received, total] {
+          // Percent keeps the values inside int for large files; no total means busy.
+          bar->setRange(0, total > 0 ? 100 : 0);
+          if (total > 0) bar->setValue(static_cast<int>(received * 100 / total));
+          bar->setFormat(file + QStringLiteral(" %p%"));
+          bar->show();
+        },
+        Qt::QueuedConnection);
+  };
+  hooks.Finished = [bar = PbDownload] {
+    QMetaObject::invokeMethod(bar, [bar] { bar->hide(); }, Qt::QueuedConnection);
+  };
+  FUpdater = std::make_unique<TFirmwareUpdater>(*FNeeds.Database, *FNeeds.Rest, std::move(hooks));
 }
 
 void TFrmFirmware::showEvent(QShowEvent* event) {
@@ -263,7 +308,7 @@ bool TFrmFirmware::IsInternetAvailable() const {
 void TFrmFirmware::BtCheckUpdateClick() { CheckUpdates(); }
 
 void TFrmFirmware::CheckUpdates() {
-  // The catalogue check is wired in here once it exists; until then there is nothing to fetch.
+  if (FUpdater) FUpdater->CheckUpdates();
 }
 
 void TFrmFirmware::BtFlashEraseClick() {

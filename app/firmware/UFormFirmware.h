@@ -4,12 +4,14 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "firmware/Esptool.h"
 #include "firmware/SerialConsole.h"
 
 class QComboBox;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -19,6 +21,9 @@ class TDMdatabase;
 }
 
 namespace kubrio::firmware {
+
+class TFrmREST;
+class TFirmwareUpdater;
 
 enum class TComState { csNone, csFmwUpdt };
 
@@ -37,6 +42,8 @@ struct TFrmFirmwareNeeds {
   // The data module: TabFirmwares and the work folder. May be absent in tests that give
   // WorkDir and ReadStoredFirmware themselves.
   store::TDMdatabase* Database = nullptr;
+  // The REST client; with Database it enables the catalogue check.
+  TFrmREST* Rest = nullptr;
   QString WorkDir;  // holds the ESP8266 and Firmwares folders; the data module's when empty
   // The main screen's connectivity monitor.
   std::function<bool()> IsKubrioConnection;
@@ -87,6 +94,7 @@ class TFrmFirmware : public QDialog {
   void FormCreate();
   void FormShow();
   void CheckUpdates();
+  void CreateUpdater();
   void SetUartButton(bool connected);
   bool PortChosen() const;
   void ConnectConsole(const QString& path);
@@ -100,6 +108,7 @@ class TFrmFirmware : public QDialog {
   TEsptoolRunner* FEsptool = nullptr;
   QString FSuccessText;
   QString FReleasedPort;  // the console's port while esptool has it
+  std::unique_ptr<TFirmwareUpdater> FUpdater;
 
   QPlainTextEdit* Memo = nullptr;
   QWidget* GPLButtons = nullptr;
@@ -109,6 +118,7 @@ class TFrmFirmware : public QDialog {
   QWidget* LytUART = nullptr;
   QToolButton* BtUART = nullptr;
   QPushButton* BtFlashErase = nullptr;
+  QProgressBar* PbDownload = nullptr;
 };
 
 }  // namespace kubrio::firmware
