@@ -11,9 +11,9 @@ namespace {
 
 constexpr std::array kTabAppColumns{kID, kDBVersion, kAPPVersion};
 constexpr std::array kTabLabFilesColumns{kID, kTipo, kNome};
-constexpr std::array kTabEventosColumns{kID,      kIDArquivo, kEvtOrder, kDetail,    kLedColor,
-                                        kLedFreq, kLedTime,   kBuzFreq,  kBuzTime,   kPgCarTime,
-                                        kPgCarMov, kPgCarVel, kPgCarCurve};
+constexpr std::array kTabEventosColumns{kID,       kIDArquivo, kEvtOrder,  kDetail,  kLedColor,
+                                        kLedFreq,  kLedTime,   kBuzFreq,   kBuzTime, kPgCarTime,
+                                        kPgCarMov, kPgCarVel,  kPgCarCurve};
 constexpr std::array kTabFirmwaresColumns{kID, kModel, kVersion, kData, kFilepath};
 
 // The declared types, STRING included, are part of the file format.
@@ -39,9 +39,8 @@ constexpr std::array<TTableDef, 4> kTables{{
 std::span<const TTableDef> Tables() { return kTables; }
 
 bool SameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+  return std::ranges::equal(
+      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 const TTableDef& RequireTable(std::string_view table) {

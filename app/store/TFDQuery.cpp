@@ -47,7 +47,8 @@ TValue ReadColumn(const SQLite::Column& column) {
 std::int64_t ToInteger(const TValue& value) {
   if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
   if (const auto* d = std::get_if<double>(&value)) return static_cast<std::int64_t>(*d);
-  if (const auto* s = std::get_if<std::string>(&value)) return std::strtoll(s->c_str(), nullptr, 10);
+  if (const auto* s = std::get_if<std::string>(&value))
+    return std::strtoll(s->c_str(), nullptr, 10);
   return 0;
 }
 
@@ -76,8 +77,7 @@ void TFDQuery::Open(std::string_view table) {
 void TFDQuery::Open(std::string_view table, std::string_view column, const TValue& value) {
   const auto& def = schema::RequireTable(table);
   const auto name = schema::RequireColumn(def, column);
-  OpenSelect(def,
-             "SELECT * FROM " + std::string(def.name) + " WHERE " + std::string(name) + " = ?",
+  OpenSelect(def, "SELECT * FROM " + std::string(def.name) + " WHERE " + std::string(name) + " = ?",
              {value});
 }
 

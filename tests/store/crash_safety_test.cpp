@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
-#include <csignal>
-#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QTemporaryDir>
+#include <csignal>
+#include <optional>
 
 #include "store/Schema.h"
 #include "store/UFormDatabase.h"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-
 #include <fstream>
 #include <iterator>
 
@@ -34,7 +33,8 @@ TEST(DataModule, FirstStartBuildsFoldersFileAndSchema) {
 
   EXPECT_EQ(dm.WorkDir(), base);
   EXPECT_EQ(dm.DMdatabasePath(), base / "Data" / "KubrioData.s3db");
-  for (const char* folder : {"Data", "Logs", "Firmwares"}) EXPECT_TRUE(fs::is_directory(base / folder));
+  for (const char* folder : {"Data", "Logs", "Firmwares"})
+    EXPECT_TRUE(fs::is_directory(base / folder));
   EXPECT_TRUE(fs::is_regular_file(dm.DMdatabasePath()));
   EXPECT_TRUE(dm.FirstTimeConnected());
 
@@ -51,9 +51,10 @@ TEST(DataModule, FirstStartBuildsFoldersFileAndSchema) {
   // Declared types are part of the file format, STRING included.
   SQLite::Database db(file, SQLite::OPEN_READONLY);
   std::string columns;
-  SQLite::Statement info(db,
-                         "SELECT m.name, p.name, p.type FROM sqlite_master m, "
-                         "pragma_table_info(m.name) p WHERE m.name LIKE 'Tab%' ORDER BY m.name, p.cid");
+  SQLite::Statement info(
+      db,
+      "SELECT m.name, p.name, p.type FROM sqlite_master m, "
+      "pragma_table_info(m.name) p WHERE m.name LIKE 'Tab%' ORDER BY m.name, p.cid");
   while (info.executeStep()) {
     columns += info.getColumn(0).getString() + "." + info.getColumn(1).getString() + " " +
                info.getColumn(2).getString() + "; ";
@@ -189,21 +190,22 @@ TEST_P(DataModuleWithoutFolders, ReportsTheFolderAndRunsWithoutDatabase) {
   EXPECT_THROW(dm.beginTransaction(), TStoreError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DataModuleWithoutFolders,
-    ::testing::Values(
-        TUnusableBase{"BaseMissing", [](const fs::path& tmp) { return tmp / "gone" / "Data"; }},
-        TUnusableBase{"DataIsAFile",
-                      [](const fs::path& tmp) {
-                        std::ofstream(tmp / "Data") << "x";
-                        return tmp / "Data";
-                      }},
-        TUnusableBase{"LogsIsAFile",
-                      [](const fs::path& tmp) {
-                        std::ofstream(tmp / "Logs") << "x";
-                        return tmp / "Logs";
-                      }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DataModuleWithoutFolders,
+                         ::testing::Values(TUnusableBase{"BaseMissing",
+                                                         [](const fs::path& tmp) {
+                                                           return tmp / "gone" / "Data";
+                                                         }},
+                                           TUnusableBase{"DataIsAFile",
+                                                         [](const fs::path& tmp) {
+                                                           std::ofstream(tmp / "Data") << "x";
+                                                           return tmp / "Data";
+                                                         }},
+                                           TUnusableBase{"LogsIsAFile",
+                                                         [](const fs::path& tmp) {
+                                                           std::ofstream(tmp / "Logs") << "x";
+                                                           return tmp / "Logs";
+                                                         }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TForeignFile {
   const char* name;
@@ -231,13 +233,13 @@ TEST_P(DataModuleOnForeignFile, ClearErrorAndFileUntouched) {
   EXPECT_EQ(fs::directory_iterator(base / "Data")->path(), file);  // no journal left beside it
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DataModuleOnForeignFile,
-    ::testing::Values(TForeignFile{"Text", "lista de compras\nleite\n"},
-                      TForeignFile{"Short", "SQL"},
-                      TForeignFile{"SqliteHeaderThenGarbage",
-                                   std::string("SQLite format 3\0", 16) + std::string(4096, '\xff')}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DataModuleOnForeignFile,
+                         ::testing::Values(TForeignFile{"Text", "lista de compras\nleite\n"},
+                                           TForeignFile{"Short", "SQL"},
+                                           TForeignFile{"SqliteHeaderThenGarbage",
+                                                        std::string("SQLite format 3\0", 16) +
+                                                            std::string(4096, '\xff')}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataModule, EachBaseFolderHasItsOwnDatabase) {
   QTemporaryDir one;

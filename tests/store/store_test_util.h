@@ -4,7 +4,6 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <QTemporaryDir>
-
 #include <filesystem>
 #include <string>
 
