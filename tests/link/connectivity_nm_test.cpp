@@ -168,5 +168,21 @@ TEST_F(ConnectivityNmTest, ChangeEventRefreshesTheMonitorBeforeItsCallback) {
   EXPECT_EQ(monitor.SSID(), QStringLiteral("NRVAN-LAB"));
 }
 
+TEST_F(ConnectivityNmTest, HungNetworkManagerAnswersNothingAfterTheTimeout) {
+  Mock().JoinWifi(QStringLiteral("KBRIO-1234"));
+  TKubConnectivity monitor(
+      std::make_unique<NetworkManagerBackend>(QDBusConnection::systemBus(), /*timeoutMs=*/200));
+  ASSERT_TRUE(monitor.IsKubrioConnection());
+
+  Mock().SetHung(true);
+  EXPECT_FALSE(monitor.IsKubrioConnection());
+  EXPECT_FALSE(monitor.IsConnectedToInternet());
+  EXPECT_TRUE(monitor.SSID().isEmpty());
+  EXPECT_TRUE(monitor.UnavailableReason().isEmpty());  // slow is not absent
+  Mock().SetHung(false);
+
+  EXPECT_TRUE(monitor.IsKubrioConnection());
+}
+
 }  // namespace
 }  // namespace kubrio::link
