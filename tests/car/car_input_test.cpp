@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QSlider>
+#include <QTest>
+
+#include "car/CarRig.h"
+
+using namespace kubrio;
+using namespace std::chrono_literals;
+using Seq = std::vector<std::string>;
+using test::CarRig;
+
+namespace {
+
+const QString kNoKit = QStringLiteral("Conecte-se em seu Kubrio primeiro!");
+
+// What arrived from the first frame that is not a stop packet on.
+Seq From(const Seq& seq) {
+  auto it = std::find_if(seq.begin(), seq.end(), [](auto& s) { return s != "drive 0 100 100"; });
+  return Seq(it, seq.end());
+}
+
+void KeyDown(CarRig& r, Qt::Key key, const QString& text) {
+  QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+  r.screen->FormKeyDown(&e);
+}
+
+// Explorer started with the link up, past the start switch's re-arms: stop packets stream.
+void StartedExplorer(CarRig& r) {
+  r.LinkUp();
+  r.Menu(0);
+  ASSERT_TRUE(r.WaitInOrder({"ctx 1", "stop"}));
+  r.Sw("SwCarStart")->click();
+  ASSERT_TRUE(r.WaitInOrder({"ctx 1", "stop", "mode 2", "drive 0 100 100"}));
+  r.Settle(3 * r.timing.startRearm);
+}
+
+// Waits until `n` stop packets arrived after the last frame `mark`.
+bool StopsResumeAfter(CarRig& r, const std::string& mark, int n,
+                      const std::string& stop = "drive 0 100 100") {
+  Seq want{mark};
+  for (int i = 0; i < n; ++i) want.push_back(stop);
+  return r.WaitInOrder(want);
+}
+
+struct KeyCase {
+  Qt::Key key;
+  const char* text;
+  int before;
+  int after;
+};
+
+TEST(CarKeys, KeypadTable) {
+  const KeyCase cases[] = {
+      {Qt::Key_5, "5", 0, 1},     {Qt::Key_2, "2", 0, 2},     {Qt::Key_6, "6", 0, 3},
+      {Qt::Key_4, "4", 0, 4},     {Qt::Key_3, "3", 0, 5},     {Qt::Key_1, "1", 0, 6},
+      {Qt::Key_0, "0", 1, 0},     {Qt::Key_7, "7", 1, 0},     {Qt::Key_A, "a", 1, 0},
+      {Qt::Key_Space, " ", 1, 0}, {Qt::Key_Right, "", 1, 1},  {Qt::Key_Shift, "", 4, 4},
+      {Qt::Key_F5, "", 2, 2},     {Qt::Key_Escape, "\x1b", 3, 3},
+  };
+  CarRig r;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    r.session.KeyCarMove = uint8_t(c.before);
+    KeyDown(r, c.key, QString::fromLatin1(c.text));
+    EXPECT_EQ(r.session.KeyCarMove, c.after);
+    r.screen->KeyReleased();
+    EXPECT_EQ(r.session.KeyCarMove, 0) << "any release ends keyboard driving";
+  }
+}
+
+TEST(CarPad, ForwardHeldSendsOnePacketThenStopsResume) {
+  CarRig r;
+  StartedExplorer(r);
+  auto* fwd = r.W<QAbstractButton>("BtFrente");
+  QTest::mousePress(fwd, Qt::LeftButton);
+  EXPECT_TRUE(fwd->isDown());
+  ASSERT_TRUE(r.WaitInOrder({"drive 2 100 100"}));
+  test::FrameReceiver::Pump(150ms);
+  EXPECT_EQ(From(r.Seq()), Seq{"drive 2 100 100"}) << "nothing more while held";
+
+  QTest::mouseRelease(fwd, Qt::LeftButton);
+  EXPECT_TRUE(StopsResumeAfter(r, "drive 2 100 100", 4));
+}
+
+TEST(CarPad, ForwardWinsOverBackwardLeft) {
+  CarRig r;
+  StartedExplorer(r);
+  KeyDown(r, Qt::Key_1, QStringLiteral("1"));
+  ASSERT_TRUE(r.WaitInOrder({"drive 3 100 100"}));
+  QTest::mousePress(r.W("BtFrente"), Qt::LeftButton);
+  ASSERT_TRUE(r.WaitInOrder({"drive 3 100 100", "drive 2 100 100"}));
+  QTest::mouseRelease(r.W("BtFrente"), Qt::LeftButton);
+  ASSERT_TRUE(r.WaitInOrder({"drive 2 100 100", "drive 3 100 100"})) << "key 1 still down";
+}
+
+TEST(CarPad, KeyReleaseStopsWhileAnotherKeyIsHeld) {
+  CarRig r;
+  StartedExplorer(r);
+  KeyDown(r, Qt::Key_5, QStringLiteral("5"));
+  ASSERT_TRUE(r.WaitInOrder({"drive 2 100 100"}));
+  KeyDown(r, Qt::Key_Right, QString());  // an arrow: no change
+  test::FrameReceiver::Pump(60ms);
+  EXPECT_EQ(From(r.Seq()), Seq{"drive 2 100 100"});
+  r.screen->KeyReleased();  // the arrow's release, "5" still down
+  EXPECT_TRUE(StopsResumeAfter(r, "drive 2 100 100", 3));
+}
+
+TEST(CarPad, SlidersGoIntoThePacket) {
+  CarRig r;
+  StartedExplorer(r);
+  auto* curve = r.W<QSlider>("TrackBarCurve");
+  auto* speed = r.W<QSlider>("TrackBarSpeed");
+  EXPECT_EQ(curve->accessibleName(), QStringLiteral("Curva"));
+  EXPECT_EQ(speed->accessibleName(), QStringLiteral("Velocidade"));
+  QTest::keyClick(curve, Qt::Key_End);
+  QTest::keyClick(speed, Qt::Key_Home);
+  ASSERT_TRUE(r.WaitInOrder({"drive 0 1 200", "drive 0 1 200"}));
+
+  // A held movement is sent again when a slider changes.
+  QTest::mousePress(r.W("BtTras"), Qt::LeftButton);
+  ASSERT_TRUE(r.WaitInOrder({"drive 1 1 200"}));
+  QTest::keyClick(curve, Qt::Key_PageDown);
+  ASSERT_TRUE(r.WaitInOrder({"drive 1 1 200", "drive 1 1 190"}));
+  QTest::mouseRelease(r.W("BtTras"), Qt::LeftButton);
+}
+
+TEST(CarPad, MotionViewGivesWayToThePadOnceStarted) {
+  CarRig r;
+  r.LinkUp();
+  r.Menu(0);
+  ASSERT_TRUE(r.WaitInOrder({"ctx 1", "stop"}));
+  r.Sw("SwTouch")->click();
+  EXPECT_EQ(r.Text("LbTouch"), QStringLiteral("Movimento"));
+  EXPECT_TRUE(r.Shown("GPLAcel"));
+  EXPECT_FALSE(r.Shown("LytTouchMain"));
+  EXPECT_FALSE(r.session.CarCtrlTouch);
+
+  r.Sw("SwCarStart")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(r.Sw("SwTouch")->isChecked(), 5000);
+  EXPECT_FALSE(r.Sw("SwTouch")->isEnabled());
+  EXPECT_EQ(r.Text("LbTouch"), QStringLiteral("Teclado"));
+  EXPECT_TRUE(r.Shown("LytTouchMain"));
+  EXPECT_FALSE(r.Shown("GPLAcel"));
+}
+
+TEST(CarPad, NetworkLostWhileDrivingThenBack) {
+  CarRig r;
+  StartedExplorer(r);
+  QTest::mousePress(r.W("BtFrente"), Qt::LeftButton);
+  ASSERT_TRUE(r.WaitInOrder({"drive 2 100 100"}));
+  r.LinkDown();
+  r.Settle(50ms);
+  QTest::keyClick(r.W("TrackBarCurve"), Qt::Key_End);  // arms a packet while the link is down
+  test::FrameReceiver::Pump(60ms);
+  EXPECT_EQ(r.rx.Count(), 0u);
+
+  r.LinkUp();
+  ASSERT_TRUE(r.rx.WaitFor(1));
+  test::FrameReceiver::Pump(60ms);
+  EXPECT_EQ(r.Seq(), Seq{"drive 2 100 200"}) << "the pending packet, no new announcement";
+  QTest::mouseRelease(r.W("BtFrente"), Qt::LeftButton);
+  EXPECT_TRUE(StopsResumeAfter(r, "drive 2 100 200", 3, "drive 0 100 200"));
+}
+
+TEST(CarStart, WithoutKitShowsTheMessageOnceAndTurnsBackOff) {
+  CarRig r;
+  r.Menu(0);
+  auto* start = r.Sw("SwCarStart");
+  start->click();
+  EXPECT_EQ(r.messages, std::vector<QString>{kNoKit});
+  EXPECT_TRUE(start->isChecked()) << "still on until the delay has passed";
+  QTRY_VERIFY_WITH_TIMEOUT(!start->isChecked(), 5000);
+  test::FrameReceiver::Pump(2 * r.timing.startRearm);
+  EXPECT_EQ(r.messages.size(), 1u);
+  EXPECT_EQ(r.rx.Count(), 0u);
+  EXPECT_EQ(r.screen->Car()->FMode, car::MCAR_MODE_STOP);
+  EXPECT_EQ(r.Text("LbCarStart"), QStringLiteral("Desativado"));
+  EXPECT_FALSE(r.session.UpdateCar);
+}
+
+// The link returning before the delay ends: a start made with the kit is not undone.
+TEST(CarStart, PendingResetDoesNotUndoALaterStart) {
+  CarRig r;
+  r.Menu(0);
+  auto* start = r.Sw("SwCarStart");
+  start->click();
+  start->setChecked(false);
+  r.LinkUp();
+  start->click();
+  test::FrameReceiver::Pump(3 * r.timing.startRearm);
+  EXPECT_TRUE(start->isChecked());
+  EXPECT_EQ(r.messages.size(), 1u);
+}
+
+TEST(CarStartTrueTime, SwitchTurnsOffAboutHalfASecondAfterTheBox) {
+  CarRig r(link::Timing{});
+  r.Menu(0);
+  auto* start = r.Sw("SwCarStart");
+  start->click();  // the recorded box closes at once
+  const auto closed = std::chrono::steady_clock::now();
+  QTRY_VERIFY_WITH_TIMEOUT(!start->isChecked(), 3000);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - closed)
+                      .count();
+  EXPECT_GE(ms, 480);
+  EXPECT_LE(ms, 800);
+}
+
+}  // namespace
