@@ -94,6 +94,7 @@ struct CarScreen::Impl {
   void NewCar(TCarType tipo);
   void CarModeChanged(TCarTaskMode mode);
   void CarDriveManual(bool mirror);
+  void InputChanged();
   uint8_t ReadPadCommand() const;
   void Enter(int tipo);
   void LoadSense(int kind);
@@ -188,6 +189,10 @@ void CarScreen::Impl::BuildPad() {
   BtTrasEsq = button("TE", "BtTrasEsq", 2, 0);
   BtTras = button("T", "BtTras", 2, 1);
   BtTrasDir = button("TD", "BtTrasDir", 2, 2);
+  for (TPadButton* b : {BtFreEsq, BtFrente, BtFreDir, BtTrasEsq, BtTras, BtTrasDir}) {
+    QObject::connect(b, &QAbstractButton::pressed, q, [this] { InputChanged(); });
+    QObject::connect(b, &QAbstractButton::released, q, [this] { InputChanged(); });
+  }
   grid->setRowStretch(0, 45);
   grid->setRowStretch(1, 10);
   grid->setRowStretch(2, 45);
@@ -363,6 +368,15 @@ void CarScreen::Impl::CarDriveManual(bool) {
   session.SetPktCarCommand(session.command);
   if (!prog) session.UpdateCar = true;
   session.last_command = session.command;
+}
+
+// A press or release is applied at once instead of at the next manual tick, so the packet
+// that the loop sends next already carries it: the pacing alone bounds the delay.
+void CarScreen::Impl::InputChanged() {
+  if (!session.ThESPCtlRun || !car || car->FMode != MCAR_MODE_MANUAL) return;
+  if (!KitSession::IsCarGroup(session.moduloAtivo) || session.moduloAtivo == link::KBRIO_LABMOTOR)
+    return;
+  CarDriveManual(true);
 }
 
 void CarScreen::Impl::Enter(int tipo) {
@@ -622,21 +636,23 @@ bool CarScreen::FormKeyDown(QKeyEvent* event) {
   // Only keys that produce a character count; arrows, function and modifier keys change nothing.
   if (text.isEmpty() || !text.at(0).isPrint()) return false;
   const QChar c = text.at(0);
-  if (c >= QLatin1Char('1') && c <= QLatin1Char('6')) {
-    d->session.KeyCarMove = kKeyMoves[c.unicode() - '1'];
-    return true;
-  }
-  d->session.KeyCarMove = 0;
-  return false;
+  const bool drive = c >= QLatin1Char('1') && c <= QLatin1Char('6');
+  d->session.KeyCarMove = drive ? kKeyMoves[c.unicode() - '1'] : 0;
+  d->InputChanged();
+  return drive;
 }
 
-void CarScreen::KeyReleased() { d->session.KeyCarMove = 0; }
+void CarScreen::KeyReleased() {
+  d->session.KeyCarMove = 0;
+  d->InputChanged();
+}
 
 void CarScreen::ReleaseAllInputs() {
   d->session.KeyCarMove = 0;
   for (TPadButton* b : {d->BtFreEsq, d->BtFrente, d->BtFreDir, d->BtTrasEsq, d->BtTras,
                         d->BtTrasDir})
     b->setDown(false);
+  d->InputChanged();
 }
 
 void CarScreen::SetCarCtrlTouch(bool en) {

@@ -1,0 +1,169 @@
+// Car driving figures at true time, printed as "name: value":
+// - pad press to drive frame arrival at a loopback kit, while stop packets stream;
+// - the longest stall of the UI thread while driving with the claw and arm moving.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "car/CarScreen.h"
+#include "fixtures/FrameReceiver.h"
+#include "link/ControlLoop.h"
+#include "link/FrameSender.h"
+#include "link/KitEndpoint.h"
+#include "link/KitSession.h"
+
+using namespace kubrio;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Bench {
+  test::FrameReceiver rx;
+  link::Timing timing;
+  link::KitEndpoint endpoint{Address(rx.Port())};
+  link::PacedSender sender{endpoint, timing.framePause};
+  link::KitSession session{sender};
+  link::ControlLoop loop{session, sender, timing};
+  QWidget window;
+  std::unique_ptr<car::CarScreen> screen;
+
+  static link::KitAddress Address(uint16_t port) {
+    link::KitAddress a;
+    a.host = QHostAddress(QHostAddress::LocalHost);
+    a.port = port;
+    a.bindHost = QHostAddress(QHostAddress::LocalHost);
+    a.bindPort = 0;
+    return a;
+  }
+
+  Bench() {
+    session.command = session.last_command = 255;
+    car::CarShellHooks hooks;
+    hooks.ShowActivityPage = [this] { screen->ActivityPageShown(); };
+    hooks.MainLayoutHeight = [] { return 500; };
+    screen = std::make_unique<car::CarScreen>(session, endpoint, timing, hooks);
+    auto* col = new QVBoxLayout(&window);
+    for (QWidget* w : {screen->ActivityPage(), screen->PadArea(), screen->ExplorerArea()})
+      col->addWidget(w);
+    window.resize(480, 900);
+    window.show();
+    session.SendCmd = true;
+    session.EspState = link::ESP_IS_CONNECTED;
+    loop.SetControlLoop(true);
+    screen->PrepareForEntry();
+    screen->LoadCar(0);
+    test::FrameReceiver::Pump(300ms);
+    Find<QAbstractButton>("SwCarStart")->click();
+    test::FrameReceiver::Pump(1300ms);  // past the start switch's re-arms
+  }
+  ~Bench() {
+    loop.SetControlLoop(false);
+    screen.reset();
+  }
+  template <typename T = QWidget>
+  T* Find(const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
+  }
+
+  // Index of the first frame from `from` on that is a drive packet with movement `move`.
+  bool WaitDrive(std::size_t from, uint8_t move, Clock::time_point& at) {
+    QDeadlineTimer deadline(2000);
+    while (!deadline.hasExpired()) {
+      auto frames = rx.Frames();
+      for (std::size_t i = from; i < frames.size(); ++i)
+        if (frames[i].cmd() == link::CMD_CAR && frames[i].sub() == link::CAR_SUB_DRIVE &&
+            frames[i].at_(2) == move) {
+          at = frames[i].at;
+          return true;
+        }
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    return false;
+  }
+};
+
+void PadLatency() {
+  Bench b;
+  auto* fwd = b.Find("BtFrente");
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> phase(0, 120);
+  std::vector<double> ms;
+  for (int i = 0; i < 50; ++i) {
+    test::FrameReceiver::Pump(std::chrono::milliseconds(phase(rng)));
+    const std::size_t from = b.rx.Count();
+    const auto pressed = Clock::now();
+    QTest::mousePress(fwd, Qt::LeftButton);
+    Clock::time_point at;
+    if (!b.WaitDrive(from, 2, at)) {
+      std::printf("car_pad_latency_error: no drive frame\n");
+      return;
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(at - pressed).count());
+    QTest::mouseRelease(fwd, Qt::LeftButton);
+    b.WaitDrive(b.rx.Count(), 0, at);
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("car_pad_to_frame_median_ms: %.1f\n", ms[ms.size() / 2]);
+  std::printf("car_pad_to_frame_worst_ms: %.1f\n", ms.back());
+}
+
+void UiStall() {
+  Bench b;
+  auto* claw = b.Find<QAbstractButton>("SwCarGarra");
+  auto* af = b.Find<QSlider>("TrackBarAF");
+  auto* sd = b.Find<QSlider>("TrackBarSD");
+  auto* fwd = b.Find("BtFrente");
+
+  // A fast probe timer: any gap beyond its interval is time the UI thread could not run.
+  QElapsedTimer since;
+  qint64 worstGapNs = 0;
+  QTimer probe;
+  probe.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (since.isValid()) worstGapNs = std::max(worstGapNs, since.nsecsElapsed());
+    since.restart();
+  });
+  int step = 0;
+  QTimer mover;
+  QObject::connect(&mover, &QTimer::timeout, [&] {
+    ++step;
+    const int v = step % 40;
+    af->setValue(85 + v);
+    sd->setValue(15 + v);
+  });
+  probe.start(2);
+  mover.start(20);
+
+  claw->click();  // servo mode: arm and claw frames as the sliders move
+  test::FrameReceiver::Pump(2000ms);
+  claw->click();  // back to the pad: press and release forward while stop packets stream
+  for (int i = 0; i < 10; ++i) {
+    QTest::mousePress(fwd, Qt::LeftButton);
+    test::FrameReceiver::Pump(120ms);
+    QTest::mouseRelease(fwd, Qt::LeftButton);
+    test::FrameReceiver::Pump(80ms);
+  }
+  probe.stop();
+  mover.stop();
+  std::printf("car_ui_longest_stall_ms: %.1f\n", std::max<double>(0, worstGapNs / 1e6 - 2.0));
+  std::printf("car_frames_during_stall_run: %zu\n", b.rx.Count());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  PadLatency();
+  UiStall();
+  return 0;
+}
