@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 #include "firmware/FirmwareErrors.h"
 #include "firmware/HttpExchange.h"
@@ -187,7 +188,14 @@ bool TFirmwareUpdater::CheckUpdates() {
   std::lock_guard lock(FThreadMutex);
   if (FThread.joinable()) FThread.join();  // the previous check has already ended
   FCancel = false;
-  FThread = std::thread([this, url] { RunCheck(url); });
+  try {
+    FThread = std::thread([this, url] { RunCheck(url); });
+  } catch (const std::system_error&) {
+    // No thread to run the check: take the overlay down again, as a failed check would.
+    if (FHooks.HideBusy) FHooks.HideBusy();
+    FRunning = false;
+    return false;
+  }
   return true;
 }
 

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <latch>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -91,41 +90,44 @@ INSTANTIATE_TEST_SUITE_P(
         TAnswerCase{"empty_body", 500, "", "text/plain", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The second Post starts while the first one's callback runs: it must not reach the server
+// before that callback has returned.
 TEST(Rest, ConcurrentPostsAreSerialised) {
   THttpsTestServer server;
   std::mutex logMutex;
   std::vector<std::string> log;
+  auto note = [&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    log.push_back(line);
+  };
   server.Route("/echo", [&](const THttpRequest& request) {
     const QString id = QJsonDocument::fromJson(request.Body).object().value("id").toString();
-    {
-      std::lock_guard lock(logMutex);
-      log.push_back("request " + id.toStdString());
-    }
+    note("request " + id.toStdString());
     return THttpResponse{
         200,
         QJsonDocument(QJsonObject{{"appkey", kAppKey}, {"id", id}}).toJson(QJsonDocument::Compact)};
   });
   TFrmREST rest(TestSettings());
-  std::latch start(2);
-  auto post = [&](const QString& id) {
-    start.arrive_and_wait();
-    rest.Post(server.Url("/echo"), QJsonObject{{"id", id}}, [&, id](const QJsonValue& value, int) {
+  auto callback = [&](const QString& id) {
+    return [&, id](const QJsonValue& value, int) {
       EXPECT_EQ(value.toObject().value("id").toString(), id);  // its own answer
-      std::lock_guard lock(logMutex);
-      log.push_back("callback " + id.toStdString());
-    });
+      note("callback " + id.toStdString());
+    };
   };
-  std::thread a(post, QStringLiteral("a"));
-  std::thread b(post, QStringLiteral("b"));
-  a.join();
-  b.join();
-
-  ASSERT_EQ(log.size(), 4u);
-  // Each request is followed by its own callback before the other request is even sent.
-  EXPECT_EQ(log[0].substr(8), log[1].substr(9));
-  EXPECT_EQ(log[2].substr(8), log[3].substr(9));
-  EXPECT_EQ(log[0].rfind("request", 0), 0u);
-  EXPECT_EQ(log[2].rfind("request", 0), 0u);
+  std::thread second;
+  rest.Post(server.Url("/echo"), QJsonObject{{"id", "a"}}, [&](const QJsonValue& value, int code) {
+    second = std::thread([&] {
+      rest.Post(server.Url("/echo"), QJsonObject{{"id", "b"}}, callback("b"));
+    });
+    // Without the semaphore the second request lands within milliseconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    while (server.Requests().size() < 2 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server.Requests().size(), 1u);
+    callback("a")(value, code);
+  });
+  second.join();
+  EXPECT_EQ(log, (std::vector<std::string>{"request a", "callback a", "request b", "callback b"}));
 }
 
 TEST(Rest, UntrustedCertificateIsRefused) {
