@@ -1,11 +1,53 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QSettings>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "shell/CommandLine.h"
+#include "shell/KitSimulator.h"
+#include "shell/UMain.h"
+#include "store/UFormDatabase.h"
 
 int main(int argc, char* argv[]) {
+  using namespace kubrio;
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle(QStringLiteral("Kubrio"));
-  w.resize(493, 816);
-  w.show();
-  return app.exec();
+  QApplication::setOrganizationName(QStringLiteral("Kubrio"));
+  QApplication::setApplicationName(QStringLiteral("kubrio"));
+
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                     QCoreApplication::organizationName(), QCoreApplication::applicationName());
+  const shell::ShellOptions options = shell::ParseCommandLine(app.arguments(), settings);
+  if (!options.exitText.isEmpty()) {
+    std::fputs(options.exitText.toLocal8Bit().constData(), options.exitWithError ? stderr : stdout);
+    return options.exitWithError ? 2 : 0;
+  }
+
+  QStringList problems = options.problems;
+  std::unique_ptr<shell::KitSimulator> simulator;
+  if (options.simulate) {
+    simulator = std::make_unique<shell::KitSimulator>();
+    const QString problem = simulator->Start(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kitsim")),
+        options.kit);
+    if (!problem.isEmpty()) problems << problem;
+  }
+
+  shell::TFMainOptions mainOptions;
+  mainOptions.kit = options.kit;
+  mainOptions.fixedSsid = options.fixedSsid;
+  // A fixed network never raises a change event: read it once the window is up.
+  mainOptions.refreshLinkAfterShow = !options.fixedSsid.isEmpty();
+  shell::TFMain FMain(std::move(mainOptions));
+  store::TDMdatabase DMdatabase;
+  FMain.AttachDataModule(&DMdatabase);
+  FMain.show();
+  if (simulator) simulator->ShowWindow(&FMain);
+  for (const QString& problem : problems)
+    QTimer::singleShot(0, &FMain, [&FMain, problem] { FMain.ShowMessage(problem); });
+
+  const int status = app.exec();
+  if (simulator) simulator->Stop();  // after the last frames have left on quit
+  return status;
 }

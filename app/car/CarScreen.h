@@ -29,6 +29,9 @@ struct CarShellHooks {
   std::function<void()> ShowActivityPage;                // TabMain -> TabMenuSwitch, direct
   std::function<void(const QString&)> ShowMessage;       // modal message box
   std::function<int()> MainLayoutHeight;                 // LayoutMain's height
+  // True when the kit link is up; otherwise shows "Conecte-se em seu Kubrio primeiro!" (modal)
+  // and answers false.
+  std::function<bool()> KitLinkGuard;
 };
 
 // The car activities' side of the main screen: the activity page TabMenuSwitch with its switch

@@ -30,6 +30,9 @@ struct LabShellHooks {
   std::function<void()> PrepareBarsForLabEvents;    // ShowMenuPad(false,false), top bar only
   std::function<void()> NewCarForLab;               // fresh car controller in manual mode
   std::function<void()> StartEditLock;              // UnlockChanges false, true after the lock
+  // True when the kit link is up; otherwise shows "Conecte-se em seu Kubrio primeiro!" (modal)
+  // and answers false.
+  std::function<bool()> KitLinkGuard;
 };
 
 // The labs' side of the main screen: TabLabFiles and TabLabEvents with their lists, the event

@@ -1,0 +1,88 @@
+// Pacing over real UDP on loopback: two senders (the UI thread's paced queue and a worker's
+// blocking sender) share one endpoint; each sender's frames arrive whole, in call order, never
+// closer than the pause, and the UI thread keeps running while its frames wait.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <thread>
+
+#include "fixtures/FrameReceiver.h"
+#include "link/FrameSender.h"
+#include "link/KBrioLib.h"
+#include "link/KitEndpoint.h"
+#include "link/UKubTools.h"
+
+namespace kubrio::link {
+namespace {
+
+constexpr std::chrono::milliseconds kPause{100};  // true time
+constexpr int kPerSender = 6;
+
+// The kit on a loopback receiver, sent from any free local port.
+KitAddress Loopback(quint16 port) {
+  KitAddress address;
+  address.host = QHostAddress(QHostAddress::LocalHost);
+  address.port = port;
+  address.bindHost = QHostAddress(QHostAddress::LocalHost);
+  address.bindPort = 0;
+  return address;
+}
+
+TEST(PacingTest, TwoSendersOverLoopback) {
+  test::FrameReceiver kit;
+  KitEndpoint endpoint(Loopback(kit.Port()));
+  PacedSender ui(endpoint, kPause);
+  BlockingSender worker(endpoint, kPause);
+
+  // The UI thread's frames carry sub 0, the worker's sub 1; the payload is the call index.
+  std::thread run([&] {
+    for (int i = 0; i < kPerSender; ++i) SendFrameByte(worker, CMD_LAB, 1, uint8_t(i));
+  });
+  for (int i = 0; i < kPerSender; ++i) SendFrameByte(ui, CMD_LAB, 0, uint8_t(i));
+  EXPECT_FALSE(ui.IsIdle());
+
+  // While the queue drains the event loop keeps turning: a 5 ms timer fires many times.
+  int turns = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
+  beat.start(5);
+  ASSERT_TRUE(kit.WaitFor(2 * kPerSender, std::chrono::seconds(5)));
+  run.join();
+  EXPECT_GT(turns, 40) << "the UI thread was blocked while its frames waited";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ui.IsIdle(); }, 2000));
+
+  std::vector<test::FrameReceiver::Received> bySender[2];
+  for (const auto& f : kit.Frames()) {
+    ASSERT_EQ(f.bytes.size(), 12u);
+    EXPECT_EQ(f.bytes[11], Crc8(f.bytes.data(), 11));
+    ASSERT_LT(f.sub(), 2);
+    bySender[f.sub()].push_back(f);
+  }
+  for (const auto& frames : bySender) {
+    ASSERT_EQ(frames.size(), size_t(kPerSender));
+    for (int i = 0; i < kPerSender; ++i) {
+      EXPECT_EQ(frames[i].at_(2), i) << "call order";
+      if (i > 0) {
+        EXPECT_GE(frames[i].at - frames[i - 1].at, kPause) << i;
+      }
+    }
+  }
+}
+
+// The quit path: what is still queued leaves, paced, before FlushBlocking returns.
+TEST(PacingTest, FlushBlockingSendsTheQueue) {
+  test::FrameReceiver kit;
+  KitEndpoint endpoint(Loopback(kit.Port()));
+  PacedSender ui(endpoint, kPause);
+  for (int i = 0; i < 3; ++i) SendFrameByte(ui, CMD_CAR, CAR_SUB_STOP, uint8_t(i));
+  ui.FlushBlocking();
+  EXPECT_TRUE(ui.IsIdle());
+  ASSERT_TRUE(kit.WaitFor(3, std::chrono::milliseconds(500)));
+  const auto frames = kit.Frames();
+  for (int i = 1; i < 3; ++i) EXPECT_GE(frames[i].at - frames[i - 1].at, kPause);
+}
+
+}  // namespace
+}  // namespace kubrio::link

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <mutex>
+
+#include "fixtures/FrameReceiver.h"
+#include "link/Connectivity.h"
+#include "link/ControlLoop.h"
+#include "link/KitSession.h"
+#include "shell/UMain.h"
+#include "store/UFormDatabase.h"
+#include "widgets/MessageBox.h"
+
+namespace kubrio::test {
+
+// The Wi-Fi network as the test says it is; Raise is the platform's change event.
+class FakeNetwork final : public link::TConnectivity {
+ public:
+  explicit FakeNetwork(QString ssid = {}, QString unavailable = {})
+      : ssid_(std::move(ssid)), unavailable_(std::move(unavailable)) {}
+  void SetSSID(const QString& ssid) {
+    std::lock_guard lock(mutex_);
+    ssid_ = ssid;
+  }
+  QString GetSSID() override {
+    if (!unavailable_.isEmpty()) throw link::TConnectivityError("no bus");
+    std::lock_guard lock(mutex_);
+    return ssid_;
+  }
+  QString GetIPAddress() override { return QStringLiteral("192.168.4.2"); }
+  QString GetMacAddress() override { return QStringLiteral("02-00-00-00-00-01"); }
+  bool IsConnectedToInternet() override { return false; }
+  QString UnavailableReason() const override { return unavailable_; }
+  void Raise(bool internet) { RaiseConnectivityChange(internet); }
+
+ private:
+  std::mutex mutex_;
+  QString ssid_;
+  const QString unavailable_;
+};
+
+// A real main screen on the offscreen platform: kit on a loopback receiver, any local port,
+// scaled timing, no page slide, a database in a temporary folder, messages collected.
+struct ShellHarness {
+  explicit ShellHarness(QString ssid = {}, link::Timing timing = link::Timing::Scaled(0.05),
+                        QString unavailable = {}) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto net = std::make_unique<FakeNetwork>(std::move(ssid), std::move(unavailable));
+    network = net.get();
+    shell::TFMainOptions options;
+    options.kit.host = QHostAddress(QHostAddress::LocalHost);
+    options.kit.port = kit.Port();
+    options.kit.bindHost = QHostAddress(QHostAddress::LocalHost);
+    options.kit.bindPort = 0;
+    options.timing = timing;
+    options.platform = std::move(net);
+    options.slide = std::chrono::milliseconds(0);
+    options.quitWait = std::chrono::milliseconds(200);
+    main = std::make_unique<shell::TFMain>(std::move(options));
+    db = std::make_unique<store::TDMdatabase>(dir.path().toStdString());
+    main->AttachDataModule(db.get());
+  }
+  ~ShellHarness() {
+    main.reset();
+    db.reset();
+  }
+
+  void Show() {
+    main->show();
+    QCoreApplication::processEvents();
+  }
+  link::KitSession& S() { return main->Session(); }
+  template <typename T = QWidget>
+  T* Find(const char* name) {
+    return main->findChild<T*>(QString::fromLatin1(name));
+  }
+  // Link up or down through the platform's change event.
+  void Network(const QString& ssid) {
+    network->SetSSID(ssid);
+    network->Raise(true);
+  }
+  // What a loader does to the frame: the activity, then its page.
+  void Enter(QWidget* page, link::enKBrioContext modulo) {
+    S().moduloAtivo = modulo;
+    if (page == Find("TabMenuSwitch")) {
+      main->SetActivityBars(modulo != link::KBRIO_LABMOTOR);
+      main->ShowActivityPage();
+    } else if (page == Find("TabLabFiles")) {
+      main->ChangeTabLabFiles();
+    } else if (page == Find("TabLabEvents")) {
+      main->ShowLabEventsPage();
+    }
+  }
+  // Waits for n control-loop ticks.
+  bool Ticks(int n) {
+    QSignalSpy spy(&main->Loop(), &link::ControlLoop::Ticked);
+    return QTest::qWaitFor([&] { return spy.count() >= n; }, 5000);
+  }
+
+  FrameReceiver kit;
+  QTemporaryDir dir;
+  FakeNetwork* network = nullptr;
+  QStringList messages;
+  widgets::ScopedMessageHandler handler{
+      [this](QWidget*, const QString& text) { messages << text; }};
+  std::unique_ptr<shell::TFMain> main;
+  std::unique_ptr<store::TDMdatabase> db;
+};
+
+}  // namespace kubrio::test

@@ -1,0 +1,107 @@
+// Application events on the desktop: minimised or hidden is the background, a focus loss is not,
+// and quitting lets the last frames leave.
+#include <gtest/gtest.h>
+
+#include "ShellHarness.h"
+#include "link/FrameSender.h"
+
+namespace kubrio::test {
+namespace {
+
+struct BackgroundCase {
+  const char* name;
+  const char* page;
+  link::enKBrioContext modulo;
+  bool leaves;  // back on the menu afterwards
+};
+
+class BackgroundTest : public ::testing::TestWithParam<BackgroundCase> {};
+
+TEST_P(BackgroundTest, CarActivitiesLeaveLabsStay) {
+  const BackgroundCase& c = GetParam();
+  ShellHarness h(QStringLiteral("KBRIO-T"));
+  h.Show();
+  h.network->Raise(true);
+  h.Enter(h.Find(c.page), c.modulo);
+  ASSERT_TRUE(h.kit.WaitFor(1));
+
+  h.main->setWindowState(Qt::WindowMinimized);
+  EXPECT_FALSE(h.S().SendCmd);
+  EXPECT_EQ(h.S().EspState, link::ESP_IS_NOT_CONNECTED);
+  EXPECT_EQ(h.main->CurrentPage()->objectName(),
+            c.leaves ? QStringLiteral("TabMenu") : QString::fromLatin1(c.page));
+  EXPECT_EQ(h.S().moduloAtivo, c.leaves ? link::KBRIO_RESERVED : c.modulo);
+  EXPECT_FALSE(h.Find("LayoutAcel")->isVisibleTo(h.main.get()));
+
+  h.main->setWindowState(Qt::WindowNoState);  // restored: the link is read again
+  EXPECT_TRUE(h.S().SendCmd);
+  EXPECT_EQ(h.S().EspState, link::ESP_IS_CONNECTED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BackgroundTest,
+    ::testing::Values(BackgroundCase{"Explorer", "TabMenuSwitch", link::KBRIO_EXPLORADOR, true},
+                      BackgroundCase{"MotorLab", "TabMenuSwitch", link::KBRIO_LABMOTOR, true},
+                      BackgroundCase{"Buzzer", "TabLabFiles", link::KBRIO_LABBUZZER, false},
+                      BackgroundCase{"Led", "TabLabEvents", link::KBRIO_LABLED, false},
+                      BackgroundCase{"ProgCar", "TabLabEvents", link::KBRIO_LABPROG, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppEventsTest, HidingTheWindowIsTheBackground) {
+  ShellHarness h(QStringLiteral("KBRIO-T"));
+  h.Show();
+  h.network->Raise(true);
+  h.Enter(h.Find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
+  h.main->hide();
+  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
+  EXPECT_FALSE(h.S().SendCmd);
+  h.main->show();
+  EXPECT_TRUE(h.S().SendCmd);
+}
+
+// Another window taking the focus keeps the activity and the link, but lets every input go.
+TEST(AppEventsTest, FocusLossReleasesInputsOnly) {
+  ShellHarness h(QStringLiteral("KBRIO-T"));
+  h.Show();
+  h.network->Raise(true);
+  h.Enter(h.Find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
+
+  h.S().KeyCarMove = 1;
+  h.main->AppEventHandler(shell::TAppEvent::WillBecomeInactive);
+  EXPECT_EQ(h.S().KeyCarMove, 0);
+
+  h.S().KeyCarMove = 1;
+  QApplication::setActiveWindow(h.main.get());
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);  // the key-up would go to this window
+  EXPECT_EQ(h.S().KeyCarMove, 0);
+
+  EXPECT_EQ(h.main->CurrentPage()->objectName(), QStringLiteral("TabMenuSwitch"));
+  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_EXPLORADOR);
+  EXPECT_TRUE(h.S().SendCmd);
+}
+
+// Quitting in a car activity: the drive packet the last update step sends leaves before the
+// handler returns, even while the sender is still pausing after the previous frame.
+TEST(AppEventsTest, QuitLetsTheLastFramesLeave) {
+  ShellHarness h(QStringLiteral("KBRIO-T"), link::Timing{});  // a real 100 ms pause
+  h.Show();
+  h.network->Raise(true);
+  h.Enter(h.Find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
+  ASSERT_TRUE(h.kit.WaitFor(1));
+  link::SendFrameByte(h.main->Sender(), link::CMD_CAR, link::CAR_SUB_MODE, 1);  // sender busy
+  h.S().UpdateCar = true;
+
+  h.main->AppEventHandler(shell::TAppEvent::WillTerminate);
+  EXPECT_TRUE(h.main->Sender().IsIdle());
+  EXPECT_FALSE(h.S().SendCmd);
+  ASSERT_TRUE(h.kit.WaitFor(3, std::chrono::milliseconds(500)));
+  const auto frames = h.kit.Frames();
+  EXPECT_EQ(frames[2].cmd(), link::CMD_CAR);
+  EXPECT_EQ(frames[2].sub(), link::CAR_SUB_DRIVE);
+  EXPECT_GE(frames[2].at - frames[1].at, std::chrono::milliseconds(100));
+}
+
+}  // namespace
+}  // namespace kubrio::test

@@ -1,0 +1,112 @@
+// Where the kit is and which local port is bound: defaults, settings, command line.
+#include "shell/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace kubrio::shell {
+namespace {
+
+struct CliCase {
+  const char* name;
+  QStringList args;
+  QString settingAddress;  // empty: not set
+  QString settingBind;
+  QString kit;
+  quint16 bindPort;
+  QString ssid;
+  bool simulate;
+  int problems;
+  bool exits;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(CommandLineTest, Resolves) {
+  const CliCase& c = GetParam();
+  QTemporaryDir dir;
+  QSettings settings(dir.filePath(QStringLiteral("kubrio.ini")), QSettings::IniFormat);
+  if (!c.settingAddress.isEmpty())
+    settings.setValue(QStringLiteral("kit/address"), c.settingAddress);
+  if (!c.settingBind.isEmpty()) settings.setValue(QStringLiteral("kit/bindPort"), c.settingBind);
+
+  const ShellOptions o = ParseCommandLine(QStringList{QStringLiteral("kubrio")} + c.args, settings);
+  EXPECT_EQ(!o.exitText.isEmpty(), c.exits) << o.exitText.toStdString();
+  if (c.exits) return;
+  EXPECT_EQ(o.kit.ToString(), c.kit);
+  EXPECT_EQ(o.kit.bindPort, c.bindPort);
+  EXPECT_EQ(o.fixedSsid, c.ssid);
+  EXPECT_EQ(o.simulate, c.simulate);
+  EXPECT_EQ(o.problems.size(), c.problems) << o.problems.join(QLatin1Char('|')).toStdString();
+}
+
+const QString kKit = QStringLiteral("192.168.4.1:1025");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineTest,
+    ::testing::Values(
+        CliCase{"Defaults", {}, {}, {}, kKit, 1025, {}, false, 0, false},
+        CliCase{"Settings", {}, "127.0.0.1:5000", "0", "127.0.0.1:5000", 0, {}, false, 0, false},
+        CliCase{"CommandLineWins",
+                {"--kit", "127.0.0.1:6000", "--bind-port", "7000"},
+                "127.0.0.1:5000",
+                "0",
+                "127.0.0.1:6000",
+                7000,
+                {},
+                false,
+                0,
+                false},
+        CliCase{
+            "Localhost", {"--kit=localhost:9"}, {}, {}, "127.0.0.1:9", 1025, {}, false, 0, false},
+        CliCase{"Simulate",
+                {"--simulate"},
+                "10.0.0.9:1025",
+                {},
+                "127.0.0.1:41025",
+                1025,
+                "KBRIO-SIM",
+                true,
+                0,
+                false},
+        CliCase{"SimulateOtherPort",
+                {"--simulate", "--kit", "127.0.0.1:42000", "--ssid", "KBRIO-B"},
+                {},
+                {},
+                "127.0.0.1:42000",
+                1025,
+                "KBRIO-B",
+                true,
+                0,
+                false},
+        CliCase{"FixedNetwork",
+                {"--ssid", "KBRIO-LAB"},
+                {},
+                {},
+                kKit,
+                1025,
+                "KBRIO-LAB",
+                false,
+                0,
+                false},
+        CliCase{"BadAddresses",
+                {"--kit", "kit.local:1025"},
+                "1.2.3.4",
+                {},
+                kKit,
+                1025,
+                {},
+                false,
+                2,
+                false},
+        CliCase{"BadPorts", {"--bind-port", "70000"}, {}, "x", kKit, 1025, {}, false, 2, false},
+        CliCase{
+            "PortZeroRefused", {"--kit", "127.0.0.1:0"}, {}, {}, kKit, 1025, {}, false, 1, false},
+        CliCase{"UnknownOption", {"--fly"}, {}, {}, {}, 0, {}, false, 0, true},
+        CliCase{"Help", {"--help"}, {}, {}, {}, 0, {}, false, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kubrio::shell

@@ -1,0 +1,208 @@
+// Back, Escape and the back buttons on every page of the main screen, with the link up and down:
+// which page follows, what moduloAtivo becomes and what the kit hears.
+#include <gtest/gtest.h>
+
+#include <QToolButton>
+
+#include "ShellHarness.h"
+
+namespace kubrio::test {
+namespace {
+
+using link::enKBrioContext;
+
+enum class Input { Escape, BtBack, BtBack2 };
+
+struct NavCase {
+  const char* name;
+  const char* page;  // page the user is on
+  enKBrioContext modulo;
+  bool linkUp;
+  std::vector<Input> inputs;
+  const char* pageAfter;  // nullptr: the window closed
+  enKBrioContext moduloAfter;
+  bool loopAfter;
+  std::vector<uint8_t> contextsHeard;  // CMD_CONTEXT values the kit hears after the inputs
+};
+
+void PrintTo(const NavCase& c, std::ostream* os) { *os << c.name; }
+
+class NavigationTest : public ::testing::TestWithParam<NavCase> {};
+
+TEST_P(NavigationTest, PageModuloAndFrames) {
+  const NavCase& c = GetParam();
+  ShellHarness h;
+  h.Show();
+  h.Network(c.linkUp ? QStringLiteral("KBRIO-NAV") : QString());
+  ASSERT_EQ(h.S().SendCmd, c.linkUp);
+  if (std::string_view(c.page) != "TabMenu") {
+    h.Enter(h.Find(c.page), c.modulo);
+    if (c.linkUp) ASSERT_TRUE(h.kit.WaitFor(1)) << "the activity is announced";
+  }
+  if (c.linkUp) ASSERT_TRUE(h.Ticks(2));
+  h.kit.Clear();
+
+  for (Input input : c.inputs) {
+    switch (input) {
+      case Input::Escape:
+        QTest::keyClick(h.main.get(), Qt::Key_Escape);
+        break;
+      case Input::BtBack:
+        h.Find<QToolButton>("BtBack")->click();
+        break;
+      case Input::BtBack2:
+        h.Find<QToolButton>("BtBack2")->click();
+        break;
+    }
+  }
+
+  if (!c.pageAfter) {
+    EXPECT_FALSE(h.main->isVisible());
+  } else {
+    EXPECT_TRUE(h.main->isVisible());
+    EXPECT_EQ(h.main->CurrentPage()->objectName(), QString::fromLatin1(c.pageAfter));
+  }
+  EXPECT_EQ(h.S().moduloAtivo, c.moduloAfter);
+  EXPECT_EQ(bool(h.S().ThESPCtlRun), c.loopAfter);
+  if (c.pageAfter && std::string_view(c.pageAfter) == "TabMenu") {
+    EXPECT_FALSE(h.Find("BtBack")->isVisible());
+    EXPECT_TRUE(h.Find("PanelHorizontal")->isVisible());
+    EXPECT_TRUE(h.Find("ToolBarCmd")->isVisible());
+    EXPECT_FALSE(h.Find("PanelVertical")->isVisible());
+  }
+
+  if (!c.contextsHeard.empty()) ASSERT_TRUE(h.kit.WaitFor(c.contextsHeard.size()));
+  FrameReceiver::Pump(std::chrono::milliseconds(60));  // nothing more follows
+  std::vector<uint8_t> heard;
+  for (const auto& f : h.kit.Frames()) {
+    ASSERT_EQ(f.cmd(), link::CMD_CONTEXT);
+    heard.push_back(f.at_(2));
+  }
+  EXPECT_EQ(heard, c.contextsHeard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NavigationTest,
+                         ::testing::Values(NavCase{"MenuLinkUpBackOnce",
+                                                   "TabMenu",
+                                                   link::KBRIO_RESERVED,
+                                                   true,
+                                                   {Input::Escape},
+                                                   "TabMenu",
+                                                   link::KBRIO_RESERVED,
+                                                   false,
+                                                   {}},
+                                           NavCase{"MenuLinkUpBackTwice",
+                                                   "TabMenu",
+                                                   link::KBRIO_RESERVED,
+                                                   true,
+                                                   {Input::Escape, Input::Escape},
+                                                   nullptr,
+                                                   link::KBRIO_RESERVED,
+                                                   false,
+                                                   {}},
+                                           NavCase{"MenuLinkDownBackOnce",
+                                                   "TabMenu",
+                                                   link::KBRIO_RESERVED,
+                                                   false,
+                                                   {Input::Escape},
+                                                   nullptr,
+                                                   link::KBRIO_RESERVED,
+                                                   false,
+                                                   {}},
+                                           NavCase{"ExplorerEscape",
+                                                   "TabMenuSwitch",
+                                                   link::KBRIO_EXPLORADOR,
+                                                   true,
+                                                   {Input::Escape},
+                                                   "TabMenu",
+                                                   link::KBRIO_RESERVED,
+                                                   true,
+                                                   {0}},
+                                           NavCase{"ExplorerSideBack",
+                                                   "TabMenuSwitch",
+                                                   link::KBRIO_EXPLORADOR,
+                                                   true,
+                                                   {Input::BtBack2},
+                                                   "TabMenu",
+                                                   link::KBRIO_RESERVED,
+                                                   true,
+                                                   {0}},
+                                           NavCase{"FollowerLinkDownEscape",
+                                                   "TabMenuSwitch",
+                                                   link::KBRIO_SENSECAR,
+                                                   false,
+                                                   {Input::Escape},
+                                                   "TabMenu",
+                                                   link::KBRIO_RESERVED,
+                                                   false,
+                                                   {}},
+                                           NavCase{"MotorLabEscape",
+                                                   "TabMenuSwitch",
+                                                   link::KBRIO_LABMOTOR,
+                                                   true,
+                                                   {Input::Escape},
+                                                   "TabMenu",
+                                                   link::KBRIO_RESERVED,
+                                                   true,
+                                                   {0}},
+                                           NavCase{"LabFilesEscape",
+                                                   "TabLabFiles",
+                                                   link::KBRIO_LABBUZZER,
+                                                   true,
+                                                   {Input::Escape},
+                                                   "TabMenu",
+                                                   link::KBRIO_RESERVED,
+                                                   true,
+                                                   {0}},
+                                           NavCase{"LabEventsBackToMenu",
+                                                   "TabLabEvents",
+                                                   link::KBRIO_LABLED,
+                                                   true,
+                                                   {Input::BtBack},
+                                                   "TabMenu",
+                                                   link::KBRIO_RESERVED,
+                                                   true,
+                                                   {0}},
+                                           NavCase{"ProgCarEventsEscape",
+                                                   "TabLabEvents",
+                                                   link::KBRIO_LABPROG,
+                                                   true,
+                                                   {Input::Escape},
+                                                   "TabMenu",
+                                                   link::KBRIO_RESERVED,
+                                                   true,
+                                                   {0}},
+                                           NavCase{"ExplorerEscapeThenMenuBack",
+                                                   "TabMenuSwitch",
+                                                   link::KBRIO_EXPLORADOR,
+                                                   false,
+                                                   {Input::Escape, Input::Escape},
+                                                   nullptr,
+                                                   link::KBRIO_RESERVED,
+                                                   false,
+                                                   {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Back while a new lab file is being named closes the naming, not the page.
+TEST(NavigationNamingTest, BackWhileNamingKeepsTheFilesPage) {
+  ShellHarness h;
+  h.Show();
+  h.Enter(h.Find("TabLabFiles"), link::KBRIO_LABBUZZER);
+  h.S().IsMngLabFile = true;
+  QTest::keyClick(h.main.get(), Qt::Key_Escape);
+  EXPECT_EQ(h.main->CurrentPage()->objectName(), QStringLiteral("TabLabFiles"));
+  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_LABBUZZER);
+}
+
+// Any key release ends keyboard driving, also outside the activities.
+TEST(NavigationKeysTest, KeyReleaseClearsKeyMove) {
+  ShellHarness h;
+  h.Show();
+  h.S().KeyCarMove = 3;
+  QTest::keyRelease(h.main.get(), Qt::Key_A);
+  EXPECT_EQ(h.S().KeyCarMove, 0);
+  EXPECT_TRUE(h.main->isVisible());
+}
+
+}  // namespace
+}  // namespace kubrio::test

@@ -1,0 +1,51 @@
+// At true time: a stopped car's stop packets never come closer than 100 ms, and the idle loop
+// ticks every 10 ms.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "ShellHarness.h"
+
+namespace kubrio::test {
+namespace {
+
+// A car standing in manual mode: its stop packet is due again on every tick.
+struct StoppedCar final : link::TickTarget {
+  explicit StoppedCar(link::KitSession& s) : session(s) {}
+  void Update() override {
+    session.SetPktCarCommand(0);
+    session.UpdateCar = true;
+  }
+  link::KitSession& session;
+};
+
+TEST(TrueTimeTest, FramePacingAndLoopInterval) {
+  ShellHarness h(QStringLiteral("KBRIO-T"), link::Timing{});
+  h.Show();
+  h.network->Raise(true);
+
+  // Idle on the menu: the loop ticks at its interval (never faster).
+  QSignalSpy ticks(&h.main->Loop(), &link::ControlLoop::Ticked);
+  QElapsedTimer clock;
+  clock.start();
+  QTest::qWait(300);
+  const double idleTicks = ticks.count();
+  const double elapsed = clock.elapsed();
+  EXPECT_LE(idleTicks, elapsed / 10.0 + 1);
+  EXPECT_GE(idleTicks, elapsed / 10.0 / 3) << "far fewer ticks than one per 10 ms";
+
+  StoppedCar car(h.S());
+  h.S().Car = &car;
+  h.Enter(h.Find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
+  ASSERT_TRUE(h.kit.WaitFor(8, std::chrono::seconds(3)));
+  h.S().Car = nullptr;
+  const auto frames = h.kit.Frames();
+  EXPECT_EQ(frames[0].cmd(), link::CMD_CONTEXT);
+  for (size_t i = 1; i < frames.size(); ++i) {
+    EXPECT_EQ(frames[i].cmd(), link::CMD_CAR);
+    EXPECT_GE(frames[i].at - frames[i - 1].at, std::chrono::milliseconds(100)) << i;
+  }
+}
+
+}  // namespace
+}  // namespace kubrio::test

@@ -1,0 +1,132 @@
+// The main window as built and first shown: names, bars, menu, version, firmware window,
+// failures at show and the kit-link guard.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "ShellHarness.h"
+
+namespace kubrio::test {
+namespace {
+
+TEST(WindowTest, FrameAsFirstShown) {
+  ShellHarness h;
+  h.Show();
+  EXPECT_EQ(h.main->windowTitle(), QStringLiteral("Kubrio"));
+  EXPECT_EQ(h.main->size(), QSize(493, 816));
+  EXPECT_LT(h.main->width(), h.main->height());
+
+  for (const char* name :
+       {"LayoutMain",    "PanelHorizontal", "BtBack",       "LabelHorizontal", "LbVersionInfo",
+        "BtReload",      "ToolBarCmd",      "LabelStatus",  "PanelVertical",   "LabelVertical",
+        "BtBack2",       "LayoutAcel",      "LytCarExp",    "LytLabMotorVel",  "TabMain",
+        "TabMenu",       "TabMenuSwitch",   "TabLabFiles",  "TabLabEvents",    "LVMenu",
+        "LayoutMessage", "PanelMessage",    "LabelMessage", "ButtonMessage"}) {
+    EXPECT_NE(h.Find(name), nullptr) << name;
+  }
+  auto visible = [&](const char* name) { return h.Find(name)->isVisible(); };
+  EXPECT_TRUE(visible("PanelHorizontal"));
+  EXPECT_TRUE(visible("ToolBarCmd"));
+  EXPECT_TRUE(visible("LVMenu"));
+  for (const char* hidden :
+       {"LayoutMessage", "PanelVertical", "LayoutAcel", "BtBack", "LytCarExp", "LytLabMotorVel"})
+    EXPECT_FALSE(visible(hidden)) << hidden;
+  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+  EXPECT_EQ(h.Find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
+  EXPECT_EQ(h.Find<QLabel>("LbVersionInfo")->text(), QStringLiteral("Versão: 1.0.1.0"));
+  EXPECT_FALSE(h.Find<QLabel>("LabelHorizontal")->text().isEmpty());
+  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
+  EXPECT_EQ(h.S().command, 255);
+  EXPECT_EQ(h.S().last_command, 255);
+  EXPECT_TRUE(h.messages.isEmpty()) << h.messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST(WindowTest, MenuListsNineItemsInOrder) {
+  ShellHarness h;
+  h.Show();
+  const std::pair<const char*, const char*> expected[] = {
+      {"EXPLORADOR", "Explorador"},      {"INTELIGENTE", "Inteligente"}, {"SUMO", "Sumo"},
+      {"SEGUIDOR DE LINHA", "InfraRed"}, {"SEGUIDOR DE LUZ", "LDR"},     {"LAB MOTOR", "LabMotor"},
+      {"LAB BUZZER", "Board"},           {"LAB LED", "Board"},           {"LAB PROG CAR", "Prog"}};
+  auto* menu = h.Find<QListWidget>("LVMenu");
+  h.main->BuildMenu();  // building again gives the same list
+  ASSERT_EQ(menu->count(), 9);
+  for (int i = 0; i < 9; ++i) {
+    QListWidgetItem* item = menu->item(i);
+    EXPECT_EQ(item->text(), QString::fromLatin1(expected[i].first));
+    EXPECT_EQ(item->data(Qt::UserRole).toString(), QString::fromLatin1(expected[i].second));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/%1.svg").arg(expected[i].second)));
+    EXPECT_FALSE(item->icon().pixmap(70, 70).isNull()) << expected[i].second;
+  }
+}
+
+TEST(WindowTest, ReloadOpensTheSameFirmwareWindowModally) {
+  ShellHarness h;
+  h.Show();
+  h.Find<QToolButton>("BtReload")->click();
+  QPointer<QDialog> first = h.main->FirmwareWindow();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->objectName(), QStringLiteral("FrmFirmware"));
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->windowModality(), Qt::ApplicationModal);
+  first->hide();
+  h.Find<QToolButton>("BtReload")->click();
+  EXPECT_EQ(h.main->FirmwareWindow(), first.data());
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
+  first->hide();
+}
+
+// A data folder that cannot be made: the message with its text, and the menu still shown.
+TEST(WindowTest, DatabaseErrorAtShow) {
+  ShellHarness h;
+  QFile blocker(h.dir.filePath(QStringLiteral("notAFolder")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  auto broken = std::make_unique<store::TDMdatabase>(blocker.fileName().toStdString());
+  ASSERT_FALSE(broken->HasDatabase());
+  h.main->AttachDataModule(broken.get());
+  h.Show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 2000));
+  EXPECT_EQ(h.messages.front(), QString::fromStdString(broken->StartupError()));
+  EXPECT_EQ(h.Find<QListWidget>("LVMenu")->count(), 9);
+  EXPECT_EQ(h.Find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
+  EXPECT_FALSE(h.S().SendCmd);
+  h.main.reset();
+}
+
+TEST(WindowTest, KitLinkGuard) {
+  ShellHarness h(QStringLiteral("KBRIO-G"));
+  h.Show();
+  EXPECT_FALSE(h.main->KitLinkGuard());
+  ASSERT_EQ(h.messages, QStringList{QStringLiteral("Conecte-se em seu Kubrio primeiro!")});
+  h.network->Raise(true);
+  EXPECT_TRUE(h.main->KitLinkGuard());
+  EXPECT_EQ(h.messages.size(), 1);
+}
+
+// Wi-Fi that cannot be observed: said once, kept in the status tooltip, the link stays down.
+TEST(WindowTest, UnobservableWifiIsToldOnce) {
+  const QString reason = QStringLiteral("NetworkManager não encontrado: Wi-Fi não observável.");
+  ShellHarness h(QStringLiteral("KBRIO-X"), link::Timing::Scaled(0.05), reason);
+  h.Show();
+  for (int i = 0; i < 3; ++i) {
+    h.network->Raise(true);
+    h.main->AppEventHandler(shell::TAppEvent::BecameActive);
+    h.main->LVMenuItemClickEx(9);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 2000));
+  QTest::qWait(20);
+  EXPECT_EQ(h.messages, QStringList{reason});
+  EXPECT_EQ(h.Find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
+  EXPECT_EQ(h.Find<QLabel>("LabelStatus")->toolTip(), reason);
+  EXPECT_FALSE(h.S().SendCmd);
+}
+
+}  // namespace
+}  // namespace kubrio::test
