@@ -1,0 +1,77 @@
+#include "labs/LabWidgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kubrio::labs {
+
+TRectButton::TRectButton(const QString& name, const QString& labelName, const QString& text,
+                         QWidget* parent)
+    : QAbstractButton(parent), label_(new QLabel(text, this)) {
+  setObjectName(name);
+  label_->setObjectName(labelName);
+  label_->setAlignment(Qt::AlignCenter);
+  label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(label_);
+  setText(text);  // the accessible name
+  setFocusPolicy(Qt::StrongFocus);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void TRectButton::SetFill(QRgb argb) {
+  fill_ = argb;
+  update();
+}
+
+void TRectButton::SetLabel(const QString& text) {
+  label_->setText(text);
+  setText(text);
+}
+
+QSize TRectButton::sizeHint() const { return {100, 44}; }
+
+void TRectButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor c = QColor::fromRgba(fill_);
+  if (!isEnabled()) c.setAlpha(90);
+  if (isDown()) c = c.darker(120);
+  p.setPen(hasFocus() ? QPen(palette().highlight(), 2) : Qt::NoPen);
+  p.setBrush(c);
+  p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 6, 6);
+}
+
+TEventRow::TEventRow(const QString& order, const QString& detail, QWidget* parent)
+    : QWidget(parent), order_(new QLabel(order)), detail_(new QLabel(detail)) {
+  order_->setObjectName(QStringLiteral("LbEvtOrder"));
+  detail_->setObjectName(QStringLiteral("LbEvtDetail"));
+  QFont f = order_->font();
+  f.setBold(true);
+  order_->setFont(f);
+  auto* text = new QVBoxLayout;
+  text->setSpacing(0);
+  text->addWidget(order_);
+  text->addWidget(detail_);
+  auto* play = new QPushButton(QStringLiteral("Play"));
+  play->setObjectName(QStringLiteral("BtEvtPlay"));
+  auto* del = new QPushButton(QStringLiteral("Excluir"));
+  del->setObjectName(QStringLiteral("BtEvtDelete"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(6, 2, 6, 2);
+  row->addLayout(text, 1);
+  row->addWidget(play);
+  row->addWidget(del);
+  connect(play, &QPushButton::clicked, this, &TEventRow::PlayClicked);
+  connect(del, &QPushButton::clicked, this, &TEventRow::DeleteClicked);
+}
+
+void TEventRow::SetDetail(const QString& detail) { detail_->setText(detail); }
+QString TEventRow::Detail() const { return detail_->text(); }
+QString TEventRow::Order() const { return order_->text(); }
+
+}  // namespace kubrio::labs

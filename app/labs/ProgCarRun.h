@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/FrameSender.h"
+#include "link/Timing.h"
+
+namespace kubrio::link {
+class KitSession;
+class KitEndpoint;
+}  // namespace kubrio::link
+
+namespace kubrio::labs {
+
+// One step of a programmed-car lab as read from its event row, cut to the fields' widths.
+struct TProgCarStep {
+  uint8_t id = 0;
+  uint16_t mov = 0;
+  uint16_t vel = 0;
+  uint16_t curve = 0;
+  uint8_t time = 0;  // units of Timing::progCarUnit
+};
+
+// The programmed-car run on its own worker thread and its own blocking sender, so the window
+// never waits for a step. The worker owns pktCar and ProgCarTime while FlagPlayAll is set.
+// Destroying the runner interrupts a step's wait, sends the stop packet and joins the worker.
+class TProgCarRun {
+ public:
+  // Reads the steps on the worker; may throw.
+  using StepSource = std::function<std::vector<TProgCarStep>()>;
+  // Called on the worker when the run has ended; error is empty on success.
+  using Done = std::function<void(const std::string& error)>;
+
+  TProgCarRun(link::KitSession& session, link::KitEndpoint& endpoint, const link::Timing& timing);
+  ~TProgCarRun();
+  TProgCarRun(const TProgCarRun&) = delete;
+  TProgCarRun& operator=(const TProgCarRun&) = delete;
+
+  // Sets FlagPlayAll and starts the worker; false when a run is still going on.
+  bool Start(StepSource source, Done done);
+  bool Busy() const;
+  void Interrupt();
+
+ private:
+  void PlayProgCar(const StepSource& source);
+  void RunProgCarStep(const TProgCarStep& step);
+  // Waits until the deadline; false when interrupted first.
+  bool WaitUntil(std::chrono::steady_clock::time_point deadline);
+
+  link::KitSession& session_;
+  link::BlockingSender sender_;
+  link::Timing timing_;
+  std::thread worker_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  bool running_ = false;
+};
+
+}  // namespace kubrio::labs

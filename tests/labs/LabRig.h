@@ -1,0 +1,209 @@
+#pragma once
+
+// The lab pages wired as the main screen wires them: session, loopback endpoint, paced sender,
+// control loop, a real database file in a temporary folder, and the frame's hooks recorded.
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "car/CarRig.h"
+#include "fixtures/FrameReceiver.h"
+#include "labs/LabScreen.h"
+#include "labs/LabWidgets.h"
+#include "labs/ULabs.h"
+#include "link/ControlLoop.h"
+#include "link/FrameSender.h"
+#include "link/KitEndpoint.h"
+#include "link/KitSession.h"
+#include "store/UFormDatabase.h"
+
+namespace kubrio::test {
+
+// One lab frame in words: "evt 3 2 0 500 535", "play 2", "stop 1", "drive 2 100 100", "ctx 7".
+inline std::string DescribeLab(const std::vector<uint8_t>& b) {
+  if (b.size() != 12) return "bad size";
+  auto be = [&](int i) { return std::to_string((b[i] << 8) | b[i + 1]); };
+  auto le = [&](int i) { return std::to_string(b[i] | (b[i + 1] << 8)); };
+  auto n = [&](int i) { return std::to_string(b[i]); };
+  if (b[0] == link::CMD_CONTEXT) return "ctx " + n(2);
+  if (b[0] == link::CMD_LAB && b[1] == link::LAB_SUB_EVENT)
+    return "evt " + n(2) + " " + n(3) + " " + n(4) + " " + be(5) + " " + be(7);
+  if (b[0] == link::CMD_LAB && b[1] == link::LAB_SUB_PLAY) return "play " + n(2);
+  if (b[0] == link::CMD_LAB && b[1] == link::LAB_SUB_STOP) return "stop " + n(2);
+  if (b[0] == link::CMD_CAR && b[1] == link::CAR_SUB_DRIVE)
+    return "drive " + le(2) + " " + le(4) + " " + le(6);
+  return "cmd " + n(0) + "/" + n(1);
+}
+
+struct LabRig {
+  explicit LabRig(const link::Timing& t = link::Timing::Scaled(0.1))
+      : timing(t),
+        endpoint(Address(rx.Port())),
+        sender(endpoint, timing.framePause),
+        session(sender),
+        loop(session, sender, timing),
+        db(std::filesystem::path(dir.path().toStdString())) {
+    labs::LabShellHooks hooks;
+    hooks.ShowMessage = [this](const QString& text) { messages.push_back(text); };
+    hooks.ChangeTabMenu = [this] { ++menuShows; };
+    hooks.ChangeTabLabFiles = [this] { stack->setCurrentWidget(screen->LabFilesPage()); };
+    hooks.ShowLabEventsPage = [this] { stack->setCurrentWidget(screen->LabEventsPage()); };
+    hooks.LeaveActivity = [this] { ++leaves; };
+    hooks.PrepareBarsForLabEvents = [] {};
+    hooks.NewCarForLab = [this] { ++newCars; };
+    hooks.StartEditLock = [this] { loop.StartLock(); };
+    screen = std::make_unique<labs::LabScreen>(session, endpoint, timing, hooks);
+    screen->AttachDatabase(&db);
+    stack = new QStackedWidget(&window);
+    stack->addWidget(screen->LabFilesPage());
+    stack->addWidget(screen->LabEventsPage());
+    auto* col = new QVBoxLayout(&window);
+    col->addWidget(stack);
+    window.resize(480, 900);
+    window.show();
+  }
+  ~LabRig() {
+    loop.SetControlLoop(false);
+    screen.reset();
+  }
+
+  static link::KitAddress Address(uint16_t port) { return CarRig::Address(port); }
+
+  void LinkUp() {
+    session.SendCmd = true;
+    session.EspState = link::ESP_IS_CONNECTED;
+    loop.SetControlLoop(true);
+  }
+
+  std::filesystem::path DbFile() const { return db.DMdatabasePath(); }
+
+  // Rows written behind the screen's back, on a connection of their own.
+  int AddFile(int tipo, const std::string& name) {
+    SQLite::Database c(DbFile(), SQLite::OPEN_READWRITE);
+    SQLite::Statement st(c, "INSERT INTO TabLabFiles (Tipo, Nome) VALUES (?, ?)");
+    st.bind(1, tipo);
+    st.bind(2, name);
+    st.exec();
+    return static_cast<int>(c.getLastInsertRowid());
+  }
+  // Every column of an event; `set` overrides the defaults below.
+  int AddEvent(int file, int order, std::map<std::string, long long> set = {},
+               const std::string& detail = "") {
+    std::map<std::string, long long> v = {{"LedColor", 0}, {"LedFreq", 0},    {"LedTime", 500},
+                                          {"BuzFreq", 0},  {"BuzTime", 0},    {"PgCarTime", 1},
+                                          {"PgCarMov", 0}, {"PgCarVel", 100}, {"PgCarCurve", 100}};
+    for (auto& [k, x] : set) v[k] = x;
+    SQLite::Database c(DbFile(), SQLite::OPEN_READWRITE);
+    std::string cols = "IDArquivo, EvtOrder, Detail", qs = "?, ?, ?";
+    for (auto& [k, x] : v) cols += ", " + k, qs += ", ?";
+    SQLite::Statement st(c, "INSERT INTO TabEventos (" + cols + ") VALUES (" + qs + ")");
+    st.bind(1, file);
+    st.bind(2, order);
+    st.bind(3, detail);
+    int i = 4;
+    for (auto& [k, x] : v) st.bind(i++, static_cast<int64_t>(x));
+    st.exec();
+    return static_cast<int>(c.getLastInsertRowid());
+  }
+  long long Scalar(const std::string& sql) const {
+    SQLite::Database c(DbFile(), SQLite::OPEN_READONLY);
+    return c.execAndGet(sql).getInt64();
+  }
+  std::string Text(const std::string& sql) const {
+    SQLite::Database c(DbFile(), SQLite::OPEN_READONLY);
+    return c.execAndGet(sql).getString();
+  }
+  std::vector<long long> Column(const std::string& sql) const {
+    SQLite::Database c(DbFile(), SQLite::OPEN_READONLY);
+    SQLite::Statement st(c, sql);
+    std::vector<long long> out;
+    while (st.executeStep()) out.push_back(st.getColumn(0).getInt64());
+    return out;
+  }
+
+  template <typename T = QWidget>
+  T* W(const char* name) {
+    T* w = window.findChild<T*>(QString::fromLatin1(name));
+    if (!w) ADD_FAILURE() << "no widget " << name;
+    return w;
+  }
+  QString Label(const char* name) { return W<QLabel>(name)->text(); }
+  QListWidget* Events() { return W<QListWidget>("LVEvents"); }
+  QListWidget* Files() { return W<QListWidget>("LVLabFiles"); }
+  labs::TLabs* Player() { return dynamic_cast<labs::TLabs*>(session.Labs); }
+
+  // Opens the activity and the file at list position `index`, as the user does.
+  void Open(int labType, int index = 0) {
+    screen->OpenLabActivity(labType);
+    ClickItem(Files(), index);
+  }
+  static void ClickItem(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    ASSERT_NE(item, nullptr) << "no row " << row;
+    list->scrollToItem(item);
+    emit list->itemClicked(item);
+  }
+  QAbstractButton* RowButton(int row, const char* name) {
+    QListWidgetItem* item = Events()->item(row);
+    if (!item) return nullptr;
+    return Events()->itemWidget(item)->findChild<QAbstractButton*>(QString::fromLatin1(name));
+  }
+  QString RowDetail(int row) {
+    auto* w = qobject_cast<labs::TEventRow*>(Events()->itemWidget(Events()->item(row)));
+    return w ? w->Detail() : QString();
+  }
+  std::vector<QString> ListTexts(QListWidget* list) {
+    std::vector<QString> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text());
+    return out;
+  }
+  // Waits out the edit lock.
+  void Unlock() {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return session.UnlockChanges; }, 2000));
+  }
+
+  std::vector<std::string> Seq(bool withCtx = false) const {
+    std::vector<std::string> out;
+    for (const auto& f : rx.Frames()) {
+      auto s = DescribeLab(f.bytes);
+      if (withCtx || s.rfind("ctx", 0) != 0) out.push_back(s);
+    }
+    return out;
+  }
+  bool WaitFrames(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    return QTest::qWaitFor([&] { return Seq().size() >= n; }, int(timeout.count()));
+  }
+
+  QTemporaryDir dir;
+  FrameReceiver rx;
+  link::Timing timing;
+  link::KitEndpoint endpoint;
+  link::PacedSender sender;
+  link::KitSession session;
+  link::ControlLoop loop;
+  store::TDMdatabase db;
+  QWidget window;
+  QStackedWidget* stack = nullptr;
+  std::unique_ptr<labs::LabScreen> screen;
+  std::vector<QString> messages;
+  int menuShows = 0;
+  int leaves = 0;
+  int newCars = 0;
+};
+
+}  // namespace kubrio::test

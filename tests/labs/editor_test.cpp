@@ -1,0 +1,149 @@
+// The event editor: new events from the editor's values, loading with the edit lock, writes of
+// each control, summaries.
+
+#include <gtest/gtest.h>
+
+#include <QSlider>
+
+#include "LabRig.h"
+
+using namespace kubrio;
+using kubrio::test::LabRig;
+using link::KBRIO_LABBUZZER;
+using link::KBRIO_LABLED;
+using link::KBRIO_LABPROG;
+
+static std::string Where(int id) { return " FROM TabEventos WHERE ID = " + std::to_string(id); }
+
+TEST(EventEditor, NewBuzzerEventTakesTheEditorValues) {
+  LabRig r;
+  const int f = r.AddFile(KBRIO_LABBUZZER, "Dois");
+  r.AddEvent(f, 1, {{"BuzTime", 700}});
+  r.AddEvent(f, 2, {{"BuzTime", 700}});
+  r.Open(KBRIO_LABBUZZER);  // loads the first event: the spin box shows 700
+  ASSERT_EQ(r.W<QSpinBox>("SBBuzTime")->value(), 700);
+  QTest::mouseClick(r.W("BtEvtAdd"), Qt::LeftButton);
+  const int id = r.session.vIDEvent;
+  struct {
+    const char* column;
+    long long value;
+  } want[] = {{"EvtOrder", 3}, {"BuzFreq", 0},    {"BuzTime", 700},    {"LedColor", 1},
+              {"PgCarMov", 0}, {"PgCarVel", 100}, {"PgCarCurve", 100}, {"IDArquivo", f}};
+  for (auto w : want)
+    EXPECT_EQ(r.Scalar(std::string("SELECT ") + w.column + Where(id)), w.value) << w.column;
+  EXPECT_EQ(r.Text("SELECT Detail" + Where(id)), "Beep (700ms, 535Hz)");
+  EXPECT_EQ(r.ListTexts(r.Events()), (std::vector<QString>{"1", "2", "3"}));
+  EXPECT_EQ(r.RowDetail(2), "Beep (700ms, 535Hz)");
+  EXPECT_TRUE(r.W("LytEvtBuzSettings")->isVisible());
+  EXPECT_FALSE(r.W("LytEvtBuzSettings")->isEnabled());
+}
+
+TEST(EventEditor, ChoosingTheHighestNoteWritesItAndTheSummary) {
+  LabRig r;
+  const int f = r.AddFile(KBRIO_LABBUZZER, "Nota");
+  const int id = r.AddEvent(f, 1, {{"BuzTime", 300}}, "Beep (300ms, 535Hz)");
+  r.Open(KBRIO_LABBUZZER);
+  LabRig::ClickItem(r.Events(), 0);
+  auto* cb = r.W<QComboBox>("CBBuzFreq");
+  cb->setCurrentIndex(cb->findText("(2)SI"));
+  emit cb->activated(cb->currentIndex());
+  EXPECT_EQ(r.Scalar("SELECT BuzFreq" + Where(id)), 23);
+  EXPECT_EQ(r.Label("LbBuzFreqVal"), "1970Hz");
+  EXPECT_EQ(r.Label("LbBuzTimeVal"), "300ms");
+  EXPECT_EQ(r.Text("SELECT Detail" + Where(id)), "Beep (300ms, 1970Hz)");
+  EXPECT_EQ(r.RowDetail(0), "Beep (300ms, 1970Hz)");
+}
+
+TEST(EventEditor, LoadingWritesNothingAndClampsOutOfRangeValues) {
+  struct Case {
+    const char* what;
+    std::map<std::string, long long> stored;
+    const char* control;
+    int shown;
+  } cases[] = {
+      {"blink code 16", {{"LedFreq", 16}}, "SBLedFreq", 16},
+      {"blink code 40", {{"LedFreq", 40}}, "SBLedFreq", 16},
+      {"LED time 20", {{"LedTime", 20}}, "SBLedTime", 500},
+      {"buzzer time 9000", {{"BuzTime", 9000}}, "SBBuzTime", 3000},
+      {"car time 0", {{"PgCarTime", 0}}, "SpinBoxPgCarTempo", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LabRig r;
+    const int f = r.AddFile(KBRIO_LABLED, "Carga");
+    const int id = r.AddEvent(f, 1, c.stored, "antes");
+    r.Open(KBRIO_LABLED);
+    LabRig::ClickItem(r.Events(), 0);
+    EXPECT_EQ(r.W<QSpinBox>(c.control)->value(), c.shown);
+    r.Unlock();
+    for (auto& [col, v] : c.stored) EXPECT_EQ(r.Scalar("SELECT " + col + Where(id)), v);
+    EXPECT_EQ(r.Text("SELECT Detail" + Where(id)), "antes");
+  }
+  LabRig r;
+  const int f = r.AddFile(KBRIO_LABLED, "On");
+  r.AddEvent(f, 1, {{"LedFreq", 16}, {"BuzFreq", 99}, {"PgCarMov", 9}});
+  r.Open(KBRIO_LABLED);
+  EXPECT_EQ(r.Label("LbLedFreqVal"), "ON");
+  EXPECT_EQ(r.W<QComboBox>("CBBuzFreq")->currentIndex(), 23);
+  EXPECT_EQ(r.Label("LbBuzFreqVal"), "1970Hz");
+  EXPECT_EQ(r.W<QComboBox>("ComboBoxPgCarMovimento")->currentIndex(), 6);
+}
+
+TEST(EventEditor, BlinkCodeChangeAfterTheLockIsWritten) {
+  LabRig r;
+  const int f = r.AddFile(KBRIO_LABLED, "Pisca");
+  const int id = r.AddEvent(f, 1, {{"LedFreq", 9}, {"LedColor", 1}, {"LedTime", 1000}});
+  r.Open(KBRIO_LABLED);
+  LabRig::ClickItem(r.Events(), 0);
+  r.W<QSpinBox>("SBLedFreq")->setValue(10);  // inside the lock: ignored
+  EXPECT_EQ(r.Scalar("SELECT LedFreq" + Where(id)), 9);
+  r.W<QSpinBox>("SBLedFreq")->setValue(9);
+  r.Unlock();
+  r.W<QSpinBox>("SBLedFreq")->stepUp();
+  EXPECT_EQ(r.Scalar("SELECT LedFreq" + Where(id)), 10);
+  EXPECT_EQ(r.Label("LbLedFreqVal"), "5,0Hz");
+  EXPECT_EQ(r.Text("SELECT Detail" + Where(id)), "Led verde (1000ms, 5,0Hz)");
+}
+
+TEST(EventEditor, ProgrammedCarSummaryAndControls) {
+  LabRig r;
+  const int f = r.AddFile(KBRIO_LABPROG, "Carro");
+  const int id = r.AddEvent(f, 1, {{"PgCarTime", 3}});
+  r.Open(KBRIO_LABPROG);
+  EXPECT_EQ(r.newCars, 1);
+  EXPECT_FALSE(r.W("RctLabPlayLoop")->isEnabled());
+  LabRig::ClickItem(r.Events(), 0);
+  EXPECT_TRUE(r.W("LytEvtProGCarSettings")->isVisible());
+  auto* mov = r.W<QComboBox>("ComboBoxPgCarMovimento");
+  mov->setCurrentIndex(mov->findText("TRAS_DIREITA"));
+  emit mov->activated(mov->currentIndex());
+  EXPECT_EQ(r.Scalar("SELECT PgCarMov" + Where(id)), 4);
+  EXPECT_EQ(r.RowDetail(0), "TRAS_DIREITA (3s)");
+  EXPECT_EQ(r.Text("SELECT Detail" + Where(id)), "TRAS_DIREITA (3s)");
+  auto* vel = r.W<QSlider>("TrackBarLabProgCarVel");
+  vel->setFocus();
+  QTest::keyClick(vel, Qt::Key_Left);
+  EXPECT_EQ(r.Scalar("SELECT PgCarVel" + Where(id)), 99);
+  r.Unlock();
+  r.W<QSpinBox>("SpinBoxPgCarTempo")->setValue(5);
+  EXPECT_EQ(r.Scalar("SELECT PgCarTime" + Where(id)), 5);
+  EXPECT_EQ(r.RowDetail(0), "TRAS_DIREITA (5s)");
+}
+
+TEST(EventEditor, WriteToADeletedRowChangesNothingButRefreshes) {
+  LabRig r;
+  const int f = r.AddFile(KBRIO_LABBUZZER, "Sumiu");
+  const int id = r.AddEvent(f, 1, {{"BuzTime", 200}});
+  r.Open(KBRIO_LABBUZZER);
+  LabRig::ClickItem(r.Events(), 0);
+  {
+    SQLite::Database c(r.DbFile(), SQLite::OPEN_READWRITE);
+    c.exec("DELETE FROM TabEventos WHERE ID = " + std::to_string(id));
+  }
+  r.Unlock();
+  r.W<QSpinBox>("SBBuzTime")->setValue(400);
+  EXPECT_EQ(r.Scalar("SELECT COUNT(*) FROM TabEventos"), 0);
+  EXPECT_EQ(r.Label("LbBuzTimeVal"), "400ms");
+  EXPECT_EQ(r.RowDetail(0), "Beep (400ms, 535Hz)");
+  EXPECT_TRUE(r.messages.empty());
+}
