@@ -286,12 +286,25 @@ void LabScreen::Impl::FillEventsList() {
     store::SelectWhere(*FDQry, sc::kTabEventos, sc::kIDArquivo, Dec(session.vIDLabFile));
     RctLabPlayOnce->setEnabled(FDQry->RecordCount() > 0);
     LVEvents->setUpdatesEnabled(false);
-    LVEvents->clear();
+    // Rows are brought in line in place: dropping a thousand row widgets to rebuild them
+    // after one deletion would hold the window for seconds.
+    while (LVEvents->count() > FDQry->RecordCount())
+      delete LVEvents->takeItem(LVEvents->count() - 1);
     int row = 0;
     try {
       for (FDQry->First(); !FDQry->Eof(); FDQry->Next(), ++row) {
         const QString order = QString::number(FDQry->AsInteger(sc::kEvtOrder));
         const QString detail = FDQry->AsQString(sc::kDetail);
+        if (QListWidgetItem* old = LVEvents->item(row)) {
+          old->setText(order);
+          old->setData(Qt::UserRole, detail);
+          old->setData(Qt::AccessibleDescriptionRole, detail);
+          if (auto* w = qobject_cast<TEventRow*>(LVEvents->itemWidget(old))) {
+            w->SetOrder(order);
+            w->SetDetail(detail);
+          }
+          continue;
+        }
         auto* item = new QListWidgetItem(order);
         item->setData(Qt::UserRole, detail);
         item->setData(Qt::AccessibleDescriptionRole, detail);
@@ -303,7 +316,7 @@ void LabScreen::Impl::FillEventsList() {
                          [this, item] { LVEventsButtonClick(LVEvents->row(item)); });
         QObject::connect(w, &TEventRow::DeleteClicked, q, [this, item] {
           const int r = LVEvents->row(item);
-          // Queued: the row's own button is destroyed by the refill.
+          // Queued: the row's own button may go with the refill.
           QMetaObject::invokeMethod(
               q, [this, r] { DeleteEvent(r); }, Qt::QueuedConnection);
         });

@@ -70,6 +70,7 @@ TEventRow::TEventRow(const QString& order, const QString& detail, QWidget* paren
   connect(del, &QPushButton::clicked, this, &TEventRow::DeleteClicked);
 }
 
+void TEventRow::SetOrder(const QString& order) { order_->setText(order); }
 void TEventRow::SetDetail(const QString& detail) { detail_->setText(detail); }
 QString TEventRow::Detail() const { return detail_->text(); }
 QString TEventRow::Order() const { return order_->text(); }

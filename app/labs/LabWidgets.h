@@ -40,6 +40,7 @@ class TEventRow : public QWidget {
   Q_OBJECT
  public:
   TEventRow(const QString& order, const QString& detail, QWidget* parent = nullptr);
+  void SetOrder(const QString& order);
   void SetDetail(const QString& detail);
   QString Detail() const;
   QString Order() const;

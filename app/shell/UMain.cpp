@@ -13,7 +13,6 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -187,7 +186,7 @@ void TFMain::BuildForm() {
   PanelHorizontal = Named(new QFrame, "PanelHorizontal");
   auto* top = new QHBoxLayout(PanelHorizontal);
   BtBack = Named(new QToolButton, "BtBack");
-  BtBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+  BtBack->setIcon(QIcon(QStringLiteral(":/icons/Back.svg")));
   BtBack->setAccessibleName(QStringLiteral("Voltar"));
   BtBack->setToolTip(QStringLiteral("Voltar"));
   auto* titles = new QVBoxLayout;
@@ -202,7 +201,7 @@ void TFMain::BuildForm() {
   titles->addWidget(LabelHorizontal);
   titles->addWidget(LbVersionInfo);
   BtReload = Named(new QToolButton, "BtReload");
-  BtReload->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  BtReload->setIcon(QIcon(QStringLiteral(":/icons/Reload.svg")));
   BtReload->setAccessibleName(QStringLiteral("Atualizar firmware"));
   BtReload->setToolTip(QStringLiteral("Atualizar firmware"));
   top->addWidget(BtBack);
@@ -251,7 +250,7 @@ void TFMain::BuildForm() {
   PanelVertical->setFrameShape(QFrame::StyledPanel);
   auto* side = new QVBoxLayout(PanelVertical);
   BtBack2 = Named(new QToolButton, "BtBack2");
-  BtBack2->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+  BtBack2->setIcon(QIcon(QStringLiteral(":/icons/Back.svg")));
   BtBack2->setAccessibleName(QStringLiteral("Voltar"));
   BtBack2->setToolTip(QStringLiteral("Voltar"));
   LabelVertical =

@@ -1,0 +1,161 @@
+// Lab screen figures, printed as "name: value": opening a file of 1,000 events, deleting its
+// first event with the renumbering, and the longest stall of the UI thread while a 200-event
+// lab starts playing. Frames go to a sink on 127.0.0.1 only.
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "labs/LabScreen.h"
+#include "link/ControlLoop.h"
+#include "link/FrameSender.h"
+#include "link/KitEndpoint.h"
+#include "link/KitSession.h"
+#include "store/UFormDatabase.h"
+
+using namespace kubrio;
+
+namespace {
+
+struct Bench {
+  Bench() : endpoint(Address(Sink())), sender(endpoint, timing.framePause), session(sender),
+            loop(session, sender, timing), db(std::filesystem::path(dir.path().toStdString())) {
+    labs::LabShellHooks hooks;
+    hooks.ShowMessage = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
+    hooks.ChangeTabLabFiles = [this] { stack->setCurrentWidget(screen->LabFilesPage()); };
+    hooks.ShowLabEventsPage = [this] { stack->setCurrentWidget(screen->LabEventsPage()); };
+    hooks.StartEditLock = [this] { loop.StartLock(); };
+    screen = std::make_unique<labs::LabScreen>(session, endpoint, timing, hooks);
+    screen->AttachDatabase(&db);
+    stack = new QStackedWidget(&window);
+    stack->addWidget(screen->LabFilesPage());
+    stack->addWidget(screen->LabEventsPage());
+    window.resize(480, 900);
+    window.show();
+  }
+  ~Bench() {
+    loop.SetControlLoop(false);
+    screen.reset();
+  }
+  quint16 Sink() {
+    sink.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    return sink.localPort();
+  }
+  static link::KitAddress Address(quint16 port) {
+    link::KitAddress a;
+    a.host = QHostAddress(QHostAddress::LocalHost);
+    a.port = port;
+    a.bindHost = QHostAddress(QHostAddress::LocalHost);
+    a.bindPort = 0;
+    return a;
+  }
+  void Seed(int tipo, int events) {
+    SQLite::Database c(db.DMdatabasePath(), SQLite::OPEN_READWRITE);
+    SQLite::Transaction t(c);
+    c.exec("INSERT INTO TabLabFiles (Tipo, Nome) VALUES (" + std::to_string(tipo) + ", 'B')");
+    const auto file = c.getLastInsertRowid();
+    SQLite::Statement st(c,
+                         "INSERT INTO TabEventos (IDArquivo, EvtOrder, Detail, LedColor, LedFreq, "
+                         "LedTime, BuzFreq, BuzTime, PgCarTime, PgCarMov, PgCarVel, PgCarCurve) "
+                         "VALUES (?, ?, 'Beep (100ms, 535Hz)', 1, 0, 500, 0, 100, 1, 0, 100, 100)");
+    for (int i = 1; i <= events; ++i) {
+      st.bind(1, file);
+      st.bind(2, i);
+      st.exec();
+      st.reset();
+    }
+    t.commit();
+  }
+  QListWidget* List(const char* name) {
+    return window.findChild<QListWidget*>(QString::fromLatin1(name));
+  }
+  void OpenFirstFile(int tipo) {
+    screen->OpenLabActivity(tipo);
+    QListWidget* files = List("LVLabFiles");
+    emit files->itemClicked(files->item(0));
+  }
+
+  QTemporaryDir dir;
+  QUdpSocket sink;
+  link::Timing timing;
+  link::KitEndpoint endpoint;
+  link::PacedSender sender;
+  link::KitSession session;
+  link::ControlLoop loop;
+  store::TDMdatabase db;
+  QWidget window;
+  QStackedWidget* stack = nullptr;
+  std::unique_ptr<labs::LabScreen> screen;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+
+  std::vector<double> open, del;
+  for (int run = 0; run < 5; ++run) {
+    Bench b;
+    b.Seed(link::KBRIO_LABBUZZER, 1000);
+    QElapsedTimer t;
+    t.start();
+    b.OpenFirstFile(link::KBRIO_LABBUZZER);
+    open.push_back(t.nsecsElapsed() / 1e6);
+    QCoreApplication::processEvents();
+    QListWidget* events = b.List("LVEvents");
+    emit events->itemClicked(events->item(0));
+    events->setFocus();
+    t.restart();
+    b.screen->DeleteKeyPressed();
+    del.push_back(t.nsecsElapsed() / 1e6);
+    if (events->count() != 999) std::fprintf(stderr, "delete failed\n");
+  }
+  std::printf("labs_open_1000_events_ms: %.1f\n", Median(open));
+  std::printf("labs_delete_first_of_1000_renumber_ms: %.1f\n", Median(del));
+
+  // The UI thread's longest gap between 1 ms timer wake-ups, from the play click on.
+  Bench b;
+  b.Seed(link::KBRIO_LABBUZZER, 200);
+  b.OpenFirstFile(link::KBRIO_LABBUZZER);
+  b.session.SendCmd = true;
+  b.session.EspState = link::ESP_IS_CONNECTED;
+  b.loop.SetControlLoop(true);
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, worst = 0;
+  QTimer probe;
+  probe.setTimerType(Qt::PreciseTimer);
+  probe.setInterval(1);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (last) worst = std::max(worst, now - last);
+    last = now;
+  });
+  probe.start();
+  QTimer::singleShot(50, [&] {
+    auto* play = b.window.findChild<QWidget*>(QStringLiteral("RctLabPlayOnce"));
+    QMetaObject::invokeMethod(play, "click");
+  });
+  QTimer::singleShot(3000, &app, &QCoreApplication::quit);
+  app.exec();
+  std::printf("labs_play_200_events_max_ui_stall_ms: %.1f\n", worst / 1e6);
+  return 0;
+}

@@ -1,0 +1,206 @@
+// Main screen figures at true time against a loopback kit, printed as "name: value":
+// - the longest stall of the UI thread's event loop while a stopped car streams stop packets
+//   for 5 s, and while 50 frames wait in the paced queue;
+// - stop packets per second heard by the kit in that state;
+// - time from process start to the menu shown, against an empty Qt Widgets window.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "fixtures/FrameReceiver.h"
+#include "link/FrameSender.h"
+#include "link/KitSession.h"
+#include "link/UKubConnectivity.h"
+#include "shell/UMain.h"
+#include "store/UFormDatabase.h"
+
+using namespace kubrio;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Longest gap between turns of the event loop, seen by a 1 ms timer.
+class StallProbe {
+ public:
+  StallProbe() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.nsecsElapsed();
+      worst_ = std::max(worst_, now - last_);
+      last_ = now;
+    });
+    timer_.setTimerType(Qt::PreciseTimer);
+  }
+  void Start() {
+    clock_.start();
+    last_ = 0;
+    worst_ = 0;
+    timer_.start(1);
+  }
+  double StopMs() {
+    timer_.stop();
+    return worst_ / 1e6;
+  }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+  qint64 worst_ = 0;
+};
+
+// A car standing in manual mode, for a build whose car pages are not there yet.
+struct StoppedCar final : link::TickTarget {
+  explicit StoppedCar(link::KitSession& s) : session(s) {}
+  void Update() override {
+    session.SetPktCarCommand(0);
+    session.UpdateCar = true;
+  }
+  link::KitSession& session;
+};
+
+std::unique_ptr<shell::TFMain> MakeMain(uint16_t kitPort) {
+  shell::TFMainOptions options;
+  options.kit.host = QHostAddress(QHostAddress::LocalHost);
+  options.kit.port = kitPort;
+  options.kit.bindHost = QHostAddress(QHostAddress::LocalHost);
+  options.kit.bindPort = 0;
+  options.fixedSsid = QStringLiteral("KBRIO-BENCH");
+  return std::make_unique<shell::TFMain>(std::move(options));
+}
+
+int RunStreams() {
+  test::FrameReceiver kit;
+  QTemporaryDir dir;
+  store::TDMdatabase db(dir.path().toStdString());
+  auto main = MakeMain(kit.Port());
+  main->AttachDataModule(&db);
+  main->show();
+  QCoreApplication::processEvents();
+  main->IFaceEnable(main->FConnectivity().IsKubrioConnection());
+
+  // The explorer with the car started and nothing pressed.
+  main->LVMenuItemClickEx(shell::EXPLORADOR);
+  StoppedCar standIn(main->Session());
+  auto* start = main->findChild<QAbstractButton*>(QStringLiteral("SwCarStart"));
+  if (start) {
+    start->setChecked(true);
+  } else {
+    main->Session().moduloAtivo = link::KBRIO_EXPLORADOR;
+    main->Session().Car = &standIn;
+  }
+  test::FrameReceiver::Pump(1s);  // announcement and mode frames out of the way
+  kit.Clear();
+
+  StallProbe probe;
+  probe.Start();
+  test::FrameReceiver::Pump(5s);
+  const double streamStall = probe.StopMs();
+  int stops = 0;
+  for (const auto& f : kit.Frames())
+    if (f.cmd() == link::CMD_CAR && f.sub() == link::CAR_SUB_DRIVE && f.at_(2) == 0) ++stops;
+  main->Session().Car = nullptr;
+
+  // Link down, then 50 frames at once into the paced queue.
+  main->IFaceEnable(false);
+  test::FrameReceiver::Pump(300ms);
+  probe.Start();
+  for (int i = 0; i < 50; ++i)
+    link::SendFrameByte(main->Sender(), link::CMD_LAB, link::LAB_SUB_STOP, uint8_t(i));
+  QElapsedTimer drain;
+  drain.start();
+  while (!main->Sender().IsIdle() && drain.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  const double queueStall = probe.StopMs();
+
+  std::printf("shell_ui_stall_stop_stream_ms: %.1f\n", streamStall);
+  std::printf("shell_stop_packets_per_s: %.2f\n", stops / 5.0);
+  std::printf("shell_ui_stall_50_queued_ms: %.1f\n", queueStall);
+  std::printf("shell_50_queued_drain_s: %.2f\n", drain.elapsed() / 1000.0);
+  main.reset();
+  return 0;
+}
+
+// Child modes: show a window, paint it, say so, and quit. The main screen opens the database
+// that dataDir already holds, as on every start but the first.
+int RunChild(bool kubrio, const QString& dataDir) {
+  std::unique_ptr<QWidget> window;
+  std::unique_ptr<store::TDMdatabase> db;
+  if (kubrio) {
+    auto main = MakeMain(9);  // nothing is sent: the link stays down on the menu
+    db = std::make_unique<store::TDMdatabase>(dataDir.toStdString());
+    main->AttachDataModule(db.get());
+    window = std::move(main);
+  } else {
+    auto empty = std::make_unique<QMainWindow>();
+    empty->resize(493, 816);
+    window = std::move(empty);
+  }
+  window->show();
+  QTimer::singleShot(0, [&window] {
+    window->repaint();
+    std::puts("shown");
+    std::fflush(stdout);
+    QCoreApplication::quit();
+  });
+  const int status = QApplication::exec();
+  window.reset();
+  return status;
+}
+
+double MedianStartMs(const QString& mode, const QString& dataDir, int runs) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    QProcess child;
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {mode, dataDir});
+    if (!child.waitForStarted(5000)) return -1;
+    double at = -1;
+    while (at < 0 && child.waitForReadyRead(10000))
+      if (child.readAllStandardOutput().contains("shown")) at = clock.nsecsElapsed() / 1e6;
+    child.waitForFinished(10000);
+    if (at < 0) return -1;
+    times.push_back(at);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+int RunStartup() {
+  QTemporaryDir data;
+  // The first start creates the database: timed on its own, and it warms the caches.
+  const double first = MedianStartMs(QStringLiteral("--child-kubrio"), data.path(), 1);
+  MedianStartMs(QStringLiteral("--child-empty"), data.path(), 1);
+  const double empty = MedianStartMs(QStringLiteral("--child-empty"), data.path(), 7);
+  const double kubrio = MedianStartMs(QStringLiteral("--child-kubrio"), data.path(), 7);
+  std::printf("shell_first_start_menu_shown_ms: %.1f\n", first);
+  std::printf("shell_start_empty_window_ms: %.1f\n", empty);
+  std::printf("shell_start_menu_shown_ms: %.1f\n", kubrio);
+  std::printf("shell_start_ratio: %.2f\n", empty > 0 ? kubrio / empty : -1.0);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  const QString dataDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  if (mode == QLatin1String("--child-empty")) return RunChild(false, dataDir);
+  if (mode == QLatin1String("--child-kubrio")) return RunChild(true, dataDir);
+  if (mode == QLatin1String("--startup")) return RunStartup();
+  if (mode == QLatin1String("--streams")) return RunStreams();
+  RunStreams();
+  return RunStartup();
+}
