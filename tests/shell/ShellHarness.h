@@ -70,8 +70,11 @@ struct ShellHarness {
     db.reset();
   }
 
+  // The first window of a process also makes the application active, which reads the network
+  // again: that happens here, before the test looks.
   void Show() {
     main->show();
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
   }
   link::KitSession& S() { return main->Session(); }

@@ -27,9 +27,10 @@ struct SSIDCase {
 class LinkSSIDTest : public ::testing::TestWithParam<SSIDCase> {};
 
 TEST_P(LinkSSIDTest, PrefixRuleThroughIFaceEnable) {
-  ShellHarness h(QString::fromUtf8(GetParam().ssid));
+  ShellHarness h;
   h.Show();
-  ExpectLink(h, false);  // shown: down, whatever the network
+  ExpectLink(h, false);  // shown: down
+  h.network->SetSSID(QString::fromUtf8(GetParam().ssid));
   h.main->IFaceEnable(h.main->FConnectivity().IsKubrioConnection());
   ExpectLink(h, GetParam().up);
 }
@@ -128,8 +129,10 @@ TEST(LinkTest, NoReannouncementAfterReconnectingInTheSameActivity) {
 
 // LABELS threads: the platform event arrives on a worker thread.
 TEST(LinkThreadTest, LinkRaisedFromAnotherThreadHoldsDrivePacketsUntilEspStateFollows) {
-  ShellHarness h(QStringLiteral("KBRIO-T"));
+  ShellHarness h;
   h.Show();
+  ASSERT_EQ(h.S().EspState, link::ESP_IS_NOT_CONNECTED);
+  h.network->SetSSID(QStringLiteral("KBRIO-T"));
   h.S().moduloAtivo = link::KBRIO_EXPLORADOR;
   h.S().UpdateCar = true;
 

@@ -101,11 +101,11 @@ TEST(WindowTest, DatabaseErrorAtShow) {
 }
 
 TEST(WindowTest, KitLinkGuard) {
-  ShellHarness h(QStringLiteral("KBRIO-G"));
+  ShellHarness h;
   h.Show();
   EXPECT_FALSE(h.main->KitLinkGuard());
   ASSERT_EQ(h.messages, QStringList{QStringLiteral("Conecte-se em seu Kubrio primeiro!")});
-  h.network->Raise(true);
+  h.Network(QStringLiteral("KBRIO-G"));
   EXPECT_TRUE(h.main->KitLinkGuard());
   EXPECT_EQ(h.messages.size(), 1);
 }
