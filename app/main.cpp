@@ -39,9 +39,12 @@ int main(int argc, char* argv[]) {
   mainOptions.fixedSsid = options.fixedSsid;
   // A fixed network never raises a change event: read it once the window is up.
   mainOptions.refreshLinkAfterShow = !options.fixedSsid.isEmpty();
+  // The data module comes after the main screen but must outlive it: the firmware window and
+  // the lab pages still reach it while the screen is torn down.
+  std::unique_ptr<store::TDMdatabase> DMdatabase;
   shell::TFMain FMain(std::move(mainOptions));
-  store::TDMdatabase DMdatabase;
-  FMain.AttachDataModule(&DMdatabase);
+  DMdatabase = std::make_unique<store::TDMdatabase>();
+  FMain.AttachDataModule(DMdatabase.get());
   FMain.show();
   if (simulator) simulator->ShowWindow(&FMain);
   for (const QString& problem : problems)

@@ -1,31 +1,22 @@
 #include "shell/FirmwareWindow.h"
 
-#include <QDialog>
 #include <QDir>
 
+#include "firmware/UFormFirmware.h"
 #include "link/UKubConnectivity.h"
 #include "store/UFormDatabase.h"
-
-#if __has_include("firmware/UFormFirmware.h")
-#include "firmware/UFormFirmware.h"
-#define KUBRIO_HAS_FIRMWARE_WINDOW 1
-#endif
 
 namespace kubrio::shell {
 
 QDialog* CreateFirmwareWindow(QWidget& parent, store::TDMdatabase* db,
-                              link::TKubConnectivity& connectivity) {
-#ifdef KUBRIO_HAS_FIRMWARE_WINDOW
+                              link::TKubConnectivity& connectivity, firmware::TFrmREST& rest) {
   firmware::TFrmFirmwareNeeds needs;
+  needs.Database = db && db->HasDatabase() ? db : nullptr;
+  needs.Rest = &rest;
   needs.WorkDir = db ? QString::fromStdString(db->WorkDir().string()) : QDir::currentPath();
   needs.IsKubrioConnection = [&connectivity] { return connectivity.IsKubrioConnection(); };
   needs.IsConnectedToInternet = [&connectivity] { return connectivity.IsConnectedToInternet(); };
   auto* window = new firmware::TFrmFirmware(std::move(needs), &parent);
-#else
-  (void)db;
-  (void)connectivity;
-  auto* window = new QDialog(&parent);
-#endif
   window->setObjectName(QStringLiteral("FrmFirmware"));
   return window;
 }

@@ -26,6 +26,7 @@
 #include "link/KitSession.h"
 #include "link/UKubConnectivity.h"
 #include "shell/AppVersion.h"
+#include "firmware/UFormREST.h"
 #include "shell/FirmwareWindow.h"
 #include "store/UFormDatabase.h"
 #include "widgets/MessageBox.h"
@@ -78,6 +79,8 @@ TFMain::TFMain(TFMainOptions options, QWidget* parent)
 }
 
 TFMain::~TFMain() {
+  // The firmware window's catalogue check uses the REST client: end the window first.
+  delete frmFirmware_;
   // Nothing may call back into a half-destroyed screen.
   if (connectivity_) {
     connectivity_->SetOnConnectivityChangeCallback(nullptr);
@@ -457,7 +460,10 @@ void TFMain::PrepareBarsForLabEvents() {
 }
 
 void TFMain::BtReloadClick() {
-  if (!frmFirmware_) frmFirmware_ = CreateFirmwareWindow(*this, DMdatabase, *connectivity_);
+  if (!frmFirmware_) {
+    FrmREST = std::make_unique<firmware::TFrmREST>();
+    frmFirmware_ = CreateFirmwareWindow(*this, DMdatabase, *connectivity_, *FrmREST);
+  }
   frmFirmware_->setWindowModality(Qt::ApplicationModal);
   frmFirmware_->show();
   frmFirmware_->raise();

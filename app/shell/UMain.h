@@ -31,6 +31,9 @@ class CarScreen;
 namespace kubrio::labs {
 class LabScreen;
 }
+namespace kubrio::firmware {
+class TFrmREST;
+}
 namespace kubrio::store {
 class TDMdatabase;
 class TFDQuery;
@@ -195,6 +198,7 @@ class TFMain : public QMainWindow {
   QListWidget* LVMenu = nullptr;
   QWidget* LayoutMessage = nullptr;
   QPointer<QDialog> frmFirmware_;
+  std::unique_ptr<firmware::TFrmREST> FrmREST;
 };
 
 }  // namespace kubrio::shell
