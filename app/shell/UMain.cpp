@@ -142,9 +142,17 @@ void TFMain::FormCreate() {
     place(TabMenuSwitch, car_->ActivityPage());
     place(TabLabFiles, labs_->LabFilesPage());
     place(TabLabEvents, labs_->LabEventsPage());
-    place(LayoutAcel, car_->PadArea());
-    place(LytCarExp, car_->ExplorerArea());
-    place(LytLabMotorVel, car_->MotorSpeedArea());
+    // The car screen shows and hides these areas itself: from here on the frame's names are the
+    // areas, and their slots stay open, else a shown area would sit in a hidden slot.
+    auto placeArea = [&place](QWidget*& slot, QWidget* content) {
+      place(slot, content);
+      slot->setObjectName(QString());
+      slot->show();
+      slot = content;
+    };
+    placeArea(LayoutAcel, car_->PadArea());
+    placeArea(LytCarExp, car_->ExplorerArea());
+    placeArea(LytLabMotorVel, car_->MotorSpeedArea());
 
     LytCarExp->hide();
     LytLabMotorVel->hide();
@@ -247,6 +255,9 @@ void TFMain::BuildForm() {
   TabLabFiles = Page(TabMain, "TabLabFiles", nullptr);
   TabLabEvents = Page(TabMain, "TabLabEvents", nullptr);
   connect(TabMain, &QStackedWidget::currentChanged, this, &TFMain::TabMainChange);
+  // The stack would ask for its tallest page's height on every page, and with the pad or the
+  // arm and claw area above it the portrait window would grow past the screen.
+  TabMain->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   column->addWidget(TabMain, 1);
 
   PanelVertical = Named(new QFrame, "PanelVertical");

@@ -2,6 +2,7 @@
 // failures at show and the kit-link guard.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -80,6 +81,40 @@ TEST(WindowTest, ReloadOpensTheSameFirmwareWindowModally) {
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
   first->hide();
+}
+
+// The areas outside the pages are placed by the frame and shown by the car screen: what an
+// activity shows must be on screen inside the portrait window, and Back takes it away again.
+TEST(WindowTest, ActivityAreasShowInTheWindow) {
+  struct Case {
+    int item;
+    bool claw;  // start switch, then claw switch
+    std::vector<const char*> shown;
+  };
+  const Case cases[] = {
+      {0, false, {"LayoutAcel", "BtFrente", "BtTrasDir", "TrackBarSpeed", "TrackBarCurve"}},
+      {0, true, {"LytCarExp", "TrackBarSD", "TrackBarAF"}},
+      {2, false, {"LayoutAcel", "BtFreEsq", "TrackBarSpeed"}},
+      {5, false, {"LytLabMotorVel", "TrackBarVel", "LabelVelMotor"}},
+  };
+  ShellHarness h;
+  h.Show();
+  h.Network(QStringLiteral("KBRIO-AREAS"));
+  for (const Case& c : cases) {
+    h.main->LVMenuItemClickEx(c.item);
+    if (c.claw) {
+      h.Find<QAbstractButton>("SwCarStart")->click();
+      h.Find<QAbstractButton>("SwCarGarra")->click();
+    }
+    QCoreApplication::processEvents();
+    for (const char* name : c.shown)
+      EXPECT_TRUE(h.Find(name)->isVisible()) << "item " << c.item << ": " << name;
+    EXPECT_EQ(h.main->size(), QSize(493, 816)) << "item " << c.item;
+    QTest::keyClick(h.main.get(), Qt::Key_Escape);
+    ASSERT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+    for (const char* name : {"LayoutAcel", "LytCarExp", "LytLabMotorVel"})
+      EXPECT_FALSE(h.Find(name)->isVisible()) << "item " << c.item << " left: " << name;
+  }
 }
 
 // A data folder that cannot be made: the message with its text, and the menu still shown.
