@@ -525,9 +525,7 @@ void CarScreen::Impl::TrackBarVelChange(int value) {
     TrackBarVel->setValue((value + 2) / 5 * 5);
     return;
   }
-  auto pkt = session.PktCar();
-  pkt.speed = static_cast<uint16_t>(value);
-  session.SetPktCar(pkt);
+  session.SetPktCarSpeed(static_cast<uint16_t>(value));
   LabelVelMotor->setText(QString::number(value));
   session.LabMotUpdate = true;
 }

@@ -14,6 +14,11 @@ void KitSession::SetPktCarCommand(uint16_t cmd) {
   pktCar_.command = cmd;
 }
 
+void KitSession::SetPktCarSpeed(uint16_t speed) {
+  std::lock_guard lock(pktMutex_);
+  pktCar_.speed = speed;
+}
+
 void KitSession::SetPktCar(const TPackCar& packet) {
   std::lock_guard lock(pktMutex_);
   pktCar_ = packet;
@@ -31,9 +36,10 @@ void KitSession::SendCarPacket(FrameSender& sender) {
   {
     // One lock for the refresh and the encoding: the frame carries one consistent packet.
     std::lock_guard lock(pktMutex_);
-    if (moduloAtivo == KBRIO_LABMOTOR) {
+    const enKBrioContext modulo = moduloAtivo;
+    if (modulo == KBRIO_LABMOTOR) {
       if (TrackBarVelValue) pktCar_.speed = static_cast<uint16_t>(TrackBarVelValue());
-    } else if (moduloAtivo != KBRIO_LABPROG) {
+    } else if (modulo != KBRIO_LABPROG) {
       if (TrackBarSpeedValue) pktCar_.speed = static_cast<uint16_t>(TrackBarSpeedValue());
       if (TrackBarCurveValue) pktCar_.curve = static_cast<uint16_t>(TrackBarCurveValue());
     }

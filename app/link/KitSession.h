@@ -30,7 +30,8 @@ class KitSession {
 
   FrameSender& UiSender() { return uiSender_; }
 
-  enKBrioContext moduloAtivo = KBRIO_RESERVED;
+  // Written by the UI thread, read by the programmed-car worker when it sends.
+  std::atomic<enKBrioContext> moduloAtivo{KBRIO_RESERVED};
   enKBrioContext LabType = KBRIO_RESERVED;
   enKBrioContext Context = KBRIO_RESERVED;
   int CarType = 0;  // enListBoxMenu of the last car activity entered
@@ -48,7 +49,7 @@ class KitSession {
   int EvtItemIndex = -1;
   bool UnlockChanges = false;
   std::atomic<bool> FlagPlayAll{false};
-  uint8_t ProgCarTime = 0;
+  std::atomic<uint8_t> ProgCarTime{0};  // written by the programmed-car worker
   double cpu_time_used = 0;
   bool LabMotUpdate = false;
   bool LabMotSentido = false;
@@ -66,6 +67,7 @@ class KitSession {
   // pktCar is shared with the programmed-car worker: touch it only through these.
   TPackCar PktCar() const;
   void SetPktCarCommand(uint16_t command);
+  void SetPktCarSpeed(uint16_t speed);
   void SetPktCar(const TPackCar& packet);
 
   // Refreshes speed and curve by the activity and sends the drive packet through sender when
