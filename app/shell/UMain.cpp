@@ -436,6 +436,26 @@ void TFMain::TabMainChange(int index) {
     BtBack->show();
     if (page == TabMenuSwitch) car_->ActivityPageShown();
   }
+  FocusFirstControl(page);
+}
+
+// The control that had the focus is on the page just left: without this the keys went to the
+// top bar, and Enter on the menu opened the activity left last.
+void TFMain::FocusFirstControl(QWidget* page) {
+  if (page == TabMenu) {
+    LVMenu->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  QWidget* w = page;
+  for (int guard = 0; guard < 1000; ++guard) {
+    w = w->nextInFocusChain();
+    if (w == page) return;
+    if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() &&
+        (w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
 }
 
 QWidget* TFMain::CurrentPage() const { return TabMain->currentWidget(); }

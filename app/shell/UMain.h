@@ -152,6 +152,7 @@ class TFMain : public QMainWindow {
   void InitData();
   void BuildForm();
   void TabMainChange(int index);
+  void FocusFirstControl(QWidget* page);
   void SlideTo(QWidget* page);
   void ApplyEspState(bool enable);
   void ApplicationStateChanged(Qt::ApplicationState state);

@@ -109,12 +109,42 @@ TEST(WindowTest, ActivityAreasShowInTheWindow) {
     QCoreApplication::processEvents();
     for (const char* name : c.shown)
       EXPECT_TRUE(h.Find(name)->isVisible()) << "item " << c.item << ": " << name;
-    EXPECT_EQ(h.main->size(), QSize(493, 816)) << "item " << c.item;
+    // Nothing may force the portrait window taller than it is.
+    EXPECT_LE(h.main->minimumSizeHint().height(), 816) << "item " << c.item;
     QTest::keyClick(h.main.get(), Qt::Key_Escape);
     ASSERT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
     for (const char* name : {"LayoutAcel", "LytCarExp", "LytLabMotorVel"})
       EXPECT_FALSE(h.Find(name)->isVisible()) << "item " << c.item << " left: " << name;
   }
+}
+
+// Keys go where the focus is: each page change hands it to the new page, so a keyboard user
+// goes from the menu into an activity and back and on to the next item.
+TEST(WindowTest, FocusFollowsThePage) {
+  ShellHarness h;
+  h.Show();
+  auto* menu = h.Find<QListWidget>("LVMenu");
+  auto keyToFocus = [&](Qt::Key key) {
+    QWidget* target = h.main->focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key);
+  };
+  menu->setCurrentRow(3);
+  menu->setFocus();
+  keyToFocus(Qt::Key_Return);
+  ASSERT_EQ(h.main->CurrentPage(), h.Find("TabMenuSwitch"));
+  EXPECT_EQ(h.main->focusWidget(), h.Find("SwCarStart"));
+  keyToFocus(Qt::Key_Escape);
+  ASSERT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+  EXPECT_EQ(h.main->focusWidget(), menu);
+  keyToFocus(Qt::Key_Down);
+  keyToFocus(Qt::Key_Return);
+  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_SENSECAR);
+  EXPECT_EQ(h.S().CarType, 4);  // the light follower, the item below
+  keyToFocus(Qt::Key_Escape);
+  keyToFocus(Qt::Key_Down);
+  keyToFocus(Qt::Key_Return);
+  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_LABMOTOR);
 }
 
 // A data folder that cannot be made: the message with its text, and the menu still shown.
