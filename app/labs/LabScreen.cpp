@@ -177,9 +177,12 @@ void LabScreen::Impl::OpenLabActivity(int labType) {
 }
 
 void LabScreen::Impl::SetLabFileNaming(bool on) {
+  // Hiding the name editor with the focus in it would hand the keys to the Back button.
+  const bool focusInEditor = LayoutLabFile->isAncestorOf(LayoutLabFile->window()->focusWidget());
   LayoutLabFile->setVisible(on);
   LayoutLabFilesNav->setEnabled(!on);
   session.IsMngLabFile = on;
+  if (!on && focusInEditor) LVLabFiles->setFocus(Qt::OtherFocusReason);
 }
 
 void LabScreen::Impl::FillLabFilesList(int labType) {
@@ -308,6 +311,9 @@ void LabScreen::Impl::FillEventsList() {
         auto* item = new QListWidgetItem(order);
         item->setData(Qt::UserRole, detail);
         item->setData(Qt::AccessibleDescriptionRole, detail);
+        // The row widget shows the number; the list's own text stays for screen readers only,
+        // else it shows through the row as a second, shifted number.
+        item->setForeground(QColor(Qt::transparent));
         LVEvents->addItem(item);
         auto* w = new TEventRow(order, detail);
         item->setSizeHint(w->sizeHint());

@@ -38,6 +38,8 @@ TEST(LabFiles, NewFilesAreListedByTheirTypeLast) {
     EXPECT_EQ(r.ListTexts(r.Files()), (std::vector<QString>{"L1", c.name}));
     EXPECT_FALSE(r.W("LayoutLabFile")->isVisible());
     EXPECT_TRUE(r.W("LayoutLabFilesNav")->isEnabled());
+    // The keys stay on the page, not on whatever follows the hidden name editor.
+    EXPECT_EQ(r.Files()->window()->focusWidget(), r.Files());
     EXPECT_EQ(
         r.Text("SELECT Nome FROM TabLabFiles WHERE ID = " + std::to_string(r.session.vIDLabFile)),
         c.name.toStdString());
@@ -88,6 +90,9 @@ TEST(LabEvents, DeletingTheSecondOfFourRenumbers) {
             (std::vector<long long>{1, 2, 3}));
   EXPECT_EQ(r.Text("SELECT Detail" + where + " AND EvtOrder = 2"), "d3");
   EXPECT_EQ(r.ListTexts(r.Events()), (std::vector<QString>{"1", "2", "3"}));
+  // The row widget shows the number; the list's own text under it is not painted.
+  for (int i = 0; i < r.Events()->count(); ++i)
+    EXPECT_EQ(r.Events()->item(i)->foreground().color().alpha(), 0) << i;
   EXPECT_EQ(r.Scalar("SELECT COUNT(*) FROM TabEventos WHERE IDArquivo = " + std::to_string(other)),
             1);
 }
