@@ -14,11 +14,7 @@
 #include <random>
 
 #include "car/CarScreen.h"
-#include "fixtures/FrameReceiver.h"
-#include "link/ControlLoop.h"
-#include "link/FrameSender.h"
-#include "link/KitEndpoint.h"
-#include "link/KitSession.h"
+#include "fixtures/KitLinkRig.h"
 
 using namespace kubrio;
 using namespace std::chrono_literals;
@@ -26,26 +22,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Bench {
-  test::FrameReceiver rx;
-  link::Timing timing;
-  link::KitEndpoint endpoint{Address(rx.Port())};
-  link::PacedSender sender{endpoint, timing.framePause};
-  link::KitSession session{sender};
-  link::ControlLoop loop{session, sender, timing};
+// The car screen on the kit link rig at true time.
+struct Bench : test::KitLinkRig {
   QWidget window;
   std::unique_ptr<car::CarScreen> screen;
 
-  static link::KitAddress Address(uint16_t port) {
-    link::KitAddress a;
-    a.host = QHostAddress(QHostAddress::LocalHost);
-    a.port = port;
-    a.bindHost = QHostAddress(QHostAddress::LocalHost);
-    a.bindPort = 0;
-    return a;
-  }
-
-  Bench() {
+  Bench() : KitLinkRig(link::Timing{}) {
     session.command = session.last_command = 255;
     car::CarShellHooks hooks;
     hooks.ShowActivityPage = [this] { screen->ActivityPageShown(); };
@@ -56,9 +38,7 @@ struct Bench {
       col->addWidget(w);
     window.resize(480, 900);
     window.show();
-    session.SendCmd = true;
-    session.EspState = link::ESP_IS_CONNECTED;
-    loop.SetControlLoop(true);
+    LinkUp();
     screen->PrepareForEntry();
     screen->LoadCar(0);
     test::FrameReceiver::Pump(300ms);
@@ -74,20 +54,12 @@ struct Bench {
     return window.findChild<T*>(QString::fromLatin1(name));
   }
 
-  // Index of the first frame from `from` on that is a drive packet with movement `move`.
-  bool WaitDrive(std::size_t from, uint8_t move, Clock::time_point& at) {
-    QDeadlineTimer deadline(2000);
-    while (!deadline.hasExpired()) {
-      auto frames = rx.Frames();
-      for (std::size_t i = from; i < frames.size(); ++i)
-        if (frames[i].cmd() == link::CMD_CAR && frames[i].sub() == link::CAR_SUB_DRIVE &&
-            frames[i].at_(2) == move) {
-          at = frames[i].at;
-          return true;
-        }
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    return false;
+  // The arrival of the first drive packet with movement `move` from frame `from` on.
+  bool WaitDrive(std::size_t from, int move, Clock::time_point& at) {
+    const auto f =
+        test::WaitFrame(rx, from, [move](const auto& d) { return test::IsDrive(d, move); });
+    if (f) at = f->at;
+    return f.has_value();
   }
 };
 

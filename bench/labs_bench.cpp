@@ -1,6 +1,6 @@
 // Lab screen figures, printed as "name: value": opening a file of 1,000 events, deleting its
 // first event with the renumbering, and the longest stall of the UI thread while a 200-event
-// lab starts playing. Frames go to a sink on 127.0.0.1 only.
+// lab starts playing. Frames go to a receiver on 127.0.0.1 only.
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -12,26 +12,22 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUdpSocket>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "fixtures/KitLinkRig.h"
 #include "labs/LabScreen.h"
-#include "link/ControlLoop.h"
-#include "link/FrameSender.h"
-#include "link/KitEndpoint.h"
-#include "link/KitSession.h"
 #include "store/UFormDatabase.h"
 
 using namespace kubrio;
 
 namespace {
 
-struct Bench {
-  Bench() : endpoint(Address(Sink())), sender(endpoint, timing.framePause), session(sender),
-            loop(session, sender, timing), db(std::filesystem::path(dir.path().toStdString())) {
+// The lab pages on the kit link rig at true time.
+struct Bench : test::KitLinkRig {
+  Bench() : KitLinkRig(link::Timing{}), db(std::filesystem::path(dir.path().toStdString())) {
     labs::LabShellHooks hooks;
     hooks.ShowMessage = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
     hooks.ChangeTabLabFiles = [this] { stack->setCurrentWidget(screen->LabFilesPage()); };
@@ -48,18 +44,6 @@ struct Bench {
   ~Bench() {
     loop.SetControlLoop(false);
     screen.reset();
-  }
-  quint16 Sink() {
-    sink.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return sink.localPort();
-  }
-  static link::KitAddress Address(quint16 port) {
-    link::KitAddress a;
-    a.host = QHostAddress(QHostAddress::LocalHost);
-    a.port = port;
-    a.bindHost = QHostAddress(QHostAddress::LocalHost);
-    a.bindPort = 0;
-    return a;
   }
   void Seed(int tipo, int events) {
     SQLite::Database c(db.DMdatabasePath(), SQLite::OPEN_READWRITE);
@@ -88,12 +72,6 @@ struct Bench {
   }
 
   QTemporaryDir dir;
-  QUdpSocket sink;
-  link::Timing timing;
-  link::KitEndpoint endpoint;
-  link::PacedSender sender;
-  link::KitSession session;
-  link::ControlLoop loop;
   store::TDMdatabase db;
   QWidget window;
   QStackedWidget* stack = nullptr;
@@ -135,9 +113,7 @@ int main(int argc, char** argv) {
   Bench b;
   b.Seed(link::KBRIO_LABBUZZER, 200);
   b.OpenFirstFile(link::KBRIO_LABBUZZER);
-  b.session.SendCmd = true;
-  b.session.EspState = link::ESP_IS_CONNECTED;
-  b.loop.SetControlLoop(true);
+  b.LinkUp();
   QElapsedTimer clock;
   clock.start();
   qint64 last = 0, worst = 0;

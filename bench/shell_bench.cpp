@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "fixtures/FrameReceiver.h"
+#include "fixtures/KitLinkRig.h"
 #include "link/FrameSender.h"
 #include "link/KitSession.h"
 #include "link/UKubConnectivity.h"
@@ -55,22 +55,9 @@ class StallProbe {
   qint64 worst_ = 0;
 };
 
-// A car standing in manual mode, for a build whose car pages are not there yet.
-struct StoppedCar final : link::TickTarget {
-  explicit StoppedCar(link::KitSession& s) : session(s) {}
-  void Update() override {
-    session.SetPktCarCommand(0);
-    session.UpdateCar = true;
-  }
-  link::KitSession& session;
-};
-
 std::unique_ptr<shell::TFMain> MakeMain(uint16_t kitPort) {
   shell::TFMainOptions options;
-  options.kit.host = QHostAddress(QHostAddress::LocalHost);
-  options.kit.port = kitPort;
-  options.kit.bindHost = QHostAddress(QHostAddress::LocalHost);
-  options.kit.bindPort = 0;
+  options.kit = test::LoopbackKit(kitPort);
   options.fixedSsid = QStringLiteral("KBRIO-BENCH");
   return std::make_unique<shell::TFMain>(std::move(options));
 }
@@ -87,7 +74,7 @@ int RunStreams() {
 
   // The explorer with the car started and nothing pressed.
   main->LVMenuItemClickEx(shell::EXPLORADOR);
-  StoppedCar standIn(main->Session());
+  test::StoppedCar standIn(main->Session());  // for a build whose car pages are not there yet
   auto* start = main->findChild<QAbstractButton*>(QStringLiteral("SwCarStart"));
   if (start) {
     start->setChecked(true);
@@ -104,7 +91,7 @@ int RunStreams() {
   const double streamStall = probe.StopMs();
   int stops = 0;
   for (const auto& f : kit.Frames())
-    if (f.cmd() == link::CMD_CAR && f.sub() == link::CAR_SUB_DRIVE && f.at_(2) == 0) ++stops;
+    if (test::IsDrive(link::DecodeFrame(f.bytes.data(), f.bytes.size()), 0)) ++stops;
   main->Session().Car = nullptr;
 
   // Link down, then 50 frames at once into the paced queue.

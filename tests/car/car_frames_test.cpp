@@ -9,10 +9,9 @@ using namespace kubrio;
 using namespace std::chrono_literals;
 using Seq = std::vector<std::string>;
 using test::CarRig;
+using test::kNoKit;
 
 namespace {
-
-const QString kNoKit = QStringLiteral("Conecte-se em seu Kubrio primeiro!");
 
 // Turns a switch by the user's click (refused while its row is disabled).
 void Click(CarRig& r, const char* sw) { r.Sw(sw)->click(); }

@@ -10,10 +10,9 @@ using namespace kubrio;
 using namespace std::chrono_literals;
 using Seq = std::vector<std::string>;
 using test::CarRig;
+using test::kNoKit;
 
 namespace {
-
-const QString kNoKit = QStringLiteral("Conecte-se em seu Kubrio primeiro!");
 
 // What arrived from the first frame that is not a stop packet on.
 Seq From(const Seq& seq) {

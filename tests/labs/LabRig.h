@@ -1,7 +1,7 @@
 #pragma once
 
-// The lab pages wired as the main screen wires them: session, loopback endpoint, paced sender,
-// control loop, a real database file in a temporary folder, and the frame's hooks recorded.
+// The lab pages on the kit link rig, wired as the main screen wires them, with a real database
+// file in a temporary folder and the frame's hooks recorded.
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -21,43 +21,17 @@
 #include <string>
 #include <vector>
 
-#include "car/CarRig.h"
-#include "fixtures/FrameReceiver.h"
+#include "fixtures/KitLinkRig.h"
 #include "labs/LabScreen.h"
 #include "labs/LabWidgets.h"
 #include "labs/ULabs.h"
-#include "link/ControlLoop.h"
-#include "link/FrameSender.h"
-#include "link/KitEndpoint.h"
-#include "link/KitSession.h"
 #include "store/UFormDatabase.h"
 
 namespace kubrio::test {
 
-// One lab frame in words: "evt 3 2 0 500 535", "play 2", "stop 1", "drive 2 100 100", "ctx 7".
-inline std::string DescribeLab(const std::vector<uint8_t>& b) {
-  if (b.size() != 12) return "bad size";
-  auto be = [&](int i) { return std::to_string((b[i] << 8) | b[i + 1]); };
-  auto le = [&](int i) { return std::to_string(b[i] | (b[i + 1] << 8)); };
-  auto n = [&](int i) { return std::to_string(b[i]); };
-  if (b[0] == link::CMD_CONTEXT) return "ctx " + n(2);
-  if (b[0] == link::CMD_LAB && b[1] == link::LAB_SUB_EVENT)
-    return "evt " + n(2) + " " + n(3) + " " + n(4) + " " + be(5) + " " + be(7);
-  if (b[0] == link::CMD_LAB && b[1] == link::LAB_SUB_PLAY) return "play " + n(2);
-  if (b[0] == link::CMD_LAB && b[1] == link::LAB_SUB_STOP) return "stop " + n(2);
-  if (b[0] == link::CMD_CAR && b[1] == link::CAR_SUB_DRIVE)
-    return "drive " + le(2) + " " + le(4) + " " + le(6);
-  return "cmd " + n(0) + "/" + n(1);
-}
-
-struct LabRig {
+struct LabRig : KitLinkRig {
   explicit LabRig(const link::Timing& t = link::Timing::Scaled(0.1))
-      : timing(t),
-        endpoint(Address(rx.Port())),
-        sender(endpoint, timing.framePause),
-        session(sender),
-        loop(session, sender, timing),
-        db(std::filesystem::path(dir.path().toStdString())) {
+      : KitLinkRig(t), db(std::filesystem::path(dir.path().toStdString())) {
     labs::LabShellHooks hooks;
     hooks.ShowMessage = [this](const QString& text) { messages.push_back(text); };
     hooks.ChangeTabMenu = [this] { ++menuShows; };
@@ -80,14 +54,6 @@ struct LabRig {
   ~LabRig() {
     loop.SetControlLoop(false);
     screen.reset();
-  }
-
-  static link::KitAddress Address(uint16_t port) { return CarRig::Address(port); }
-
-  void LinkUp() {
-    session.SendCmd = true;
-    session.EspState = link::ESP_IS_CONNECTED;
-    loop.SetControlLoop(true);
   }
 
   std::filesystem::path DbFile() const { return db.DMdatabasePath(); }
@@ -177,25 +143,15 @@ struct LabRig {
     ASSERT_TRUE(QTest::qWaitFor([this] { return session.UnlockChanges; }, 2000));
   }
 
-  std::vector<std::string> Seq(bool withCtx = false) const {
-    std::vector<std::string> out;
-    for (const auto& f : rx.Frames()) {
-      auto s = DescribeLab(f.bytes);
-      if (withCtx || s.rfind("ctx", 0) != 0) out.push_back(s);
-    }
-    return out;
+  // What arrived in words, the activity announcements left out unless asked for.
+  Words Seq(bool withCtx = false) const {
+    return withCtx ? KitLinkRig::Seq() : Without(KitLinkRig::Seq(), "ctx");
   }
   bool WaitFrames(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
     return QTest::qWaitFor([&] { return Seq().size() >= n; }, int(timeout.count()));
   }
 
   QTemporaryDir dir;
-  FrameReceiver rx;
-  link::Timing timing;
-  link::KitEndpoint endpoint;
-  link::PacedSender sender;
-  link::KitSession session;
-  link::ControlLoop loop;
   store::TDMdatabase db;
   QWidget window;
   QStackedWidget* stack = nullptr;

@@ -72,7 +72,7 @@ TEST(LabPlayer, PlayOnceSendsEventsStartAndStopAfterTheirTime) {
   for (auto& f : frames)
     if (f.cmd() == link::CMD_LAB) lab.push_back(f);
   ASSERT_EQ(lab.size(), 4u);
-  EXPECT_EQ(test::DescribeLab(lab[3].bytes), "stop 1");
+  EXPECT_EQ(test::Describe(lab[3].bytes), "stop 1");
   const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(lab[3].at - lab[2].at);
   // From the start frame: its 100 ms pause, then 1500 ms, then the next tick.
   EXPECT_GE(gap.count(), 1500 + 100);

@@ -13,12 +13,6 @@ using link::KBRIO_LABPROG;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-std::vector<test::FrameReceiver::Received> Drives(const LabRig& r) {
-  std::vector<test::FrameReceiver::Received> out;
-  for (auto& f : r.rx.Frames())
-    if (f.cmd() == link::CMD_CAR && f.sub() == link::CAR_SUB_DRIVE) out.push_back(f);
-  return out;
-}
 long Ms(Clock::time_point a, Clock::time_point b) {
   return long(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
 }
@@ -51,10 +45,10 @@ TEST(ProgCarRun, TwoStepsKeepTheirTimingAndTheControlsComeBack) {
   EXPECT_TRUE(r.screen->Busy());
   ExpectControls(r, false);
   EXPECT_EQ(r.W<labs::TRectButton>("RctLabPlayOnce")->Fill(), labs::kRed);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Drives(r).size() >= 4; }, 6000));
-  const auto d = Drives(r);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::Drives(r.rx).size() >= 4; }, 6000));
+  const auto d = test::Drives(r.rx);
   std::vector<std::string> seq;
-  for (auto& x : d) seq.push_back(test::DescribeLab(x.bytes));
+  for (auto& x : d) seq.push_back(test::Describe(x.bytes));
   EXPECT_EQ(seq, (std::vector<std::string>{"drive 2 80 120", "drive 0 80 120", "drive 1 60 100",
                                            "drive 0 60 100"}));
   const long pause = 100, tol = 25;
@@ -79,10 +73,10 @@ TEST(ProgCarRun, SingleStepRunsOnTheWorkerWithItsStop) {
   QTest::mouseClick(r.RowButton(0, "BtEvtPlay"), Qt::LeftButton);
   EXPECT_LT(ui.elapsed(), 50);
   EXPECT_TRUE(r.session.FlagPlayAll);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Drives(r).size() >= 2; }, 3000));
-  const auto d = Drives(r);
-  EXPECT_EQ(test::DescribeLab(d[0].bytes), "drive 5 100 100");
-  EXPECT_EQ(test::DescribeLab(d[1].bytes), "drive 0 100 100");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::Drives(r.rx).size() >= 2; }, 3000));
+  const auto d = test::Drives(r.rx);
+  EXPECT_EQ(test::Describe(d[0].bytes), "drive 5 100 100");
+  EXPECT_EQ(test::Describe(d[1].bytes), "drive 0 100 100");
   EXPECT_GE(Ms(d[0].at, d[1].at), r.timing.framePause.count() + 3 * r.timing.progCarUnit.count());
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.W("BtEvtAdd")->isEnabled(); }, 2000));
   EXPECT_FALSE(r.session.FlagPlayAll);
@@ -104,7 +98,7 @@ TEST(ProgCarRun, FailedRunUnlocksAndTellsTheUser) {
   EXPECT_TRUE(r.W("BtEvtAdd")->isEnabled());
   EXPECT_FALSE(r.session.FlagPlayAll);
   EXPECT_FALSE(r.screen->Busy());
-  EXPECT_TRUE(Drives(r).empty());
+  EXPECT_TRUE(test::Drives(r.rx).empty());
 }
 
 // The screen going away mid-step stops the car and returns without waiting out the step.
@@ -115,12 +109,12 @@ TEST(ProgCarRun, DestroyingTheScreenEndsTheRunCleanly) {
   r.Open(KBRIO_LABPROG);
   r.LinkUp();
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Drives(r).size() >= 1; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::Drives(r.rx).size() >= 1; }, 2000));
   QElapsedTimer t;
   t.start();
   r.screen.reset();
   EXPECT_LT(t.elapsed(), 1000);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Drives(r).size() >= 2; }, 2000));
-  EXPECT_EQ(test::DescribeLab(Drives(r)[1].bytes), "drive 0 100 100");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::Drives(r.rx).size() >= 2; }, 2000));
+  EXPECT_EQ(test::Describe(test::Drives(r.rx)[1].bytes), "drive 0 100 100");
   EXPECT_FALSE(r.session.FlagPlayAll);
 }

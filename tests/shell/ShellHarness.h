@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "fixtures/FrameReceiver.h"
+#include "fixtures/KitLinkRig.h"
 #include "link/Connectivity.h"
 #include "link/ControlLoop.h"
 #include "link/KitSession.h"
@@ -53,10 +53,7 @@ struct ShellHarness {
     auto net = std::make_unique<FakeNetwork>(std::move(ssid), std::move(unavailable));
     network = net.get();
     shell::TFMainOptions options;
-    options.kit.host = QHostAddress(QHostAddress::LocalHost);
-    options.kit.port = kit.Port();
-    options.kit.bindHost = QHostAddress(QHostAddress::LocalHost);
-    options.kit.bindPort = 0;
+    options.kit = LoopbackKit(kit.Port());
     options.timing = timing;
     options.platform = std::move(net);
     options.slide = std::chrono::milliseconds(0);

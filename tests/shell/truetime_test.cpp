@@ -9,16 +9,6 @@
 namespace kubrio::test {
 namespace {
 
-// A car standing in manual mode: its stop packet is due again on every tick.
-struct StoppedCar final : link::TickTarget {
-  explicit StoppedCar(link::KitSession& s) : session(s) {}
-  void Update() override {
-    session.SetPktCarCommand(0);
-    session.UpdateCar = true;
-  }
-  link::KitSession& session;
-};
-
 TEST(TrueTimeTest, FramePacingAndLoopInterval) {
   ShellHarness h(QStringLiteral("KBRIO-T"), link::Timing{});
   h.Show();
