@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <exception>
@@ -21,6 +22,19 @@ namespace sc = store::schema;
 
 namespace {
 std::string Dec(int v) { return std::to_string(v); }
+
+// The row widget shows the number; the list's own item text stays for screen readers only,
+// else it shows through the row as a second, shifted number.
+class RowWidgetDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text.clear();
+  }
+};
 
 QPushButton* AddButton(const char* name) {
   // A large "+" at the left of the text.
@@ -141,6 +155,7 @@ void LabScreen::Impl::BuildEventsPage() {
   LVEvents = Named(new QListWidget, "LVEvents");
   LVEvents->setAccessibleName(QStringLiteral("Eventos"));
   LVEvents->setUniformItemSizes(true);
+  LVEvents->setItemDelegate(new RowWidgetDelegate(LVEvents));
   BtEvtAdd = AddButton("BtEvtAdd");
   ev->addWidget(LVEvents, 1);
   ev->addWidget(BtEvtAdd);
@@ -311,9 +326,6 @@ void LabScreen::Impl::FillEventsList() {
         auto* item = new QListWidgetItem(order);
         item->setData(Qt::UserRole, detail);
         item->setData(Qt::AccessibleDescriptionRole, detail);
-        // The row widget shows the number; the list's own text stays for screen readers only,
-        // else it shows through the row as a second, shifted number.
-        item->setForeground(QColor(Qt::transparent));
         LVEvents->addItem(item);
         auto* w = new TEventRow(order, detail);
         item->setSizeHint(w->sizeHint());

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include "LabRig.h"
 
@@ -90,9 +92,29 @@ TEST(LabEvents, DeletingTheSecondOfFourRenumbers) {
             (std::vector<long long>{1, 2, 3}));
   EXPECT_EQ(r.Text("SELECT Detail" + where + " AND EvtOrder = 2"), "d3");
   EXPECT_EQ(r.ListTexts(r.Events()), (std::vector<QString>{"1", "2", "3"}));
-  // The row widget shows the number; the list's own text under it is not painted.
-  for (int i = 0; i < r.Events()->count(); ++i)
-    EXPECT_EQ(r.Events()->item(i)->foreground().color().alpha(), 0) << i;
+  // The row widget shows the number; the list paints its row, selected or not, without text.
+  QListWidget* list = r.Events();
+  const QStyle::State states[] = {QStyle::State_Enabled,
+                                  QStyle::State_Enabled | QStyle::State_Selected};
+  for (QStyle::State state : states) {
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = QRect(0, 0, 200, 40);
+    option.state = state;
+    auto paint = [&](QAbstractItemDelegate* delegate) {
+      QImage image(200, 40, QImage::Format_ARGB32);
+      image.fill(Qt::white);
+      QPainter p(&image);
+      delegate->paint(&p, option, list->model()->index(0, 0));
+      return image;
+    };
+    const QImage shown = paint(list->itemDelegate());
+    QStyledItemDelegate plain;
+    const QString order = list->item(0)->text();
+    list->item(0)->setText(QString());
+    EXPECT_EQ(shown, paint(&plain)) << int(state);
+    list->item(0)->setText(order);
+  }
   EXPECT_EQ(r.Scalar("SELECT COUNT(*) FROM TabEventos WHERE IDArquivo = " + std::to_string(other)),
             1);
 }
