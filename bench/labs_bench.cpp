@@ -9,41 +9,25 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "fixtures/KitLinkRig.h"
-#include "labs/LabScreen.h"
-#include "store/UFormDatabase.h"
+#include "labs/LabPages.h"
 
 using namespace kubrio;
 
 namespace {
 
 // The lab pages on the kit link rig at true time.
-struct Bench : test::KitLinkRig {
-  Bench() : KitLinkRig(link::Timing{}), db(std::filesystem::path(dir.path().toStdString())) {
+struct Bench : test::LabPages {
+  Bench() : LabPages(link::Timing{}, Hooks()) {}
+  static labs::LabShellHooks Hooks() {
     labs::LabShellHooks hooks;
     hooks.ShowMessage = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
-    hooks.ChangeTabLabFiles = [this] { stack->setCurrentWidget(screen->LabFilesPage()); };
-    hooks.ShowLabEventsPage = [this] { stack->setCurrentWidget(screen->LabEventsPage()); };
-    hooks.StartEditLock = [this] { loop.StartLock(); };
-    screen = std::make_unique<labs::LabScreen>(session, endpoint, timing, hooks);
-    screen->AttachDatabase(&db);
-    stack = new QStackedWidget(&window);
-    stack->addWidget(screen->LabFilesPage());
-    stack->addWidget(screen->LabEventsPage());
-    window.resize(480, 900);
-    window.show();
-  }
-  ~Bench() {
-    loop.SetControlLoop(false);
-    screen.reset();
+    return hooks;
   }
   void Seed(int tipo, int events) {
     SQLite::Database c(db.DMdatabasePath(), SQLite::OPEN_READWRITE);
@@ -70,12 +54,6 @@ struct Bench : test::KitLinkRig {
     QListWidget* files = List("LVLabFiles");
     emit files->itemClicked(files->item(0));
   }
-
-  QTemporaryDir dir;
-  store::TDMdatabase db;
-  QWidget window;
-  QStackedWidget* stack = nullptr;
-  std::unique_ptr<labs::LabScreen> screen;
 };
 
 double Median(std::vector<double> v) {

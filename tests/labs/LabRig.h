@@ -1,7 +1,6 @@
 #pragma once
 
-// The lab pages on the kit link rig, wired as the main screen wires them, with a real database
-// file in a temporary folder and the frame's hooks recorded.
+// The lab pages with the frame's other hooks recorded, and the database seen from the side.
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -12,51 +11,32 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
-#include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "fixtures/KitLinkRig.h"
-#include "labs/LabScreen.h"
+#include "labs/LabPages.h"
 #include "labs/LabWidgets.h"
 #include "labs/ULabs.h"
-#include "store/UFormDatabase.h"
 
 namespace kubrio::test {
 
-struct LabRig : KitLinkRig {
-  explicit LabRig(const link::Timing& t = link::Timing::Scaled(0.1))
-      : KitLinkRig(t), db(std::filesystem::path(dir.path().toStdString())) {
-    labs::LabShellHooks hooks;
-    hooks.ShowMessage = [this](const QString& text) { messages.push_back(text); };
-    hooks.ChangeTabMenu = [this] { ++menuShows; };
-    hooks.ChangeTabLabFiles = [this] { stack->setCurrentWidget(screen->LabFilesPage()); };
-    hooks.ShowLabEventsPage = [this] { stack->setCurrentWidget(screen->LabEventsPage()); };
-    hooks.LeaveActivity = [this] { ++leaves; };
-    hooks.PrepareBarsForLabEvents = [] {};
-    hooks.NewCarForLab = [this] { ++newCars; };
-    hooks.StartEditLock = [this] { loop.StartLock(); };
-    screen = std::make_unique<labs::LabScreen>(session, endpoint, timing, hooks);
-    screen->AttachDatabase(&db);
-    stack = new QStackedWidget(&window);
-    stack->addWidget(screen->LabFilesPage());
-    stack->addWidget(screen->LabEventsPage());
-    auto* col = new QVBoxLayout(&window);
-    col->addWidget(stack);
-    window.resize(480, 900);
-    window.show();
-  }
-  ~LabRig() {
-    loop.SetControlLoop(false);
-    screen.reset();
-  }
+struct LabRig : LabPages {
+  explicit LabRig(const link::Timing& t = link::Timing::Scaled(0.1)) : LabPages(t, Hooks(this)) {}
+  // The screen goes while the counters its hooks write are still there.
+  ~LabRig() { Close(); }
 
-  std::filesystem::path DbFile() const { return db.DMdatabasePath(); }
+  static labs::LabShellHooks Hooks(LabRig* r) {
+    labs::LabShellHooks hooks;
+    hooks.ShowMessage = [r](const QString& text) { r->messages.push_back(text); };
+    hooks.ChangeTabMenu = [r] { ++r->menuShows; };
+    hooks.LeaveActivity = [r] { ++r->leaves; };
+    hooks.PrepareBarsForLabEvents = [] {};
+    hooks.NewCarForLab = [r] { ++r->newCars; };
+    return hooks;
+  }
 
   // Rows written behind the screen's back, on a connection of their own.
   int AddFile(int tipo, const std::string& name) {
@@ -151,11 +131,6 @@ struct LabRig : KitLinkRig {
     return QTest::qWaitFor([&] { return Seq().size() >= n; }, int(timeout.count()));
   }
 
-  QTemporaryDir dir;
-  store::TDMdatabase db;
-  QWidget window;
-  QStackedWidget* stack = nullptr;
-  std::unique_ptr<labs::LabScreen> screen;
   std::vector<QString> messages;
   int menuShows = 0;
   int leaves = 0;
