@@ -318,6 +318,7 @@ void TFMain::FormShow() {
   ToolBarCmd->show();
   loop_->SetControlLoop(false);
   BuildMenu();
+  LVMenu->setFocus(Qt::OtherFocusReason);  // the keyboard starts on the menu, not the top bar
   IFaceEnable(false);
   LbVersionInfo->setText(QStringLiteral("Versão: ") + GetAppVersion());
 

@@ -38,6 +38,7 @@ TEST(WindowTest, FrameAsFirstShown) {
        {"LayoutMessage", "PanelVertical", "LayoutAcel", "BtBack", "LytCarExp", "LytLabMotorVel"})
     EXPECT_FALSE(visible(hidden)) << hidden;
   EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+  EXPECT_EQ(h.main->focusWidget(), h.Find("LVMenu"));
   EXPECT_EQ(h.Find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
   EXPECT_EQ(h.Find<QLabel>("LbVersionInfo")->text(), QStringLiteral("Versão: 1.0.1.0"));
   EXPECT_FALSE(h.Find<QLabel>("LabelHorizontal")->text().isEmpty());
