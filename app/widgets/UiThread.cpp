@@ -4,7 +4,28 @@
 #include <QMetaObject>
 #include <QThread>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace kubrio::widgets {
+
+namespace {
+
+// Qt's blocking hand-over waits on a futex that ThreadSanitizer cannot see, so it would report
+// every field the two threads share through the hand-over; these marks state the order the
+// wait gives: the caller's writes before the work, the work's before the caller goes on.
+char handedOver;
+char handedBack;
+#if defined(__SANITIZE_THREAD__)
+void Release(char* mark) { __tsan_release(mark); }
+void Acquire(char* mark) { __tsan_acquire(mark); }
+#else
+void Release(char*) {}
+void Acquire(char*) {}
+#endif
+
+}  // namespace
 
 void RunOnUiThread(const std::function<void()>& work) {
   QCoreApplication* app = QCoreApplication::instance();
@@ -12,7 +33,16 @@ void RunOnUiThread(const std::function<void()>& work) {
     work();
     return;
   }
-  QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
+  Release(&handedOver);
+  QMetaObject::invokeMethod(
+      app,
+      [&work] {
+        Acquire(&handedOver);
+        work();
+        Release(&handedBack);
+      },
+      Qt::BlockingQueuedConnection);
+  Acquire(&handedBack);
 }
 
 }  // namespace kubrio::widgets
