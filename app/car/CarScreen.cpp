@@ -175,20 +175,27 @@ void CarScreen::Impl::BuildPad() {
   grid->setObjectName(QStringLiteral("GPLTouch"));
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
-  auto button = [&](const char* text, const char* name, int r, int c) {
+  // "FE" alone tells a screen reader's user nothing: the name says the movement, the
+  // description its number key.
+  auto button = [&](const char* text, const char* name, int r, int c, const char* spoken,
+                    char key) {
     auto* b = new TPadButton(QString::fromLatin1(text), QString::fromLatin1(name), LytTouchMain);
+    b->setAccessibleName(QString::fromUtf8(spoken));
+    b->setAccessibleDescription(QStringLiteral("Tecla %1").arg(QLatin1Char(key)));
+    b->setToolTip(b->accessibleName() + QStringLiteral(" (") + b->accessibleDescription() +
+                  QLatin1Char(')'));
     grid->addWidget(b, r, c);
     grid->setAlignment(b, Qt::Alignment());
     return b;
   };
   grid->setContentsMargins(5, 5, 5, 5);
   grid->setSpacing(10);
-  BtFreEsq = button("FE", "BtFreEsq", 0, 0);
-  BtFrente = button("F", "BtFrente", 0, 1);
-  BtFreDir = button("FD", "BtFreDir", 0, 2);
-  BtTrasEsq = button("TE", "BtTrasEsq", 2, 0);
-  BtTras = button("T", "BtTras", 2, 1);
-  BtTrasDir = button("TD", "BtTrasDir", 2, 2);
+  BtFreEsq = button("FE", "BtFreEsq", 0, 0, "Frente à esquerda", '4');
+  BtFrente = button("F", "BtFrente", 0, 1, "Frente", '5');
+  BtFreDir = button("FD", "BtFreDir", 0, 2, "Frente à direita", '6');
+  BtTrasEsq = button("TE", "BtTrasEsq", 2, 0, "Trás à esquerda", '1');
+  BtTras = button("T", "BtTras", 2, 1, "Trás", '2');
+  BtTrasDir = button("TD", "BtTrasDir", 2, 2, "Trás à direita", '3');
   for (TPadButton* b : {BtFreEsq, BtFrente, BtFreDir, BtTrasEsq, BtTras, BtTrasDir}) {
     QObject::connect(b, &QAbstractButton::pressed, q, [this] { InputChanged(); });
     QObject::connect(b, &QAbstractButton::released, q, [this] { InputChanged(); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QSlider>
 #include <QTest>
@@ -104,6 +105,38 @@ TEST(CarPad, KeyReleaseStopsWhileAnotherKeyIsHeld) {
   EXPECT_EQ(From(r.Seq()), Seq{"drive 2 100 100"});
   r.screen->KeyReleased();  // the arrow's release, "5" still down
   EXPECT_TRUE(StopsResumeAfter(r, "drive 2 100 100", 3));
+}
+
+// The pad works without a mouse and tells a screen reader what each button does.
+TEST(CarPad, ButtonsAreNamedAndDriveFromTheKeyboard) {
+  struct Case {
+    const char* button;
+    const char* name;
+    const char* key;
+    const char* drive;
+  };
+  const Case cases[] = {
+      {"BtFreEsq", "Frente à esquerda", "Tecla 4", "drive 5 100 100"},
+      {"BtFrente", "Frente", "Tecla 5", "drive 2 100 100"},
+      {"BtFreDir", "Frente à direita", "Tecla 6", "drive 6 100 100"},
+      {"BtTrasEsq", "Trás à esquerda", "Tecla 1", "drive 3 100 100"},
+      {"BtTras", "Trás", "Tecla 2", "drive 1 100 100"},
+      {"BtTrasDir", "Trás à direita", "Tecla 3", "drive 4 100 100"},
+  };
+  CarRig r;
+  StartedExplorer(r);
+  for (const Case& c : cases) {
+    QWidget* b = r.W(c.button);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.name)) << c.button;
+    EXPECT_EQ(a->text(QAccessible::Description), QString::fromUtf8(c.key)) << c.button;
+    EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus) << c.button;
+    QTest::keyPress(b, Qt::Key_Space);
+    EXPECT_TRUE(r.WaitInOrder({c.drive})) << c.button;
+    QTest::keyRelease(b, Qt::Key_Space);
+    EXPECT_TRUE(StopsResumeAfter(r, c.drive, 2)) << c.button;
+  }
 }
 
 TEST(CarPad, SlidersGoIntoThePacket) {
