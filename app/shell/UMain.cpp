@@ -245,6 +245,10 @@ void TFMain::BuildForm() {
   LVMenu = Named(new QListWidget, "LVMenu");
   LVMenu->setAccessibleName(QStringLiteral("Atividades"));
   LVMenu->setIconSize(QSize(70, 70));
+  QFont menuFont = LVMenu->font();  // the default size is lost in 85-high rows
+  menuFont.setPointSizeF(menuFont.pointSizeF() * 1.4);
+  menuFont.setBold(true);
+  LVMenu->setFont(menuFont);
   LVMenu->setUniformItemSizes(true);
   LVMenu->setSelectionMode(QAbstractItemView::SingleSelection);
   LVMenu->installEventFilter(this);
