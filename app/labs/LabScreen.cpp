@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 #include <QTextEdit>
@@ -99,6 +100,12 @@ void LabScreen::Impl::BuildFilesPage() {
   auto* nav = new QVBoxLayout(LayoutLabFilesNav);
   LVLabFiles = Named(new QListWidget, "LVLabFiles");
   LVLabFiles->setAccessibleName(QStringLiteral("Arquivos"));
+  // Rows sized for a finger and readable from a school desk, each with its lab's picture.
+  QFont filesFont = LVLabFiles->font();
+  filesFont.setPointSizeF(filesFont.pointSizeF() * 1.3);
+  LVLabFiles->setFont(filesFont);
+  LVLabFiles->setIconSize(QSize(40, 40));
+  LVLabFiles->setSpacing(3);
   // The desktop's delete gesture: a context menu (also reached with the menu key).
   LVLabFiles->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* del = new QAction(QStringLiteral("Excluir"), LVLabFiles);
@@ -204,11 +211,13 @@ void LabScreen::Impl::FillLabFilesList(int labType) {
   Guarded([&] {
     QueryCloser c{*FDQry};
     store::SelectWhere(*FDQry, sc::kTabLabFiles, sc::kTipo, Dec(labType));
+    const QIcon icon(labType == link::KBRIO_LABPROG ? QStringLiteral(":/icons/Prog.svg")
+                                                    : QStringLiteral(":/icons/Board.svg"));
     LVLabFiles->setUpdatesEnabled(false);
     LVLabFiles->clear();
     try {
       for (FDQry->First(); !FDQry->Eof(); FDQry->Next()) {
-        auto* item = new QListWidgetItem(FDQry->AsQString(sc::kNome));
+        auto* item = new QListWidgetItem(icon, FDQry->AsQString(sc::kNome));
         item->setData(Qt::UserRole, static_cast<int>(FDQry->AsInteger(sc::kTipo)));
         LVLabFiles->addItem(item);
       }

@@ -61,6 +61,9 @@ TEventRow::TEventRow(const QString& order, const QString& detail, QWidget* paren
   play->setObjectName(QStringLiteral("BtEvtPlay"));
   auto* del = new QPushButton(QStringLiteral("Excluir"));
   del->setObjectName(QStringLiteral("BtEvtDelete"));
+  play_ = play;
+  delete_ = del;
+  Describe();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(6, 2, 6, 2);
   row->addLayout(text, 1);
@@ -70,8 +73,23 @@ TEventRow::TEventRow(const QString& order, const QString& detail, QWidget* paren
   connect(del, &QPushButton::clicked, this, &TEventRow::DeleteClicked);
 }
 
-void TEventRow::SetOrder(const QString& order) { order_->setText(order); }
-void TEventRow::SetDetail(const QString& detail) { detail_->setText(detail); }
+void TEventRow::SetOrder(const QString& order) {
+  order_->setText(order);
+  Describe();
+}
+
+void TEventRow::SetDetail(const QString& detail) {
+  detail_->setText(detail);
+  Describe();
+}
+
+// Every row has a "Play" and an "Excluir": a screen reader also says which event they act on.
+void TEventRow::Describe() {
+  const QString which =
+      QStringLiteral("Evento %1: %2").arg(order_->text(), detail_->text());
+  play_->setAccessibleDescription(which);
+  delete_->setAccessibleDescription(which);
+}
 QString TEventRow::Detail() const { return detail_->text(); }
 QString TEventRow::Order() const { return order_->text(); }
 

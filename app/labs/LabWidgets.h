@@ -50,8 +50,12 @@ class TEventRow : public QWidget {
   void DeleteClicked();
 
  private:
+  void Describe();
+
   QLabel* order_;
   QLabel* detail_;
+  QPushButton* play_ = nullptr;
+  QPushButton* delete_ = nullptr;
 };
 
 }  // namespace kubrio::labs

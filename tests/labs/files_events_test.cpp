@@ -92,6 +92,10 @@ TEST(LabEvents, DeletingTheSecondOfFourRenumbers) {
             (std::vector<long long>{1, 2, 3}));
   EXPECT_EQ(r.Text("SELECT Detail" + where + " AND EvtOrder = 2"), "d3");
   EXPECT_EQ(r.ListTexts(r.Events()), (std::vector<QString>{"1", "2", "3"}));
+  // Each row's "Play" and "Excluir" say which event they act on, also after renumbering.
+  EXPECT_EQ(r.RowButton(1, "BtEvtPlay")->accessibleDescription(), QStringLiteral("Evento 2: d3"));
+  EXPECT_EQ(r.RowButton(2, "BtEvtDelete")->accessibleDescription(),
+            QStringLiteral("Evento 3: d4"));
   // The row widget shows the number; the list paints its row, selected or not, without text.
   QListWidget* list = r.Events();
   const QStyle::State states[] = {QStyle::State_Enabled,
