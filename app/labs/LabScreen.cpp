@@ -372,6 +372,7 @@ void LabScreen::Impl::LVEventsClick() {
 
 void LabScreen::Impl::DeleteEvent(int index) {
   if (!NeedDatabase()) return;
+  bool deleted = false;
   Guarded([&] {
     int id = 0;
     {
@@ -386,9 +387,15 @@ void LabScreen::Impl::DeleteEvent(int index) {
     store::DeleteWhere(*FDQry, sc::kTabEventos, sc::kID, Dec(id));
     RenumberEvents();
     txn.commit();
-    if (session.EvtItemIndex == index) session.EvtItemIndex = -1;
+    deleted = true;
   });
   FillEventsList();
+  if (!deleted) return;
+  // The editor's target is now the deleted row: edits made in the panel would be lost without
+  // a word. It waits, locked, until the user picks an event again.
+  session.EvtItemIndex = -1;
+  LVEvents->clearSelection();
+  if (QWidget* p = PanelOf(session.LabType)) p->setEnabled(false);
 }
 
 void LabScreen::Impl::RenumberEvents() {

@@ -144,11 +144,17 @@ TEST(LabEvents, DeleteKeyDeletesTheArmedEventOnce) {
   EXPECT_FALSE(r.screen->DeleteKeyPressed());  // nothing clicked yet
   LabRig::ClickItem(r.Events(), 0);
   r.Events()->setFocus();
+  EXPECT_TRUE(r.W("LytEvtBuzSettings")->isEnabled());
   EXPECT_TRUE(r.screen->DeleteKeyPressed());
   EXPECT_EQ(r.Events()->count(), 2);
+  // The editor showed the deleted event: it stays locked, nothing selected, until a click.
+  EXPECT_FALSE(r.W("LytEvtBuzSettings")->isEnabled());
+  EXPECT_TRUE(r.Events()->selectedItems().isEmpty());
   EXPECT_FALSE(r.screen->DeleteKeyPressed());
   EXPECT_EQ(r.Events()->count(), 2);
   EXPECT_EQ(r.ListTexts(r.Events()), (std::vector<QString>{"1", "2"}));
+  LabRig::ClickItem(r.Events(), 1);
+  EXPECT_TRUE(r.W("LytEvtBuzSettings")->isEnabled());
 }
 
 TEST(LabEvents, DeleteKeyIsHeldBackOutsideTheEventsListUse) {
