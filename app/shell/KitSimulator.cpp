@@ -2,9 +2,11 @@
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QUdpSocket>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 namespace kubrio::shell {
 
@@ -24,7 +26,8 @@ KitSimulator::KitSimulator(QObject* parent) : QObject(parent) {
   output_->setAccessibleName(QStringLiteral("Quadros recebidos pelo simulador"));
   output_->setReadOnly(true);
   output_->setMaximumBlockCount(5000);
-  output_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A frame's line is wider than the window: wrapped, its decoded fields stay in sight.
+  output_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   QFont mono(QStringLiteral("monospace"));
   mono.setStyleHint(QFont::Monospace);
   output_->setFont(mono);
@@ -65,7 +68,14 @@ QString KitSimulator::Start(const QString& program, const link::KitAddress& addr
 void KitSimulator::ShowWindow(QWidget* mainWindow) {
   if (!window_) return;
   if (mainWindow) {
+    // Beside the main window, as tall as it and as wide as the screen leaves room for.
     const QRect frame = mainWindow->frameGeometry();
+    int width = 640;
+    if (const QScreen* screen = mainWindow->screen()) {
+      const QRect room = screen->availableGeometry();
+      width = std::clamp(room.right() - frame.right() - 16, 640, 1100);
+    }
+    window_->resize(width, frame.height());
     window_->move(frame.right() + 8, frame.top());
   }
   window_->show();
