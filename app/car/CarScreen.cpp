@@ -1,6 +1,7 @@
 #include "car/CarScreen.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -235,10 +236,19 @@ void CarScreen::Impl::BuildPad() {
   TrackBarSpeed = MakeSlider(QStringLiteral("TrackBarSpeed"), QStringLiteral("Velocidade"), 1,
                              100, 100, rect);
   lbSpeed->setBuddy(TrackBarSpeed);
-  speed->addWidget(lbCurve);
-  speed->addWidget(TrackBarCurve);
-  speed->addWidget(lbSpeed);
-  speed->addWidget(TrackBarSpeed);
+  // Each slider's number at the right of its label: what the next drive packet carries.
+  auto titled = [&](QLabel* title, QSlider* slider, const QString& name) {
+    auto* value = MakeLabel(name, QString::number(slider->value()), rect);
+    QObject::connect(slider, &QSlider::valueChanged, value,
+                     [value](int v) { value->setText(QString::number(v)); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(title, 1);
+    row->addWidget(value);
+    speed->addLayout(row);
+    speed->addWidget(slider);
+  };
+  titled(lbCurve, TrackBarCurve, QStringLiteral("LbCurveVal"));
+  titled(lbSpeed, TrackBarSpeed, QStringLiteral("LbSpeedVal"));
   col->addWidget(rect);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSlider>
 #include <QTest>
 
@@ -149,6 +150,8 @@ TEST(CarPad, SlidersGoIntoThePacket) {
   QTest::keyClick(curve, Qt::Key_End);
   QTest::keyClick(speed, Qt::Key_Home);
   ASSERT_TRUE(r.WaitInOrder({"drive 0 1 200", "drive 0 1 200"}));
+  EXPECT_EQ(r.W<QLabel>("LbCurveVal")->text(), QStringLiteral("200"));
+  EXPECT_EQ(r.W<QLabel>("LbSpeedVal")->text(), QStringLiteral("1"));
 
   // A held movement is sent again when a slider changes.
   QTest::mousePress(r.W("BtTras"), Qt::LeftButton);
