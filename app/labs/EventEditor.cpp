@@ -118,8 +118,16 @@ QWidget* LabScreen::Impl::BuildProgCarPanel() {
   TrackBarLabProgCarVel = Slider("TrackBarLabProgCarVel", 1, 100, 100, "Velocidade");
   form->addRow(QStringLiteral("Movimento"), ComboBoxPgCarMovimento);
   form->addRow(QStringLiteral("Tempo"), WithValue(SpinBoxPgCarTempo, LabelPgCarTempo));
-  form->addRow(QStringLiteral("Curva"), TrackBarLabProgCarCurve);
-  form->addRow(QStringLiteral("Velocidade"), TrackBarLabProgCarVel);
+  // The sliders show their number: the step is saved with it and the kit is driven by it.
+  auto shown = [&](QSlider* slider, const char* name) {
+    auto* value = Named(new QLabel(QString::number(slider->value())), name);
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+    QObject::connect(slider, &QSlider::valueChanged, value,
+                     [value](int v) { value->setText(QString::number(v)); });
+    return WithValue(slider, value);
+  };
+  form->addRow(QStringLiteral("Curva"), shown(TrackBarLabProgCarCurve, "LbPgCarCurveVal"));
+  form->addRow(QStringLiteral("Velocidade"), shown(TrackBarLabProgCarVel, "LbPgCarVelVal"));
   QObject::connect(ComboBoxPgCarMovimento, &QComboBox::activated, q,
                    [this] { ComboBoxPgCarMovimentoClosePopup(); });
   QObject::connect(SpinBoxPgCarTempo, &QSpinBox::valueChanged, q, [this] { SaveProgCarTime(); });

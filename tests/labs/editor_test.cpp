@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QSlider>
 
 #include "LabRig.h"
@@ -124,6 +125,8 @@ TEST(EventEditor, ProgrammedCarSummaryAndControls) {
   vel->setFocus();
   QTest::keyClick(vel, Qt::Key_Left);
   EXPECT_EQ(r.Scalar("SELECT PgCarVel" + Where(id)), 99);
+  EXPECT_EQ(r.W<QLabel>("LbPgCarVelVal")->text(), QStringLiteral("99"));
+  EXPECT_EQ(r.W<QLabel>("LbPgCarCurveVal")->text(), QStringLiteral("100"));
   r.Unlock();
   r.W<QSpinBox>("SpinBoxPgCarTempo")->setValue(5);
   EXPECT_EQ(r.Scalar("SELECT PgCarTime" + Where(id)), 5);
