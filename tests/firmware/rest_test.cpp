@@ -127,6 +127,8 @@ TEST(Rest, ConcurrentPostsAreSerialised) {
     callback("a")(value, code);
   });
   second.join();
+  // The server thread wrote under the lock; its hand-over to us went through a socket.
+  std::lock_guard lock(logMutex);
   EXPECT_EQ(log, (std::vector<std::string>{"request a", "callback a", "request b", "callback b"}));
 }
 
