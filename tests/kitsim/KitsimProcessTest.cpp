@@ -37,13 +37,13 @@ class Kitsim {
   bool WaitListening() {
     const QDeadlineTimer deadline(kWaitMs);
     process_.setReadChannel(QProcess::StandardError);
-    while (!stderr_.contains("a escutar em")) {
+    while (!stderr_.contains("escutando em")) {
       if (process_.state() == QProcess::NotRunning || deadline.hasExpired()) break;
       process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
       stderr_ += process_.readAllStandardError();
     }
     process_.setReadChannel(QProcess::StandardOutput);
-    return stderr_.contains("a escutar em");
+    return stderr_.contains("escutando em");
   }
 
   QStringList ReadLines(int count) {

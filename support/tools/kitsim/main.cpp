@@ -25,9 +25,9 @@ const char kHelp[] =
     "Simulador do kit Kubrio: recebe os quadros UDP que o programa envia ao kit e mostra\n"
     "uma linha por datagrama, com a hora de chegada, o intervalo desde o anterior da mesma\n"
     "origem, a origem, o veredito (OK, tamanho errado, CRC errado, comando desconhecido)\n"
-    "e os campos descodificados.\n"
+    "e os campos decodificados.\n"
     "\n"
-    "  --bind ENDEREÇO:PORTA  onde escutar (por omissão 127.0.0.1:1025)\n"
+    "  --bind ENDEREÇO:PORTA  onde escutar (padrão 127.0.0.1:1025)\n"
     "  --json                 uma linha JSON por datagrama\n"
     "  --help                 mostra esta ajuda\n"
     "\n"
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   if (!sim.Bind(&problem)) Fail(problem, 1);
   QObject::connect(&sim, &kubrio::kitsim::KitSim::OutputClosed, &app, &QCoreApplication::quit);
 
-  std::fprintf(stderr, "kitsim: a escutar em %s (Ctrl+C termina)\n",
+  std::fprintf(stderr, "kitsim: escutando em %s (Ctrl+C termina)\n",
                sim.Address().toLocal8Bit().constData());
   std::fflush(stderr);
   if (!options.json) {
