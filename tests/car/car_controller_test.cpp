@@ -42,6 +42,8 @@ struct TickCase {
   std::vector<std::string> frames;  // what the next tick sends
 };
 
+void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
+
 class TickRules : public testing::TestWithParam<TickCase> {};
 
 TEST_P(TickRules, NextTickSends) {

@@ -39,6 +39,8 @@ struct TAnswerCase {
   bool callbackCalled;
 };
 
+void PrintTo(const TAnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class RestAnswer : public ::testing::TestWithParam<TAnswerCase> {};
 
 TEST_P(RestAnswer, CallbackOnlyForTheRightAppkey) {

@@ -15,6 +15,8 @@ struct BackgroundCase {
   bool leaves;  // back on the menu afterwards
 };
 
+void PrintTo(const BackgroundCase& c, std::ostream* os) { *os << c.name; }
+
 class BackgroundTest : public ::testing::TestWithParam<BackgroundCase> {};
 
 TEST_P(BackgroundTest, CarActivitiesLeaveLabsStay) {

@@ -49,6 +49,8 @@ struct TriggerCase {
   std::function<void(ShellHarness&)> fire;
 };
 
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
+
 class LinkTriggerTest : public ::testing::TestWithParam<TriggerCase> {};
 
 TEST_P(LinkTriggerTest, UpAndDown) {

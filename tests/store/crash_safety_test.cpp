@@ -21,6 +21,8 @@ struct TKillCase {
   long long expectedRows;
 };
 
+void PrintTo(const TKillCase& c, std::ostream* os) { *os << c.name; }
+
 class KilledAfterPost : public ::testing::TestWithParam<TKillCase> {};
 
 // A child process posts a row and is killed with SIGKILL at once, the query still open; the

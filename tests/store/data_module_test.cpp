@@ -212,6 +212,8 @@ struct TForeignFile {
   std::string bytes;
 };
 
+void PrintTo(const TForeignFile& c, std::ostream* os) { *os << c.name; }
+
 class DataModuleOnForeignFile : public ::testing::TestWithParam<TForeignFile> {};
 
 TEST_P(DataModuleOnForeignFile, ClearErrorAndFileUntouched) {

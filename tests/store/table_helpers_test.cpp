@@ -40,6 +40,8 @@ struct TSelectCase {
   int events;
 };
 
+void PrintTo(const TSelectCase& c, std::ostream* os) { *os << c.name; }
+
 class SelectWhereCases : public TableHelpers, public ::testing::WithParamInterface<TSelectCase> {};
 
 TEST_P(SelectWhereCases, ResultAndRowOrder) {
@@ -149,6 +151,8 @@ struct TRefusedName {
   const char* name;
   std::function<void(TFDQuery&)> call;
 };
+
+void PrintTo(const TRefusedName& c, std::ostream* os) { *os << c.name; }
 
 class RefusedNames : public TableHelpers, public ::testing::WithParamInterface<TRefusedName> {};
 
