@@ -37,10 +37,13 @@ bool PacedSender::Transmit(const Frame& frame) {
   return true;
 }
 
+std::chrono::nanoseconds PacedSender::PauseLeft() const {
+  return std::chrono::nanoseconds(pause_) - std::chrono::nanoseconds(lastSent_.nsecsElapsed());
+}
+
 void PacedSender::PauseOver() {
   // A precise timer may still wake a little early; never let two frames come closer.
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-      std::chrono::nanoseconds(pause_) - std::chrono::nanoseconds(lastSent_.nsecsElapsed()));
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(PauseLeft());
   if (left.count() > 0) {
     pauseTimer_.start(left);
     return;
@@ -57,8 +60,7 @@ void PacedSender::PauseOver() {
 void PacedSender::FlushBlocking() {
   if (pausing_) {
     pauseTimer_.stop();
-    const auto left = std::chrono::nanoseconds(pause_) -
-                      std::chrono::nanoseconds(lastSent_.nsecsElapsed());
+    const auto left = PauseLeft();
     if (left.count() > 0) std::this_thread::sleep_for(left);
     pausing_ = false;
   }

@@ -53,6 +53,7 @@ class PacedSender final : public QObject, public FrameSender {
  private:
   bool Transmit(const Frame& frame);
   void PauseOver();
+  std::chrono::nanoseconds PauseLeft() const;
 
   KitEndpoint& endpoint_;
   std::chrono::milliseconds pause_;

@@ -35,14 +35,19 @@ TKubConnectivity::TKubConnectivity(std::unique_ptr<TConnectivity> platform)
 // The backend goes first, so no event can reach a half-destroyed monitor.
 TKubConnectivity::~TKubConnectivity() { FConnectivity.reset(); }
 
-std::optional<QString> TKubConnectivity::ReadSSID() {
+template <typename T, typename Read>
+T TKubConnectivity::ReadOr(T fallback, Read read) {
   try {
-    return FConnectivity->GetSSID();
+    return read();
   } catch (const std::exception&) {
-    // A failing read counts as not being on the kit's network.
     ReportUnavailableOnce();
-    return std::nullopt;
+    return fallback;
   }
+}
+
+std::optional<QString> TKubConnectivity::ReadSSID() {
+  // A failing read counts as not being on the kit's network.
+  return ReadOr<std::optional<QString>>(std::nullopt, [this] { return FConnectivity->GetSSID(); });
 }
 
 // Platform reads happen outside the lock so that a slow bus never holds up another thread.
@@ -63,34 +68,20 @@ bool TKubConnectivity::IsKubrioConnection() {
 }
 
 bool TKubConnectivity::IsConnectedToInternet() {
-  try {
-    return FConnectivity->IsConnectedToInternet();
-  } catch (const std::exception&) {
-    ReportUnavailableOnce();
-    return false;
-  }
+  return ReadOr(false, [this] { return FConnectivity->IsConnectedToInternet(); });
 }
 
 void TKubConnectivity::Check() { Refresh(true, true); }
 
 TIPAddress TKubConnectivity::GetIPAddress() {
-  try {
-    return TIPAddress::FromString(FConnectivity->GetIPAddress());
-  } catch (const std::exception&) {
-    ReportUnavailableOnce();
-    return {};
-  }
+  return ReadOr(TIPAddress{},
+                [this] { return TIPAddress::FromString(FConnectivity->GetIPAddress()); });
 }
 
 QString TKubConnectivity::GetSSID() { return Refresh(false, false).value_or(QString()); }
 
 QString TKubConnectivity::GetMacAddress() {
-  try {
-    return FConnectivity->GetMacAddress();
-  } catch (const std::exception&) {
-    ReportUnavailableOnce();
-    return {};
-  }
+  return ReadOr(QString(), [this] { return FConnectivity->GetMacAddress(); });
 }
 
 bool TKubConnectivity::IsWifiConnectedAt(const QString& ssid) {

@@ -67,6 +67,9 @@ class TKubConnectivity {
   void SetOnUnavailableCallback(TUnavailableCallback callback);
 
  private:
+  // A platform read, or fallback when it throws (the reason then told once).
+  template <typename T, typename Read>
+  T ReadOr(T fallback, Read read);
   std::optional<QString> ReadSSID();
   std::optional<QString> Refresh(bool withAddress, bool withNorvane);
   void ReportUnavailableOnce();
