@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "fixtures/FrameReceiver.h"
+#include "fixtures/KitLinkRig.h"
 #include "link/FrameSender.h"
 #include "link/KBrioLib.h"
 #include "link/KitEndpoint.h"
@@ -20,19 +21,9 @@ namespace {
 constexpr std::chrono::milliseconds kPause{100};  // true time
 constexpr int kPerSender = 6;
 
-// The kit on a loopback receiver, sent from any free local port.
-KitAddress Loopback(quint16 port) {
-  KitAddress address;
-  address.host = QHostAddress(QHostAddress::LocalHost);
-  address.port = port;
-  address.bindHost = QHostAddress(QHostAddress::LocalHost);
-  address.bindPort = 0;
-  return address;
-}
-
 TEST(PacingTest, TwoSendersOverLoopback) {
   test::FrameReceiver kit;
-  KitEndpoint endpoint(Loopback(kit.Port()));
+  KitEndpoint endpoint(test::LoopbackKit(kit.Port()));
   PacedSender ui(endpoint, kPause);
   BlockingSender worker(endpoint, kPause);
 
@@ -74,7 +65,7 @@ TEST(PacingTest, TwoSendersOverLoopback) {
 // The quit path: what is still queued leaves, paced, before FlushBlocking returns.
 TEST(PacingTest, FlushBlockingSendsTheQueue) {
   test::FrameReceiver kit;
-  KitEndpoint endpoint(Loopback(kit.Port()));
+  KitEndpoint endpoint(test::LoopbackKit(kit.Port()));
   PacedSender ui(endpoint, kPause);
   for (int i = 0; i < 3; ++i) SendFrameByte(ui, CMD_CAR, CAR_SUB_STOP, uint8_t(i));
   ui.FlushBlocking();
