@@ -86,6 +86,12 @@ struct CarScreen::Impl {
   Impl(CarScreen* owner, KitSession& s, const link::Timing& t, CarShellHooks h)
       : q(owner), session(s), timing(t), hooks(std::move(h)) {}
 
+  // The rows an activity shows for itself; every other row stays.
+  std::array<TSwitchRow*, 7> OptionalRows() const {
+    return {LytTouch,     LytCarGarra,  LytInteliMode,   LytSenseEnable,
+            LytSenseMode, LytSenseType, LytLabMotSentido};
+  }
+
   void BuildPage();
   void BuildPad();
   void BuildExplorer();
@@ -154,11 +160,7 @@ void CarScreen::Impl::BuildPage() {
   SwSenseMode = LytSenseMode->Switch();
   SwSenseType = LytSenseType->Switch();
   SwLabMotSentido = LytLabMotSentido->Switch();
-  for (QWidget* r : {static_cast<QWidget*>(LytTouch), static_cast<QWidget*>(LytCarGarra),
-                     static_cast<QWidget*>(LytInteliMode), static_cast<QWidget*>(LytSenseEnable),
-                     static_cast<QWidget*>(LytSenseMode), static_cast<QWidget*>(LytSenseType),
-                     static_cast<QWidget*>(LytLabMotSentido)})
-    r->hide();
+  for (TSwitchRow* r : OptionalRows()) r->hide();
   startReset = new QTimer(SwCarStart);
   startReset->setSingleShot(true);
 }
@@ -575,12 +577,7 @@ QWidget* CarScreen::ExplorerArea() { return d->exp; }
 QWidget* CarScreen::MotorSpeedArea() { return d->motor; }
 
 void CarScreen::PrepareForEntry() {
-  for (QWidget* r : {static_cast<QWidget*>(d->LytTouch), static_cast<QWidget*>(d->LytCarGarra),
-                     static_cast<QWidget*>(d->LytInteliMode),
-                     static_cast<QWidget*>(d->LytSenseEnable),
-                     static_cast<QWidget*>(d->LytSenseMode), static_cast<QWidget*>(d->LytSenseType),
-                     static_cast<QWidget*>(d->LytLabMotSentido)})
-    r->hide();
+  for (TSwitchRow* r : d->OptionalRows()) r->hide();
   d->SwCarStart->setChecked(false);
   UpdateCarStartRows();
 }
