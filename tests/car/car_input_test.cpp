@@ -173,7 +173,7 @@ TEST(CarPad, MotionViewGivesWayToThePadOnceStarted) {
   EXPECT_FALSE(r.session.CarCtrlTouch);
 
   r.Sw("SwCarStart")->click();
-  QTRY_VERIFY_WITH_TIMEOUT(r.Sw("SwTouch")->isChecked(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.Sw("SwTouch")->isChecked(); }, 5000));
   EXPECT_FALSE(r.Sw("SwTouch")->isEnabled());
   EXPECT_EQ(r.Text("LbTouch"), QStringLiteral("Teclado"));
   EXPECT_TRUE(r.Shown("LytTouchMain"));
@@ -206,7 +206,7 @@ TEST(CarStart, WithoutKitShowsTheMessageOnceAndTurnsBackOff) {
   start->click();
   EXPECT_EQ(r.messages, std::vector<QString>{kNoKit});
   EXPECT_TRUE(start->isChecked()) << "still on until the delay has passed";
-  QTRY_VERIFY_WITH_TIMEOUT(!start->isChecked(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !start->isChecked(); }, 5000));
   test::FrameReceiver::Pump(2 * r.timing.startRearm);
   EXPECT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.rx.Count(), 0u);
@@ -235,7 +235,7 @@ TEST(CarStartTrueTime, SwitchTurnsOffAboutHalfASecondAfterTheBox) {
   auto* start = r.Sw("SwCarStart");
   start->click();  // the recorded box closes at once
   const auto closed = std::chrono::steady_clock::now();
-  QTRY_VERIFY_WITH_TIMEOUT(!start->isChecked(), 3000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !start->isChecked(); }, 3000));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - closed)
                       .count();

@@ -70,7 +70,8 @@ TEST(LoadingTest, FadesAreLinearAndLastAFifthOfASecond) {
     EXPECT_EQ(fade->easingCurve().type(), QEasingCurve::Linear);
     EXPECT_DOUBLE_EQ(fade->endValue().toDouble(), f.opacity);
     auto* effect = static_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    QTRY_COMPARE_WITH_TIMEOUT(effect->opacity(), f.opacity, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(effect->opacity(), f.opacity); }, 5000))
+        << effect->opacity();
   }
   TLoading::Hide();
 }
@@ -124,13 +125,13 @@ TEST(LoadingTest, WorkerThreadShowsAndHidesOnTheUiThread) {
     TLoading::Hide();
     step = 3;
   });
-  QTRY_COMPARE_WITH_TIMEOUT(step.load(), 1, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return step == 1; }, 5000));
   EXPECT_TRUE(shownSeen);
   auto* label = form.window.findChild<QLabel*>(QStringLiteral("LoadingLabel"));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->thread(), form.window.thread());
   step = 2;
-  QTRY_COMPARE_WITH_TIMEOUT(step.load(), 3, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return step == 3; }, 5000));
   worker.join();
   EXPECT_FALSE(TLoading::IsShown());
 }

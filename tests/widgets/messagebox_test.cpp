@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <thread>
 
@@ -23,7 +24,7 @@ TEST(MessageBoxTest, ScopedHandlerSeesMessagesAndNestsBack) {
     }
     // A message from a worker thread reaches the handler on the UI thread.
     std::thread worker([] { ShowMessage(nullptr, QStringLiteral("três")); });
-    while (outer.size() < 2) QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outer.size() >= 2; }, 5000));
     worker.join();
   }
   EXPECT_EQ(outer, (QStringList{"um", "três"}));
