@@ -24,6 +24,26 @@ namespace sc = store::schema;
 namespace {
 std::string Dec(int v) { return std::to_string(v); }
 
+// Holds a list's repaints while it is refilled, whatever happens in between.
+struct UpdatesPaused {
+  QWidget* w;
+  explicit UpdatesPaused(QWidget* widget) : w(widget) { w->setUpdatesEnabled(false); }
+  ~UpdatesPaused() { w->setUpdatesEnabled(true); }
+  UpdatesPaused(const UpdatesPaused&) = delete;
+  UpdatesPaused& operator=(const UpdatesPaused&) = delete;
+};
+
+// One programmed-car step as its event row holds it.
+TProgCarStep StepFromRow(const store::TFDQuery& row) {
+  TProgCarStep s;
+  s.id = static_cast<uint8_t>(row.AsInteger(sc::kEvtOrder));
+  s.mov = static_cast<uint16_t>(row.AsInteger(sc::kPgCarMov));
+  s.vel = static_cast<uint16_t>(row.AsInteger(sc::kPgCarVel));
+  s.curve = static_cast<uint16_t>(row.AsInteger(sc::kPgCarCurve));
+  s.time = static_cast<uint8_t>(row.AsInteger(sc::kPgCarTime));
+  return s;
+}
+
 // The row widget shows the number; the list's own item text stays for screen readers only,
 // else it shows through the row as a second, shifted number.
 class RowWidgetDelegate final : public QStyledItemDelegate {
@@ -213,19 +233,13 @@ void LabScreen::Impl::FillLabFilesList(int labType) {
     store::SelectWhere(*FDQry, sc::kTabLabFiles, sc::kTipo, Dec(labType));
     const QIcon icon(labType == link::KBRIO_LABPROG ? QStringLiteral(":/icons/Prog.svg")
                                                     : QStringLiteral(":/icons/Board.svg"));
-    LVLabFiles->setUpdatesEnabled(false);
+    UpdatesPaused paused(LVLabFiles);
     LVLabFiles->clear();
-    try {
-      for (FDQry->First(); !FDQry->Eof(); FDQry->Next()) {
-        auto* item = new QListWidgetItem(icon, FDQry->AsQString(sc::kNome));
-        item->setData(Qt::UserRole, static_cast<int>(FDQry->AsInteger(sc::kTipo)));
-        LVLabFiles->addItem(item);
-      }
-    } catch (...) {
-      LVLabFiles->setUpdatesEnabled(true);
-      throw;
+    for (FDQry->First(); !FDQry->Eof(); FDQry->Next()) {
+      auto* item = new QListWidgetItem(icon, FDQry->AsQString(sc::kNome));
+      item->setData(Qt::UserRole, static_cast<int>(FDQry->AsInteger(sc::kTipo)));
+      LVLabFiles->addItem(item);
     }
-    LVLabFiles->setUpdatesEnabled(true);
   });
 }
 
@@ -312,47 +326,41 @@ void LabScreen::Impl::FillEventsList() {
     QueryCloser c{*FDQry};
     store::SelectWhere(*FDQry, sc::kTabEventos, sc::kIDArquivo, Dec(session.vIDLabFile));
     RctLabPlayOnce->setEnabled(FDQry->RecordCount() > 0);
-    LVEvents->setUpdatesEnabled(false);
+    UpdatesPaused paused(LVEvents);
     // Rows are brought in line in place: dropping a thousand row widgets to rebuild them
     // after one deletion would hold the window for seconds.
     while (LVEvents->count() > FDQry->RecordCount())
       delete LVEvents->takeItem(LVEvents->count() - 1);
     int row = 0;
-    try {
-      for (FDQry->First(); !FDQry->Eof(); FDQry->Next(), ++row) {
-        const QString order = QString::number(FDQry->AsInteger(sc::kEvtOrder));
-        const QString detail = FDQry->AsQString(sc::kDetail);
-        if (QListWidgetItem* old = LVEvents->item(row)) {
-          old->setText(order);
-          old->setData(Qt::UserRole, detail);
-          old->setData(Qt::AccessibleDescriptionRole, detail);
-          if (auto* w = qobject_cast<TEventRow*>(LVEvents->itemWidget(old))) {
-            w->SetOrder(order);
-            w->SetDetail(detail);
-          }
-          continue;
+    for (FDQry->First(); !FDQry->Eof(); FDQry->Next(), ++row) {
+      const QString order = QString::number(FDQry->AsInteger(sc::kEvtOrder));
+      const QString detail = FDQry->AsQString(sc::kDetail);
+      if (QListWidgetItem* old = LVEvents->item(row)) {
+        old->setText(order);
+        old->setData(Qt::UserRole, detail);
+        old->setData(Qt::AccessibleDescriptionRole, detail);
+        if (auto* w = qobject_cast<TEventRow*>(LVEvents->itemWidget(old))) {
+          w->SetOrder(order);
+          w->SetDetail(detail);
         }
-        auto* item = new QListWidgetItem(order);
-        item->setData(Qt::UserRole, detail);
-        item->setData(Qt::AccessibleDescriptionRole, detail);
-        LVEvents->addItem(item);
-        auto* w = new TEventRow(order, detail);
-        item->setSizeHint(w->sizeHint());
-        LVEvents->setItemWidget(item, w);
-        QObject::connect(w, &TEventRow::PlayClicked, q,
-                         [this, item] { LVEventsButtonClick(LVEvents->row(item)); });
-        QObject::connect(w, &TEventRow::DeleteClicked, q, [this, item] {
-          const int r = LVEvents->row(item);
-          // Queued: the row's own button may go with the refill.
-          QMetaObject::invokeMethod(
-              q, [this, r] { DeleteEvent(r); }, Qt::QueuedConnection);
-        });
+        continue;
       }
-    } catch (...) {
-      LVEvents->setUpdatesEnabled(true);
-      throw;
+      auto* item = new QListWidgetItem(order);
+      item->setData(Qt::UserRole, detail);
+      item->setData(Qt::AccessibleDescriptionRole, detail);
+      LVEvents->addItem(item);
+      auto* w = new TEventRow(order, detail);
+      item->setSizeHint(w->sizeHint());
+      LVEvents->setItemWidget(item, w);
+      QObject::connect(w, &TEventRow::PlayClicked, q,
+                       [this, item] { LVEventsButtonClick(LVEvents->row(item)); });
+      QObject::connect(w, &TEventRow::DeleteClicked, q, [this, item] {
+        const int r = LVEvents->row(item);
+        // Queued: the row's own button may go with the refill.
+        QMetaObject::invokeMethod(
+            q, [this, r] { DeleteEvent(r); }, Qt::QueuedConnection);
+      });
     }
-    LVEvents->setUpdatesEnabled(true);
   });
 }
 
@@ -474,15 +482,7 @@ void LabScreen::Impl::RctLabPlayOnceClick() {
       QueryCloser c{*query};
       store::SelectWhere(*query, sc::kTabEventos, sc::kIDArquivo, Dec(file));
       std::vector<TProgCarStep> steps;
-      for (query->First(); !query->Eof(); query->Next()) {
-        TProgCarStep s;
-        s.id = static_cast<uint8_t>(query->AsInteger(sc::kEvtOrder));
-        s.mov = static_cast<uint16_t>(query->AsInteger(sc::kPgCarMov));
-        s.vel = static_cast<uint16_t>(query->AsInteger(sc::kPgCarVel));
-        s.curve = static_cast<uint16_t>(query->AsInteger(sc::kPgCarCurve));
-        s.time = static_cast<uint8_t>(query->AsInteger(sc::kPgCarTime));
-        steps.push_back(s);
-      }
+      for (query->First(); !query->Eof(); query->Next()) steps.push_back(StepFromRow(*query));
       return steps;
     });
   } else if (Labs) {
@@ -520,12 +520,7 @@ void LabScreen::Impl::LoadLabEvent(const store::TFDQuery& row) {
     session.event.frequency = static_cast<uint16_t>(row.AsInteger(sc::kLedFreq));
     session.event.time = static_cast<uint16_t>(row.AsInteger(sc::kLedTime));
   } else if (session.LabType == link::KBRIO_LABPROG && !session.FlagPlayAll) {
-    TProgCarStep s;
-    s.id = session.event.id;
-    s.mov = static_cast<uint16_t>(row.AsInteger(sc::kPgCarMov));
-    s.vel = static_cast<uint16_t>(row.AsInteger(sc::kPgCarVel));
-    s.curve = static_cast<uint16_t>(row.AsInteger(sc::kPgCarCurve));
-    s.time = static_cast<uint8_t>(row.AsInteger(sc::kPgCarTime));
+    const TProgCarStep s = StepFromRow(row);
     // The single step runs on the worker too, so the window keeps running for its duration.
     StartProgCarRun([s] { return std::vector<TProgCarStep>{s}; });
   }
