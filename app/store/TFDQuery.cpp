@@ -85,11 +85,7 @@ void TFDQuery::OpenSelect(const schema::TTableDef& table, const std::string& sql
                           const std::vector<TValue>& params) {
   // Keep the lock across a reopen so no other thread slips in between the two results.
   if (!FLock.owns_lock()) FLock = std::unique_lock(FConnection->mutex);
-  FTable = nullptr;
-  FFieldNames.clear();
-  FRows.clear();
-  FPending.clear();
-  FState = TState::Inactive;
+  ClearResult();
   try {
     SQLite::Statement stmt(FConnection->Require(), sql);
     Bind(stmt, params);
@@ -119,6 +115,11 @@ int TFDQuery::ExecSQL(const std::string& sql, const std::vector<TValue>& params)
 }
 
 void TFDQuery::Close() {
+  ClearResult();
+  if (FLock.owns_lock()) FLock.unlock();
+}
+
+void TFDQuery::ClearResult() {
   FTable = nullptr;
   FFieldNames.clear();
   FRows.clear();
@@ -126,7 +127,6 @@ void TFDQuery::Close() {
   FRecNo = 0;
   FEof = true;
   FState = TState::Inactive;
-  if (FLock.owns_lock()) FLock.unlock();
 }
 
 void TFDQuery::RequireBrowse(const char* what) const {

@@ -84,6 +84,8 @@ class TFDQuery {
   int FieldIndex(std::string_view column) const;
   const TRow& CurrentRow() const;
   void RequireBrowse(const char* what) const;
+  // Drops the result and any pending change; the lock stays as it is.
+  void ClearResult();
 
   std::shared_ptr<TConnection> FConnection;
   std::unique_lock<std::recursive_mutex> FLock;
@@ -93,7 +95,7 @@ class TFDQuery {
   int FRecNo = 0;
   bool FEof = true;
   TState FState = TState::Inactive;
-  // Columns set since Append/Edit, by field index (canonical name kept for the SQL text).
+  // Columns set since Append/Edit, by canonical name (kept for the SQL text).
   std::vector<std::pair<std::string_view, TValue>> FPending;
   std::int64_t FLastInsertID = 0;
 };
