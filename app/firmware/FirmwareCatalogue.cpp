@@ -87,12 +87,15 @@ bool TNVFirmwares::FromJson(const QString& json) {
   const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
   if (error.error != QJsonParseError::NoError) return true;
   if (!document.isObject()) throw TFirmwareError("Entrada do catálogo não é um objeto JSON.");
-  const QJsonObject object = document.object();
+  Assign(document.object());
+  return true;
+}
+
+void TNVFirmwares::Assign(const QJsonObject& object) {
   brd_model = object.value(QLatin1String("brd_model")).toInt();
   fmw_version = object.value(QLatin1String("fmw_version")).toInt();
   fmw_file = object.value(QLatin1String("fmw_file")).toString();
   fmw_date = object.value(QLatin1String("fmw_date")).toString();
-  return true;
 }
 
 QString TNVFirmwares::ToJson() const {
@@ -111,7 +114,7 @@ std::optional<TNVFirmwares> TNVFirmwares::FromStoredData(const QString& data) {
   if (error.error != QJsonParseError::NoError || !document.isObject())
     throw TFirmwareError("Dados de firmware inválidos.");
   TNVFirmwares entry;
-  entry.FromJson(text);
+  entry.Assign(document.object());
   return entry;
 }
 
@@ -224,8 +227,9 @@ void TFirmwareUpdater::FirmwaresReceived(const QJsonValue& value, int code) {
   for (const QJsonValue element : firmwares.toArray()) {
     if (FCancel) throw TNetworkError("Operação cancelada.");
     if (!element.isObject()) throw TFirmwareError("Entrada do catálogo não é um objeto JSON.");
-    entry.FromJson(QString::fromUtf8(QJsonDocument(element.toObject()).toJson()));
-    if (!HasUsableValues(element.toObject())) {
+    const QJsonObject object = element.toObject();
+    entry.Assign(object);
+    if (!HasUsableValues(object)) {
       Memo(QStringLiteral("Entrada do catálogo recusada: valores inválidos"));
       continue;
     }

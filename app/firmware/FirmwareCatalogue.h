@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <atomic>
@@ -29,6 +30,8 @@ struct TNVFirmwares {
   // or ""); text that does not parse leaves the entry as it was; any other JSON value throws
   // TFirmwareError. Always true.
   bool FromJson(const QString& json);
+  // The same from an object already parsed.
+  void Assign(const QJsonObject& object);
   // The entry as JSON object text, as stored in TabFirmwares.Data.
   QString ToJson() const;
   // A stored Data text: empty or null gives no entry; text that is not a JSON object throws.

@@ -4,8 +4,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,7 +12,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
-#include <stdexcept>
 
 #include "firmware/FirmwareCatalogue.h"
 #include "store/Schema.h"
@@ -31,28 +28,6 @@ constexpr int kHeight = 594;
 constexpr int kMemoMaxLines = 10000;  // a module printing for hours must not fill the memory
 
 const QString kPlaceholder = QStringLiteral("Seleciona a Com");
-
-struct TStoredEntry {
-  int fmw_version = 0;
-  QString fmw_date;
-};
-
-// The stored catalogue entry: none for an empty text or JSON null; throws for other non-objects.
-std::optional<TStoredEntry> ParseStoredEntry(const QString& data) {
-  if (data.trimmed().isEmpty()) return std::nullopt;
-  const QJsonDocument doc = QJsonDocument::fromJson(data.toUtf8());
-  if (doc.isNull() && data.trimmed() == QLatin1String("null")) return std::nullopt;
-  if (!doc.isObject()) throw std::runtime_error("stored firmware entry is not a JSON object");
-  const QJsonObject o = doc.object();
-  return TStoredEntry{o.value(QLatin1String("fmw_version")).toInt(),
-                      o.value(QLatin1String("fmw_date")).toString()};
-}
-
-// The stored name must stay a plain file name inside the Firmwares folder.
-bool IsPlainFileName(const QString& name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
 
 QString AsMemoLine(QString text) {
   text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
@@ -339,12 +314,13 @@ void TFrmFirmware::BtRecordClick() {
     UpdateMemo(QStringLiteral("Clique em buscar atualizações para baixar o firmware mais recente"));
     return;
   }
-  std::optional<TStoredEntry> entry;
+  std::optional<TNVFirmwares> entry;
   try {
-    entry = ParseStoredEntry(row.Data);
+    entry = TNVFirmwares::FromStoredData(row.Data);
   } catch (const std::exception&) {  // unreadable entry: the same answer as a missing one
   }
-  if (!entry || !IsPlainFileName(row.filepath)) {
+  // The stored name must stay a plain file name inside the Firmwares folder.
+  if (!entry || !IsSafeFirmwareFileName(row.filepath)) {
     UpdateMemo(QStringLiteral("Erro ao carregar arquivo de firmware"));
     return;
   }
