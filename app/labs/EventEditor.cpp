@@ -322,7 +322,6 @@ void LabScreen::Impl::SaveProgCarTime() {
 void LabScreen::Impl::SaveEventDetail() {
   const QString detail = BuildEventDetail();
   if (QListWidgetItem* item = LVEvents->item(session.EvtItemIndex)) {
-    item->setData(Qt::UserRole, detail);
     item->setData(Qt::AccessibleDescriptionRole, detail);
     if (auto* row = qobject_cast<TEventRow*>(LVEvents->itemWidget(item))) row->SetDetail(detail);
   }

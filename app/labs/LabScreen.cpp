@@ -235,11 +235,8 @@ void LabScreen::Impl::FillLabFilesList(int labType) {
                                                     : QStringLiteral(":/icons/Board.svg"));
     UpdatesPaused paused(LVLabFiles);
     LVLabFiles->clear();
-    for (FDQry->First(); !FDQry->Eof(); FDQry->Next()) {
-      auto* item = new QListWidgetItem(icon, FDQry->AsQString(sc::kNome));
-      item->setData(Qt::UserRole, static_cast<int>(FDQry->AsInteger(sc::kTipo)));
-      LVLabFiles->addItem(item);
-    }
+    for (FDQry->First(); !FDQry->Eof(); FDQry->Next())
+      LVLabFiles->addItem(new QListWidgetItem(icon, FDQry->AsQString(sc::kNome)));
   });
 }
 
@@ -337,7 +334,6 @@ void LabScreen::Impl::FillEventsList() {
       const QString detail = FDQry->AsQString(sc::kDetail);
       if (QListWidgetItem* old = LVEvents->item(row)) {
         old->setText(order);
-        old->setData(Qt::UserRole, detail);
         old->setData(Qt::AccessibleDescriptionRole, detail);
         if (auto* w = qobject_cast<TEventRow*>(LVEvents->itemWidget(old))) {
           w->SetOrder(order);
@@ -346,7 +342,6 @@ void LabScreen::Impl::FillEventsList() {
         continue;
       }
       auto* item = new QListWidgetItem(order);
-      item->setData(Qt::UserRole, detail);
       item->setData(Qt::AccessibleDescriptionRole, detail);
       LVEvents->addItem(item);
       auto* w = new TEventRow(order, detail);
