@@ -20,13 +20,13 @@
 #include <exception>
 
 #include "car/CarScreen.h"
+#include "firmware/UFormREST.h"
 #include "labs/LabScreen.h"
 #include "link/ControlLoop.h"
 #include "link/FrameSender.h"
 #include "link/KitSession.h"
 #include "link/UKubConnectivity.h"
 #include "shell/AppVersion.h"
-#include "firmware/UFormREST.h"
 #include "shell/FirmwareWindow.h"
 #include "store/UFormDatabase.h"
 #include "widgets/MessageBox.h"
@@ -331,8 +331,7 @@ void TFMain::FormShow() {
         this, [this, problem] { ShowMessage(problem); }, Qt::QueuedConnection);
   }
   if (options_.refreshLinkAfterShow) {
-    QMetaObject::invokeMethod(
-        this, [this] { IFaceEnable(connectivity_->IsKubrioConnection()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TFMain::RefreshKitLink, Qt::QueuedConnection);
   }
   emit Shown();
 }
@@ -384,7 +383,7 @@ void TFMain::BuildMenu() {
 
 void TFMain::LVMenuItemClickEx(int index) {
   // The activity opens whatever the answer.
-  IFaceEnable(connectivity_->IsKubrioConnection());
+  RefreshKitLink();
   car_->PrepareForEntry();
   if (index >= EXPLORADOR && index <= LDR) {
     car_->LoadCar(index);
@@ -523,7 +522,9 @@ void TFMain::ApplyEspState(bool enable) {
   LabelStatus->setText(enable ? kConnectedText : kDisconnectedText);
 }
 
-void TFMain::ConnectivityChanged(bool) { IFaceEnable(connectivity_->IsKubrioConnection()); }
+void TFMain::RefreshKitLink() { IFaceEnable(connectivity_->IsKubrioConnection()); }
+
+void TFMain::ConnectivityChanged(bool) { RefreshKitLink(); }
 
 void TFMain::ShowUnavailableOnce(const QString& reason) {
   // Every status change would repeat it otherwise: one box, then the status tooltip.
@@ -593,7 +594,7 @@ void TFMain::AppEventHandler(TAppEvent event) {
     case TAppEvent::BecameActive:
     case TAppEvent::WillEnterForeground:
       inBackground_ = false;
-      if (!terminated_ && shownOnce_) IFaceEnable(connectivity_->IsKubrioConnection());
+      if (!terminated_ && shownOnce_) RefreshKitLink();
       return;
   }
   LytCarExp->hide();

@@ -115,6 +115,8 @@ class TFMain : public QMainWindow {
 
   // Kit link.
   void IFaceEnable(bool enable);
+  // Reads whether the kit's network is joined and brings the link up or down to match.
+  void RefreshKitLink();
   void ConnectivityChanged(bool AIsConnected);
   void AppEventHandler(TAppEvent event);
 
