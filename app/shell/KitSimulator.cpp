@@ -17,7 +17,8 @@ KitSimulator::KitSimulator(QObject* parent) : QObject(parent) {
     if (output_) output_->appendPlainText(QStringLiteral("[kitsim terminou: %1]").arg(code));
   });
 
-  auto* window = new QWidget(nullptr, Qt::Window);
+  window_ = std::make_unique<QWidget>(nullptr, Qt::Window);
+  QWidget* window = window_.get();
   window->setObjectName(QStringLiteral("KitSimulatorWindow"));
   window->setWindowTitle(QStringLiteral("Simulador do kit"));
   window->setAttribute(Qt::WA_QuitOnClose, false);
@@ -35,13 +36,9 @@ KitSimulator::KitSimulator(QObject* parent) : QObject(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(output_);
   window->resize(640, 320);
-  window_ = window;
 }
 
-KitSimulator::~KitSimulator() {
-  Stop();
-  delete window_.data();  // a top-level window without a Qt parent
-}
+KitSimulator::~KitSimulator() { Stop(); }
 
 bool KitSimulator::IsPortTaken(const link::KitAddress& address) {
   QUdpSocket probe;

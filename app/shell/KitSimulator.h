@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QProcess>
 #include <QString>
+#include <memory>
 
 #include "link/KitEndpoint.h"
 
@@ -29,7 +29,7 @@ class KitSimulator : public QObject {
 
   bool Running() const { return process_.state() != QProcess::NotRunning; }
   bool AlreadyListening() const { return alreadyListening_; }
-  QWidget* Window() const { return window_; }
+  QWidget* Window() const { return window_.get(); }
 
   // True when a UDP socket cannot take host:port, i.e. someone receives there already.
   static bool IsPortTaken(const link::KitAddress& address);
@@ -39,7 +39,7 @@ class KitSimulator : public QObject {
 
   QProcess process_;
   bool alreadyListening_ = false;
-  QPointer<QWidget> window_;
+  std::unique_ptr<QWidget> window_;  // top level, so no Qt parent owns it
   QPlainTextEdit* output_ = nullptr;
 };
 
