@@ -187,7 +187,8 @@ TEST(WindowTest, UnobservableWifiIsToldOnce) {
     h.main->LVMenuItemClickEx(9);
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 2000));
-  QTest::qWait(20);
+  // Every notice was queued during the loop above: delivering what is posted shows them all.
+  QCoreApplication::processEvents();
   EXPECT_EQ(h.messages, QStringList{reason});
   EXPECT_EQ(h.Find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
   EXPECT_EQ(h.Find<QLabel>("LabelStatus")->toolTip(), reason);
