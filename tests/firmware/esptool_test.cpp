@@ -145,7 +145,9 @@ class FlashTest : public ::testing::Test {
     for (const QString& a : args) lines << "arg=" + a;
     return lines;
   }
-  void WaitForEnd() { QTRY_VERIFY_WITH_TIMEOUT(!window->EsptoolRunning(), 10000); }
+  void WaitForEnd() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->EsptoolRunning(); }, 10000));
+  }
 
   const QString entry = R"({"brd_model":3,"fmw_version":12,"fmw_file":"https://h/f.bin",)"
                         R"("fmw_date":"2024-05-01"})";
@@ -250,7 +252,8 @@ TEST_F(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
   window->BtFlashEraseClick();
   EXPECT_FALSE(window->Console().Connected());
   EXPECT_TRUE(window->MemoLines().contains("Porta " + pair.A() + " liberada para o esptool"));
-  QTRY_VERIFY_WITH_TIMEOUT(window->MemoLines().contains("esptool stand-in"), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->MemoLines().contains("esptool stand-in"); },
+                              10000));
   // The window keeps working while esptool runs, and refuses a second run meanwhile.
   EXPECT_TRUE(window->EsptoolRunning());
   window->BtFlashEraseClick();

@@ -65,7 +65,8 @@ TEST_F(SerialTest, ConnectReceiveOneLinePerChunkAndDisconnect) {
 
   // One chunk with a line break and a byte above 0x7F stays one memo line, read as Latin-1.
   ModulePrints("boot ok\r\nready \xE9");
-  QTRY_COMPARE_WITH_TIMEOUT(window->MemoLines().size(), 2, 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->MemoLines().size() == 2; }, 5000))
+      << window->MemoLines().join(u'|').toStdString();
   EXPECT_EQ(window->MemoLines().last(), QString::fromUtf8("raw: boot ok\nready é"));
 
   // While connected any selection disconnects, the placeholder included.
@@ -98,7 +99,9 @@ TEST_F(SerialTest, DataIsDroppedOnceFlashingStartedUntilShownAgain) {
   EXPECT_EQ(UartStyle(), "stoptoolbutton");
   EXPECT_EQ(window->findChild<QComboBox*>(QStringLiteral("CbUART"))->currentIndex(), 0);
   ModulePrints("shown");
-  QTRY_COMPARE_WITH_TIMEOUT(window->MemoLines().value(0), QStringLiteral("raw: shown"), 5000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return window->MemoLines().value(0) == QStringLiteral("raw: shown"); }, 5000))
+      << window->MemoLines().join(u'|').toStdString();
 }
 
 TEST_F(SerialTest, OtherEndClosingEndsTheConnectionOnce) {

@@ -80,7 +80,7 @@ TEST(FirmwareWindowTest, MemoFromWorkerThreadsKeepsEachThreadsOrder) {
   };
   std::thread a(writer, QStringLiteral("a"));
   std::thread b(writer, QStringLiteral("b"));
-  QTRY_COMPARE_WITH_TIMEOUT(done.load(), 2, 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done.load() == 2; }, 5000));
   a.join();
   b.join();
   const QStringList lines = window.MemoLines();
@@ -90,7 +90,7 @@ TEST(FirmwareWindowTest, MemoFromWorkerThreadsKeepsEachThreadsOrder) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(own.value(i), tag + QString::number(i));
   }
   std::thread clearer([&] { window.ClearMemo(); ++done; });
-  QTRY_COMPARE_WITH_TIMEOUT(done.load(), 3, 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done.load() == 3; }, 5000));
   clearer.join();
   EXPECT_TRUE(window.MemoLines().isEmpty());
 }
