@@ -17,7 +17,6 @@
 #include "fixtures/KitLinkRig.h"
 #include "link/FrameSender.h"
 #include "link/KitSession.h"
-#include "link/UKubConnectivity.h"
 #include "shell/UMain.h"
 #include "store/UFormDatabase.h"
 
@@ -70,7 +69,7 @@ int RunStreams() {
   main->AttachDataModule(&db);
   main->show();
   QCoreApplication::processEvents();
-  main->IFaceEnable(main->FConnectivity().IsKubrioConnection());
+  main->RefreshKitLink();
 
   // The explorer with the car started and nothing pressed.
   main->LVMenuItemClickEx(shell::EXPLORADOR);
@@ -102,8 +101,7 @@ int RunStreams() {
     link::SendFrameByte(main->Sender(), link::CMD_LAB, link::LAB_SUB_STOP, uint8_t(i));
   QElapsedTimer drain;
   drain.start();
-  while (!main->Sender().IsIdle() && drain.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  test::WaitUntil([&] { return main->Sender().IsIdle(); }, 10s);
   const double queueStall = probe.StopMs();
 
   std::printf("shell_ui_stall_stop_stream_ms: %.1f\n", streamStall);
