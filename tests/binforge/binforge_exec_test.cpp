@@ -82,6 +82,15 @@ TEST_F(BinforgeExecTest, WritesTheImageAndSucceeds) {
   EXPECT_EQ(ReadAll(work_ / "tarn.app.flash.bin"), expected.image);
 }
 
+// The image is whole, but a report that could not be written is not success.
+TEST_F(BinforgeExecTest, FullStandardOutputFails) {
+  WriteAll(in_ / "t.bin", "ABCD");
+  WriteAll(in_ / "r.bin", "r");
+  const Outcome outcome = Run(Args(), "exec >/dev/full &&");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(ReadAll(work_ / "tarn.app.flash.bin"), BuildImage(Args(), LoadFile).image);
+}
+
 struct FailureCase {
   std::string name;
   std::optional<std::string> text;  // content of t.bin; none: the file does not exist
@@ -141,6 +150,34 @@ INSTANTIATE_TEST_SUITE_P(
                     "rm tarn.app.flash.bin && rmdir \"$PWD\" &&",
                     1,
                     {"rodata size1", "write failed"}},
+        // Devices and pipes are not segment files: refused, never read.
+        FailureCase{"DeviceAsSegment",
+                    "ABCD",
+                    6,
+                    "ln -sf /dev/zero ../in/r.bin &&",
+                    1,
+                    {"unable to open rodata bin file or there is no rodata segment!"}},
+        FailureCase{"FifoWithoutWriter",
+                    "ABCD",
+                    6,
+                    "rm ../in/r.bin && mkfifo ../in/r.bin && timeout 20",
+                    1,
+                    {"unable to open rodata bin file or there is no rodata segment!"}},
+        // Sparse files: past 4 GiB without using the disk.
+        FailureCase{"TextPast32Bits",
+                    "ABCD",
+                    6,
+                    "truncate -s 4294967293 ../in/t.bin &&",
+                    1,
+                    {"ERRO: o segmento text tem 0x100000000 bytes, mais do que cabe no campo de "
+                     "32 bits da imagem"}},
+        FailureCase{"RodataPast32Bits",
+                    "ABCD",
+                    6,
+                    "truncate -s 4294967296 ../in/r.bin &&",
+                    1,
+                    {"ERRO: o segmento rodata tem 0x100000000 bytes, mais do que cabe no campo "
+                     "de 32 bits da imagem"}},
         // A file size limit of a few hundred bytes stops the write of 64 KiB of text.
         FailureCase{"WriteFailsPartWay",
                     std::string(0x10000, '\0'),

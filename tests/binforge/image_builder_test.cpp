@@ -178,6 +178,34 @@ TEST(ImageBuilderTest, NoImageWithoutText) {
                                      "data_start_address rodata.bin rodata_start_address"});
 }
 
+// Sizes past the 32-bit length fields are refused before a byte is read.
+TEST(ImageBuilderTest, RefusesSegmentsTooLargeForTheImage) {
+  const Segment never_read{0, [](const ByteSink&) { FAIL() << "segment read"; }};
+  auto sized = [&](std::uint64_t size) {
+    Segment segment = never_read;
+    segment.size = size;
+    return segment;
+  };
+  struct Case {
+    std::uint64_t text, rodata;
+    std::string last_line;
+  };
+  const std::vector<Case> cases{
+      {0xFFFFFFFD, 1, "ERRO: o segmento text tem 0x100000000 bytes, mais do que cabe no campo de "
+                      "32 bits da imagem"},
+      {4, 0x100000000, "ERRO: o segmento rodata tem 0x100000000 bytes, mais do que cabe no campo "
+                       "de 32 bits da imagem"},
+      {0xFFFFFF00, 0xF0, "ERRO: a imagem teria 0x100000010 bytes, mais do que cabe em 32 bits"}};
+  const std::vector<std::string> args{"t", "40100000", "d", "0", "r", "3ffe8000"};
+  for (const Case& c : cases) {
+    const Preparation prep = Prepare(args, [&](const std::string& path) {
+      return std::optional<Segment>(sized(path == "t" ? c.text : c.rodata));
+    });
+    EXPECT_FALSE(prep.inputs) << c.last_line;
+    EXPECT_EQ(prep.messages.back(), c.last_line);
+  }
+}
+
 TEST(ImageBuilderTest, ReadHexAddress) {
   const std::vector<std::pair<std::string, std::uint32_t>> cases{{"40100000", 0x40100000},
                                                                  {"3FFE8000", 0x3ffe8000},

@@ -142,12 +142,33 @@ Preparation Prepare(std::span<const std::string> args, const FileLoader& load) {
   const std::uint32_t rodata_load =
       SegmentLoadAddress(ReportAddress(args[5], "rodata", out), "rodata", out);
 
-  auto text = load(args[0]);
+  // An input that is not a regular file takes the missing file's message and stops the run.
+  bool refused = false;
+  auto open = [&](const std::string& path) -> std::optional<Segment> {
+    try {
+      return load(path);
+    } catch (const NotARegularFile&) {
+      refused = true;
+      return std::nullopt;
+    }
+  };
+  // A segment whose length the block header cannot record stops the run.
+  bool oversized = false;
+  auto fits = [&](std::string_view name, std::uint64_t length) {
+    if (length <= kMaxBlockLength) return true;
+    oversized = true;
+    out.push_back("ERRO: o segmento " + std::string(name) + " tem 0x" + Hex(length) +
+                  " bytes, mais do que cabe no campo de 32 bits da imagem");
+    return false;
+  };
+
+  auto text = open(args[0]);
   if (!text) {
     out.emplace_back("unable to open text bin file");
     return prep;
   }
-  const std::size_t text_size = text->size;
+  const std::uint64_t text_size = text->size;
+  if (!fits("text", (text_size + 3) / 4 * 4)) return prep;
   if (text_size % 4 != 0) {
     out.push_back("ERROR: text seg len is " + Hex(text_size) +
                   " is NOT 4-byte aligned!! Need to pad");
@@ -157,27 +178,40 @@ Preparation Prepare(std::span<const std::string> args, const FileLoader& load) {
   out.push_back("text size" + Hex(in.text.length));
 
   // Reads an optional segment; an empty or unreadable file gives no block.
-  auto segment = [&](const std::string& path, std::uint32_t load_address,
-                     std::string_view missing) -> std::optional<Block> {
-    auto content = load(path);
+  auto segment = [&](std::string_view name, const std::string& path,
+                     std::uint32_t load_address, std::string_view missing) -> std::optional<Block> {
+    auto content = open(path);
     if (!content) {
       out.emplace_back(missing);
       return std::nullopt;
     }
-    if (content->size == 0) return std::nullopt;
+    if (content->size == 0 || !fits(name, content->size)) return std::nullopt;
     const auto length = static_cast<std::uint32_t>(content->size);
     return Block{load_address, length, std::move(*content)};
   };
 
   if (data_load != 0) {
-    in.data =
-        segment(args[2], data_load, "unable to open data bin file or there is no data segment!");
+    in.data = segment("data", args[2], data_load,
+                      "unable to open data bin file or there is no data segment!");
   }
+  if (refused || oversized) return prep;
   out.push_back("data size" + Hex(in.data ? in.data->length : 0));
-  in.rodata = segment(args[4], rodata_load,
+  in.rodata = segment("rodata", args[4], rodata_load,
                       "unable to open rodata bin file or there is no rodata segment!");
+  if (refused || oversized) return prep;
   out.push_back("rodata size" + Hex(in.rodata ? in.rodata->length : 0));
 
+  // The sizes add up in 32 bits when the image is written.
+  const std::uint64_t blocks = 1 + (in.data ? 1 : 0) + (in.rodata ? 1 : 0);
+  const std::uint64_t total = kImageHeaderSize + kBlockHeaderSize * blocks + in.text.length +
+                              (in.data ? in.data->length : 0) +
+                              (in.rodata ? in.rodata->length : 0) + 1;
+  const std::uint64_t image_size = (total + kChecksumAlign - 1) / kChecksumAlign * kChecksumAlign;
+  if (image_size > kMaxBlockLength) {
+    out.push_back("ERRO: a imagem teria 0x" + Hex(image_size) +
+                  " bytes, mais do que cabe em 32 bits");
+    return prep;
+  }
   if (in.text.length != 0) prep.inputs = std::move(in);
   return prep;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +50,16 @@ struct ImageInputs {
   std::optional<Block> rodata;  // likewise
 };
 
-// A segment file, or nothing when it cannot be opened.
+// A segment file, or nothing when it cannot be opened. Throws NotARegularFile for a path that
+// names a device, a pipe or a folder: those have no size and may never end.
 using FileLoader = std::function<std::optional<Segment>(const std::string& path)>;
+
+struct NotARegularFile : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The largest length a block header can record.
+inline constexpr std::uint64_t kMaxBlockLength = 0xFFFFFFFF;
 
 struct Preparation {
   std::vector<std::string> messages;
@@ -58,7 +67,8 @@ struct Preparation {
   std::optional<ImageInputs> inputs;  // empty when no image is to be written
 };
 
-// Reads the addresses and opens the segment files. Arguments exclude the program name.
+// Reads the addresses and opens the segment files. Arguments exclude the program name. A segment
+// that is not a regular file, or too large for the image's 32-bit fields, leaves no inputs.
 Preparation Prepare(std::span<const std::string> args, const FileLoader& load);
 
 struct Assembly {

@@ -33,36 +33,30 @@ struct FileDescriptor {
 }  // namespace
 
 std::optional<Segment> LoadFile(const std::string& path) {
-  const auto file = std::make_shared<FileDescriptor>(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a FIFO without a writer cannot hold the open.
+  const auto file =
+      std::make_shared<FileDescriptor>(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file->fd < 0) return std::nullopt;
   struct stat info {};
-  if (fstat(file->fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    return Segment{size, [file, size](const ByteSink& sink) {
-                     std::vector<char> chunk(kChunkSize);
-                     std::uint64_t done = 0;
-                     while (done < size) {
-                       const ssize_t got = pread(file->fd, chunk.data(),
-                                                 std::min<std::uint64_t>(chunk.size(), size - done),
-                                                 static_cast<off_t>(done));
-                       if (got < 0 && errno == EINTR) continue;
-                       if (got < 0) ThrowErrno("read");
-                       // A file cut short since it was measured would give a wrong image.
-                       if (got == 0) throw std::system_error(EIO, std::generic_category(), "read");
-                       sink(std::span(chunk.data(), static_cast<std::size_t>(got)));
-                       done += static_cast<std::uint64_t>(got);
-                     }
-                   }};
-  }
-  std::string bytes;
-  std::vector<char> chunk(kChunkSize);
-  for (;;) {
-    const ssize_t got = read(file->fd, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return InMemorySegment(std::move(bytes));
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
-  }
+  if (fstat(file->fd, &info) != 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode)) throw NotARegularFile(path);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  return Segment{size, [file, size](const ByteSink& sink) {
+                   std::vector<char> chunk(kChunkSize);
+                   std::uint64_t done = 0;
+                   while (done < size) {
+                     const ssize_t got =
+                         pread(file->fd, chunk.data(),
+                               std::min<std::uint64_t>(chunk.size(), size - done),
+                               static_cast<off_t>(done));
+                     if (got < 0 && errno == EINTR) continue;
+                     if (got < 0) ThrowErrno("read");
+                     // A file cut short since it was measured would give a wrong image.
+                     if (got == 0) throw std::system_error(EIO, std::generic_category(), "read");
+                     sink(std::span(chunk.data(), static_cast<std::size_t>(got)));
+                     done += static_cast<std::uint64_t>(got);
+                   }
+                 }};
 }
 
 ImageFile::ImageFile(std::filesystem::path target) : target_(std::move(target)) {

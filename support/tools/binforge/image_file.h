@@ -10,8 +10,8 @@
 
 namespace binforge {
 
-// A segment file, or nothing when it cannot be opened. A regular file stays open and is read
-// when the image is written; anything else (a pipe) is read whole at once.
+// A regular segment file, kept open and read in pieces when the image is written; nothing when
+// it cannot be opened. Anything else throws NotARegularFile.
 std::optional<Segment> LoadFile(const std::string& path);
 
 // Writes an image beside its target under a temporary name and renames it into place on Commit,

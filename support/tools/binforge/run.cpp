@@ -34,8 +34,9 @@ int Run(std::span<const std::string> args, std::ostream& out) {
     out << "write failed\n" << std::flush;
     return kExitFailure;
   }
+  // A report that could not be written (a full disk, a closed pipe) is a failed run.
   out << std::flush;
-  return kExitImageWritten;
+  return out ? kExitImageWritten : kExitFailure;
 }
 
 }  // namespace binforge
