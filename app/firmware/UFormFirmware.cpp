@@ -147,10 +147,11 @@ void TFrmFirmware::FormCreate() {
   FEsptool = new TEsptoolRunner(this);
   connect(FEsptool, &TEsptoolRunner::Output, this, &TFrmFirmware::UpdateMemo);
   connect(FEsptool, &TEsptoolRunner::StartFailed, this, [this](int code, const QString& text) {
-    EsptoolEnded(QStringLiteral("Erro: %1 - %2").arg(code).arg(text));
+    EsptoolEnded({QStringLiteral("Erro: %1 - %2").arg(code).arg(text)});
   });
   connect(FEsptool, &TEsptoolRunner::Finished, this, [this](int status, bool crashed) {
-    EsptoolEnded(status == 0 && !crashed ? FSuccessText : ExitStatusText(status, crashed));
+    EsptoolEnded(status == 0 && !crashed ? QStringList{FSuccessText}
+                                         : FailureLines(status, crashed, FEsptool->ErrorLines()));
   });
 
   CbUART->addItem(kPlaceholder);
@@ -357,8 +358,8 @@ void TFrmFirmware::RunEsptool(const QStringList& arguments, const QString& worki
   FEsptool->Start(command, arguments, workingDir);
 }
 
-void TFrmFirmware::EsptoolEnded(const QString& outcome) {
-  UpdateMemo(outcome);
+void TFrmFirmware::EsptoolEnded(const QStringList& outcome) {
+  for (const QString& line : outcome) UpdateMemo(line);
   const QString port = std::exchange(FReleasedPort, QString());
   if (!port.isEmpty() && !FCPDrv->Connected()) ConnectConsole(port);
 }

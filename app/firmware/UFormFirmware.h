@@ -100,7 +100,7 @@ class TFrmFirmware : public QDialog {
   void ConnectConsole(const QString& path);
   void RunEsptool(const QStringList& arguments, const QString& workingDir,
                   const QString& successText);
-  void EsptoolEnded(const QString& outcome);
+  void EsptoolEnded(const QStringList& outcome);
 
   TFrmFirmwareNeeds FNeeds;
   TComState FComState = TComState::csNone;

@@ -37,9 +37,9 @@ TEST(EsptoolArgumentsTest, EraseAndWriteListsArgumentByArgument) {
                       "0x7E000", "Firmwares/blank.bin"}));
 }
 
-// A stand-in for esptool: records its working directory and arguments (one per line), prints a
-// line, waits on the gate pipe when there is one, and exits with the status in the file
-// "status" (0 without it).
+// A stand-in for esptool: records its working directory and arguments (one per line), prints the
+// file "output" (a fixed line without it), waits on the gate pipe when there is one, and exits
+// with the status in the file "status" (0 without it).
 void WriteStandIn(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile script(path);
@@ -48,7 +48,8 @@ void WriteStandIn(const QString& path) {
       "#!/bin/sh\n"
       "here=$(dirname \"$0\")\n"
       "{ echo \"cwd=$(pwd)\"; for a in \"$@\"; do echo \"arg=$a\"; done; } > \"$here/call.log\"\n"
-      "printf 'esptool stand-in\\r\\nConnecting...'\n"
+      "if [ -f \"$here/output\" ]; then cat \"$here/output\" >&2;\n"
+      "else printf 'esptool stand-in\\r\\nConnecting...'; fi\n"
       "if [ -p \"$here/gate\" ]; then read x < \"$here/gate\"; fi\n"
       "exit $(cat \"$here/status\" 2>/dev/null || echo 0)\n");
   script.close();
@@ -129,10 +130,12 @@ class FlashTest : public ::testing::Test {
 
   QString StandIn() const { return work.filePath("ESP8266/esptool"); }
   void ChoosePort() { window->findChild<QComboBox*>("CbUART")->setCurrentIndex(1); }
-  void ExitWith(int status) {
-    QFile f(work.filePath("ESP8266/status"));
+  void ExitWith(int status) { WriteFile("ESP8266/status", QByteArray::number(status)); }
+  void Print(const QByteArray& output) { WriteFile("ESP8266/output", output); }
+  void WriteFile(const QString& name, const QByteArray& content) {
+    QFile f(work.filePath(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray::number(status));
+    f.write(content);
   }
   // The stand-in's record of its last run: "cwd=..." then "arg=..." lines.
   QStringList Call() const {
@@ -267,6 +270,82 @@ TEST_F(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
   EXPECT_TRUE(window->Console().Connected());
   EXPECT_EQ(window->MemoLines().mid(window->MemoLines().size() - 2),
             (QStringList{"Concluído com sucesso.", "Conectado na " + pair.A()}));
+}
+
+// esptool 4 and 5 end every fatal error with status 2; only its own words tell what went wrong.
+TEST_F(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
+  const QString bootHint =
+      "Dica: o módulo não respondeu. Segure o botão de boot (FLASH) do "
+      "módulo ao iniciar e tente de novo.";
+  const QString dialoutHint =
+      "Dica: sem permissão na porta. O usuário precisa estar no grupo "
+      "dialout (sudo usermod -aG dialout $USER) e entrar de novo na sessão.";
+  const struct {
+    const char* name;
+    int status;
+    QByteArray output;
+    QStringList ending;
+  } cases[] = {
+      {"esptool 4, module not in boot mode",
+       2,
+       "esptool.py v4.7.0\nSerial port /dev/ttyUSB0\nConnecting......................\n\n"
+       "A fatal error occurred: Failed to connect to ESP8266: No serial data received.\n"
+       "For troubleshooting steps visit: https://docs.espressif.com/projects/esptool/en/latest/"
+       "troubleshooting.html\n",
+       {"Erro: 2 - A fatal error occurred: Failed to connect to ESP8266: No serial data received.",
+        bootHint}},
+      {"esptool 4, no permission on the port",
+       2,
+       "esptool.py v4.7.0\nSerial port /dev/ttyUSB0\n\nA fatal error occurred: Could not open "
+       "/dev/ttyUSB0, the port is busy or doesn't exist.\n([Errno 13] could not open port "
+       "/dev/ttyUSB0: [Errno 13] Permission denied: '/dev/ttyUSB0')\n\n"
+       "Hint: Try to add user into dialout or uucp group.\n\n",
+       {"Erro: 2 - A fatal error occurred: Could not open /dev/ttyUSB0, the port is busy or "
+        "doesn't exist.",
+        dialoutHint}},
+      {"esptool 3, traceback without a fatal line",
+       1,
+       "esptool.py v3.0\nTraceback (most recent call last):\n  File \"esptool.py\", line 1\n"
+       "serial.serialutil.SerialException: [Errno 13] could not open port /dev/ttyUSB0: "
+       "[Errno 13] Permission denied: '/dev/ttyUSB0'\n",
+       {"Erro: 1 - serial.serialutil.SerialException: [Errno 13] could not open port "
+        "/dev/ttyUSB0: [Errno 13] Permission denied: '/dev/ttyUSB0'",
+        dialoutHint}},
+      {"refused argument, no hint",
+       2,
+       "usage: esptool write_flash [-h]\nesptool: error: argument <address> <filename>: "
+       "[Errno 2] No such file or directory: 'Firmwares/boot_v1.7.bin'\n",
+       {"Gravando firmware. Aguarde ...", "usage: esptool write_flash [-h]",
+        "esptool: error: argument <address> <filename>: [Errno 2] No such file or directory: "
+        "'Firmwares/boot_v1.7.bin'",
+        "Erro: 2 - esptool: error: argument <address> <filename>: [Errno 2] No such file or "
+        "directory: 'Firmwares/boot_v1.7.bin'"}},
+      {"unreadable file, no port hint",
+       2,
+       "esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
+       "'Firmwares/kit.bin'\n",
+       {"Gravando firmware. Aguarde ...",
+        "esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
+        "'Firmwares/kit.bin'",
+        "Erro: 2 - esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
+        "'Firmwares/kit.bin'"}},
+      {"nothing printed",
+       2,
+       "",
+       {"Gravando firmware. Aguarde ...", "Erro: 2 - o esptool terminou com falha"}},
+  };
+  StoreRow(3, entry, "kit.bin");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Print(c.output);
+    ExitWith(c.status);
+    ChoosePort();
+    window->BtRecordClick();
+    WaitForEnd();
+    const QStringList lines = window->MemoLines();
+    EXPECT_EQ(lines.mid(lines.size() - c.ending.size()).join('\n').toStdString(),
+              c.ending.join('\n').toStdString());
+  }
 }
 
 TEST_F(FlashTest, FailedStartGivesTheSystemReason) {
