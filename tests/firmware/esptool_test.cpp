@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "firmware/UFormFirmware.h"
 #include "store/Schema.h"
@@ -346,6 +347,40 @@ TEST_F(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
     EXPECT_EQ(lines.mid(lines.size() - c.ending.size()).join('\n').toStdString(),
               c.ending.join('\n').toStdString());
   }
+}
+
+// esptool has the port to itself until it ends; then the console is back, module output shown.
+TEST_F(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
+  const QString gate = work.filePath("ESP8266/gate");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+  auto* ports = window->findChild<QComboBox*>("CbUART");
+  auto* uart = window->findChild<QToolButton*>("BtUART");
+  ChoosePort();
+  window->BtUARTClick();
+  ASSERT_TRUE(window->Console().Connected());
+
+  window->BtRecordClick();  // no stored firmware: nothing starts, the controls stay
+  EXPECT_TRUE(ports->isEnabled());
+  EXPECT_TRUE(uart->isEnabled());
+  window->BtFlashEraseClick();
+  ASSERT_TRUE(window->EsptoolRunning());
+  EXPECT_FALSE(ports->isEnabled());
+  EXPECT_FALSE(uart->isEnabled());
+  QTest::mouseClick(uart, Qt::LeftButton);
+  EXPECT_FALSE(window->Console().Connected());
+
+  QFile release(gate);
+  ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+  release.write("go\n");
+  release.close();
+  WaitForEnd();
+  EXPECT_TRUE(ports->isEnabled());
+  EXPECT_TRUE(uart->isEnabled());
+  ASSERT_TRUE(window->Console().Connected());
+  EXPECT_EQ(window->ComState(), TComState::csNone);
+  ASSERT_TRUE(pair.WriteB("ready"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->MemoLines().last() == "raw: ready"; }, 5000))
+      << window->MemoLines().join('|').toStdString();
 }
 
 TEST_F(FlashTest, FailedStartGivesTheSystemReason) {
