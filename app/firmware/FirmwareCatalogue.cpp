@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QThread>
 #include <QUrl>
 #include <cmath>
@@ -15,6 +14,7 @@
 
 #include "firmware/FirmwareErrors.h"
 #include "firmware/HttpExchange.h"
+#include "firmware/ReplacingFile.h"
 #include "firmware/Settings.h"
 #include "firmware/UFormREST.h"
 #include "store/Schema.h"
@@ -252,10 +252,9 @@ void TFirmwareUpdater::FirmwaresReceived(const QJsonValue& value, int code) {
 bool TFirmwareUpdater::DownloadFirmware(store::TFDQuery& query, const TNVFirmwares& entry,
                                         const QString& path, std::int32_t rowId) {
   if (path.isEmpty()) return false;
-  // The old file stays until a whole 200 answer is on disk next to it.
-  QSaveFile file(QFileInfo(path).absoluteFilePath());
-  if (!file.open(QIODevice::WriteOnly))
-    throw TFirmwareError("Não foi possível criar o arquivo de firmware.");
+  // The old entry stays until a whole 200 answer is on disk next to it.
+  TReplacingFile file(path);
+  if (!file.Open()) throw TFirmwareError("Não foi possível criar o arquivo de firmware.");
 
   const QString fileName = FirmwareFileName(entry.fmw_file);
   THttpOptions options = FRest.HttpOptions();
@@ -267,12 +266,9 @@ bool TFirmwareUpdater::DownloadFirmware(store::TFDQuery& query, const TNVFirmwar
     };
   }
   const THttpAnswer answer =
-      RunHttp("GET", QUrl(entry.fmw_file, QUrl::StrictMode), {}, {}, options, &file);
-  if (answer.Status != 200) {
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) throw TFirmwareError("Não foi possível gravar o arquivo de firmware.");
+      RunHttp("GET", QUrl(entry.fmw_file, QUrl::StrictMode), {}, {}, options, &file.Device());
+  if (answer.Status != 200) return false;
+  if (!file.Commit()) throw TFirmwareError("Não foi possível gravar o arquivo de firmware.");
 
   StoreDownload(query, rowId, entry, fileName);
   if (FHooks.ClearMemo) FHooks.ClearMemo();

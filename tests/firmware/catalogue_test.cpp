@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <map>
 #include <mutex>
@@ -149,7 +150,9 @@ class Catalogue : public ::testing::Test {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
   }
   QStringList FirmwareFolder() const {
-    return QDir(work.path() + "/Firmwares").entryList(QDir::Files | QDir::NoDotAndDotDot);
+    // Hidden and dangling entries too: no temporary file may stay behind.
+    return QDir(work.path() + "/Firmwares")
+        .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   }
 
   QByteArray Entry(int model, int version, const QByteArray& file, const QByteArray& date) const {
@@ -303,6 +306,43 @@ TEST_F(Catalogue, FailedDownloadKeepsTheOldFile) {
     EXPECT_EQ(Rows(), std::vector<TRow>{kept});
     const std::vector<QString> summary{"Firmware: 7", "Data: d7"};
     EXPECT_EQ(record.MemoLines(), c.summary ? summary : std::vector<QString>{});
+  }
+}
+
+// A symlink planted under the firmware's name is replaced by the download, never written through.
+TEST_F(Catalogue, DownloadReplacesAPlantedSymlink) {
+  const struct {
+    const char* name;
+    bool targetExists;
+  } cases[] = {{"link to a file outside", true}, {"dangling link", false}};
+  server.Route("/fw/kit.bin", [](const THttpRequest&) { return THttpResponse{200, "NEW"}; });
+  ServeCatalogue("[" + Entry(3, 9, "kit.bin", "d9") + "]");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir outside;
+    const QString target = outside.filePath("precious.txt");
+    if (c.targetExists) {
+      QFile file(target);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("PRECIOUS");
+    }
+    QFile::remove(FirmwarePath("kit.bin"));
+    ASSERT_TRUE(QFile::link(target, FirmwarePath("kit.bin")));
+    record.BusyShown = record.BusyHidden = 0;
+    Check();
+    const QFileInfo entry(FirmwarePath("kit.bin"));
+    EXPECT_FALSE(entry.isSymLink());
+    EXPECT_TRUE(entry.isFile());
+    EXPECT_EQ(ReadFirmware("kit.bin"), "NEW");
+    EXPECT_EQ(FirmwareFolder(), QStringList{"kit.bin"});
+    const QStringList outsideFiles =
+        QDir(outside.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(outsideFiles, c.targetExists ? QStringList{"precious.txt"} : QStringList{});
+    if (c.targetExists) {
+      QFile kept(target);
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), "PRECIOUS");
+    }
   }
 }
 
