@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -51,13 +52,16 @@ bool IsHttpsUrl(const QString& text) {
   return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
-// The row of this board model, created when missing; with several rows the first one is used.
+// The row of this board model, created when missing; with several rows the first one made
+// (lowest ID), whatever order the result came in.
 std::int32_t RowFor(store::TFDQuery& query, std::int32_t model) {
   const std::int32_t found =
       store::SelectWhereInt(query, schema::kTabFirmwares, schema::kModel, model);
   std::int32_t id = found;
   if (found < 0) {
-    id = static_cast<std::int32_t>(query.AsInteger(schema::kID));
+    id = std::numeric_limits<std::int32_t>::max();
+    for (query.First(); !query.Eof(); query.Next())
+      id = std::min(id, static_cast<std::int32_t>(query.AsInteger(schema::kID)));
   } else if (found == 0) {
     id =
         store::InsertRow(query, schema::kTabFirmwares, schema::kModel, std::to_string(model), true);

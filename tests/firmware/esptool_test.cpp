@@ -13,6 +13,7 @@
 #include "store/Schema.h"
 #include "store/UFormDatabase.h"
 #include "store/UKubDataBase.h"
+#include "fixtures/RowOrder.h"
 #include "fixtures/SocatPair.h"
 
 using namespace kubrio::firmware;
@@ -102,13 +103,14 @@ TEST(EsptoolLookupTest, NothingFoundSaysWhereItLooked) {
 
 // The firmware window over a work folder holding the stand-in esptool and a real database,
 // with a socat pseudo-terminal as the module's port.
-class FlashTest : public ::testing::Test {
+class FlashTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(pair.Ready());
     WriteStandIn(StandIn());
     database = std::make_unique<kubrio::store::TDMdatabase>(work.path().toStdString());
     ASSERT_TRUE(database->StartupError().empty());
+    kubrio::testing::ApplyRowOrder(*database, GetParam());
     TFrmFirmwareNeeds needs;
     needs.Database = database.get();
     needs.ListPorts = [this] { return QStringList{pair.A()}; };
@@ -163,7 +165,7 @@ class FlashTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
+TEST_P(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
   ChoosePort();
   window->BtFlashEraseClick();
   EXPECT_EQ(window->ComState(), TComState::csFmwUpdt);
@@ -179,7 +181,7 @@ TEST_F(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
   EXPECT_EQ(window->MemoLines().count("Concluído com sucesso."), 1);
 }
 
-TEST_F(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
+TEST_P(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
   struct Case {
     int status;
     QString last;
@@ -202,7 +204,7 @@ TEST_F(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
   }
 }
 
-TEST_F(FlashTest, NothingStartsWithoutPortOrUsableRow) {
+TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
   struct Row {
     int model;
     QString data, file;
@@ -246,7 +248,7 @@ TEST_F(FlashTest, NothingStartsWithoutPortOrUsableRow) {
   EXPECT_TRUE(Call().isEmpty());
 }
 
-TEST_F(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
+TEST_P(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
   const QString gate = work.filePath("ESP8266/gate");
   ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
   ChoosePort();
@@ -274,7 +276,7 @@ TEST_F(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
 }
 
 // esptool 4 and 5 end every fatal error with status 2; only its own words tell what went wrong.
-TEST_F(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
+TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
   const QString bootHint =
       "Dica: o módulo não respondeu. Segure o botão de boot (FLASH) do "
       "módulo ao iniciar e tente de novo.";
@@ -350,7 +352,7 @@ TEST_F(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
 }
 
 // esptool has the port to itself until it ends; then the console is back, module output shown.
-TEST_F(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
+TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
   const QString gate = work.filePath("ESP8266/gate");
   ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
   auto* ports = window->findChild<QComboBox*>("CbUART");
@@ -383,10 +385,12 @@ TEST_F(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
       << window->MemoLines().join('|').toStdString();
 }
 
-TEST_F(FlashTest, FailedStartGivesTheSystemReason) {
+TEST_P(FlashTest, FailedStartGivesTheSystemReason) {
   QFile::setPermissions(StandIn(), QFile::ReadOwner | QFile::WriteOwner);  // not executable
   ChoosePort();
   window->BtFlashEraseClick();
   EXPECT_EQ(window->MemoLines().last(), "Erro: 13 - Permission denied");
   EXPECT_FALSE(window->EsptoolRunning());
 }
+
+INSTANTIATE_TEST_SUITE_P(RowOrder, FlashTest, ::testing::Bool(), kubrio::testing::RowOrderName);
