@@ -105,20 +105,49 @@ TEsptoolCommand FindEsptool(const QString& workDir, const QString& configured) {
   throw TEsptoolNotFound(searched);
 }
 
-QString ExitStatusText(int status, bool crashed) {
-  QString why;
-  if (crashed) {
-    why = QStringLiteral("o esptool foi interrompido antes de terminar");
-  } else if (status == 1) {
-    why = QStringLiteral(
-        "o esptool não concluiu (porta ocupada ou ausente, módulo sem resposta ou arquivo "
-        "faltando)");
-  } else if (status == 2) {
-    why = QStringLiteral("o esptool recusou os argumentos");
-  } else {
-    why = QStringLiteral("o esptool terminou com falha");
+void TEsptoolErrorLines::Clear() {
+  FLines.clear();
+  FFatalSeen = false;
+}
+
+void TEsptoolErrorLines::Add(const QString& line) {
+  constexpr qsizetype kMaxLines = 20;  // the reason and esptool's own hint, not a whole log
+  if (line.startsWith(QLatin1String("A fatal error occurred:"))) {
+    FLines = {line};
+    FFatalSeen = true;
+  } else if (!FFatalSeen) {
+    FLines = {line};
+  } else if (FLines.size() < kMaxLines) {
+    FLines << line;
   }
-  return QStringLiteral("Erro: %1 - %2").arg(status).arg(why);
+}
+
+QStringList FailureLines(int status, bool crashed, const QStringList& errorLines) {
+  if (crashed) {
+    return {QStringLiteral("Erro: %1 - o esptool foi interrompido antes de terminar").arg(status)};
+  }
+  QStringList lines{QStringLiteral("Erro: %1 - %2")
+                        .arg(status)
+                        .arg(errorLines.value(0, QStringLiteral("o esptool terminou com falha")))};
+  const QString said = errorLines.join(QLatin1Char('\n'));
+  const auto saidAny = [&said](std::initializer_list<const char*> marks) {
+    for (const char* mark : marks) {
+      if (said.contains(QLatin1String(mark), Qt::CaseInsensitive)) return true;
+    }
+    return false;
+  };
+  // A file esptool may not read is no matter for the dialout group.
+  if (saidAny({"Permission denied", "Errno 13"}) && saidAny({"port"})) {
+    lines << QStringLiteral(
+        "Dica: sem permissão na porta. O usuário precisa estar no grupo dialout (sudo usermod "
+        "-aG dialout $USER) e entrar de novo na sessão.");
+  } else if (saidAny({"Failed to connect", "No serial data received",
+                      "Timed out waiting for packet header", "Wrong boot mode"})) {
+    lines << QStringLiteral(
+        "Dica: o módulo não respondeu. Segure o botão de boot (FLASH) do módulo ao iniciar e "
+        "tente de novo.");
+  }
+  return lines;
 }
 
 TEsptoolRunner::TEsptoolRunner(QObject* parent) : QObject(parent) {}
@@ -149,6 +178,7 @@ void TEsptoolRunner::Start(const TEsptoolCommand& command, const QStringList& ar
     return;
   }
   FPending.clear();
+  FErrorLines.Clear();
   FProcess = std::make_unique<QProcess>();
   FProcess->setProcessChannelMode(QProcess::MergedChannels);
   FProcess->setWorkingDirectory(workingDir);
@@ -187,15 +217,20 @@ void TEsptoolRunner::EmitLines(bool flushAll) {
     const char c = FPending.at(i);
     if (c != '\n' && c != '\r') continue;
     const QString line = QString::fromUtf8(FPending.mid(start, i - start)).trimmed();
-    if (!line.isEmpty()) emit Output(line);
+    if (!line.isEmpty()) Emit(line);
     start = i + 1;
   }
   FPending.remove(0, start);
   if (flushAll) {
     const QString rest = QString::fromUtf8(FPending).trimmed();
-    if (!rest.isEmpty()) emit Output(rest);
+    if (!rest.isEmpty()) Emit(rest);
     FPending.clear();
   }
+}
+
+void TEsptoolRunner::Emit(const QString& line) {
+  FErrorLines.Add(line);
+  emit Output(line);
 }
 
 }  // namespace kubrio::firmware

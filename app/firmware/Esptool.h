@@ -45,8 +45,22 @@ struct TEsptoolCommand {
 // it looked.
 TEsptoolCommand FindEsptool(const QString& workDir, const QString& configured);
 
-// "Erro: <status> - <explanation>" for an esptool that ended without success.
-QString ExitStatusText(int status, bool crashed);
+// What esptool said about its failure: the line that starts "A fatal error occurred:" and the
+// lines after it (the reason may follow on its own line), or else the last line it printed.
+class TEsptoolErrorLines {
+ public:
+  void Clear();
+  void Add(const QString& line);
+  const QStringList& Lines() const { return FLines; }
+
+ private:
+  QStringList FLines;
+  bool FFatalSeen = false;
+};
+
+// The memo lines for an esptool that ended without success: "Erro: <status> - " with esptool's
+// own error line, then a hint for the cases a user can mend.
+QStringList FailureLines(int status, bool crashed, const QStringList& errorLines);
 
 // Runs one esptool process without a shell, reports its output line by line as it comes, and
 // its outcome once. Never blocks the caller.
@@ -57,6 +71,8 @@ class TEsptoolRunner : public QObject {
   ~TEsptoolRunner() override;
 
   bool Running() const;
+  // Of the last run, for FailureLines.
+  const QStringList& ErrorLines() const { return FErrorLines.Lines(); }
   // Emits StartFailed (possibly before returning) or, later, Finished.
   void Start(const TEsptoolCommand& command, const QStringList& arguments,
              const QString& workingDir);
@@ -69,9 +85,11 @@ class TEsptoolRunner : public QObject {
  private:
   void ReadOutput();
   void EmitLines(bool flushAll);
+  void Emit(const QString& line);
 
   std::unique_ptr<QProcess> FProcess;
   QByteArray FPending;
+  TEsptoolErrorLines FErrorLines;
 };
 
 }  // namespace kubrio::firmware

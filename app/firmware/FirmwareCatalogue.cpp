@@ -6,15 +6,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <system_error>
 
 #include "firmware/FirmwareErrors.h"
 #include "firmware/HttpExchange.h"
+#include "firmware/ReplacingFile.h"
 #include "firmware/Settings.h"
 #include "firmware/UFormREST.h"
 #include "store/Schema.h"
@@ -51,13 +52,16 @@ bool IsHttpsUrl(const QString& text) {
   return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
-// The row of this board model, created when missing; with several rows the first one is used.
+// The row of this board model, created when missing; with several rows the first one made
+// (lowest ID), whatever order the result came in.
 std::int32_t RowFor(store::TFDQuery& query, std::int32_t model) {
   const std::int32_t found =
       store::SelectWhereInt(query, schema::kTabFirmwares, schema::kModel, model);
   std::int32_t id = found;
   if (found < 0) {
-    id = static_cast<std::int32_t>(query.AsInteger(schema::kID));
+    id = std::numeric_limits<std::int32_t>::max();
+    for (query.First(); !query.Eof(); query.Next())
+      id = std::min(id, static_cast<std::int32_t>(query.AsInteger(schema::kID)));
   } else if (found == 0) {
     id =
         store::InsertRow(query, schema::kTabFirmwares, schema::kModel, std::to_string(model), true);
@@ -252,10 +256,9 @@ void TFirmwareUpdater::FirmwaresReceived(const QJsonValue& value, int code) {
 bool TFirmwareUpdater::DownloadFirmware(store::TFDQuery& query, const TNVFirmwares& entry,
                                         const QString& path, std::int32_t rowId) {
   if (path.isEmpty()) return false;
-  // The old file stays until a whole 200 answer is on disk next to it.
-  QSaveFile file(QFileInfo(path).absoluteFilePath());
-  if (!file.open(QIODevice::WriteOnly))
-    throw TFirmwareError("Não foi possível criar o arquivo de firmware.");
+  // The old entry stays until a whole 200 answer is on disk next to it.
+  TReplacingFile file(path);
+  if (!file.Open()) throw TFirmwareError("Não foi possível criar o arquivo de firmware.");
 
   const QString fileName = FirmwareFileName(entry.fmw_file);
   THttpOptions options = FRest.HttpOptions();
@@ -267,12 +270,9 @@ bool TFirmwareUpdater::DownloadFirmware(store::TFDQuery& query, const TNVFirmwar
     };
   }
   const THttpAnswer answer =
-      RunHttp("GET", QUrl(entry.fmw_file, QUrl::StrictMode), {}, {}, options, &file);
-  if (answer.Status != 200) {
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) throw TFirmwareError("Não foi possível gravar o arquivo de firmware.");
+      RunHttp("GET", QUrl(entry.fmw_file, QUrl::StrictMode), {}, {}, options, &file.Device());
+  if (answer.Status != 200) return false;
+  if (!file.Commit()) throw TFirmwareError("Não foi possível gravar o arquivo de firmware.");
 
   StoreDownload(query, rowId, entry, fileName);
   if (FHooks.ClearMemo) FHooks.ClearMemo();

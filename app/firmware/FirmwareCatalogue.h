@@ -87,8 +87,9 @@ class TFirmwareUpdater {
 
   // The answer of the catalogue request: runs on the check's thread.
   void FirmwaresReceived(const QJsonValue& value, int code);
-  // Downloads entry.fmw_file to path and, on a complete 200 answer, moves it into place and
-  // records it in the row rowId. Other statuses leave file and row alone and give false.
+  // Downloads entry.fmw_file next to path and, on a complete 200 answer, renames it over path's
+  // directory entry (a symlink there is replaced, not followed) and records it in the row rowId.
+  // Other statuses leave file and row alone and give false.
   bool DownloadFirmware(store::TFDQuery& query, const TNVFirmwares& entry, const QString& path,
                         std::int32_t rowId);
 

@@ -147,10 +147,11 @@ void TFrmFirmware::FormCreate() {
   FEsptool = new TEsptoolRunner(this);
   connect(FEsptool, &TEsptoolRunner::Output, this, &TFrmFirmware::UpdateMemo);
   connect(FEsptool, &TEsptoolRunner::StartFailed, this, [this](int code, const QString& text) {
-    EsptoolEnded(QStringLiteral("Erro: %1 - %2").arg(code).arg(text));
+    EsptoolEnded({QStringLiteral("Erro: %1 - %2").arg(code).arg(text)});
   });
   connect(FEsptool, &TEsptoolRunner::Finished, this, [this](int status, bool crashed) {
-    EsptoolEnded(status == 0 && !crashed ? FSuccessText : ExitStatusText(status, crashed));
+    EsptoolEnded(status == 0 && !crashed ? QStringList{FSuccessText}
+                                         : FailureLines(status, crashed, FEsptool->ErrorLines()));
   });
 
   CbUART->addItem(kPlaceholder);
@@ -251,6 +252,7 @@ void TFrmFirmware::SetUartButton(bool connected) {
 }
 
 void TFrmFirmware::BtUARTClick() {
+  if (FEsptool->Running()) return;  // the port belongs to esptool until it ends
   if (!PortChosen() || FCPDrv->Connected()) {
     FCPDrv->Disconnect();
     SetUartButton(false);
@@ -354,11 +356,20 @@ void TFrmFirmware::RunEsptool(const QStringList& arguments, const QString& worki
     UpdateMemo(QStringLiteral("Porta %1 liberada para o esptool").arg(FReleasedPort));
   }
   FSuccessText = successText;
+  SetSerialControlsEnabled(false);
   FEsptool->Start(command, arguments, workingDir);
 }
 
-void TFrmFirmware::EsptoolEnded(const QString& outcome) {
-  UpdateMemo(outcome);
+void TFrmFirmware::SetSerialControlsEnabled(bool enabled) {
+  CbUART->setEnabled(enabled);
+  BtUART->setEnabled(enabled);
+}
+
+void TFrmFirmware::EsptoolEnded(const QStringList& outcome) {
+  for (const QString& line : outcome) UpdateMemo(line);
+  SetSerialControlsEnabled(true);
+  // The module restarts after esptool; what it prints now is worth seeing.
+  FComState = TComState::csNone;
   const QString port = std::exchange(FReleasedPort, QString());
   if (!port.isEmpty() && !FCPDrv->Connected()) ConnectConsole(port);
 }

@@ -96,11 +96,13 @@ class TFrmFirmware : public QDialog {
   void CheckUpdates();
   void CreateUpdater();
   void SetUartButton(bool connected);
+  // The port list and BtUART: off while esptool has the port.
+  void SetSerialControlsEnabled(bool enabled);
   bool PortChosen() const;
   void ConnectConsole(const QString& path);
   void RunEsptool(const QStringList& arguments, const QString& workingDir,
                   const QString& successText);
-  void EsptoolEnded(const QString& outcome);
+  void EsptoolEnded(const QStringList& outcome);
 
   TFrmFirmwareNeeds FNeeds;
   TComState FComState = TComState::csNone;

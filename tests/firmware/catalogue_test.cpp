@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <map>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "firmware/Settings.h"
 #include "firmware/UFormREST.h"
 #include "firmware/fixtures/HttpsTestServer.h"
+#include "firmware/fixtures/RowOrder.h"
 #include "store/Schema.h"
 #include "store/UFormDatabase.h"
 #include "store/UKubDataBase.h"
@@ -51,7 +53,7 @@ struct TWindowRecord {
 };
 
 // A work folder with its database, a catalogue server and an updater wired to a recorder.
-class Catalogue : public ::testing::Test {
+class Catalogue : public ::testing::TestWithParam<bool> {
  protected:
   Catalogue() : database(std::filesystem::path(work.path().toStdString())) {
     TFirmwareSettings settings;
@@ -60,6 +62,7 @@ class Catalogue : public ::testing::Test {
     settings.AppKey = kAppKey;
     settings.TestCaFile = TTestPki::Instance().CaFile();
     settings.Save();
+    kubrio::testing::ApplyRowOrder(database, GetParam());
   }
 
   TFirmwareHooks Hooks() {
@@ -124,15 +127,19 @@ class Catalogue : public ::testing::Test {
     query->Close();
   }
 
+  // In ID order, whatever order SQLite returns them in.
   std::vector<TRow> Rows() {
     auto query = database.getFDQuery();
     query->Open(schema::kTabFirmwares);
-    std::vector<TRow> rows;
+    std::map<std::int64_t, TRow> byId;
     for (; !query->Eof(); query->Next()) {
-      rows.push_back({static_cast<int>(query->AsInteger(schema::kModel)),
-                      static_cast<int>(query->AsInteger(schema::kVersion)),
-                      query->AsQString(schema::kData), query->AsQString(schema::kFilepath)});
+      byId[query->AsInteger(schema::kID)] = {static_cast<int>(query->AsInteger(schema::kModel)),
+                                             static_cast<int>(query->AsInteger(schema::kVersion)),
+                                             query->AsQString(schema::kData),
+                                             query->AsQString(schema::kFilepath)};
     }
+    std::vector<TRow> rows;
+    for (const auto& [id, row] : byId) rows.push_back(row);
     return rows;
   }
 
@@ -149,7 +156,9 @@ class Catalogue : public ::testing::Test {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
   }
   QStringList FirmwareFolder() const {
-    return QDir(work.path() + "/Firmwares").entryList(QDir::Files | QDir::NoDotAndDotDot);
+    // Hidden and dangling entries too: no temporary file may stay behind.
+    return QDir(work.path() + "/Firmwares")
+        .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   }
 
   QByteArray Entry(int model, int version, const QByteArray& file, const QByteArray& date) const {
@@ -169,7 +178,7 @@ QString StoredData(int model, int version, const QString& file, const QString& d
   return entry.ToJson();
 }
 
-TEST_F(Catalogue, EmptyArrayShowsTheStoredKitFirmware) {
+TEST_P(Catalogue, EmptyArrayShowsTheStoredKitFirmware) {
   AddRow({3, 7, StoredData(3, 7, "https://x/kit.bin", "2023-01-01"), "kit.bin"});
   ServeCatalogue("[]");
   Check();
@@ -177,14 +186,14 @@ TEST_F(Catalogue, EmptyArrayShowsTheStoredKitFirmware) {
   EXPECT_EQ(record.RecordEnabled, true);
 }
 
-TEST_F(Catalogue, EmptyArrayAndNoRowsSaysNothing) {
+TEST_P(Catalogue, EmptyArrayAndNoRowsSaysNothing) {
   ServeCatalogue("[]");
   Check();
   EXPECT_TRUE(record.MemoLines().empty());
   EXPECT_FALSE(record.RecordEnabled.has_value());
 }
 
-TEST_F(Catalogue, EmptyStoredDataDisablesRecording) {
+TEST_P(Catalogue, EmptyStoredDataDisablesRecording) {
   AddRow({3, 7, "", "kit.bin"});
   ServeCatalogue("[]");
   Check();
@@ -192,7 +201,7 @@ TEST_F(Catalogue, EmptyStoredDataDisablesRecording) {
   EXPECT_EQ(record.RecordEnabled, false);
 }
 
-TEST_F(Catalogue, OtherModelsOnlyAreRecordedWithoutSummary) {
+TEST_P(Catalogue, OtherModelsOnlyAreRecordedWithoutSummary) {
   server.Route("/fw/a.bin", [](const THttpRequest&) { return THttpResponse{200, "AAAA"}; });
   ServeCatalogue("[" + Entry(5, 2, "a.bin", "2024-02-02") + "]");
   Check();
@@ -206,7 +215,7 @@ TEST_F(Catalogue, OtherModelsOnlyAreRecordedWithoutSummary) {
   EXPECT_EQ(TNVFirmwares::FromStoredData(Rows()[0].Data)->fmw_date, "2024-02-02");
 }
 
-TEST_F(Catalogue, TwoEntriesForOneModelLaterWins) {
+TEST_P(Catalogue, TwoEntriesForOneModelLaterWins) {
   server.Route("/fw/old.bin", [](const THttpRequest&) { return THttpResponse{200, "OLD"}; });
   server.Route("/fw/new.bin", [](const THttpRequest&) { return THttpResponse{200, "NEW"}; });
   ServeCatalogue("[" + Entry(3, 1, "old.bin", "d1") + "," + Entry(3, 2, "new.bin", "d2") + "]");
@@ -226,7 +235,7 @@ TEST_F(Catalogue, TwoEntriesForOneModelLaterWins) {
 }
 
 // Entries that must never be written are refused one by one; the next entries still run.
-TEST_F(Catalogue, RefusedEntriesDoNotStopTheLoop) {
+TEST_P(Catalogue, RefusedEntriesDoNotStopTheLoop) {
   server.Route("/fw/kit.bin", [](const THttpRequest&) { return THttpResponse{200, "KIT"}; });
   const QByteArray httpEntry =
       R"({"brd_model":4,"fmw_version":1,"fmw_file":"http://127.0.0.1/fw/x.bin","fmw_date":"d"})";
@@ -248,7 +257,7 @@ TEST_F(Catalogue, RefusedEntriesDoNotStopTheLoop) {
 }
 
 // Answers that end the processing early: nothing stored changes, the overlay goes away.
-TEST_F(Catalogue, BadAnswersChangeNothing) {
+TEST_P(Catalogue, BadAnswersChangeNothing) {
   const TRow kept{3, 7, StoredData(3, 7, "https://x/kit.bin", "d7"), "kit.bin"};
   AddRow(kept);
   WriteFirmware("kit.bin", "KEEP");
@@ -278,7 +287,7 @@ TEST_F(Catalogue, BadAnswersChangeNothing) {
 
 // A download that fails keeps the old file and the row, leaves no temporary file behind, and
 // (for an HTTP status) lets the loop go on to the summary.
-TEST_F(Catalogue, FailedDownloadKeepsTheOldFile) {
+TEST_P(Catalogue, FailedDownloadKeepsTheOldFile) {
   const TRow kept{3, 7, StoredData(3, 7, "https://x/kit.bin", "d7"), "kit.bin"};
   const struct {
     const char* name;
@@ -306,7 +315,59 @@ TEST_F(Catalogue, FailedDownloadKeepsTheOldFile) {
   }
 }
 
-TEST_F(Catalogue, UntrustedCertificateIsRefusedWithAMemoLine) {
+// A symlink planted under the firmware's name is replaced by the download, never written through.
+TEST_P(Catalogue, DownloadReplacesAPlantedSymlink) {
+  const struct {
+    const char* name;
+    bool targetExists;
+  } cases[] = {{"link to a file outside", true}, {"dangling link", false}};
+  server.Route("/fw/kit.bin", [](const THttpRequest&) { return THttpResponse{200, "NEW"}; });
+  ServeCatalogue("[" + Entry(3, 9, "kit.bin", "d9") + "]");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir outside;
+    const QString target = outside.filePath("precious.txt");
+    if (c.targetExists) {
+      QFile file(target);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("PRECIOUS");
+    }
+    QFile::remove(FirmwarePath("kit.bin"));
+    ASSERT_TRUE(QFile::link(target, FirmwarePath("kit.bin")));
+    record.BusyShown = record.BusyHidden = 0;
+    Check();
+    const QFileInfo entry(FirmwarePath("kit.bin"));
+    EXPECT_FALSE(entry.isSymLink());
+    EXPECT_TRUE(entry.isFile());
+    EXPECT_EQ(ReadFirmware("kit.bin"), "NEW");
+    EXPECT_EQ(FirmwareFolder(), QStringList{"kit.bin"});
+    const QStringList outsideFiles =
+        QDir(outside.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(outsideFiles, c.targetExists ? QStringList{"precious.txt"} : QStringList{});
+    if (c.targetExists) {
+      QFile kept(target);
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), "PRECIOUS");
+    }
+  }
+}
+
+// Rows made before (one model recorded twice) keep their roles: the download goes to the first.
+TEST_P(Catalogue, SeveralRowsOfOneModelTheFirstIsUpdated) {
+  AddRow({5, 1, StoredData(5, 1, "https://x/a.bin", "d1"), "a.bin"});
+  AddRow({5, 1, StoredData(5, 1, "https://x/b.bin", "d1"), "b.bin"});
+  server.Route("/fw/n.bin", [](const THttpRequest&) { return THttpResponse{200, "N"}; });
+  ServeCatalogue("[" + Entry(5, 2, "n.bin", "d2") + "]");
+  Check();
+  const std::vector<TRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Filepath, "n.bin");
+  EXPECT_EQ(rows[0].Version, 2);
+  EXPECT_EQ(rows[1].Filepath, "b.bin");
+  EXPECT_EQ(rows[1].Version, 1);
+}
+
+TEST_P(Catalogue, UntrustedCertificateIsRefusedWithAMemoLine) {
   TFirmwareSettings settings = TFirmwareSettings::Load();
   settings.TestCaFile = TTestPki::Instance().OtherCaFile();
   settings.Save();
@@ -317,7 +378,7 @@ TEST_F(Catalogue, UntrustedCertificateIsRefusedWithAMemoLine) {
   EXPECT_TRUE(server.Requests().empty());
 }
 
-TEST_F(Catalogue, NoCheckWithoutInternetOrOnTheKitNetwork) {
+TEST_P(Catalogue, NoCheckWithoutInternetOrOnTheKitNetwork) {
   const struct {
     bool kubrio;
     bool internet;
@@ -334,6 +395,8 @@ TEST_F(Catalogue, NoCheckWithoutInternetOrOnTheKitNetwork) {
   EXPECT_TRUE(record.MemoLines().empty());
   EXPECT_TRUE(server.Requests().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(RowOrder, Catalogue, ::testing::Bool(), kubrio::testing::RowOrderName);
 
 TEST(FirmwareEntry, FileNameAndStoredData) {
   const struct {

@@ -7,11 +7,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "firmware/UFormFirmware.h"
 #include "store/Schema.h"
 #include "store/UFormDatabase.h"
 #include "store/UKubDataBase.h"
+#include "fixtures/RowOrder.h"
 #include "fixtures/SocatPair.h"
 
 using namespace kubrio::firmware;
@@ -37,9 +39,9 @@ TEST(EsptoolArgumentsTest, EraseAndWriteListsArgumentByArgument) {
                       "0x7E000", "Firmwares/blank.bin"}));
 }
 
-// A stand-in for esptool: records its working directory and arguments (one per line), prints a
-// line, waits on the gate pipe when there is one, and exits with the status in the file
-// "status" (0 without it).
+// A stand-in for esptool: records its working directory and arguments (one per line), prints the
+// file "output" (a fixed line without it), waits on the gate pipe when there is one, and exits
+// with the status in the file "status" (0 without it).
 void WriteStandIn(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile script(path);
@@ -48,7 +50,8 @@ void WriteStandIn(const QString& path) {
       "#!/bin/sh\n"
       "here=$(dirname \"$0\")\n"
       "{ echo \"cwd=$(pwd)\"; for a in \"$@\"; do echo \"arg=$a\"; done; } > \"$here/call.log\"\n"
-      "printf 'esptool stand-in\\r\\nConnecting...'\n"
+      "if [ -f \"$here/output\" ]; then cat \"$here/output\" >&2;\n"
+      "else printf 'esptool stand-in\\r\\nConnecting...'; fi\n"
       "if [ -p \"$here/gate\" ]; then read x < \"$here/gate\"; fi\n"
       "exit $(cat \"$here/status\" 2>/dev/null || echo 0)\n");
   script.close();
@@ -100,13 +103,14 @@ TEST(EsptoolLookupTest, NothingFoundSaysWhereItLooked) {
 
 // The firmware window over a work folder holding the stand-in esptool and a real database,
 // with a socat pseudo-terminal as the module's port.
-class FlashTest : public ::testing::Test {
+class FlashTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(pair.Ready());
     WriteStandIn(StandIn());
     database = std::make_unique<kubrio::store::TDMdatabase>(work.path().toStdString());
     ASSERT_TRUE(database->StartupError().empty());
+    kubrio::testing::ApplyRowOrder(*database, GetParam());
     TFrmFirmwareNeeds needs;
     needs.Database = database.get();
     needs.ListPorts = [this] { return QStringList{pair.A()}; };
@@ -129,10 +133,12 @@ class FlashTest : public ::testing::Test {
 
   QString StandIn() const { return work.filePath("ESP8266/esptool"); }
   void ChoosePort() { window->findChild<QComboBox*>("CbUART")->setCurrentIndex(1); }
-  void ExitWith(int status) {
-    QFile f(work.filePath("ESP8266/status"));
+  void ExitWith(int status) { WriteFile("ESP8266/status", QByteArray::number(status)); }
+  void Print(const QByteArray& output) { WriteFile("ESP8266/output", output); }
+  void WriteFile(const QString& name, const QByteArray& content) {
+    QFile f(work.filePath(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray::number(status));
+    f.write(content);
   }
   // The stand-in's record of its last run: "cwd=..." then "arg=..." lines.
   QStringList Call() const {
@@ -159,7 +165,7 @@ class FlashTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
+TEST_P(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
   ChoosePort();
   window->BtFlashEraseClick();
   EXPECT_EQ(window->ComState(), TComState::csFmwUpdt);
@@ -175,7 +181,7 @@ TEST_F(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
   EXPECT_EQ(window->MemoLines().count("Concluído com sucesso."), 1);
 }
 
-TEST_F(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
+TEST_P(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
   struct Case {
     int status;
     QString last;
@@ -198,7 +204,7 @@ TEST_F(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
   }
 }
 
-TEST_F(FlashTest, NothingStartsWithoutPortOrUsableRow) {
+TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
   struct Row {
     int model;
     QString data, file;
@@ -242,7 +248,7 @@ TEST_F(FlashTest, NothingStartsWithoutPortOrUsableRow) {
   EXPECT_TRUE(Call().isEmpty());
 }
 
-TEST_F(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
+TEST_P(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
   const QString gate = work.filePath("ESP8266/gate");
   ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
   ChoosePort();
@@ -269,10 +275,122 @@ TEST_F(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
             (QStringList{"Concluído com sucesso.", "Conectado na " + pair.A()}));
 }
 
-TEST_F(FlashTest, FailedStartGivesTheSystemReason) {
+// esptool 4 and 5 end every fatal error with status 2; only its own words tell what went wrong.
+TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
+  const QString bootHint =
+      "Dica: o módulo não respondeu. Segure o botão de boot (FLASH) do "
+      "módulo ao iniciar e tente de novo.";
+  const QString dialoutHint =
+      "Dica: sem permissão na porta. O usuário precisa estar no grupo "
+      "dialout (sudo usermod -aG dialout $USER) e entrar de novo na sessão.";
+  const struct {
+    const char* name;
+    int status;
+    QByteArray output;
+    QStringList ending;
+  } cases[] = {
+      {"esptool 4, module not in boot mode",
+       2,
+       "esptool.py v4.7.0\nSerial port /dev/ttyUSB0\nConnecting......................\n\n"
+       "A fatal error occurred: Failed to connect to ESP8266: No serial data received.\n"
+       "For troubleshooting steps visit: https://docs.espressif.com/projects/esptool/en/latest/"
+       "troubleshooting.html\n",
+       {"Erro: 2 - A fatal error occurred: Failed to connect to ESP8266: No serial data received.",
+        bootHint}},
+      {"esptool 4, no permission on the port",
+       2,
+       "esptool.py v4.7.0\nSerial port /dev/ttyUSB0\n\nA fatal error occurred: Could not open "
+       "/dev/ttyUSB0, the port is busy or doesn't exist.\n([Errno 13] could not open port "
+       "/dev/ttyUSB0: [Errno 13] Permission denied: '/dev/ttyUSB0')\n\n"
+       "Hint: Try to add user into dialout or uucp group.\n\n",
+       {"Erro: 2 - A fatal error occurred: Could not open /dev/ttyUSB0, the port is busy or "
+        "doesn't exist.",
+        dialoutHint}},
+      {"esptool 3, traceback without a fatal line",
+       1,
+       "esptool.py v3.0\nTraceback (most recent call last):\n  File \"esptool.py\", line 1\n"
+       "serial.serialutil.SerialException: [Errno 13] could not open port /dev/ttyUSB0: "
+       "[Errno 13] Permission denied: '/dev/ttyUSB0'\n",
+       {"Erro: 1 - serial.serialutil.SerialException: [Errno 13] could not open port "
+        "/dev/ttyUSB0: [Errno 13] Permission denied: '/dev/ttyUSB0'",
+        dialoutHint}},
+      {"refused argument, no hint",
+       2,
+       "usage: esptool write_flash [-h]\nesptool: error: argument <address> <filename>: "
+       "[Errno 2] No such file or directory: 'Firmwares/boot_v1.7.bin'\n",
+       {"Gravando firmware. Aguarde ...", "usage: esptool write_flash [-h]",
+        "esptool: error: argument <address> <filename>: [Errno 2] No such file or directory: "
+        "'Firmwares/boot_v1.7.bin'",
+        "Erro: 2 - esptool: error: argument <address> <filename>: [Errno 2] No such file or "
+        "directory: 'Firmwares/boot_v1.7.bin'"}},
+      {"unreadable file, no port hint",
+       2,
+       "esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
+       "'Firmwares/kit.bin'\n",
+       {"Gravando firmware. Aguarde ...",
+        "esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
+        "'Firmwares/kit.bin'",
+        "Erro: 2 - esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
+        "'Firmwares/kit.bin'"}},
+      {"nothing printed",
+       2,
+       "",
+       {"Gravando firmware. Aguarde ...", "Erro: 2 - o esptool terminou com falha"}},
+  };
+  StoreRow(3, entry, "kit.bin");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Print(c.output);
+    ExitWith(c.status);
+    ChoosePort();
+    window->BtRecordClick();
+    WaitForEnd();
+    const QStringList lines = window->MemoLines();
+    EXPECT_EQ(lines.mid(lines.size() - c.ending.size()).join('\n').toStdString(),
+              c.ending.join('\n').toStdString());
+  }
+}
+
+// esptool has the port to itself until it ends; then the console is back, module output shown.
+TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
+  const QString gate = work.filePath("ESP8266/gate");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+  auto* ports = window->findChild<QComboBox*>("CbUART");
+  auto* uart = window->findChild<QToolButton*>("BtUART");
+  ChoosePort();
+  window->BtUARTClick();
+  ASSERT_TRUE(window->Console().Connected());
+
+  window->BtRecordClick();  // no stored firmware: nothing starts, the controls stay
+  EXPECT_TRUE(ports->isEnabled());
+  EXPECT_TRUE(uart->isEnabled());
+  window->BtFlashEraseClick();
+  ASSERT_TRUE(window->EsptoolRunning());
+  EXPECT_FALSE(ports->isEnabled());
+  EXPECT_FALSE(uart->isEnabled());
+  QTest::mouseClick(uart, Qt::LeftButton);
+  EXPECT_FALSE(window->Console().Connected());
+
+  QFile release(gate);
+  ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+  release.write("go\n");
+  release.close();
+  WaitForEnd();
+  EXPECT_TRUE(ports->isEnabled());
+  EXPECT_TRUE(uart->isEnabled());
+  ASSERT_TRUE(window->Console().Connected());
+  EXPECT_EQ(window->ComState(), TComState::csNone);
+  ASSERT_TRUE(pair.WriteB("ready"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->MemoLines().last() == "raw: ready"; }, 5000))
+      << window->MemoLines().join('|').toStdString();
+}
+
+TEST_P(FlashTest, FailedStartGivesTheSystemReason) {
   QFile::setPermissions(StandIn(), QFile::ReadOwner | QFile::WriteOwner);  // not executable
   ChoosePort();
   window->BtFlashEraseClick();
   EXPECT_EQ(window->MemoLines().last(), "Erro: 13 - Permission denied");
   EXPECT_FALSE(window->EsptoolRunning());
 }
+
+INSTANTIATE_TEST_SUITE_P(RowOrder, FlashTest, ::testing::Bool(), kubrio::testing::RowOrderName);

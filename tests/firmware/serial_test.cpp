@@ -37,11 +37,7 @@ class SerialTest : public ::testing::Test {
   QString UartStyle() { return Uart()->property("StyleLookup").toString(); }
 
   // Writes bytes into the other end, as the module would print them.
-  void ModulePrints(const QByteArray& bytes) {
-    QFile other(pair.B());
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    ASSERT_EQ(other.write(bytes), bytes.size());
-  }
+  void ModulePrints(const QByteArray& bytes) { ASSERT_TRUE(pair.WriteB(bytes)); }
 
   SocatPair pair;
   std::unique_ptr<TFrmFirmware> window;

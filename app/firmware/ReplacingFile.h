@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryFile>
+
+namespace kubrio::firmware {
+
+// A file written under a new temporary name in the target's folder and renamed over the target's
+// directory entry by Commit. Whatever that entry was (a file, a planted symlink) is replaced, never
+// written through, and nothing outside the folder is touched. Without Commit the temporary file
+// goes away and the target stays as it was.
+class TReplacingFile {
+ public:
+  explicit TReplacingFile(const QString& target);
+
+  bool Open();
+  QIODevice& Device() { return FTemp; }
+  // Flushes the bytes to disk and renames them over the target; false leaves the target alone.
+  bool Commit();
+
+ private:
+  QString FTarget;
+  QTemporaryFile FTemp;
+};
+
+}  // namespace kubrio::firmware
