@@ -13,12 +13,13 @@ class TConnectivityError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The platform network monitor behind TKubConnectivity. Reads may block briefly and throw
+// The platform network monitor behind TKubConnectivity. Reads return at once and may throw
 // TConnectivityError; the monitor catches them.
 class TConnectivity {
  public:
   // Argument: whether the internet is now reachable.
   using TChangeHandler = std::function<void(bool isConnected)>;
+  using TStateKnownHandler = std::function<void()>;
 
   virtual ~TConnectivity() = default;
 
@@ -35,14 +36,22 @@ class TConnectivity {
   // Raised only when internet reachability flips, never for a network change that keeps it.
   // Set once, before events can arrive; the backend documents on which thread it calls.
   void SetOnConnectivityChange(TChangeHandler handler) { FOnChange = std::move(handler); }
+  // For a backend that reads in the background: raised when its answers become known (the
+  // first answer after start) and when the platform is found missing or back. Reads made
+  // before answered nothing, so whatever they decided should be decided again.
+  void SetOnStateKnown(TStateKnownHandler handler) { FOnStateKnown = std::move(handler); }
 
  protected:
   void RaiseConnectivityChange(bool isConnected) const {
     if (FOnChange) FOnChange(isConnected);
   }
+  void RaiseStateKnown() const {
+    if (FOnStateKnown) FOnStateKnown();
+  }
 
  private:
   TChangeHandler FOnChange;
+  TStateKnownHandler FOnStateKnown;
 };
 
 // "11:22:33:aa:bb:cc" (or with "-") as "11-22-33-AA-BB-CC"; empty for anything

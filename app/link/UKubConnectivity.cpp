@@ -30,6 +30,8 @@ TKubConnectivity::TKubConnectivity(std::unique_ptr<TConnectivity> platform)
     : FConnectivity(std::move(platform)) {
   FConnectivity->SetOnConnectivityChange(
       [this](bool isConnected) { DoConnectivityChange(isConnected); });
+  // A trigger that came before the platform's first answer saw the link down: run it again.
+  FConnectivity->SetOnStateKnown([this] { DoConnectivityChange(IsConnectedToInternet()); });
 }
 
 // The backend goes first, so no event can reach a half-destroyed monitor.

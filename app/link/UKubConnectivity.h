@@ -26,10 +26,11 @@ struct TIPAddress {
 
 // Decides whether the machine is on the kit's Wi-Fi network, over a platform backend.
 //
-// Every operation swallows platform errors and answers false, empty or unchanged. Operations may
-// be called from any thread. The change callback runs on the thread where the backend raises its
-// event (the UI thread for the NetworkManager backend); the unavailable callback runs on the
-// thread that installs it or that first finds the platform missing.
+// Every operation swallows platform errors and answers false, empty or unchanged, and none waits
+// for the platform. Operations may be called from any thread. The change callback runs on the
+// thread where the backend raises its event (the UI thread for the NetworkManager backend), for a
+// reachability flip and when the backend's state becomes known; the unavailable callback runs on
+// the thread that installs it or that first finds the platform missing.
 class TKubConnectivity {
  public:
   using TConnectivityChangeCallback = std::function<void(bool AIsConnected)>;
@@ -51,7 +52,7 @@ class TKubConnectivity {
   QString GetMacAddress();
   // Refreshes SSID; true when it equals ssid exactly.
   bool IsWifiConnectedAt(const QString& ssid);
-  // The backend's change event: Check, then the installed callback.
+  // The backend's change event (and its state becoming known): Check, then the callback.
   void DoConnectivityChange(bool IsConnected);
 
   QString SSID() const;

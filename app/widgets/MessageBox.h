@@ -7,14 +7,15 @@ class QWidget;
 
 namespace kubrio::widgets {
 
-// What shows a message to the user: by default the modal dialog with one OK button.
+// What shows a message to the user: by default the message box queue.
 using MessageHandler = std::function<void(QWidget* parent, const QString& text)>;
 
-// Shows `text` modally over `parent` and returns when the user has confirmed.
-// From a worker thread the call is handed to the UI thread and waits there.
+// Shows `text` in a modal box over `parent` (the whole application when null) with one OK
+// button. Returns at once: boxes queue and come one at a time, each after the OK of the one
+// before. From a worker thread the call is handed to the UI thread.
 void ShowMessage(QWidget* parent, const QString& text);
 
-// The modal dialog itself, whatever handler is installed.
+// The queued box itself, whatever handler is installed. UI thread only.
 void ShowMessageDialog(QWidget* parent, const QString& text);
 
 // Replaces the handler behind ShowMessage for the life of this object, so that tests (and

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <vector>
 
+#include "fixtures/FrameReceiver.h"
 #include "link/NetworkManagerBackend.h"
 #include "link/UKubConnectivity.h"
 #include "link/fixtures/ConnectivityNmMock.h"
@@ -14,7 +18,9 @@
 namespace kubrio::link {
 namespace {
 
+using kubrio::test::WaitUntil;
 using testing::NmMock;
+using namespace std::chrono_literals;
 
 constexpr uint kFull = 4;
 constexpr uint kLimited = 3;
@@ -80,6 +86,11 @@ class ConnectivityNmTest : public ::testing::Test {
     return QTest::qWaitFor([&] { return FEvents.size() >= count; }, 10000);
   }
 
+  // The backend answers from what it reads in the background: its first answer takes a moment.
+  static bool WaitForSSID(TConnectivity& backend, const QString& ssid) {
+    return WaitUntil([&] { return backend.GetSSID() == ssid; }, 10s);
+  }
+
   std::vector<Event> FEvents;
 };
 
@@ -88,7 +99,7 @@ TEST_F(ConnectivityNmTest, ReadsTheJoinedWifiNetwork) {
   Mock().SetIp4Address(active, QStringLiteral("10.42.0.2"));
   auto backend = MakeBackend();
 
-  EXPECT_EQ(backend->GetSSID(), QStringLiteral("KBRIO-1234"));
+  ASSERT_TRUE(WaitForSSID(*backend, QStringLiteral("KBRIO-1234")));
   EXPECT_EQ(backend->GetIPAddress(), QStringLiteral("10.42.0.2"));
   EXPECT_EQ(backend->GetMacAddress(), QStringLiteral("11-22-33-44-55-66"));
   EXPECT_TRUE(backend->IsConnectedToInternet());
@@ -99,7 +110,7 @@ TEST_F(ConnectivityNmTest, MonitorOverTheSystemBusClassifiesTheNetwork) {
   Mock().SetIp4Address(Mock().JoinWifi(QStringLiteral("KBRIO-1234")), QStringLiteral("10.42.0.2"));
   TKubConnectivity monitor(CreatePlatformConnectivity());
 
-  EXPECT_TRUE(monitor.IsKubrioConnection());
+  ASSERT_TRUE(WaitUntil([&] { return monitor.IsKubrioConnection(); }, 10s));
   EXPECT_EQ(monitor.SSID(), QStringLiteral("KBRIO-1234"));
   EXPECT_TRUE(monitor.IsWifiConnected());
   EXPECT_EQ(monitor.IPAddress().AsString, QStringLiteral("10.42.0.2"));
@@ -111,11 +122,11 @@ TEST_F(ConnectivityNmTest, MonitorOverTheSystemBusClassifiesTheNetwork) {
 TEST_F(ConnectivityNmTest, LeavingTheNetworkReadsNoSSID) {
   Mock().JoinWifi(QStringLiteral("KBRIO-1234"));
   TKubConnectivity monitor(CreatePlatformConnectivity());
-  ASSERT_TRUE(monitor.IsKubrioConnection());
+  ASSERT_TRUE(WaitUntil([&] { return monitor.IsKubrioConnection(); }, 10s));
 
   Mock().LeaveWifi();
 
-  EXPECT_FALSE(monitor.IsKubrioConnection());
+  ASSERT_TRUE(WaitUntil([&] { return !monitor.IsKubrioConnection(); }, 10s));
   EXPECT_TRUE(monitor.SSID().isEmpty());
   EXPECT_FALSE(monitor.IsWifiConnected());
   EXPECT_TRUE(monitor.GetSSID().isEmpty());
@@ -124,6 +135,7 @@ TEST_F(ConnectivityNmTest, LeavingTheNetworkReadsNoSSID) {
 TEST_F(ConnectivityNmTest, ReachabilityFlipsRaiseOneEventEachOnTheUiThread) {
   Mock().JoinWifi(QStringLiteral("NRVAN-1"));
   auto backend = MakeBackend();
+  ASSERT_TRUE(WaitForSSID(*backend, QStringLiteral("NRVAN-1")));
 
   Mock().SetConnectivity(kNone);
   ASSERT_TRUE(WaitForEvents(1));
@@ -140,6 +152,7 @@ TEST_F(ConnectivityNmTest, ReachabilityFlipsRaiseOneEventEachOnTheUiThread) {
 TEST_F(ConnectivityNmTest, NetworkChangeThatKeepsReachabilityRaisesNoEvent) {
   Mock().JoinWifi(QStringLiteral("Casa"));
   auto backend = MakeBackend();
+  ASSERT_TRUE(WaitForSSID(*backend, QStringLiteral("Casa")));
 
   Mock().LeaveWifi();
   Mock().JoinWifi(QStringLiteral("KBRIO-1234"));
@@ -153,35 +166,98 @@ TEST_F(ConnectivityNmTest, NetworkChangeThatKeepsReachabilityRaisesNoEvent) {
   EXPECT_EQ(backend->GetSSID(), QStringLiteral("KBRIO-1234"));
 }
 
+// The first answer, then each flip: the monitor has read the network before its callback runs.
 TEST_F(ConnectivityNmTest, ChangeEventRefreshesTheMonitorBeforeItsCallback) {
   Mock().JoinWifi(QStringLiteral("NRVAN-LAB"));
   TKubConnectivity monitor(CreatePlatformConnectivity());
   std::vector<std::pair<bool, bool>> calls;  // (AIsConnected, IsNorvaneConnection at the time)
   monitor.SetOnConnectivityChangeCallback(
       [&](bool isConnected) { calls.emplace_back(isConnected, monitor.IsNorvaneConnection()); });
+  ASSERT_TRUE(WaitUntil([&] { return calls.size() == 1; }, 10s));
 
   Mock().SetConnectivity(kLimited);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !calls.empty(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return calls.size() == 2; }, 10s));
 
-  EXPECT_FALSE(calls[0].first);
-  EXPECT_TRUE(calls[0].second);
+  EXPECT_EQ(calls, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}}));
   EXPECT_EQ(monitor.SSID(), QStringLiteral("NRVAN-LAB"));
 }
 
-TEST_F(ConnectivityNmTest, HungNetworkManagerAnswersNothingAfterTheTimeout) {
+// NetworkManager tells of a new access point on the Wi-Fi connection, and of a new name on that
+// access point, only on those objects: the monitor follows both.
+TEST_F(ConnectivityNmTest, ChangesOfTheWifiConnectionAndItsAccessPointArrive) {
+  const QString home = Mock().JoinWifi(QStringLiteral("Casa"));
+  Mock().JoinWifi(QStringLiteral("KBRIO-1234"));  // the first Wi-Fi connection stays the one read
+  const QString kitAccessPoint = Mock().AccessPoint();
+  TKubConnectivity monitor(CreatePlatformConnectivity());
+  ASSERT_TRUE(WaitUntil([&] { return monitor.GetSSID() == QStringLiteral("Casa"); }, 10s));
+
+  Mock().SetProperty(home, QStringLiteral("org.freedesktop.NetworkManager.Connection.Active"),
+                     QStringLiteral("SpecificObject"),
+                     QVariant::fromValue(QDBusObjectPath(kitAccessPoint)));
+  EXPECT_TRUE(WaitUntil([&] { return monitor.IsKubrioConnection(); }, 10s));
+
+  Mock().SetProperty(kitAccessPoint, QStringLiteral("org.freedesktop.NetworkManager.AccessPoint"),
+                     QStringLiteral("Ssid"), QByteArray("NRVAN-9"));
+  EXPECT_TRUE(WaitUntil([&] { return monitor.GetSSID() == QStringLiteral("NRVAN-9"); }, 10s));
+}
+
+// NetworkManager owns its name but answers nothing. A 10 ms timer stands for the window's
+// repaints, and each beat asks the monitors what a menu selection or a repaint asks: one that
+// knew the network before the hang keeps it, one started during the hang reports the link down,
+// and no call holds the UI thread. Once NetworkManager answers again, its state and its changes
+// arrive.
+TEST_F(ConnectivityNmTest, HungNetworkManagerNeverBlocksTheUiThread) {
+  static constexpr int kTimeoutMs = 200;
+  auto makeMonitor = [] {
+    return std::make_unique<TKubConnectivity>(
+        std::make_unique<NetworkManagerBackend>(QDBusConnection::systemBus(), kTimeoutMs));
+  };
   Mock().JoinWifi(QStringLiteral("KBRIO-1234"));
-  TKubConnectivity monitor(
-      std::make_unique<NetworkManagerBackend>(QDBusConnection::systemBus(), /*timeoutMs=*/200));
-  ASSERT_TRUE(monitor.IsKubrioConnection());
+  const auto known = makeMonitor();
+  ASSERT_TRUE(WaitUntil([&] { return known->IsKubrioConnection(); }, 10s));
 
   Mock().SetHung(true);
-  EXPECT_FALSE(monitor.IsKubrioConnection());
-  EXPECT_FALSE(monitor.IsConnectedToInternet());
-  EXPECT_TRUE(monitor.SSID().isEmpty());
-  EXPECT_TRUE(monitor.UnavailableReason().isEmpty());  // slow is not absent
+  QElapsedTimer clock;
+  clock.start();
+  const auto fresh = makeMonitor();
+  int freshCallbacks = 0;
+  fresh->SetOnConnectivityChangeCallback([&](bool) { ++freshCallbacks; });
+  qint64 longestCall = clock.elapsed();
+  qint64 longestGap = 0;
+  qint64 lastBeat = clock.elapsed();
+  bool knownStayedUp = true;
+  bool freshCameUp = false;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, clock.elapsed() - lastBeat);
+    QElapsedTimer call;
+    call.start();
+    knownStayedUp = known->IsKubrioConnection() && knownStayedUp;
+    freshCameUp = fresh->IsKubrioConnection() || freshCameUp;
+    known->IsConnectedToInternet();
+    fresh->Check();
+    fresh->GetMacAddress();
+    longestCall = std::max(longestCall, call.elapsed());
+    lastBeat = clock.elapsed();
+  });
+  beat.start(10);
+  // An observation window: several timeouts, and retries, of the calls made in the background.
+  QTest::qWait(6 * kTimeoutMs);
+  beat.stop();
   Mock().SetHung(false);
 
-  EXPECT_TRUE(monitor.IsKubrioConnection());
+  EXPECT_LT(longestCall, 50);
+  EXPECT_LT(longestGap, 150);
+  EXPECT_TRUE(knownStayedUp);
+  EXPECT_FALSE(freshCameUp);
+  EXPECT_EQ(freshCallbacks, 0);
+
+  // The first answer re-evaluates the link through the monitor's callback.
+  ASSERT_TRUE(WaitUntil([&] { return freshCallbacks > 0; }, 10s));
+  EXPECT_TRUE(fresh->IsKubrioConnection());
+  Mock().LeaveWifi();
+  EXPECT_TRUE(
+      WaitUntil([&] { return !known->IsKubrioConnection() && !fresh->IsKubrioConnection(); }, 10s));
 }
 
 }  // namespace

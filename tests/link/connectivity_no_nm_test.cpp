@@ -63,6 +63,8 @@ TEST(ConnectivityNoNetworkManagerTest, BusWithoutNetworkManager) {
   QString error;
   ASSERT_TRUE(bus.StartBus(&error)) << error.toStdString();
   TKubConnectivity monitor(std::make_unique<NetworkManagerBackend>(bus.Control()));
+  // The bus tells that nobody owns the name in answer to the first call made in the background.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.UnavailableReason().isEmpty(); }, 10000));
   ExpectQuietlyDown(
       monitor,
       QStringLiteral("Não foi possível observar o Wi-Fi: o NetworkManager não está disponível."));
