@@ -33,7 +33,7 @@ QProcessEnvironment PlainEnvironment(const QString& home) {
   return env;
 }
 
-Result Run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+Result RunProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
            const QString& workDir) {
   QProcess process;
   process.setProcessEnvironment(env);
@@ -77,7 +77,7 @@ TEST_P(ProgramMannersTest, Answers) {
   const MannersCase& c = GetParam();
   QTemporaryDir temp;
   const Result r =
-      Run(QString::fromUtf8(c.program), c.args, PlainEnvironment(temp.path()), temp.path());
+      RunProgram(QString::fromUtf8(c.program), c.args, PlainEnvironment(temp.path()), temp.path());
   EXPECT_EQ(r.status, c.status) << r.out.toStdString() << r.err.toStdString();
   const QString& text = c.onStdout ? r.out : r.err;
   EXPECT_TRUE(text.startsWith(c.text)) << text.toStdString();
@@ -126,18 +126,21 @@ TEST_P(KubrioBadDataDirTest, RefusesWithStatus2) {
   ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("locked")));
   QFile::setPermissions(root + QStringLiteral("/locked"),
                         QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-  const QStringList before = Tree(root);
 
-  // Root may write into any folder: the unwritable one is tried as nobody.
+  // Root may write into any folder: the unwritable one is tried as nobody, with a copy of the
+  // program where nobody can reach it (the build tree may lie in a closed folder).
   QString program = QStringLiteral(KUBRIO_PATH);
   QStringList args = {QStringLiteral("--data-dir"), root + QLatin1Char('/') + c.folder};
   if (::geteuid() == 0) {
+    const QString copy = root + QStringLiteral("/kubrio");
+    ASSERT_TRUE(QFile::copy(program, copy));
     args = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                       QStringLiteral("--clear-groups"), program} +
+                       QStringLiteral("--clear-groups"), copy} +
            args;
     program = QStringLiteral("setpriv");
   }
-  const Result r = Run(program, args, PlainEnvironment(root), root);
+  const QStringList before = Tree(root);
+  const Result r = RunProgram(program, args, PlainEnvironment(root), root);
 
   EXPECT_EQ(r.status, 2) << r.err.toStdString();
   EXPECT_TRUE(r.err.startsWith(QStringLiteral("kubrio: ") + c.message)) << r.err.toStdString();
