@@ -73,20 +73,19 @@ QString HelpText(const QList<QCommandLineOption>& options, const ShellOptions& r
   for (int i = 0; i < options.size(); ++i) {
     text += QStringLiteral("  %1  %2\n").arg(names[i], -width).arg(options[i].description());
   }
-  static const QStringList origins = {QStringLiteral("pasta atual"),
-                                      QStringLiteral("linha de comando"),
-                                      QStringLiteral("configuração data/dir"),
-                                      QStringLiteral("--user-data")};
-  text += QStringLiteral(
-              "\nPasta de dados em uso: %1 (%2)\n"
-              "  Escolhida por --data-dir, pela configuração data/dir, por --user-data\n"
-              "  (%3) ou, sem nenhum deles, a pasta atual. Uma pasta\n"
-              "  que falta é criada quando a pasta acima dela existe.\n"
-              "Configurações: %4\n")
-              .arg(QDir::toNativeSeparators(resolved.dataDir),
-                   origins[static_cast<int>(resolved.dataDirOrigin)],
-                   QDir::toNativeSeparators(UserDataFolder()),
-                   QDir::toNativeSeparators(settingsFile));
+  static const QStringList origins = {
+      QStringLiteral("pasta atual"), QStringLiteral("linha de comando"),
+      QStringLiteral("configuração data/dir"), QStringLiteral("--user-data")};
+  text +=
+      QStringLiteral(
+          "\nPasta de dados em uso: %1 (%2)\n"
+          "  Escolhida por --data-dir, pela configuração data/dir, por --user-data\n"
+          "  (%3) ou, sem nenhum deles, a pasta atual. Uma pasta\n"
+          "  que falta é criada quando a pasta acima dela existe.\n"
+          "Configurações: %4\n")
+          .arg(QDir::toNativeSeparators(resolved.dataDir),
+               origins[static_cast<int>(resolved.dataDirOrigin)],
+               QDir::toNativeSeparators(UserDataFolder()), QDir::toNativeSeparators(settingsFile));
   return text;
 }
 
@@ -143,22 +142,21 @@ ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings) {
       QStringLiteral("Usa o simulador do kit (kitsim) neste computador."));
   const QCommandLineOption versionOption(QStringLiteral("version"),
                                          QStringLiteral("Mostra a versão."));
-  const QCommandLineOption dataDirOption(
-      QStringLiteral("data-dir"),
-      QStringLiteral("Pasta de dados (Data, Logs, Firmwares)."),
-      QStringLiteral("PASTA"));
+  const QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
+                                         QStringLiteral("Pasta de dados (Data, Logs, Firmwares)."),
+                                         QStringLiteral("PASTA"));
   const QCommandLineOption userDataOption(
       QStringLiteral("user-data"),
       QStringLiteral("Usa a pasta de dados do usuário, se nada mais a escolhe."));
-  const QList<QCommandLineOption> shown = {helpOption,     versionOption, kitOption,
-                                           bindOption,     ssidOption,    simulateOption,
-                                           dataDirOption,  userDataOption};
+  const QList<QCommandLineOption> shown = {helpOption,    versionOption, kitOption,
+                                           bindOption,    ssidOption,    simulateOption,
+                                           dataDirOption, userDataOption};
   parser.addOptions(shown);
   parser.addOptions(QtOptions());
 
   if (!parser.parse(args)) {
-    options.exitText = QStringLiteral("kubrio: %1\n%2Veja kubrio --help.\n")
-                           .arg(parser.errorText(), kUsage);
+    options.exitText =
+        QStringLiteral("kubrio: %1\n%2Veja kubrio --help.\n").arg(parser.errorText(), kUsage);
     options.exitWithError = true;
     return options;
   }
@@ -167,8 +165,7 @@ ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings) {
     options.exitWithError = true;
     return options;
   }
-  ResolveDataDir(options,
-                 parser.isSet(dataDirOption) ? parser.value(dataDirOption) : QString(),
+  ResolveDataDir(options, parser.isSet(dataDirOption) ? parser.value(dataDirOption) : QString(),
                  parser.isSet(userDataOption), settings);
   if (parser.isSet(helpOption)) {
     options.exitText = HelpText(shown, options, settings.fileName());

@@ -34,7 +34,7 @@ QProcessEnvironment PlainEnvironment(const QString& home) {
 }
 
 Result RunProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
-           const QString& workDir) {
+                  const QString& workDir) {
   QProcess process;
   process.setProcessEnvironment(env);
   process.setWorkingDirectory(workDir);
@@ -94,12 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
         MannersCase{"KubrioUnknown", KUBRIO_PATH, {"--fly"}, 2, false, "kubrio: "},
         MannersCase{"KitsimHelp", KITSIM_PATH, {"-h"}, 0, true, "Uso: kitsim "},
         MannersCase{"KitsimVersion", KITSIM_PATH, {"--version"}, 0, true, "kitsim " + kVersion},
-        MannersCase{"KitsimUnknown", KITSIM_PATH, {"--fly"}, 2, false,
+        MannersCase{"KitsimUnknown",
+                    KITSIM_PATH,
+                    {"--fly"},
+                    2,
+                    false,
                     "kitsim: opção desconhecida: --fly\nUso: kitsim "},
         MannersCase{"BinforgeHelp", BINFORGE_PATH, {"--help"}, 0, true, "Uso: binforge text.bin"},
-        MannersCase{"BinforgeVersion", BINFORGE_PATH, {"--version"}, 0, true,
-                    "binforge " + kVersion},
-        MannersCase{"BinforgeUnknown", BINFORGE_PATH, {"a", "--fly"}, 2, true,
+        MannersCase{
+            "BinforgeVersion", BINFORGE_PATH, {"--version"}, 0, true, "binforge " + kVersion},
+        MannersCase{"BinforgeUnknown",
+                    BINFORGE_PATH,
+                    {"a", "--fly"},
+                    2,
+                    true,
                     "opção desconhecida: --fly\nusage: binforge "}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -147,16 +155,16 @@ TEST_P(KubrioBadDataDirTest, RefusesWithStatus2) {
   EXPECT_TRUE(r.err.contains(root + QLatin1Char('/') + c.folder)) << r.err.toStdString();
   EXPECT_TRUE(r.out.isEmpty());
   EXPECT_EQ(Tree(root), before);
-  QFile::setPermissions(root + QStringLiteral("/locked"), QFile::ReadOwner | QFile::WriteOwner |
-                                                              QFile::ExeOwner);
+  QFile::setPermissions(root + QStringLiteral("/locked"),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KubrioBadDataDirTest,
-    ::testing::Values(
-        BadFolderCase{"ParentMissing", "a/b", "A pasta de dados "},
-        BadFolderCase{"File", "file", "A pasta de dados "},
-        BadFolderCase{"Unwritable", "locked", "Não é possível gravar na pasta de dados "}),
+    ::testing::Values(BadFolderCase{"ParentMissing", "a/b", "A pasta de dados "},
+                      BadFolderCase{"File", "file", "A pasta de dados "},
+                      BadFolderCase{"Unwritable", "locked",
+                                    "Não é possível gravar na pasta de dados "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Started elsewhere with --data-dir on a folder still to be made, kubrio makes it and keeps its
@@ -172,9 +180,9 @@ TEST(KubrioDataDir, WritesOnlyIntoTheChosenFolder) {
   QProcess kubrio;
   kubrio.setProcessEnvironment(env);
   kubrio.setWorkingDirectory(root + QStringLiteral("/cwd"));
-  kubrio.start(QStringLiteral(KUBRIO_PATH), {QStringLiteral("--data-dir"), data,
-                                             QStringLiteral("--bind-port"), QStringLiteral("0"),
-                                             QStringLiteral("--ssid"), QStringLiteral("REDE")});
+  kubrio.start(QStringLiteral(KUBRIO_PATH),
+               {QStringLiteral("--data-dir"), data, QStringLiteral("--bind-port"),
+                QStringLiteral("0"), QStringLiteral("--ssid"), QStringLiteral("REDE")});
   ASSERT_TRUE(kubrio.waitForStarted());
   const QString database = data + QStringLiteral("/Data/KubrioData.s3db");
   EXPECT_TRUE(kubrio::test::WaitUntil([&] { return QFile::exists(database); }, 20s))

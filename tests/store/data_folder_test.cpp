@@ -1,7 +1,5 @@
 // Readying the base folder before the data module writes under it: what is created, what is
 // refused, and that a refusal leaves the disk as it was.
-#include "store/DataFolder.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "store/DataFolder.h"
 #include "store_test_util.h"
 
 namespace kubrio::store {
@@ -69,8 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataFolder, RefusesAFolderItCannotWriteInto) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere; the kubrio process test runs "
-                                        "this case as another user";
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "root writes everywhere; the kubrio process test runs "
+                    "this case as another user";
   QTemporaryDir temp;
   const fs::path locked = test::PathOf(temp) / "locked";
   fs::create_directory(locked);
