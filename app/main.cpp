@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QSettings>
 #include <QTimer>
 #include <cstdio>
@@ -8,23 +9,42 @@
 #include "shell/CommandLine.h"
 #include "shell/KitSimulator.h"
 #include "shell/UMain.h"
+#include "store/DataFolder.h"
 #include "store/UFormDatabase.h"
 
 int main(int argc, char* argv[]) {
   using namespace kubrio;
-  QApplication app(argc, argv);
-  QApplication::setOrganizationName(QStringLiteral("Kubrio"));
-  QApplication::setApplicationName(QStringLiteral("kubrio"));
+  const QString organization = QStringLiteral("Kubrio");
+  const QString application = QStringLiteral("kubrio");
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
 
-  QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                     QCoreApplication::organizationName(), QCoreApplication::applicationName());
-  const shell::ShellOptions options = shell::ParseCommandLine(app.arguments(), settings);
+  // Before QApplication: --help, --version and a bad folder are answered without a display.
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, organization, application);
+  const shell::ShellOptions options = shell::ParseCommandLine(args, settings);
   if (!options.exitText.isEmpty()) {
     std::fputs(options.exitText.toLocal8Bit().constData(), options.exitWithError ? stderr : stdout);
     return options.exitWithError ? 2 : 0;
   }
-
   QStringList problems = options.problems;
+  const std::string folderProblem = store::PrepareDataFolder(
+      options.dataDir.toStdString(), options.dataDirOrigin == shell::DataDirOrigin::UserData);
+  if (!folderProblem.empty()) {
+    if (options.dataDirOrigin == shell::DataDirOrigin::CommandLine) {
+      std::fprintf(stderr, "kubrio: %s\n", folderProblem.c_str());
+      return 2;
+    }
+    // Chosen by the settings or the menu entry: said in the window, where the user looks. The
+    // data module then fails on the same folder and writes nothing anywhere else.
+    problems << QString::fromStdString(folderProblem);
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(organization);
+  QApplication::setApplicationName(application);
+  QApplication::setDesktopFileName(QStringLiteral("br.com.kubrio.Kubrio"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Kubrio.svg")));
+
   std::unique_ptr<shell::KitSimulator> simulator;
   if (options.simulate) {
     simulator = std::make_unique<shell::KitSimulator>();
@@ -43,7 +63,7 @@ int main(int argc, char* argv[]) {
   // the lab pages still reach it while the screen is torn down.
   std::unique_ptr<store::TDMdatabase> DMdatabase;
   shell::TFMain FMain(std::move(mainOptions));
-  DMdatabase = std::make_unique<store::TDMdatabase>();
+  DMdatabase = std::make_unique<store::TDMdatabase>(options.dataDir.toStdString());
   FMain.AttachDataModule(DMdatabase.get());
   FMain.show();
   if (simulator) simulator->ShowWindow(&FMain);

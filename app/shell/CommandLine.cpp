@@ -1,7 +1,9 @@
 #include "shell/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "shell/AppVersion.h"
 
@@ -35,7 +37,82 @@ void ApplyBindPort(ShellOptions& options, const QString& text, const QString& or
   }
 }
 
+// Qt's own options, taken out of argv by QApplication. The parser runs before that, so it lets
+// them through without listing them.
+QList<QCommandLineOption> QtOptions() {
+  QList<QCommandLineOption> options;
+  for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "display",
+                           "geometry", "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                           "name", "title", "visual", "style", "stylesheet"}) {
+    options << QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("valor"));
+  }
+  for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
+    options << QCommandLineOption(QString::fromLatin1(name));
+  for (auto& option : options) option.setFlags(QCommandLineOption::HiddenFromHelp);
+  return options;
+}
+
+const QString kUsage = QStringLiteral("Uso: kubrio [opções]\n");
+
+QString HelpText(const QList<QCommandLineOption>& options, const ShellOptions& resolved,
+                 const QString& settingsFile) {
+  QStringList names;
+  int width = 0;
+  for (const auto& option : options) {
+    QStringList forms;
+    for (const QString& name : option.names())
+      forms << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    QString form = forms.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty()) form += QLatin1Char(' ') + option.valueName();
+    names << form;
+    width = std::max(width, static_cast<int>(form.size()));
+  }
+  QString text = kUsage + QStringLiteral(
+                              "\nKubrio: controle do kit Kubrio pela rede Wi-Fi, laboratórios e "
+                              "firmware do módulo.\n\nOpções:\n");
+  for (int i = 0; i < options.size(); ++i) {
+    text += QStringLiteral("  %1  %2\n").arg(names[i], -width).arg(options[i].description());
+  }
+  static const QStringList origins = {
+      QStringLiteral("pasta atual"), QStringLiteral("linha de comando"),
+      QStringLiteral("configuração data/dir"), QStringLiteral("--user-data")};
+  text +=
+      QStringLiteral(
+          "\nPasta de dados em uso: %1 (%2)\n"
+          "  Escolhida por --data-dir, pela configuração data/dir, por --user-data\n"
+          "  (%3) ou, sem nenhum deles, a pasta atual. Uma pasta\n"
+          "  que falta é criada quando a pasta acima dela existe.\n"
+          "Configurações: %4\n")
+          .arg(QDir::toNativeSeparators(resolved.dataDir),
+               origins[static_cast<int>(resolved.dataDirOrigin)],
+               QDir::toNativeSeparators(UserDataFolder()), QDir::toNativeSeparators(settingsFile));
+  return text;
+}
+
+// Picks the base folder without creating anything: --help shows it as it would be used.
+void ResolveDataDir(ShellOptions& options, const QString& given, bool userData,
+                    QSettings& settings) {
+  const QString setting = settings.value(QStringLiteral("data/dir")).toString().trimmed();
+  QString dir = QDir::currentPath();
+  if (!given.isNull()) {
+    dir = given;
+    options.dataDirOrigin = DataDirOrigin::CommandLine;
+  } else if (!setting.isEmpty()) {
+    dir = setting;
+    options.dataDirOrigin = DataDirOrigin::Settings;
+  } else if (userData) {
+    dir = UserDataFolder();
+    options.dataDirOrigin = DataDirOrigin::UserData;
+  }
+  options.dataDir = QDir::cleanPath(QDir::current().absoluteFilePath(dir));
+}
+
 }  // namespace
+
+QString UserDataFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         QStringLiteral("/Kubrio");
+}
 
 ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings) {
   ShellOptions options;
@@ -48,9 +125,9 @@ ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings) {
                   settingsOrigin);
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Kubrio: controle do kit Kubrio pela rede Wi-Fi."));
-  const QCommandLineOption helpOption = parser.addHelpOption();
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);  // -platform
+  const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                      QStringLiteral("Mostra esta ajuda."));
   const QCommandLineOption kitOption(QStringLiteral("kit"),
                                      QStringLiteral("Endereço do kit (ENDEREÇO:PORTA)."),
                                      QStringLiteral("ENDEREÇO:PORTA"));
@@ -65,15 +142,33 @@ ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings) {
       QStringLiteral("Usa o simulador do kit (kitsim) neste computador."));
   const QCommandLineOption versionOption(QStringLiteral("version"),
                                          QStringLiteral("Mostra a versão."));
-  parser.addOptions({kitOption, bindOption, ssidOption, simulateOption, versionOption});
+  const QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
+                                         QStringLiteral("Pasta de dados (Data, Logs, Firmwares)."),
+                                         QStringLiteral("PASTA"));
+  const QCommandLineOption userDataOption(
+      QStringLiteral("user-data"),
+      QStringLiteral("Usa a pasta de dados do usuário, se nada mais a escolhe."));
+  const QList<QCommandLineOption> shown = {helpOption,    versionOption, kitOption,
+                                           bindOption,    ssidOption,    simulateOption,
+                                           dataDirOption, userDataOption};
+  parser.addOptions(shown);
+  parser.addOptions(QtOptions());
 
   if (!parser.parse(args)) {
-    options.exitText = parser.errorText() + QLatin1Char('\n');
+    options.exitText =
+        QStringLiteral("kubrio: %1\n%2Veja kubrio --help.\n").arg(parser.errorText(), kUsage);
     options.exitWithError = true;
     return options;
   }
+  if (parser.isSet(dataDirOption) && parser.value(dataDirOption).trimmed().isEmpty()) {
+    options.exitText = QStringLiteral("kubrio: --data-dir precisa de uma pasta.\n") + kUsage;
+    options.exitWithError = true;
+    return options;
+  }
+  ResolveDataDir(options, parser.isSet(dataDirOption) ? parser.value(dataDirOption) : QString(),
+                 parser.isSet(userDataOption), settings);
   if (parser.isSet(helpOption)) {
-    options.exitText = parser.helpText();
+    options.exitText = HelpText(shown, options, settings.fileName());
     return options;
   }
   if (parser.isSet(versionOption)) {
@@ -81,8 +176,8 @@ ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings) {
     return options;
   }
   if (!parser.positionalArguments().isEmpty()) {
-    options.exitText = QStringLiteral("Argumento desconhecido: %1\n")
-                           .arg(parser.positionalArguments().join(QLatin1Char(' ')));
+    options.exitText = QStringLiteral("kubrio: argumento desconhecido: %1\n%2")
+                           .arg(parser.positionalArguments().join(QLatin1Char(' ')), kUsage);
     options.exitWithError = true;
     return options;
   }

@@ -12,8 +12,12 @@ namespace kubrio::shell {
 inline constexpr char kSimulatorSSID[] = "KBRIO-SIM";
 inline constexpr char kSimulatorAddress[] = "127.0.0.1:41025";
 
+enum class DataDirOrigin { CurrentDir, CommandLine, Settings, UserData };
+
 // How this run reaches the kit: built from the defaults, then the settings ("kit/address",
-// "kit/bindPort"), then the command line, each overriding the one before.
+// "kit/bindPort"), then the command line, each overriding the one before. The data folder:
+// --data-dir, else the setting "data/dir", else the user's folder with --user-data, else the
+// current directory.
 struct ShellOptions {
   link::KitAddress kit;
   QString fixedSsid;  // non-empty: the fixed-network backend with this name
@@ -24,9 +28,16 @@ struct ShellOptions {
   // --help or --version: the text to print, and the program ends.
   QString exitText;
   bool exitWithError = false;
+  // The base folder of Data, Logs and Firmwares (absolute), and who chose it.
+  QString dataDir;
+  DataDirOrigin dataDirOrigin = DataDirOrigin::CurrentDir;
 };
 
-// args as QCoreApplication::arguments() gives them (program name first).
+// args as QCoreApplication::arguments() gives them (program name first). Needs no application
+// object, so --help, --version and bad options are answered before a display is opened.
 ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings);
+
+// The user's own data folder (~/.local/share/Kubrio), used by the desktop entry.
+QString UserDataFolder();
 
 }  // namespace kubrio::shell

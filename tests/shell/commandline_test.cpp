@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -109,6 +111,94 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"UnknownOption", {"--fly"}, {}, {}, {}, 0, {}, false, 0, true},
         CliCase{"Help", {"--help"}, {}, {}, {}, 0, {}, false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kubrio::shell
+
+namespace kubrio::shell {
+namespace {
+
+// Which base folder a run uses: --data-dir, then the setting, then --user-data, then the
+// current directory. Nothing is created while choosing.
+struct DataDirCase {
+  const char* name;
+  QStringList args;
+  QString setting;   // "data/dir"; empty: not set
+  QString expected;  // "<cwd>" and "<user>" stand for the current and the user's folder
+  DataDirOrigin origin;
+};
+
+void PrintTo(const DataDirCase& c, std::ostream* os) { *os << c.name; }
+
+class DataDirTest : public ::testing::TestWithParam<DataDirCase> {};
+
+TEST_P(DataDirTest, Chooses) {
+  const DataDirCase& c = GetParam();
+  QTemporaryDir dir;
+  QSettings settings(dir.filePath(QStringLiteral("kubrio.ini")), QSettings::IniFormat);
+  if (!c.setting.isEmpty()) settings.setValue(QStringLiteral("data/dir"), c.setting);
+
+  const ShellOptions o = ParseCommandLine(QStringList{QStringLiteral("kubrio")} + c.args, settings);
+  ASSERT_TRUE(o.exitText.isEmpty()) << o.exitText.toStdString();
+  QString expected = c.expected;
+  expected.replace(QStringLiteral("<cwd>"), QDir::currentPath());
+  expected.replace(QStringLiteral("<user>"), UserDataFolder());
+  EXPECT_EQ(o.dataDir, expected);
+  EXPECT_EQ(o.dataDirOrigin, c.origin);
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/nonexistent-kubrio")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DataDirTest,
+    ::testing::Values(
+        DataDirCase{"CurrentDirectory", {}, {}, "<cwd>", DataDirOrigin::CurrentDir},
+        DataDirCase{"Relative",
+                    {"--data-dir", "sala/../turma"},
+                    {},
+                    "<cwd>/turma",
+                    DataDirOrigin::CommandLine},
+        DataDirCase{"Setting", {}, "/nonexistent-kubrio", "/nonexistent-kubrio",
+                    DataDirOrigin::Settings},
+        DataDirCase{"CommandLineWins",
+                    {"--data-dir=/tmp/a", "--user-data"},
+                    "/tmp/b",
+                    "/tmp/a",
+                    DataDirOrigin::CommandLine},
+        DataDirCase{"SettingWinsOverUserData", {"--user-data"}, "/tmp/b", "/tmp/b",
+                    DataDirOrigin::Settings},
+        DataDirCase{"UserData", {"--user-data"}, {}, "<user>", DataDirOrigin::UserData},
+        // Qt's own options belong to QApplication, which takes them out of argv later.
+        DataDirCase{"QtOptionsPass",
+                    {"-platform", "offscreen", "-style", "Fusion", "-reverse"},
+                    {},
+                    "<cwd>",
+                    DataDirOrigin::CurrentDir}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineText, HelpShowsTheFolderInUseAndErrorsShowTheUsage) {
+  QTemporaryDir dir;
+  QSettings settings(dir.filePath(QStringLiteral("kubrio.ini")), QSettings::IniFormat);
+  const auto run = [&](const QStringList& args) {
+    return ParseCommandLine(QStringList{QStringLiteral("kubrio")} + args, settings);
+  };
+
+  const ShellOptions help = run({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("-h")});
+  EXPECT_FALSE(help.exitWithError);
+  EXPECT_TRUE(help.exitText.startsWith(QStringLiteral("Uso: kubrio"))) << help.exitText.toStdString();
+  EXPECT_TRUE(help.exitText.contains(
+      QStringLiteral("Pasta de dados em uso: %1 (linha de comando)").arg(dir.path())))
+      << help.exitText.toStdString();
+  EXPECT_FALSE(help.exitText.contains(QStringLiteral("platform")));  // Qt's options stay hidden
+
+  for (const QStringList& bad : {QStringList{QStringLiteral("--fly")},
+                                 QStringList{QStringLiteral("--data-dir=")},
+                                 QStringList{QStringLiteral("sobra")}}) {
+    const ShellOptions o = run(bad);
+    EXPECT_TRUE(o.exitWithError) << bad.join(' ').toStdString();
+    EXPECT_TRUE(o.exitText.contains(QStringLiteral("Uso: kubrio [opções]")))
+        << o.exitText.toStdString();
+  }
+}
 
 }  // namespace
 }  // namespace kubrio::shell

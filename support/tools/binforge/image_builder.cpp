@@ -9,9 +9,6 @@
 namespace binforge {
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: binforge text.bin text_entry_addr data.bin data_start_address rodata.bin "
-    "rodata_start_address";
 constexpr std::uint32_t kEntryFirst = 0x40100000;
 constexpr std::uint32_t kEntryLast = 0x40120000;
 constexpr std::uint32_t kSegmentFirst = 0x3FFB0000;

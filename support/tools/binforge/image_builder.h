@@ -15,6 +15,9 @@
 namespace binforge {
 
 inline constexpr std::string_view kImageFileName = "tarn.app.flash.bin";
+inline constexpr std::string_view kUsage =
+    "usage: binforge text.bin text_entry_addr data.bin data_start_address rodata.bin "
+    "rodata_start_address";
 inline constexpr std::uint32_t kTextLoadAddress = 0x40100000;
 
 // Reads up to eight characters as a hexadecimal number, after leading white space; an optional

@@ -9,14 +9,55 @@
 namespace binforge {
 namespace {
 
+constexpr std::string_view kHelp =
+    "\n"
+    "Junta os segmentos de um firmware compilado do módulo ESP8266 do kit Kubrio numa imagem\n"
+    "de flash, gravada como tarn.app.flash.bin na pasta atual. Cada passo é mostrado na saída.\n"
+    "\n"
+    "  text.bin              segmento de código\n"
+    "  text_entry_addr       endereço de entrada, em hexadecimal sem 0x (40100000 a 40120000)\n"
+    "  data.bin              segmento de dados inicializados\n"
+    "  data_start_address    endereço dos dados, em hexadecimal (0: sem segmento de dados)\n"
+    "  rodata.bin            segmento de dados só de leitura\n"
+    "  rodata_start_address  endereço do rodata, em hexadecimal\n"
+    "\n"
+    "  -h, --help            mostra esta ajuda\n"
+    "  --version             mostra a versão\n"
+    "  --                    fim das opções (para um arquivo cujo nome começa com -)\n";
+
 void Print(const std::vector<std::string>& lines, std::ostream& out) {
   for (const auto& line : lines) out << line << '\n';
+}
+
+// Takes the options out of args. Returns the exit status when an option ends the run.
+std::optional<int> TakeOptions(std::span<const std::string> args, std::vector<std::string>& rest,
+                               std::ostream& out) {
+  bool options = true;
+  for (const std::string& arg : args) {
+    if (!options || arg.size() < 2 || arg[0] != '-') {
+      rest.push_back(arg);
+    } else if (arg == "--") {
+      options = false;
+    } else if (arg == "-h" || arg == "--help") {
+      out << "Uso:" << kUsage.substr(kUsage.find(' ')) << '\n' << kHelp << std::flush;
+      return kExitAnswered;
+    } else if (arg == "--version") {
+      out << "binforge " << BINFORGE_VERSION << '\n' << std::flush;
+      return kExitAnswered;
+    } else {
+      out << "opção desconhecida: " << arg << '\n' << kUsage << '\n' << std::flush;
+      return kExitUsage;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 int Run(std::span<const std::string> args, std::ostream& out) {
-  const Preparation prep = Prepare(args, LoadFile);
+  std::vector<std::string> rest;
+  if (const std::optional<int> status = TakeOptions(args, rest, out)) return *status;
+  const Preparation prep = Prepare(rest, LoadFile);
   Print(prep.messages, out);
   if (prep.usage_error) return kExitUsage;
   if (!prep.inputs) return kExitFailure;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "KitSim.h"
 #include "link/KitEndpoint.h"
@@ -30,6 +31,7 @@ const char kHelp[] =
     "  --bind ENDEREÇO:PORTA  onde escutar (padrão 127.0.0.1:1025)\n"
     "  --json                 uma linha JSON por datagrama\n"
     "  --help                 mostra esta ajuda\n"
+    "  --version              mostra a versão\n"
     "\n"
     "No mesmo computador o programa também usa a porta local 1025: escolha outra,\n"
     "por exemplo --bind 127.0.0.1:41025, e envie o programa para lá (kubrio --kit "
@@ -54,6 +56,9 @@ kubrio::kitsim::Options ParseArguments(const QStringList& args) {
     if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
       std::fputs(kHelp, stdout);
       std::exit(0);
+    } else if (arg == QLatin1String("--version")) {
+      std::printf("kitsim %s\n", KUBRIO_VERSION);
+      std::exit(0);
     } else if (arg == QLatin1String("--json")) {
       options.json = true;
     } else if (arg == QLatin1String("--bind") || arg.startsWith(QLatin1String("--bind="))) {
@@ -75,7 +80,11 @@ kubrio::kitsim::Options ParseArguments(const QStringList& args) {
       options.host = address->host;
       options.port = address->port;
     } else {
-      Fail(QStringLiteral("opção desconhecida: %1 (veja kitsim --help)").arg(arg), kExitUsage);
+      // The usage is the help's first line.
+      const std::string_view usage(kHelp, std::string_view(kHelp).find('\n') + 1);
+      Fail(QStringLiteral("opção desconhecida: %1\n%2Veja kitsim --help.")
+               .arg(arg, QString::fromUtf8(usage.data(), static_cast<qsizetype>(usage.size()))),
+           kExitUsage);
     }
   }
   return options;
