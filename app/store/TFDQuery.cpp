@@ -69,16 +69,19 @@ TFDQuery::TFDQuery(std::shared_ptr<TConnection> connection) : FConnection(std::m
 
 TFDQuery::~TFDQuery() { Close(); }
 
+// Callers map list positions to rows: the order is said in SQL, never left to SQLite's scan.
 void TFDQuery::Open(std::string_view table) {
   const auto& def = schema::RequireTable(table);
-  OpenSelect(def, "SELECT * FROM " + std::string(def.name), {});
+  OpenSelect(def, "SELECT * FROM " + std::string(def.name) + " ORDER BY ID", {});
 }
 
 void TFDQuery::Open(std::string_view table, std::string_view column, const TValue& value) {
   const auto& def = schema::RequireTable(table);
   const auto name = schema::RequireColumn(def, column);
-  OpenSelect(def, "SELECT * FROM " + std::string(def.name) + " WHERE " + std::string(name) + " = ?",
-             {value});
+  OpenSelect(
+      def,
+      "SELECT * FROM " + std::string(def.name) + " WHERE " + std::string(name) + " = ? ORDER BY ID",
+      {value});
 }
 
 void TFDQuery::OpenSelect(const schema::TTableDef& table, const std::string& sql,
