@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include "shell/AppVersion.h"
@@ -33,6 +34,28 @@ void ApplyBindPort(ShellOptions& options, const QString& text, const QString& or
   } else {
     options.problems << QStringLiteral("Porta local inválida em %1: \"%2\".").arg(origin, text);
   }
+}
+
+// Qt's parser words its refusals in English; the user reads them in Portuguese.
+QString ParserErrorText(const QCommandLineParser& parser) {
+  const QString help = QStringLiteral(" Use --help para ver as opções.");
+  if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+    QStringList typed;
+    for (const QString& name : unknown)
+      typed << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    return (unknown.size() == 1 ? QStringLiteral("Opção desconhecida: %1.")
+                                : QStringLiteral("Opções desconhecidas: %1."))
+               .arg(typed.join(QStringLiteral(", "))) +
+           help;
+  }
+  const QString english = parser.errorText();
+  static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.$"));
+  static const QRegularExpression unexpected(QStringLiteral("^Unexpected value after '(.*)'\\.$"));
+  if (const auto m = missing.match(english); m.hasMatch())
+    return QStringLiteral("Falta o valor da opção %1.").arg(m.captured(1)) + help;
+  if (const auto m = unexpected.match(english); m.hasMatch())
+    return QStringLiteral("A opção %1 não leva valor.").arg(m.captured(1)) + help;
+  return english;
 }
 
 }  // namespace
@@ -68,7 +91,7 @@ ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings) {
   parser.addOptions({kitOption, bindOption, ssidOption, simulateOption, versionOption});
 
   if (!parser.parse(args)) {
-    options.exitText = parser.errorText() + QLatin1Char('\n');
+    options.exitText = ParserErrorText(parser) + QLatin1Char('\n');
     options.exitWithError = true;
     return options;
   }

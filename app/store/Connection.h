@@ -2,9 +2,12 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "store/StoreError.h"
 
 namespace kubrio::store {
 
@@ -18,9 +21,12 @@ struct TConnection {
   std::unique_ptr<SQLite::Database> db;
   std::string unavailable;  // why there is no db, shown to whoever asks for it
   bool inTransaction = false;
+  std::filesystem::path path;  // the database file
 
   // The open database, or a TStoreError with the reason there is none. Caller holds mutex.
   SQLite::Database& Require();
+  // A failure of SQLite told in the user's words, with the file's path.
+  TStoreError Describe(const SQLite::Exception& e) const;
 };
 
 }  // namespace kubrio::store

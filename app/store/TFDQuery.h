@@ -81,6 +81,8 @@ class TFDQuery {
   void OpenSelect(const schema::TTableDef& table, const std::string& sql,
                   const std::vector<TValue>& params);
   TRow ReadRow(const schema::TTableDef& table, std::int64_t id);
+  // The SQL of Post; SQLite's errors leave it untold.
+  void PostPending();
   int FieldIndex(std::string_view column) const;
   const TRow& CurrentRow() const;
   void RequireBrowse(const char* what) const;

@@ -31,8 +31,8 @@ bool LooksLikeSqlite(const fs::path& path) {
   return std::equal(head.begin(), head.end(), std::begin(kHeader));
 }
 
-std::string OpenError(const fs::path& path, const std::string& reason) {
-  return "Não foi possível abrir o banco de dados " + path.string() + ": " + reason;
+TStoreError SqliteError(int code, const fs::path& path) {
+  return TStoreError(DescribeSqliteError(code, sqlite3_errstr(code), path), code);
 }
 
 }  // namespace
@@ -41,7 +41,11 @@ TDMdatabase::Transaction::Transaction(std::shared_ptr<TConnection> connection)
     : FConnection(std::move(connection)), FLock(FConnection->mutex) {
   auto& db = FConnection->Require();
   if (FConnection->inTransaction) throw TStoreError("Já existe uma transação aberta");
-  db.exec("BEGIN IMMEDIATE");
+  try {
+    db.exec("BEGIN IMMEDIATE");
+  } catch (const SQLite::Exception& e) {
+    throw FConnection->Describe(e);
+  }
   FConnection->inTransaction = true;
 }
 
@@ -62,7 +66,11 @@ TDMdatabase::Transaction::~Transaction() {
 
 void TDMdatabase::Transaction::commit() {
   if (FDone) throw TStoreError("Transação já encerrada");
-  FConnection->Require().exec("COMMIT");
+  try {
+    FConnection->Require().exec("COMMIT");
+  } catch (const SQLite::Exception& e) {
+    throw FConnection->Describe(e);
+  }
   FDone = true;
   FConnection->inTransaction = false;
   FLock.unlock();
@@ -120,15 +128,14 @@ void TDMdatabase::SetWorkDir(const fs::path& path) {
 void TDMdatabase::Connect() {
   std::lock_guard lock(FConnection->mutex);
   FConnection->db.reset();
+  FConnection->path = FDatabasePath;
   try {
-    if (!LooksLikeSqlite(FDatabasePath)) {
-      throw TStoreError(OpenError(FDatabasePath, "o arquivo não é um banco de dados SQLite"));
-    }
+    if (!LooksLikeSqlite(FDatabasePath)) throw SqliteError(SQLITE_NOTADB, FDatabasePath);
     try {
       FConnection->db = std::make_unique<SQLite::Database>(
           FDatabasePath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
       if (sqlite3_db_readonly(FConnection->db->getHandle(), "main") == 1) {
-        throw TStoreError(OpenError(FDatabasePath, "o arquivo só pode ser lido"));
+        throw SqliteError(SQLITE_READONLY, FDatabasePath);
       }
       FDConnectionAfterConnect();
       // A read-only folder or a full disk shows up only when a page is written: try one now,
@@ -144,7 +151,7 @@ void TDMdatabase::Connect() {
       }
       db.exec("ROLLBACK");
     } catch (const SQLite::Exception& e) {
-      throw TStoreError(OpenError(FDatabasePath, e.what()));
+      throw FConnection->Describe(e);
     }
   } catch (const std::exception& e) {
     Disconnect(e.what());

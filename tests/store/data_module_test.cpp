@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QTemporaryDir>
 #include <fstream>
@@ -225,9 +226,8 @@ TEST_P(DataModuleOnForeignFile, ClearErrorAndFileUntouched) {
   {
     TDMdatabase dm(base);
     EXPECT_FALSE(dm.HasDatabase());
-    EXPECT_NE(dm.StartupError().find("Não foi possível abrir o banco de dados " + file.string()),
-              std::string::npos)
-        << dm.StartupError();
+    EXPECT_EQ(dm.StartupError(),
+              DescribeSqliteError(SQLITE_NOTADB, "file is not a database", file));
     EXPECT_THROW(dm.init(), TStoreError);
     EXPECT_THROW(dm.getFDQuery(), TStoreError);
   }
