@@ -348,7 +348,9 @@ void TFMain::InitData() {
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
   }
-  labs_->AttachDatabase(DMdatabase && DMdatabase->HasDatabase() ? DMdatabase : nullptr);
+  labs_->AttachDatabase(DMdatabase);
+  // A file held by another program is told by the lab pages, which try it again.
+  if (DMdatabase && DMdatabase->Busy()) error.clear();
   // Shown once the window is up, so the box has the menu behind it.
   if (!error.isEmpty())
     QMetaObject::invokeMethod(

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <thread>
 
 #include "store/Connection.h"
 #include "store/Schema.h"
@@ -14,8 +15,6 @@
 namespace kubrio::store {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr int kBusyTimeoutMs = 5000;
 
 // An existing, non-empty file that does not start with SQLite's header is someone else's file:
 // opening it would let SQLite fail late or, worse, write into it.
@@ -29,6 +28,11 @@ bool LooksLikeSqlite(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in.read(head.data(), head.size())) return false;
   return std::equal(head.begin(), head.end(), std::begin(kHeader));
+}
+
+int SqliteCodeOf(const std::exception& error) {
+  const auto* storeError = dynamic_cast<const TStoreError*>(&error);
+  return storeError ? storeError->SqliteCode() : 0;
 }
 
 TStoreError SqliteError(int code, const fs::path& path) {
@@ -86,22 +90,30 @@ std::string TDMdatabase::DefaultAppVersion() {
 
 TDMdatabase::TDMdatabase(fs::path base, std::string appVersion)
     : FConnection(std::make_shared<TConnection>()), FBuildVersion(std::move(appVersion)) {
+  FConnection->uiThread = std::this_thread::get_id();
   FConnection->unavailable = "Banco de dados não aberto";
+  FWorkDir = std::move(base);
   try {
-    SetWorkDir(base);
+    SetWorkDir(FWorkDir);
     Connect();
   } catch (const std::exception& e) {
-    FStartupError = e.what();
-    Disconnect(FStartupError);
+    Remember(e);
   }
 }
 
 TDMdatabase::~TDMdatabase() { Disconnect("O módulo de dados foi encerrado"); }
 
-void TDMdatabase::Disconnect(const std::string& reason) {
+void TDMdatabase::Disconnect(const std::string& reason, int sqliteCode) {
   std::lock_guard lock(FConnection->mutex);
   FConnection->db.reset();
   FConnection->unavailable = reason;
+  FConnection->unavailableCode = sqliteCode;
+}
+
+void TDMdatabase::Remember(const std::exception& error) {
+  FStartupError = error.what();
+  FStartupErrorCode = SqliteCodeOf(error);
+  if (!HasDatabase()) Disconnect(FStartupError, FStartupErrorCode);
 }
 
 bool TDMdatabase::HasDatabase() const {
@@ -132,8 +144,7 @@ void TDMdatabase::Connect() {
   try {
     if (!LooksLikeSqlite(FDatabasePath)) throw SqliteError(SQLITE_NOTADB, FDatabasePath);
     try {
-      FConnection->db = std::make_unique<SQLite::Database>(
-          FDatabasePath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+      FConnection->Open();
       if (sqlite3_db_readonly(FConnection->db->getHandle(), "main") == 1) {
         throw SqliteError(SQLITE_READONLY, FDatabasePath);
       }
@@ -154,7 +165,9 @@ void TDMdatabase::Connect() {
       throw FConnection->Describe(e);
     }
   } catch (const std::exception& e) {
-    Disconnect(e.what());
+    // The file may be another one when the user tries again: the schema is checked afresh.
+    FFirstTimeConnected = false;
+    Disconnect(e.what(), SqliteCodeOf(e));
     throw;
   }
 }
@@ -181,12 +194,35 @@ std::unique_ptr<TFDQuery> TDMdatabase::getFDQuery() {
 TDMdatabase::Transaction TDMdatabase::beginTransaction() { return Transaction(FConnection); }
 
 void TDMdatabase::init() {
-  auto query = getFDQuery();
-  if (CheckDBVersion(*query)) {
-    query.reset();
-    reinit();
-    query = getFDQuery();
-    StoreAppVersion(*query);
+  try {
+    auto query = getFDQuery();
+    if (CheckDBVersion(*query)) {
+      query.reset();
+      reinit();
+      query = getFDQuery();
+      StoreAppVersion(*query);
+    }
+  } catch (const std::exception& e) {
+    Remember(e);
+    throw;
+  }
+  FInitDone = true;
+  FStartupError.clear();
+  FStartupErrorCode = 0;
+}
+
+bool TDMdatabase::Retry() {
+  if (Ready()) return true;
+  try {
+    if (!HasDatabase()) {
+      SetWorkDir(FWorkDir);
+      Connect();
+    }
+    init();
+    return true;
+  } catch (const std::exception& e) {
+    Remember(e);
+    return false;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "store/StoreError.h"
 #include "store/TFDQuery.h"
 
 namespace kubrio::store {
@@ -17,7 +18,8 @@ struct TConnection;
 //
 // Creation never throws. When the folders or the database cannot be made ready, the module
 // stays without a database: StartupError() holds the text for the user, init() throws it, and
-// getFDQuery() and Transaction refuse with it. The program keeps running.
+// getFDQuery() and Transaction refuse with it. The program keeps running, and Retry() tries
+// again (another program may have let go of the file, or the user mended it).
 class TDMdatabase {
  public:
   // A transaction on the shared connection. It holds the connection lock for its whole life,
@@ -50,11 +52,19 @@ class TDMdatabase {
 
   // Version check; rebuilds a database older than the current format. Throws TStoreError.
   void init();
+  // Opens the database and runs the version check where that has not succeeded yet. False
+  // when it still fails; StartupError() says why. UI thread only, like init().
+  bool Retry();
   std::unique_ptr<TFDQuery> getFDQuery();
   [[nodiscard]] Transaction beginTransaction();
 
   bool HasDatabase() const;
+  // Open and version-checked.
+  bool Ready() const { return FInitDone && HasDatabase(); }
+  // Why the database is not ready; empty once it is.
   const std::string& StartupError() const { return FStartupError; }
+  // The last attempt failed because another program holds the file locked.
+  bool Busy() const { return IsBusyCode(FStartupErrorCode); }
 
   const std::filesystem::path& WorkDir() const { return FWorkDir; }
   const std::filesystem::path& WorkDirData() const { return FWorkDirData; }
@@ -76,7 +86,9 @@ class TDMdatabase {
   void StoreAppVersion(TFDQuery& query);
   void reinit();
   void ClearWorkDirs(const std::filesystem::path& path);
-  void Disconnect(const std::string& reason);
+  void Disconnect(const std::string& reason, int sqliteCode = 0);
+  // Keeps why the database is not ready, for StartupError() and Busy().
+  void Remember(const std::exception& error);
 
   std::shared_ptr<TConnection> FConnection;
   std::filesystem::path FWorkDir;
@@ -89,6 +101,8 @@ class TDMdatabase {
   std::string FAPPversion;
   std::string FBuildVersion;
   std::string FStartupError;
+  int FStartupErrorCode = 0;
+  bool FInitDone = false;
 };
 
 }  // namespace kubrio::store

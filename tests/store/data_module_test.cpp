@@ -2,9 +2,11 @@
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
+#include "fixtures/SqliteLockHolder.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/UFormDatabase.h"
@@ -242,6 +244,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataModuleOnForeignFile,
                                                         std::string("SQLite format 3\0", 16) +
                                                             std::string(4096, '\xff')}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holding the file: the module gives up at once instead of SQLite's 5 s wait,
+// says so, and opens the file when asked again after the program let go.
+TEST(DataModule, FileHeldByAnotherProgramIsBusyUntilLetGo) {
+  QTemporaryDir dir;
+  const fs::path base = PathOf(dir);
+  { TDMdatabase prepare(base); }
+  const fs::path file = base / "Data" / "KubrioData.s3db";
+  kubrio::test::SqliteLockHolder holder(file);
+  ASSERT_TRUE(holder.Locked());
+
+  const auto start = std::chrono::steady_clock::now();
+  TDMdatabase dm(base);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(dm.Ready());
+  EXPECT_TRUE(dm.Busy());
+  const std::string busy = DescribeSqliteError(SQLITE_BUSY, "database is locked", file);
+  EXPECT_EQ(dm.StartupError(), busy);
+  EXPECT_THROW(dm.init(), TStoreError);
+  EXPECT_FALSE(dm.Retry());
+  EXPECT_EQ(dm.StartupError(), busy);
+
+  holder.Release();
+  ASSERT_TRUE(dm.Retry()) << dm.StartupError();
+  EXPECT_TRUE(dm.Ready());
+  EXPECT_FALSE(dm.Busy());
+  EXPECT_EQ(dm.StartupError(), "");
+  EXPECT_EQ(dm.DBVersion(), 101);
+  auto q = dm.getFDQuery();
+  EXPECT_GT(InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "5"), 0);
+}
 
 TEST(DataModule, EachBaseFolderHasItsOwnDatabase) {
   QTemporaryDir one;
