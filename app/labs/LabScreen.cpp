@@ -101,6 +101,9 @@ bool LabScreen::Impl::NeedDatabase() {
     if (!FDQryAux) FDQryAux = db->getFDQuery();
     ready = true;
   });
+  // The version check that was missed may have rebuilt the file.
+  if (const std::string notice = db->TakeNotice(); !notice.empty())
+    ShowLabMessage(hooks, QString::fromStdString(notice));
   return ready;
 }
 

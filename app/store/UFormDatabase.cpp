@@ -1,11 +1,16 @@
 #include "store/UFormDatabase.h"
 
 #include <SQLiteCpp/Database.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
 #include "store/Connection.h"
@@ -37,6 +42,43 @@ int SqliteCodeOf(const std::exception& error) {
 
 TStoreError SqliteError(int code, const fs::path& path) {
   return TStoreError(DescribeSqliteError(code, sqlite3_errstr(code), path), code);
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+// Renames without ever replacing an existing file; false when `to` exists.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) throw std::system_error(errno, std::generic_category());
+  // A file system without the flag: the check and the rename are two steps there.
+  std::error_code ec;
+  if (fs::exists(to, ec)) return false;
+  fs::rename(from, to);
+  return true;
+}
+
+// Moves the database file to KubrioData-<version>-<date>.s3db.bak beside it, with -2, -3, ...
+// when that name is taken, and returns where it went.
+fs::path PutAside(const fs::path& file, std::int32_t version) {
+  const std::string stem = "KubrioData-" + std::to_string(version) + "-" + Today();
+  for (int n = 1;; ++n) {
+    const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
+    const fs::path target = file.parent_path() / (stem + suffix + ".s3db.bak");
+    try {
+      if (RenameNoReplace(file, target)) return target;
+    } catch (const std::system_error& e) {
+      throw TStoreError("O banco de dados antigo não pôde ser guardado, e nada foi apagado. " +
+                        DescribeSystemError(e.code().value(), target));
+    }
+  }
 }
 
 }  // namespace
@@ -249,7 +291,7 @@ void TDMdatabase::StoreAppVersion(TFDQuery& query) {
 
 void TDMdatabase::reinit() {
   std::lock_guard lock(FConnection->mutex);
-  ClearWorkDirs(FWorkDir);
+  const fs::path oldFile = ClearWorkDirs(FWorkDir);
   try {
     SetWorkDir(FWorkDir);
   } catch (const std::exception& e) {
@@ -257,16 +299,35 @@ void TDMdatabase::reinit() {
     throw;
   }
   Connect();
+  if (!oldFile.empty()) {
+    FNotice =
+        "O banco de dados era de uma versão antiga, e um novo foi criado. O antigo foi "
+        "guardado em " +
+        oldFile.string() + ".";
+  }
 }
 
-void TDMdatabase::ClearWorkDirs(const fs::path& path) {
+fs::path TDMdatabase::ClearWorkDirs(const fs::path& path) {
   std::lock_guard lock(FConnection->mutex);
   if (FConnection->inTransaction) {
     throw TStoreError("O banco de dados não pode ser refeito durante uma transação");
   }
   FFirstTimeConnected = false;
   Disconnect("O banco de dados está sendo refeito");
-  for (const auto& folder : {path / "Logs", path / "Firmwares", path / "Data"}) {
+  // The user's labs live in the old file: it is put aside before anything is deleted.
+  fs::path putAside;
+  const auto oldDatabase = path / "Data" / schema::kDatabaseFileName;
+  std::error_code ec;
+  if (fs::exists(oldDatabase, ec)) {
+    try {
+      putAside = PutAside(oldDatabase, FDBversion);
+    } catch (const TStoreError& e) {
+      Disconnect(e.what());
+      throw;
+    }
+  }
+  // Downloads come again; Data keeps the files put aside by this and earlier rebuilds.
+  for (const auto& folder : {path / "Logs", path / "Firmwares"}) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
       std::error_code entryEc;
@@ -275,13 +336,7 @@ void TDMdatabase::ClearWorkDirs(const fs::path& path) {
     // Not recursive: a folder that still holds sub-folders stays.
     fs::remove(folder, ec);
   }
-  std::error_code ec;
-  const auto oldDatabase = path / "Data" / schema::kDatabaseFileName;
-  if (fs::exists(oldDatabase, ec)) {
-    const auto text = "Não foi possível apagar o banco de dados antigo " + oldDatabase.string();
-    Disconnect(text);
-    throw TStoreError(text);
-  }
+  return putAside;
 }
 
 }  // namespace kubrio::store

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "store/StoreError.h"
 #include "store/TFDQuery.h"
@@ -50,7 +51,8 @@ class TDMdatabase {
   TDMdatabase(const TDMdatabase&) = delete;
   TDMdatabase& operator=(const TDMdatabase&) = delete;
 
-  // Version check; rebuilds a database older than the current format. Throws TStoreError.
+  // Version check; rebuilds a database older than the current format, after putting the old
+  // file aside in the Data folder (TakeNotice() then tells where). Throws TStoreError.
   void init();
   // Opens the database and runs the version check where that has not succeeded yet. False
   // when it still fails; StartupError() says why. UI thread only, like init().
@@ -65,6 +67,8 @@ class TDMdatabase {
   const std::string& StartupError() const { return FStartupError; }
   // The last attempt failed because another program holds the file locked.
   bool Busy() const { return IsBusyCode(FStartupErrorCode); }
+  // What the user must hear once about the last rebuild (where the old file went); empty after.
+  std::string TakeNotice() { return std::exchange(FNotice, {}); }
 
   const std::filesystem::path& WorkDir() const { return FWorkDir; }
   const std::filesystem::path& WorkDirData() const { return FWorkDirData; }
@@ -85,7 +89,8 @@ class TDMdatabase {
   bool CheckDBVersion(TFDQuery& query);
   void StoreAppVersion(TFDQuery& query);
   void reinit();
-  void ClearWorkDirs(const std::filesystem::path& path);
+  // Returns where the old database file was put aside (empty when there was none).
+  std::filesystem::path ClearWorkDirs(const std::filesystem::path& path);
   void Disconnect(const std::string& reason, int sqliteCode = 0);
   // Keeps why the database is not ready, for StartupError() and Busy().
   void Remember(const std::exception& error);
@@ -103,6 +108,7 @@ class TDMdatabase {
   std::string FStartupError;
   int FStartupErrorCode = 0;
   bool FInitDone = false;
+  std::string FNotice;
 };
 
 }  // namespace kubrio::store

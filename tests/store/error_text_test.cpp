@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sqlite3.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <cerrno>
@@ -94,30 +91,6 @@ TEST(SystemErrorText, NamesThePathAndKeepsTheSystemsWords) {
                 "(Read-only file system)");
 }
 
-// Root passes every permission check: while it lives, this thread runs without that power, as
-// a user would. Capabilities belong to the thread, and the permitted set keeps it for later.
-class AsPlainUser {
- public:
-  AsPlainUser() {
-    if (geteuid() != 0) return;
-    if (syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
-    dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    dropped_ = syscall(SYS_capset, &header_, dropped) == 0;
-  }
-  ~AsPlainUser() {
-    if (dropped_) syscall(SYS_capset, &header_, saved_);
-  }
-  AsPlainUser(const AsPlainUser&) = delete;
-  AsPlainUser& operator=(const AsPlainUser&) = delete;
-  bool Works() const { return geteuid() != 0 || dropped_; }
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool dropped_ = false;
-};
-
 TEST(StoreErrorText, ReadOnlyFileIsToldAtStart) {
   QTemporaryDir dir;
   const fs::path base = test::PathOf(dir);
@@ -125,7 +98,7 @@ TEST(StoreErrorText, ReadOnlyFileIsToldAtStart) {
   const fs::path file = base / "Data" / "KubrioData.s3db";
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-  AsPlainUser user;
+  test::AsPlainUser user;
   if (!user.Works()) GTEST_SKIP() << "cannot drop root's file permission override";
   TDMdatabase dm(base);
   EXPECT_FALSE(dm.HasDatabase());
