@@ -14,6 +14,7 @@
 #include "labs/LabScreenImpl.h"
 #include "link/FrameSender.h"
 #include "store/Schema.h"
+#include "store/StoreError.h"
 #include "store/UKubDataBase.h"
 #include "widgets/MessageBox.h"
 
@@ -87,9 +88,23 @@ LabScreen::Impl::Impl(LabScreen* q_, link::KitSession& s, link::KitEndpoint& e,
 }
 
 bool LabScreen::Impl::NeedDatabase() {
-  if (db && FDQry && FDQryAux) return true;
-  ShowLabMessage(hooks, QString::fromUtf8(kNoDatabaseText));
-  return false;
+  if (db && db->Ready() && FDQry && FDQryAux) return true;
+  if (!db) {
+    ShowLabMessage(hooks, QString::fromUtf8(kNoDatabaseText));
+    return false;
+  }
+  // Another program may have held the file, or the user mended it: each visit tries again.
+  bool ready = false;
+  Guarded([&] {
+    if (!db->Retry()) throw store::TStoreError(db->StartupError());
+    if (!FDQry) FDQry = db->getFDQuery();
+    if (!FDQryAux) FDQryAux = db->getFDQuery();
+    ready = true;
+  });
+  // The version check that was missed may have rebuilt the file.
+  if (const std::string notice = db->TakeNotice(); !notice.empty())
+    ShowLabMessage(hooks, QString::fromStdString(notice));
+  return ready;
 }
 
 bool LabScreen::Impl::KitLinkGuard() {
@@ -569,7 +584,8 @@ void LabScreen::AttachDatabase(store::TDMdatabase* db) {
   d->FDQry.reset();
   d->FDQryAux.reset();
   d->db = db;
-  if (!db) return;
+  // Without a database yet the pages ask again when the user opens them.
+  if (!db || !db->HasDatabase()) return;
   d->FDQry = db->getFDQuery();
   d->FDQryAux = db->getFDQuery();
 }

@@ -48,8 +48,9 @@ class LabScreen : public QObject {
   QWidget* LabFilesPage();   // content of TabLabFiles
   QWidget* LabEventsPage();  // content of TabLabEvents
 
-  // The data module exists only after the main screen; FormShow hands it over (may be null
-  // when the database could not be opened: the pages then refuse with a message).
+  // The data module exists only after the main screen; FormShow hands it over. While its
+  // database is not ready (held by another program, damaged) the pages try it again each time
+  // they are used, and say why they cannot open.
   void AttachDatabase(store::TDMdatabase* db);
 
   void OpenLabActivity(int labType);  // enKBrioContext 5..7

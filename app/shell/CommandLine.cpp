@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -107,6 +108,28 @@ void ResolveDataDir(ShellOptions& options, const QString& given, bool userData,
   options.dataDir = QDir::cleanPath(QDir::current().absoluteFilePath(dir));
 }
 
+// Qt's parser words its refusals in English; the user reads them in Portuguese.
+QString ParserErrorText(const QCommandLineParser& parser) {
+  const QString help = QStringLiteral(" Use --help para ver as opções.");
+  if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+    QStringList typed;
+    for (const QString& name : unknown)
+      typed << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    return (unknown.size() == 1 ? QStringLiteral("Opção desconhecida: %1.")
+                                : QStringLiteral("Opções desconhecidas: %1."))
+               .arg(typed.join(QStringLiteral(", "))) +
+           help;
+  }
+  const QString english = parser.errorText();
+  static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.$"));
+  static const QRegularExpression unexpected(QStringLiteral("^Unexpected value after '(.*)'\\.$"));
+  if (const auto m = missing.match(english); m.hasMatch())
+    return QStringLiteral("Falta o valor da opção %1.").arg(m.captured(1)) + help;
+  if (const auto m = unexpected.match(english); m.hasMatch())
+    return QStringLiteral("A opção %1 não leva valor.").arg(m.captured(1)) + help;
+  return english;
+}
+
 }  // namespace
 
 QString UserDataFolder() {
@@ -155,8 +178,7 @@ ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings) {
   parser.addOptions(QtOptions());
 
   if (!parser.parse(args)) {
-    options.exitText =
-        QStringLiteral("kubrio: %1\n%2Veja kubrio --help.\n").arg(parser.errorText(), kUsage);
+    options.exitText = QStringLiteral("kubrio: %1\n%2").arg(ParserErrorText(parser), kUsage);
     options.exitWithError = true;
     return options;
   }

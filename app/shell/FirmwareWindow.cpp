@@ -11,6 +11,8 @@ namespace kubrio::shell {
 QDialog* CreateFirmwareWindow(QWidget& parent, store::TDMdatabase* db,
                               link::TKubConnectivity& connectivity, firmware::TFrmREST& rest) {
   firmware::TFrmFirmwareNeeds needs;
+  // The database may have been held by another program at start.
+  if (db) db->Retry();
   needs.Database = db && db->HasDatabase() ? db : nullptr;
   needs.Rest = &rest;
   needs.WorkDir = db ? QString::fromStdString(db->WorkDir().string()) : QDir::currentPath();

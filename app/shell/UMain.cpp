@@ -348,11 +348,20 @@ void TFMain::InitData() {
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
   }
-  labs_->AttachDatabase(DMdatabase && DMdatabase->HasDatabase() ? DMdatabase : nullptr);
+  labs_->AttachDatabase(DMdatabase);
+  QString notice;
+  if (DMdatabase) {
+    // A file held by another program is told by the lab pages, which try it again.
+    if (DMdatabase->Busy()) error.clear();
+    // A rebuilt database is told once, with where the old file went.
+    notice = QString::fromStdString(DMdatabase->TakeNotice());
+  }
   // Shown once the window is up, so the box has the menu behind it.
-  if (!error.isEmpty())
-    QMetaObject::invokeMethod(
-        this, [this, error] { ShowMessage(error); }, Qt::QueuedConnection);
+  for (const QString& text : {notice, error}) {
+    if (!text.isEmpty())
+      QMetaObject::invokeMethod(
+          this, [this, text] { ShowMessage(text); }, Qt::QueuedConnection);
+  }
 }
 
 void TFMain::closeEvent(QCloseEvent* event) {

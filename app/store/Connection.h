@@ -2,9 +2,13 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+
+#include "store/StoreError.h"
 
 namespace kubrio::store {
 
@@ -17,10 +21,19 @@ struct TConnection {
   // Everything below is guarded by mutex.
   std::unique_ptr<SQLite::Database> db;
   std::string unavailable;  // why there is no db, shown to whoever asks for it
+  int unavailableCode = 0;  // SQLite's code behind it, if any
   bool inTransaction = false;
+  std::filesystem::path path;  // the database file, set by each opening
+  // Set once when the module is made: the thread that made it (the UI thread) never waits long.
+  std::thread::id uiThread;
 
   // The open database, or a TStoreError with the reason there is none. Caller holds mutex.
   SQLite::Database& Require();
+  // Opens path. Another program holding the file locked is waited for briefly on the UI thread,
+  // longer on a worker.
+  void Open();
+  // A failure of SQLite told in the user's words, with the file's path.
+  TStoreError Describe(const SQLite::Exception& e) const;
 };
 
 }  // namespace kubrio::store

@@ -1,14 +1,32 @@
 #pragma once
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace kubrio::store {
 
-// Every failure of the data store; what() is the text shown to the user.
+// Every failure of the data store; what() is the text shown to the user. sqliteCode keeps
+// SQLite's result code where SQLite raised it (0 otherwise), so callers can tell a busy file.
 class TStoreError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit TStoreError(const std::string& text, int sqliteCode = 0)
+      : std::runtime_error(text), sqliteCode_(sqliteCode) {}
+  int SqliteCode() const { return sqliteCode_; }
+  bool Busy() const;
+
+ private:
+  int sqliteCode_;
 };
+
+// What went wrong with the database file at path and what the user can do, in Portuguese,
+// followed by SQLite's own text in parentheses. code: SQLite's result code, plain or extended.
+std::string DescribeSqliteError(int code, std::string_view original,
+                                const std::filesystem::path& path);
+// The same for a failed system call on path (an errno value).
+std::string DescribeSystemError(int error, const std::filesystem::path& path);
+// Another connection (another program, as a rule) holds the file locked.
+bool IsBusyCode(int code);
 
 }  // namespace kubrio::store

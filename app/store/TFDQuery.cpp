@@ -69,16 +69,19 @@ TFDQuery::TFDQuery(std::shared_ptr<TConnection> connection) : FConnection(std::m
 
 TFDQuery::~TFDQuery() { Close(); }
 
+// Callers map list positions to rows: the order is said in SQL, never left to SQLite's scan.
 void TFDQuery::Open(std::string_view table) {
   const auto& def = schema::RequireTable(table);
-  OpenSelect(def, "SELECT * FROM " + std::string(def.name), {});
+  OpenSelect(def, "SELECT * FROM " + std::string(def.name) + " ORDER BY ID", {});
 }
 
 void TFDQuery::Open(std::string_view table, std::string_view column, const TValue& value) {
   const auto& def = schema::RequireTable(table);
   const auto name = schema::RequireColumn(def, column);
-  OpenSelect(def, "SELECT * FROM " + std::string(def.name) + " WHERE " + std::string(name) + " = ?",
-             {value});
+  OpenSelect(
+      def,
+      "SELECT * FROM " + std::string(def.name) + " WHERE " + std::string(name) + " = ? ORDER BY ID",
+      {value});
 }
 
 void TFDQuery::OpenSelect(const schema::TTableDef& table, const std::string& sql,
@@ -97,6 +100,9 @@ void TFDQuery::OpenSelect(const schema::TTableDef& table, const std::string& sql
       for (int i = 0; i < columns; ++i) row.push_back(ReadColumn(stmt.getColumn(i)));
       FRows.push_back(std::move(row));
     }
+  } catch (const SQLite::Exception& e) {
+    Close();
+    throw FConnection->Describe(e);
   } catch (...) {
     Close();
     throw;
@@ -109,9 +115,13 @@ void TFDQuery::OpenSelect(const schema::TTableDef& table, const std::string& sql
 int TFDQuery::ExecSQL(const std::string& sql, const std::vector<TValue>& params) {
   Close();
   std::lock_guard lock(FConnection->mutex);
-  SQLite::Statement stmt(FConnection->Require(), sql);
-  Bind(stmt, params);
-  return stmt.exec();
+  try {
+    SQLite::Statement stmt(FConnection->Require(), sql);
+    Bind(stmt, params);
+    return stmt.exec();
+  } catch (const SQLite::Exception& e) {
+    throw FConnection->Describe(e);
+  }
 }
 
 void TFDQuery::Close() {
@@ -237,6 +247,16 @@ TFDQuery::TRow TFDQuery::ReadRow(const schema::TTableDef& table, std::int64_t id
 
 void TFDQuery::Post() {
   if (FState == TState::Browse || FState == TState::Inactive) return;
+  try {
+    PostPending();
+  } catch (const SQLite::Exception& e) {
+    throw FConnection->Describe(e);
+  }
+  FPending.clear();
+  FState = TState::Browse;
+}
+
+void TFDQuery::PostPending() {
   auto& db = FConnection->Require();
   const std::string table(FTable->name);
   std::vector<TValue> params;
@@ -278,8 +298,6 @@ void TFDQuery::Post() {
     if (stmt.exec() == 0) throw TStoreError("Registro não encontrado: ID " + std::to_string(id));
     FRows[FRecNo - 1] = ReadRow(*FTable, newId);
   }
-  FPending.clear();
-  FState = TState::Browse;
 }
 
 void TFDQuery::Cancel() {

@@ -35,8 +35,8 @@ class TFDQuery {
   TFDQuery(const TFDQuery&) = delete;
   TFDQuery& operator=(const TFDQuery&) = delete;
 
-  // "SELECT * FROM table", or "... WHERE column = ?" with value bound. Names must be known
-  // constants of the schema. Leaves the query on the first row.
+  // "SELECT * FROM table", or "... WHERE column = ?" with value bound, in ascending ID order.
+  // Names must be known constants of the schema. Leaves the query on the first row.
   void Open(std::string_view table);
   void Open(std::string_view table, std::string_view column, const TValue& value);
   // A statement that returns no rows; sql must be program text, values go in params.
@@ -81,6 +81,8 @@ class TFDQuery {
   void OpenSelect(const schema::TTableDef& table, const std::string& sql,
                   const std::vector<TValue>& params);
   TRow ReadRow(const schema::TTableDef& table, std::int64_t id);
+  // The SQL of Post; SQLite's errors leave it untold.
+  void PostPending();
   int FieldIndex(std::string_view column) const;
   const TRow& CurrentRow() const;
   void RequireBrowse(const char* what) const;

@@ -1,11 +1,17 @@
 #include "store/UFormDatabase.h"
 
 #include <SQLiteCpp/Database.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <system_error>
+#include <thread>
 
 #include "store/Connection.h"
 #include "store/Schema.h"
@@ -14,8 +20,6 @@
 namespace kubrio::store {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr int kBusyTimeoutMs = 5000;
 
 // An existing, non-empty file that does not start with SQLite's header is someone else's file:
 // opening it would let SQLite fail late or, worse, write into it.
@@ -31,8 +35,50 @@ bool LooksLikeSqlite(const fs::path& path) {
   return std::equal(head.begin(), head.end(), std::begin(kHeader));
 }
 
-std::string OpenError(const fs::path& path, const std::string& reason) {
-  return "Não foi possível abrir o banco de dados " + path.string() + ": " + reason;
+int SqliteCodeOf(const std::exception& error) {
+  const auto* storeError = dynamic_cast<const TStoreError*>(&error);
+  return storeError ? storeError->SqliteCode() : 0;
+}
+
+TStoreError SqliteError(int code, const fs::path& path) {
+  return TStoreError(DescribeSqliteError(code, sqlite3_errstr(code), path), code);
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+// Renames without ever replacing an existing file; false when `to` exists.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) throw std::system_error(errno, std::generic_category());
+  // A file system without the flag: the check and the rename are two steps there.
+  std::error_code ec;
+  if (fs::exists(to, ec)) return false;
+  fs::rename(from, to);
+  return true;
+}
+
+// Moves the database file to KubrioData-<version>-<date>.s3db.bak beside it, with -2, -3, ...
+// when that name is taken, and returns where it went.
+fs::path PutAside(const fs::path& file, std::int32_t version) {
+  const std::string stem = "KubrioData-" + std::to_string(version) + "-" + Today();
+  for (int n = 1;; ++n) {
+    const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
+    const fs::path target = file.parent_path() / (stem + suffix + ".s3db.bak");
+    try {
+      if (RenameNoReplace(file, target)) return target;
+    } catch (const std::system_error& e) {
+      throw TStoreError("O banco de dados antigo não pôde ser guardado, e nada foi apagado. " +
+                        DescribeSystemError(e.code().value(), target));
+    }
+  }
 }
 
 }  // namespace
@@ -41,7 +87,11 @@ TDMdatabase::Transaction::Transaction(std::shared_ptr<TConnection> connection)
     : FConnection(std::move(connection)), FLock(FConnection->mutex) {
   auto& db = FConnection->Require();
   if (FConnection->inTransaction) throw TStoreError("Já existe uma transação aberta");
-  db.exec("BEGIN IMMEDIATE");
+  try {
+    db.exec("BEGIN IMMEDIATE");
+  } catch (const SQLite::Exception& e) {
+    throw FConnection->Describe(e);
+  }
   FConnection->inTransaction = true;
 }
 
@@ -62,7 +112,11 @@ TDMdatabase::Transaction::~Transaction() {
 
 void TDMdatabase::Transaction::commit() {
   if (FDone) throw TStoreError("Transação já encerrada");
-  FConnection->Require().exec("COMMIT");
+  try {
+    FConnection->Require().exec("COMMIT");
+  } catch (const SQLite::Exception& e) {
+    throw FConnection->Describe(e);
+  }
   FDone = true;
   FConnection->inTransaction = false;
   FLock.unlock();
@@ -78,22 +132,30 @@ std::string TDMdatabase::DefaultAppVersion() {
 
 TDMdatabase::TDMdatabase(fs::path base, std::string appVersion)
     : FConnection(std::make_shared<TConnection>()), FBuildVersion(std::move(appVersion)) {
+  FConnection->uiThread = std::this_thread::get_id();
   FConnection->unavailable = "Banco de dados não aberto";
+  FWorkDir = std::move(base);
   try {
-    SetWorkDir(base);
+    SetWorkDir(FWorkDir);
     Connect();
   } catch (const std::exception& e) {
-    FStartupError = e.what();
-    Disconnect(FStartupError);
+    Remember(e);
   }
 }
 
 TDMdatabase::~TDMdatabase() { Disconnect("O módulo de dados foi encerrado"); }
 
-void TDMdatabase::Disconnect(const std::string& reason) {
+void TDMdatabase::Disconnect(const std::string& reason, int sqliteCode) {
   std::lock_guard lock(FConnection->mutex);
   FConnection->db.reset();
   FConnection->unavailable = reason;
+  FConnection->unavailableCode = sqliteCode;
+}
+
+void TDMdatabase::Remember(const std::exception& error) {
+  FStartupError = error.what();
+  FStartupErrorCode = SqliteCodeOf(error);
+  if (!HasDatabase()) Disconnect(FStartupError, FStartupErrorCode);
 }
 
 bool TDMdatabase::HasDatabase() const {
@@ -120,15 +182,13 @@ void TDMdatabase::SetWorkDir(const fs::path& path) {
 void TDMdatabase::Connect() {
   std::lock_guard lock(FConnection->mutex);
   FConnection->db.reset();
+  FConnection->path = FDatabasePath;
   try {
-    if (!LooksLikeSqlite(FDatabasePath)) {
-      throw TStoreError(OpenError(FDatabasePath, "o arquivo não é um banco de dados SQLite"));
-    }
+    if (!LooksLikeSqlite(FDatabasePath)) throw SqliteError(SQLITE_NOTADB, FDatabasePath);
     try {
-      FConnection->db = std::make_unique<SQLite::Database>(
-          FDatabasePath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+      FConnection->Open();
       if (sqlite3_db_readonly(FConnection->db->getHandle(), "main") == 1) {
-        throw TStoreError(OpenError(FDatabasePath, "o arquivo só pode ser lido"));
+        throw SqliteError(SQLITE_READONLY, FDatabasePath);
       }
       FDConnectionAfterConnect();
       // A read-only folder or a full disk shows up only when a page is written: try one now,
@@ -144,10 +204,12 @@ void TDMdatabase::Connect() {
       }
       db.exec("ROLLBACK");
     } catch (const SQLite::Exception& e) {
-      throw TStoreError(OpenError(FDatabasePath, e.what()));
+      throw FConnection->Describe(e);
     }
   } catch (const std::exception& e) {
-    Disconnect(e.what());
+    // The file may be another one when the user tries again: the schema is checked afresh.
+    FFirstTimeConnected = false;
+    Disconnect(e.what(), SqliteCodeOf(e));
     throw;
   }
 }
@@ -174,12 +236,35 @@ std::unique_ptr<TFDQuery> TDMdatabase::getFDQuery() {
 TDMdatabase::Transaction TDMdatabase::beginTransaction() { return Transaction(FConnection); }
 
 void TDMdatabase::init() {
-  auto query = getFDQuery();
-  if (CheckDBVersion(*query)) {
-    query.reset();
-    reinit();
-    query = getFDQuery();
-    StoreAppVersion(*query);
+  try {
+    auto query = getFDQuery();
+    if (CheckDBVersion(*query)) {
+      query.reset();
+      reinit();
+      query = getFDQuery();
+      StoreAppVersion(*query);
+    }
+  } catch (const std::exception& e) {
+    Remember(e);
+    throw;
+  }
+  FInitDone = true;
+  FStartupError.clear();
+  FStartupErrorCode = 0;
+}
+
+bool TDMdatabase::Retry() {
+  if (Ready()) return true;
+  try {
+    if (!HasDatabase()) {
+      SetWorkDir(FWorkDir);
+      Connect();
+    }
+    init();
+    return true;
+  } catch (const std::exception& e) {
+    Remember(e);
+    return false;
   }
 }
 
@@ -206,7 +291,7 @@ void TDMdatabase::StoreAppVersion(TFDQuery& query) {
 
 void TDMdatabase::reinit() {
   std::lock_guard lock(FConnection->mutex);
-  ClearWorkDirs(FWorkDir);
+  const fs::path oldFile = ClearWorkDirs(FWorkDir);
   try {
     SetWorkDir(FWorkDir);
   } catch (const std::exception& e) {
@@ -214,16 +299,35 @@ void TDMdatabase::reinit() {
     throw;
   }
   Connect();
+  if (!oldFile.empty()) {
+    FNotice =
+        "O banco de dados era de uma versão antiga, e um novo foi criado. O antigo foi "
+        "guardado em " +
+        oldFile.string() + ".";
+  }
 }
 
-void TDMdatabase::ClearWorkDirs(const fs::path& path) {
+fs::path TDMdatabase::ClearWorkDirs(const fs::path& path) {
   std::lock_guard lock(FConnection->mutex);
   if (FConnection->inTransaction) {
     throw TStoreError("O banco de dados não pode ser refeito durante uma transação");
   }
   FFirstTimeConnected = false;
   Disconnect("O banco de dados está sendo refeito");
-  for (const auto& folder : {path / "Logs", path / "Firmwares", path / "Data"}) {
+  // The user's labs live in the old file: it is put aside before anything is deleted.
+  fs::path putAside;
+  const auto oldDatabase = path / "Data" / schema::kDatabaseFileName;
+  std::error_code ec;
+  if (fs::exists(oldDatabase, ec)) {
+    try {
+      putAside = PutAside(oldDatabase, FDBversion);
+    } catch (const TStoreError& e) {
+      Disconnect(e.what());
+      throw;
+    }
+  }
+  // Downloads come again; Data keeps the files put aside by this and earlier rebuilds.
+  for (const auto& folder : {path / "Logs", path / "Firmwares"}) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
       std::error_code entryEc;
@@ -232,13 +336,7 @@ void TDMdatabase::ClearWorkDirs(const fs::path& path) {
     // Not recursive: a folder that still holds sub-folders stays.
     fs::remove(folder, ec);
   }
-  std::error_code ec;
-  const auto oldDatabase = path / "Data" / schema::kDatabaseFileName;
-  if (fs::exists(oldDatabase, ec)) {
-    const auto text = "Não foi possível apagar o banco de dados antigo " + oldDatabase.string();
-    Disconnect(text);
-    throw TStoreError(text);
-  }
+  return putAside;
 }
 
 }  // namespace kubrio::store

@@ -5,7 +5,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
+#include "store/StoreError.h"
 #include "store/TFDQuery.h"
 
 namespace kubrio::store {
@@ -17,7 +19,8 @@ struct TConnection;
 //
 // Creation never throws. When the folders or the database cannot be made ready, the module
 // stays without a database: StartupError() holds the text for the user, init() throws it, and
-// getFDQuery() and Transaction refuse with it. The program keeps running.
+// getFDQuery() and Transaction refuse with it. The program keeps running, and Retry() tries
+// again (another program may have let go of the file, or the user mended it).
 class TDMdatabase {
  public:
   // A transaction on the shared connection. It holds the connection lock for its whole life,
@@ -48,13 +51,24 @@ class TDMdatabase {
   TDMdatabase(const TDMdatabase&) = delete;
   TDMdatabase& operator=(const TDMdatabase&) = delete;
 
-  // Version check; rebuilds a database older than the current format. Throws TStoreError.
+  // Version check; rebuilds a database older than the current format, after putting the old
+  // file aside in the Data folder (TakeNotice() then tells where). Throws TStoreError.
   void init();
+  // Opens the database and runs the version check where that has not succeeded yet. False
+  // when it still fails; StartupError() says why. UI thread only, like init().
+  bool Retry();
   std::unique_ptr<TFDQuery> getFDQuery();
   [[nodiscard]] Transaction beginTransaction();
 
   bool HasDatabase() const;
+  // Open and version-checked.
+  bool Ready() const { return FInitDone && HasDatabase(); }
+  // Why the database is not ready; empty once it is.
   const std::string& StartupError() const { return FStartupError; }
+  // The last attempt failed because another program holds the file locked.
+  bool Busy() const { return IsBusyCode(FStartupErrorCode); }
+  // What the user must hear once about the last rebuild (where the old file went); empty after.
+  std::string TakeNotice() { return std::exchange(FNotice, {}); }
 
   const std::filesystem::path& WorkDir() const { return FWorkDir; }
   const std::filesystem::path& WorkDirData() const { return FWorkDirData; }
@@ -75,8 +89,11 @@ class TDMdatabase {
   bool CheckDBVersion(TFDQuery& query);
   void StoreAppVersion(TFDQuery& query);
   void reinit();
-  void ClearWorkDirs(const std::filesystem::path& path);
-  void Disconnect(const std::string& reason);
+  // Returns where the old database file was put aside (empty when there was none).
+  std::filesystem::path ClearWorkDirs(const std::filesystem::path& path);
+  void Disconnect(const std::string& reason, int sqliteCode = 0);
+  // Keeps why the database is not ready, for StartupError() and Busy().
+  void Remember(const std::exception& error);
 
   std::shared_ptr<TConnection> FConnection;
   std::filesystem::path FWorkDir;
@@ -89,6 +106,9 @@ class TDMdatabase {
   std::string FAPPversion;
   std::string FBuildVersion;
   std::string FStartupError;
+  int FStartupErrorCode = 0;
+  bool FInitDone = false;
+  std::string FNotice;
 };
 
 }  // namespace kubrio::store

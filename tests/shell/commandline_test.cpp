@@ -112,6 +112,37 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"Help", {"--help"}, {}, {}, {}, 0, {}, false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct RefusalCase {
+  const char* name;
+  QStringList args;
+  QString text;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+// Qt's parser refuses in English; the user reads what is wrong and what to do in Portuguese.
+TEST_P(CommandLineRefusal, SaysWhatIsWrongInPortuguese) {
+  QTemporaryDir dir;
+  QSettings settings(dir.filePath(QStringLiteral("kubrio.ini")), QSettings::IniFormat);
+  const ShellOptions o =
+      ParseCommandLine(QStringList{QStringLiteral("kubrio")} + GetParam().args, settings);
+  EXPECT_TRUE(o.exitWithError);
+  EXPECT_EQ(o.exitText, QStringLiteral("kubrio: ") + GetParam().text +
+                            QStringLiteral(" Use --help para ver as opções.\nUso: kubrio [opções]\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineRefusal,
+    ::testing::Values(
+        RefusalCase{"UnknownLong", {"--fly"}, "Opção desconhecida: --fly."},
+        RefusalCase{"UnknownShort", {"-x"}, "Opção desconhecida: -x."},
+        RefusalCase{"TwoUnknown", {"--fly", "--swim"}, "Opções desconhecidas: --fly, --swim."},
+        RefusalCase{"MissingValue", {"--kit"}, "Falta o valor da opção --kit."},
+        RefusalCase{"UnexpectedValue", {"--simulate=sim"}, "A opção --simulate não leva valor."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kubrio::shell
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QTemporaryDir>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
+#include "fixtures/SqliteLockHolder.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/UFormDatabase.h"
@@ -89,30 +93,109 @@ TEST(DataModule, LaterStartChangesNothing) {
   EXPECT_EQ(ReadFile(base / "Firmwares" / "kit.bin"), "image");
 }
 
-TEST(DataModule, OldVersionIsRebuiltEmptyAndFoldersCleared) {
+// A database left at format 100 holding one lab file of the given name.
+void MakeOutdated(const fs::path& base, const std::string& name) {
+  TDMdatabase dm(base);
+  auto q = dm.getFDQuery();
+  InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "6");
+  q->SetField(schema::kNome, name);
+  q->Post();
+  q->Close();
+  ASSERT_TRUE(UpdateFieldByID(*q, schema::kTabApp, 1, schema::kDBVersion, std::int64_t{100}));
+}
+
+std::string LabFileNames(const fs::path& dbFile) {
+  SQLite::Database db(dbFile, SQLite::OPEN_READONLY);
+  return db.execAndGet("SELECT group_concat(Nome) FROM (SELECT Nome FROM TabLabFiles ORDER BY ID)")
+      .getString();
+}
+
+// An outdated database is rebuilt, but the user's file first goes to
+// Data/KubrioData-100-<date>.s3db.bak (a second rebuild that day gets -2 and leaves the first
+// alone), Logs and Firmwares are emptied, and the user hears once where the old file is.
+TEST(DataModule, OldVersionIsPutAsideThenRebuilt) {
   QTemporaryDir dir;
   const fs::path base = PathOf(dir);
-  {
-    TDMdatabase dm(base);
-    auto q = dm.getFDQuery();
-    InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "6");
-    ASSERT_TRUE(UpdateFieldByID(*q, schema::kTabApp, 1, schema::kDBVersion, std::int64_t{100}));
-  }
-  const std::vector<fs::path> files{base / "Logs" / "run.log", base / "Firmwares" / "blank.bin",
-                                    base / "Firmwares" / "boot_v1.7.bin",
-                                    base / "Data" / "notes.txt"};
-  for (const auto& f : files) WriteFile(f, "x");
+  const std::vector<fs::path> downloads{base / "Logs" / "run.log", base / "Firmwares" / "blank.bin",
+                                        base / "Firmwares" / "boot_v1.7.bin"};
+  const fs::path notes = base / "Data" / "notes.txt";
+  const std::regex dated(R"(KubrioData-100-\d{4}-\d{2}-\d{2}(-2)?\.s3db\.bak)");
+  std::vector<fs::path> backups;
 
-  TDMdatabase dm(base, "9.9.9.9");
-  ASSERT_NO_THROW(dm.init());
-  EXPECT_EQ(dm.DBVersion(), 100);  // as read before the rebuild
-  for (const auto& f : files) EXPECT_FALSE(fs::exists(f)) << f;
-  const auto file = dm.DMdatabasePath();
-  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabApp WHERE ID = 1 AND DBVersion = 101"), 1);
-  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabLabFiles"), 0);
-  // The rebuilt module is fully usable.
-  auto q = dm.getFDQuery();
-  EXPECT_GT(InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "5"), 0);
+  for (const std::string name : {"Pisca", "Sirene"}) {
+    SCOPED_TRACE(name);
+    MakeOutdated(base, name);
+    for (const auto& f : downloads) WriteFile(f, "x");
+    WriteFile(notes, "minhas notas");
+
+    TDMdatabase dm(base, "9.9.9.9");
+    ASSERT_NO_THROW(dm.init());
+    EXPECT_EQ(dm.DBVersion(), 100);  // as read before the rebuild
+    for (const auto& f : downloads) EXPECT_FALSE(fs::exists(f)) << f;
+    EXPECT_EQ(ReadFile(notes), "minhas notas");
+
+    fs::path backup;
+    for (const auto& entry : fs::directory_iterator(base / "Data")) {
+      if (entry.path().extension() == ".bak" &&
+          std::find(backups.begin(), backups.end(), entry.path()) == backups.end())
+        backup = entry.path();
+    }
+    ASSERT_FALSE(backup.empty());
+    const std::string bakName = backup.filename().string();
+    EXPECT_TRUE(std::regex_match(bakName, dated)) << bakName;
+    if (!backups.empty()) {
+      const std::string first = backups.front().filename().string();
+      const std::string sameDay = first.substr(0, first.size() - 9) + "-2.s3db.bak";
+      EXPECT_TRUE(bakName == sameDay || bakName.find("-2.") == std::string::npos) << bakName;
+    }
+    EXPECT_EQ(LabFileNames(backup), name);
+    EXPECT_EQ(dm.TakeNotice(),
+              "O banco de dados era de uma versão antiga, e um novo foi criado. O antigo foi "
+              "guardado em " +
+                  backup.string() + ".");
+    EXPECT_EQ(dm.TakeNotice(), "");  // said once
+    backups.push_back(backup);
+
+    const auto file = dm.DMdatabasePath();
+    EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabApp WHERE ID = 1 AND DBVersion = 101"), 1);
+    EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabLabFiles"), 0);
+    // The rebuilt module is fully usable.
+    auto q = dm.getFDQuery();
+    EXPECT_GT(InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "5"), 0);
+  }
+  EXPECT_EQ(LabFileNames(backups.front()), "Pisca");
+}
+
+// When the old file cannot be put aside, nothing is deleted and the user is told why.
+TEST(DataModule, OldVersionThatCannotBePutAsideIsKept) {
+  QTemporaryDir dir;
+  const fs::path base = PathOf(dir);
+  MakeOutdated(base, "Pisca");
+  const fs::path download = base / "Firmwares" / "blank.bin";
+  WriteFile(download, "x");
+  TDMdatabase dm(base);
+  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+  const auto data = base / "Data";
+  fs::permissions(data, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  {
+    test::AsPlainUser user;
+    if (!user.Works()) GTEST_SKIP() << "cannot drop root's file permission override";
+    try {
+      dm.init();
+      ADD_FAILURE() << "rebuilt without a copy of the old file";
+    } catch (const TStoreError& e) {
+      const std::string expected =
+          "O banco de dados antigo não pôde ser guardado, e nada foi apagado. Sem permissão para "
+          "usar " +
+          (data / "KubrioData-100-").string();
+      EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
+    }
+  }
+  fs::permissions(data, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(LabFileNames(data / "KubrioData.s3db"), "Pisca");
+  EXPECT_EQ(ReadFile(download), "x");
+  EXPECT_EQ(dm.TakeNotice(), "");
 }
 
 TEST(DataModule, ForeignTablesStayAsTheyAreAndMissingOnesAreAdded) {
@@ -225,9 +308,8 @@ TEST_P(DataModuleOnForeignFile, ClearErrorAndFileUntouched) {
   {
     TDMdatabase dm(base);
     EXPECT_FALSE(dm.HasDatabase());
-    EXPECT_NE(dm.StartupError().find("Não foi possível abrir o banco de dados " + file.string()),
-              std::string::npos)
-        << dm.StartupError();
+    EXPECT_EQ(dm.StartupError(),
+              DescribeSqliteError(SQLITE_NOTADB, "file is not a database", file));
     EXPECT_THROW(dm.init(), TStoreError);
     EXPECT_THROW(dm.getFDQuery(), TStoreError);
   }
@@ -242,6 +324,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataModuleOnForeignFile,
                                                         std::string("SQLite format 3\0", 16) +
                                                             std::string(4096, '\xff')}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holding the file: the module gives up at once instead of SQLite's 5 s wait,
+// says so, and opens the file when asked again after the program let go.
+TEST(DataModule, FileHeldByAnotherProgramIsBusyUntilLetGo) {
+  QTemporaryDir dir;
+  const fs::path base = PathOf(dir);
+  { TDMdatabase prepare(base); }
+  const fs::path file = base / "Data" / "KubrioData.s3db";
+  kubrio::test::SqliteLockHolder holder(file);
+  ASSERT_TRUE(holder.Locked());
+
+  const auto start = std::chrono::steady_clock::now();
+  TDMdatabase dm(base);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(dm.Ready());
+  EXPECT_TRUE(dm.Busy());
+  const std::string busy = DescribeSqliteError(SQLITE_BUSY, "database is locked", file);
+  EXPECT_EQ(dm.StartupError(), busy);
+  EXPECT_THROW(dm.init(), TStoreError);
+  EXPECT_FALSE(dm.Retry());
+  EXPECT_EQ(dm.StartupError(), busy);
+
+  holder.Release();
+  ASSERT_TRUE(dm.Retry()) << dm.StartupError();
+  EXPECT_TRUE(dm.Ready());
+  EXPECT_FALSE(dm.Busy());
+  EXPECT_EQ(dm.StartupError(), "");
+  EXPECT_EQ(dm.DBVersion(), 101);
+  auto q = dm.getFDQuery();
+  EXPECT_GT(InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "5"), 0);
+}
 
 TEST(DataModule, EachBaseFolderHasItsOwnDatabase) {
   QTemporaryDir one;

@@ -196,7 +196,10 @@ TEST_F(TableHelpers, RenumberingInsideATransactionIsAllOrNothing) {
     q->Close();
     txn.commit();
   };
-  auto orders = [&] { return Scalar("SELECT group_concat(EvtOrder, '') FROM TabEventos"); };
+  auto orders = [&] {
+    return Scalar(
+        "SELECT group_concat(EvtOrder, '') FROM (SELECT EvtOrder FROM TabEventos ORDER BY ID)");
+  };
 
   EXPECT_THROW(renumber(true), TStoreError);
   EXPECT_EQ(orders(), 1346);
