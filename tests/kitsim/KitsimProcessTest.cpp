@@ -120,6 +120,8 @@ TEST(KitsimProcess, PrintsOneJsonLinePerDatagramAndSurvivesGarbage) {
     EXPECT_EQ(line[u"length"].toInt(), sent[i].bytes.size());
     EXPECT_EQ(line[u"source"].toString(), source);
     EXPECT_FALSE(line[u"time"].toString().isEmpty());
+    // Every line, garbage too, carries the simulated kit's state after it.
+    EXPECT_TRUE(line[u"kit"].isObject());
     // The first datagram from a source has no gap; the next ones measure it.
     EXPECT_EQ(line[u"gap_ms"].isNull(), i == 0);
     if (i > 0) {
@@ -130,6 +132,9 @@ TEST(KitsimProcess, PrintsOneJsonLinePerDatagramAndSurvivesGarbage) {
   EXPECT_EQ(drive[u"fields"][u"move"].toInt(), 2);
   EXPECT_EQ(drive[u"labels"][u"move"].toString(), QStringLiteral("FRENTE"));
   EXPECT_EQ(drive[u"fields"][u"speed"].toInt(), 100);
+  EXPECT_EQ(drive[u"kit"][u"activity_name"].toString(), QStringLiteral("KBRIO_EXPLORADOR"));
+  EXPECT_EQ(drive[u"kit"][u"move_name"].toString(), QStringLiteral("FRENTE"));
+  EXPECT_GT(drive[u"kit"][u"wheel_left"].toDouble(), 0.0);
 
   sim.process().terminate();  // SIGTERM
   ASSERT_TRUE(sim.process().waitForFinished(kWaitMs));

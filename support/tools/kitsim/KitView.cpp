@@ -29,6 +29,7 @@ const QColor kLamp(0xFF, 0xD4, 0x00);
 const QColor kSensorBlack(0xE5, 0x39, 0x35);
 const QColor kCaption(0x70, 0x70, 0x70);
 const QColor kPanel(0xFA, 0xFA, 0xFA);
+const QColor kTitle(0x17, 0x4E, 0xA6);
 
 constexpr double kCarHalfLengthM = 0.08;
 constexpr double kCarHalfWidthM = 0.05;
@@ -327,7 +328,7 @@ void KitView::DrawPanel(QPainter& p) const {
   const double fontPx =
       std::clamp(std::min(height() / 30.0, panelRect_.width() / 16.0), 10.0, 34.0);
   PanelWriter w(p, panelRect_, fontPx);
-  w.Value(QStringLiteral("SIMULAÇÃO"), true, kCarBody);
+  w.Value(QStringLiteral("SIMULAÇÃO"), true, kTitle);
   w.Small(QStringLiteral("comportamento aproximado,"));
   w.Small(QStringLiteral("não é o firmware do kit"));
   w.Gap();
