@@ -46,7 +46,6 @@ int main(int argc, char* argv[]) {
   DMdatabase = std::make_unique<store::TDMdatabase>();
   FMain.AttachDataModule(DMdatabase.get());
   FMain.show();
-  if (simulator) simulator->ShowWindow(&FMain);
   for (const QString& problem : problems)
     QTimer::singleShot(0, &FMain, [&FMain, problem] { FMain.ShowMessage(problem); });
 
