@@ -8,16 +8,11 @@
 #include <QUdpSocket>
 #include <random>
 
+#include "fixtures/FrameReceiver.h"
+
 namespace {
 
 constexpr int kWaitMs = 10000;
-
-// A loopback port nobody holds right now.
-quint16 FreePort() {
-  QUdpSocket probe;
-  EXPECT_TRUE(probe.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
-  return probe.localPort();
-}
 
 // Runs the real kitsim binary; stops it with SIGTERM when the test is done.
 class Kitsim {
@@ -81,7 +76,7 @@ struct Sent {
 };
 
 TEST(KitsimProcess, PrintsOneJsonLinePerDatagramAndSurvivesGarbage) {
-  const quint16 port = FreePort();
+  const quint16 port = kubrio::test::FreeLoopbackPort();
   Kitsim sim({QStringLiteral("--bind"), QStringLiteral("127.0.0.1:%1").arg(port),
               QStringLiteral("--json")});
   ASSERT_TRUE(sim.WaitListening()) << sim.stderrText().toStdString();
@@ -144,7 +139,7 @@ TEST(KitsimProcess, PrintsOneJsonLinePerDatagramAndSurvivesGarbage) {
 }
 
 TEST(KitsimProcess, TextLinesAreAlignedAndUncolouredInAPipe) {
-  const quint16 port = FreePort();
+  const quint16 port = kubrio::test::FreeLoopbackPort();
   Kitsim sim({QStringLiteral("--bind"), QStringLiteral("127.0.0.1:%1").arg(port)});
   ASSERT_TRUE(sim.WaitListening()) << sim.stderrText().toStdString();
   QUdpSocket sender;
