@@ -46,6 +46,7 @@ void KitModel::ResetCar() {
 }
 
 void KitModel::ClearTrail() {
+  ++trailGeneration_;
   trail_.clear();
   trail_.push_back(pose_.Point());
 }
@@ -199,6 +200,7 @@ void KitModel::AddTrailPoint() {
   if (static_cast<int>(trail_.size()) >= kTrailMax) {
     // Drop the oldest quarter at once, so a long drive costs one move now and then.
     trail_.erase(trail_.begin(), trail_.begin() + kTrailMax / 4);
+    ++trailGeneration_;
   }
   trail_.push_back(here);
 }

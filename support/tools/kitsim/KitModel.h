@@ -94,6 +94,9 @@ class KitModel {
   const Pose& CarPose() const { return pose_; }
   WheelSpeeds Wheels() const { return wheels_; }
   const std::vector<QPointF>& Trail() const { return trail_; }
+  // Changes whenever points leave the trail (cleared, or the oldest dropped), so that a drawing
+  // of it can be kept and extended until then.
+  quint64 TrailGeneration() const { return trailGeneration_; }
   SensorReadings Sensors() const { return ReadSensors(floor_, pose_); }
   // The motor lab's motor: +1 clockwise ("FRENTE"), -1 counter-clockwise ("TRAS"), 0 still.
   int MotorDirection() const;
@@ -137,6 +140,7 @@ class KitModel {
   WheelSpeeds wheels_;
   double motorAngle_ = 0;
   std::vector<QPointF> trail_;
+  quint64 trailGeneration_ = 0;
 };
 
 }  // namespace kubrio::kitsim

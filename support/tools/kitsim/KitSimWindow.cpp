@@ -87,12 +87,13 @@ KitSimWindow::KitSimWindow(KitModel& model, SimClock& clock, KitSim& sim, bool m
   connect(pause_, &QPushButton::toggled, this, &KitSimWindow::OnPauseToggled);
   connect(mute_, &QCheckBox::toggled, this, &KitSimWindow::OnMuteToggled);
   connect(&sim, &KitSim::Listed, this, [this](const QString& line) {
-    pending_ << line;
-    // Lines beyond what the list keeps would scroll out unseen: drop them here already.
-    if (pending_.size() > 2 * kListMax) {
-      dropped_ += pending_.size() - kListMax;
-      pending_ = pending_.mid(pending_.size() - kListMax);
+    // More than a refresh can list would scroll by unread, and laying it out would hold up the
+    // floor: only the newest lines are kept, the others counted.
+    if (pending_.size() == 2 * kListPerRefresh) {
+      dropped_ += kListPerRefresh;
+      pending_.remove(0, kListPerRefresh);
     }
+    pending_ << line;
   });
   mute_->setChecked(muted);
   UpdateSoundNote();
@@ -111,6 +112,10 @@ KitSimWindow::~KitSimWindow() = default;
 void KitSimWindow::Refresh() {
   model_.AdvanceTo(clock_.NowMs());
   if (!pending_.isEmpty()) {
+    if (pending_.size() > kListPerRefresh) {
+      dropped_ += pending_.size() - kListPerRefresh;
+      pending_.remove(0, pending_.size() - kListPerRefresh);
+    }
     if (dropped_ > 0) {
       pending_.prepend(
           QStringLiteral("[%1 quadros não listados: chegaram depressa demais]").arg(dropped_));

@@ -25,6 +25,8 @@ class KitSimWindow : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kListMax = 5000;  // lines kept in the frame list
+  // Lines added per refresh: 100 frames/s need two; a flood gets its last lines and a count.
+  static constexpr int kListPerRefresh = 100;
 
   KitSimWindow(KitModel& model, SimClock& clock, KitSim& sim, bool muted,
                QWidget* parent = nullptr);
@@ -49,7 +51,7 @@ class KitSimWindow : public QWidget {
   TonePlayer* tone_ = nullptr;
   QTimer frameTimer_;
   QStringList pending_;
-  qint64 dropped_ = 0;  // lines that scrolled out before they were ever shown
+  qint64 dropped_ = 0;  // lines never listed because too many came at once
   std::optional<PlayingEvent> sounding_;
 };
 

@@ -24,7 +24,7 @@ const QColor kTableEdge(0x8A, 0x81, 0x70);
 const QColor kLine(0x11, 0x11, 0x11);
 const QColor kCarBody(0x1E, 0x5F, 0xD0);  // the tests find the car by this colour
 const QColor kWheel(0x22, 0x22, 0x22);
-const QColor kTrail(0x5B, 0x8D, 0xEF, 170);
+const QColor kTrail(0x8F, 0xB0, 0xF0);  // opaque: pieces drawn at different times overlap
 const QColor kLamp(0xFF, 0xD4, 0x00);
 const QColor kSensorBlack(0xE5, 0x39, 0x35);
 const QColor kCaption(0x70, 0x70, 0x70);
@@ -84,6 +84,10 @@ QString ModeText(int mode) {
 double ClawOpening(int claw) {
   return std::clamp(claw - kServoClawMin, 0, kServoClawMax - kServoClawMin) /
          double(kServoClawMax - kServoClawMin);
+}
+
+QPen TrailPen(double scale) {
+  return QPen(kTrail, std::max(2.0, scale * 0.008), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 QString OrDash(const QString& text) { return text.isEmpty() ? QStringLiteral("—") : text; }
@@ -180,6 +184,7 @@ void KitView::Layout() {
                       floorSize.height());
   panelRect_ = QRectF(w - panelWidth, 0, panelWidth, h).adjusted(12, 12, -12, -12);
   DrawFloorBackground();
+  trailLayerValid_ = false;
 }
 
 QPointF KitView::FloorToView(QPointF metres) const {
@@ -224,7 +229,6 @@ void KitView::DrawFloorBackground() {
 void KitView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), kPanel);
-  p.drawPixmap(floorRect_.topLeft(), floorPixmap_);
   p.setRenderHint(QPainter::Antialiasing);
   DrawTrail(p);
   DrawLight(p);
@@ -243,16 +247,34 @@ void KitView::paintEvent(QPaintEvent*) {
   DrawPanel(p);
 }
 
-void KitView::DrawTrail(QPainter& p) const {
+void KitView::ExtendTrailLayer() {
   const std::vector<QPointF>& trail = model_.Trail();
-  if (trail.size() < 2) return;
-  QPolygonF line;
-  line.reserve(static_cast<qsizetype>(trail.size()) + 1);
-  for (const QPointF& point : trail) line << FloorToView(point);
-  line << FloorToView(model_.CarPose().Point());
-  p.setPen(QPen(kTrail, std::max(2.0, scale_ * 0.008), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  p.drawPolyline(line);
+  if (!trailLayerValid_ || trailGeneration_ != model_.TrailGeneration() ||
+      trailDrawn_ > trail.size()) {
+    trailLayer_ = floorPixmap_;
+    trailDrawn_ = 0;
+    trailGeneration_ = model_.TrailGeneration();
+    trailLayerValid_ = true;
+  }
+  if (trailDrawn_ == trail.size()) return;
+  QPolygonF piece;
+  // From the last point already drawn, so the new piece joins the old.
+  for (std::size_t i = trailDrawn_ == 0 ? 0 : trailDrawn_ - 1; i < trail.size(); ++i)
+    piece << FloorToView(trail[i]) - floorRect_.topLeft();
+  trailDrawn_ = trail.size();
+  if (piece.size() < 2) return;
+  QPainter p(&trailLayer_);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(TrailPen(scale_));
+  p.drawPolyline(piece);
+}
+
+void KitView::DrawTrail(QPainter& p) {
+  ExtendTrailLayer();
+  p.drawPixmap(floorRect_.topLeft(), trailLayer_);
+  // The stretch since the last trail point follows the car live.
+  p.setPen(TrailPen(scale_));
+  p.drawLine(FloorToView(model_.Trail().back()), FloorToView(model_.CarPose().Point()));
 }
 
 void KitView::DrawLight(QPainter& p) const {

@@ -42,7 +42,8 @@ class KitView : public QWidget {
  private:
   void Layout();
   void DrawFloorBackground();
-  void DrawTrail(QPainter& p) const;
+  void ExtendTrailLayer();
+  void DrawTrail(QPainter& p);
   void DrawLight(QPainter& p) const;
   void DrawCar(QPainter& p) const;
   void DrawPanel(QPainter& p) const;
@@ -53,6 +54,11 @@ class KitView : public QWidget {
   QRectF panelRect_;
   double scale_ = 1;  // pixels per metre
   QPixmap floorPixmap_;
+  // The floor with the trail drawn so far: a long trail costs one blit, not thousands of segments.
+  QPixmap trailLayer_;
+  std::size_t trailDrawn_ = 0;  // trail points already in trailLayer_
+  quint64 trailGeneration_ = 0;
+  bool trailLayerValid_ = false;
   bool dragging_ = false;
   bool paused_ = false;
   QString soundNote_;
