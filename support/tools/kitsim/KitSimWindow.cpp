@@ -74,6 +74,12 @@ KitSimWindow::KitSimWindow(KitModel& model, SimClock& clock, KitSim& sim, bool m
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addWidget(split);
   resize(1100, 820);
+  // At the right of the screen: the program that drives the kit usually stands at its left.
+  if (const QScreen* s = screen(); s != nullptr) {
+    const QRect room = s->availableGeometry();
+    resize(std::min(width(), room.width()), std::min(height(), room.height()));
+    move(room.right() - width() + 1, room.top());
+  }
 
   tone_ = new TonePlayer(this);
   connect(reset, &QPushButton::clicked, this, [this] {
@@ -89,7 +95,7 @@ KitSimWindow::KitSimWindow(KitModel& model, SimClock& clock, KitSim& sim, bool m
   connect(&sim, &KitSim::Listed, this, [this](const QString& line) {
     // More than a refresh can list would scroll by unread, and laying it out would hold up the
     // floor: only the newest lines are kept, the others counted.
-    if (pending_.size() == 2 * kListPerRefresh) {
+    if (pending_.size() >= 2 * qsizetype{kListPerRefresh}) {
       dropped_ += kListPerRefresh;
       pending_.remove(0, kListPerRefresh);
     }

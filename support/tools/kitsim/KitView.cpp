@@ -348,7 +348,7 @@ void KitView::DrawCar(QPainter& p) const {
 
 void KitView::DrawPanel(QPainter& p) const {
   const double fontPx =
-      std::clamp(std::min(height() / 30.0, panelRect_.width() / 16.0), 10.0, 34.0);
+      std::clamp(std::min(height() / 37.0, panelRect_.width() / 16.0), 10.0, 34.0);
   PanelWriter w(p, panelRect_, fontPx);
   w.Value(QStringLiteral("SIMULAÇÃO"), true, kTitle);
   w.Small(QStringLiteral("comportamento aproximado,"));
