@@ -127,8 +127,7 @@ class Sender {
 
 struct Rig {
   Rig()
-      : sim(kitsim::Options{QHostAddress::LocalHost, 0, false, false, true, true}, nullptr, model,
-            clock),
+      : sim(kitsim::Options{.port = 0, .window = true, .mute = true}, nullptr, model, clock),
         window(nullptr) {
     sim.Bind(nullptr);
     window = std::make_unique<kitsim::KitSimWindow>(model, clock, sim, true);

@@ -44,8 +44,7 @@ double Distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() -
 
 // The window on the offscreen platform, listening on a loopback port, its time set by the test.
 struct WindowRig {
-  WindowRig()
-      : sim(Options{QHostAddress::LocalHost, 0, false, false, true, true}, nullptr, model, clock) {
+  WindowRig() : sim(Options{.port = 0, .window = true, .mute = true}, nullptr, model, clock) {
     QString problem;
     EXPECT_TRUE(sim.Bind(&problem)) << problem.toStdString();
     window = std::make_unique<KitSimWindow>(model, clock, sim, true);
