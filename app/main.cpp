@@ -66,7 +66,6 @@ int main(int argc, char* argv[]) {
   DMdatabase = std::make_unique<store::TDMdatabase>(options.dataDir.toStdString());
   FMain.AttachDataModule(DMdatabase.get());
   FMain.show();
-  if (simulator) simulator->ShowWindow(&FMain);
   for (const QString& problem : problems)
     QTimer::singleShot(0, &FMain, [&FMain, problem] { FMain.ShowMessage(problem); });
 

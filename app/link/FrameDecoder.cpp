@@ -54,10 +54,10 @@ int32_t Le32(const uint8_t* p) {
 
 // The label the LED editor shows for a blink code, with a Portuguese decimal comma.
 QString LedBlinkLabel(qint64 code) {
-  if (code == 0) return QStringLiteral("OFF");
-  if (code >= 16) return QStringLiteral("ON");
-  const double hz = code <= 9 ? code / 2.0 : static_cast<double>(code - 5);
-  return QString::number(hz, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
+  const LedBlink blink = LedBlinkFor(code);
+  if (!blink.lit) return QStringLiteral("OFF");
+  if (blink.hz == 0) return QStringLiteral("ON");
+  return QString::number(blink.hz, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
          QStringLiteral("Hz");
 }
 
@@ -84,7 +84,7 @@ void ExpectOneOf(DecodedFrame& f, qint64 value, std::initializer_list<qint64> al
 }
 
 void DecodeContext(const uint8_t* p, DecodedFrame& f) {
-  AddNamed(f, "activity", p[0], NameAt(kActivityNames, p[0]));
+  AddNamed(f, "activity", p[0], ActivityName(p[0]));
 }
 
 void DecodeServo(const uint8_t* p, DecodedFrame& f) {
@@ -94,15 +94,13 @@ void DecodeServo(const uint8_t* p, DecodedFrame& f) {
 
 void DecodeDrive(const uint8_t* p, DecodedFrame& f) {
   const uint16_t move = Le16(p);
-  AddNamed(f, "move", move, NameAt(kMoveNames, move));
+  AddNamed(f, "move", move, MoveName(move));
   Add(f, "speed", Le16(p + 2));
   Add(f, "curve", Le16(p + 4));
 }
 
 void DecodeCarMode(const uint8_t* p, DecodedFrame& f) {
-  QString label = NameAt(kCarModeNames, p[0]);
-  if (p[0] == kCarModeNone) label = QStringLiteral("MCAR_MODE_NONE");
-  AddNamed(f, "mode", p[0], label);
+  AddNamed(f, "mode", p[0], CarModeName(p[0]));
 }
 
 void DecodeCarStop(const uint8_t* p, DecodedFrame& f) {
@@ -112,7 +110,7 @@ void DecodeCarStop(const uint8_t* p, DecodedFrame& f) {
 
 void DecodeLabEvent(const uint8_t* p, DecodedFrame& f) {
   Add(f, "id", p[0]);
-  AddNamed(f, "device", p[1], NameAt(kDeviceNames, p[1]));
+  AddNamed(f, "device", p[1], DeviceName(p[1]));
   Add(f, "state", p[2]);
   Add(f, "time", Be16(p + 3), {}, QStringLiteral("ms"));
   const uint16_t frequency = Be16(p + 5);
@@ -124,7 +122,7 @@ void DecodeLabEvent(const uint8_t* p, DecodedFrame& f) {
 }
 
 void DecodeLabMode(const uint8_t* p, DecodedFrame& f) {
-  AddNamed(f, "mode", p[0], NameAt(kLabModeNames, p[0]));
+  AddNamed(f, "mode", p[0], LabModeName(p[0]));
 }
 
 void DecodeLabStop(const uint8_t* p, DecodedFrame& f) {
@@ -191,6 +189,21 @@ QString Hex2(int byte) {
 }
 
 }  // namespace
+
+QString ActivityName(qint64 value) { return NameAt(kActivityNames, value); }
+QString CarModeName(qint64 value) {
+  if (value == kCarModeNone) return QStringLiteral("MCAR_MODE_NONE");
+  return NameAt(kCarModeNames, value);
+}
+QString MoveName(qint64 value) { return NameAt(kMoveNames, value); }
+QString LabModeName(qint64 value) { return NameAt(kLabModeNames, value); }
+QString DeviceName(qint64 value) { return NameAt(kDeviceNames, value); }
+
+LedBlink LedBlinkFor(qint64 code) {
+  if (code <= 0) return {false, 0};
+  if (code >= 16) return {true, 0};
+  return {true, code <= 9 ? code / 2.0 : static_cast<double>(code - 5)};
+}
 
 QString FrameVerdictKey(FrameVerdict verdict) {
   return QString::fromLatin1(kVerdictNames[static_cast<std::size_t>(verdict)].key);

@@ -68,6 +68,21 @@ struct DecodedFrame {
 DecodedFrame DecodeFrame(const uint8_t* data, std::size_t size);
 DecodedFrame DecodeFrame(const QByteArray& datagram);
 
+// Names of the kit's values as the frames carry them ("KBRIO_EXPLORADOR", "MCAR_MODE_STOP",
+// "FRENTE", "MLAB_MODE_PLAY_ONCE", "LED vermelho"); empty for a value without a name.
+QString ActivityName(qint64 value);
+QString CarModeName(qint64 value);
+QString MoveName(qint64 value);
+QString LabModeName(qint64 value);
+QString DeviceName(qint64 value);
+
+// What an LED does for a lab event's blink code: 0 off, 1..15 blinking, 16 and above steadily on.
+struct LedBlink {
+  bool lit = false;  // on at all
+  double hz = 0;     // blink rate; 0 when off or steady
+};
+LedBlink LedBlinkFor(qint64 code);
+
 // Bytes as "00 01 6A", cut after maxBytes with "…" so that a huge datagram stays one short line.
 QString HexBytes(const QByteArray& bytes, int maxBytes = 32);
 

@@ -8,16 +8,11 @@
 #include <QUdpSocket>
 #include <random>
 
+#include "fixtures/FrameReceiver.h"
+
 namespace {
 
 constexpr int kWaitMs = 10000;
-
-// A loopback port nobody holds right now.
-quint16 FreePort() {
-  QUdpSocket probe;
-  EXPECT_TRUE(probe.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
-  return probe.localPort();
-}
 
 // Runs the real kitsim binary; stops it with SIGTERM when the test is done.
 class Kitsim {
@@ -81,7 +76,7 @@ struct Sent {
 };
 
 TEST(KitsimProcess, PrintsOneJsonLinePerDatagramAndSurvivesGarbage) {
-  const quint16 port = FreePort();
+  const quint16 port = kubrio::test::FreeLoopbackPort();
   Kitsim sim({QStringLiteral("--bind"), QStringLiteral("127.0.0.1:%1").arg(port),
               QStringLiteral("--json")});
   ASSERT_TRUE(sim.WaitListening()) << sim.stderrText().toStdString();
@@ -120,6 +115,8 @@ TEST(KitsimProcess, PrintsOneJsonLinePerDatagramAndSurvivesGarbage) {
     EXPECT_EQ(line[u"length"].toInt(), sent[i].bytes.size());
     EXPECT_EQ(line[u"source"].toString(), source);
     EXPECT_FALSE(line[u"time"].toString().isEmpty());
+    // Every line, garbage too, carries the simulated kit's state after it.
+    EXPECT_TRUE(line[u"kit"].isObject());
     // The first datagram from a source has no gap; the next ones measure it.
     EXPECT_EQ(line[u"gap_ms"].isNull(), i == 0);
     if (i > 0) {
@@ -130,6 +127,9 @@ TEST(KitsimProcess, PrintsOneJsonLinePerDatagramAndSurvivesGarbage) {
   EXPECT_EQ(drive[u"fields"][u"move"].toInt(), 2);
   EXPECT_EQ(drive[u"labels"][u"move"].toString(), QStringLiteral("FRENTE"));
   EXPECT_EQ(drive[u"fields"][u"speed"].toInt(), 100);
+  EXPECT_EQ(drive[u"kit"][u"activity_name"].toString(), QStringLiteral("KBRIO_EXPLORADOR"));
+  EXPECT_EQ(drive[u"kit"][u"move_name"].toString(), QStringLiteral("FRENTE"));
+  EXPECT_GT(drive[u"kit"][u"wheel_left"].toDouble(), 0.0);
 
   sim.process().terminate();  // SIGTERM
   ASSERT_TRUE(sim.process().waitForFinished(kWaitMs));
@@ -139,7 +139,7 @@ TEST(KitsimProcess, PrintsOneJsonLinePerDatagramAndSurvivesGarbage) {
 }
 
 TEST(KitsimProcess, TextLinesAreAlignedAndUncolouredInAPipe) {
-  const quint16 port = FreePort();
+  const quint16 port = kubrio::test::FreeLoopbackPort();
   Kitsim sim({QStringLiteral("--bind"), QStringLiteral("127.0.0.1:%1").arg(port)});
   ASSERT_TRUE(sim.WaitListening()) << sim.stderrText().toStdString();
   QUdpSocket sender;

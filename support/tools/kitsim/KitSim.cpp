@@ -6,6 +6,8 @@
 #include <QNetworkDatagram>
 #include <cmath>
 
+#include "KitModel.h"
+#include "SimClock.h"
 #include "link/FrameDecoder.h"
 
 namespace kubrio::kitsim {
@@ -16,6 +18,9 @@ constexpr int kGapWidth = 12;      // "+100,2 ms"
 constexpr int kSourceWidth = 21;   // "255.255.255.255:65535"
 constexpr int kVerdictWidth = 20;  // "COMANDO DESCONHECIDO"
 constexpr int kKindWidth = 24;     // "CMD_SERVO/SERVO_SUB_CLAW"
+
+// Datagrams taken in one go before the event loop gets a turn: a flood must not starve painting.
+constexpr int kBatch = 256;
 
 const char* const kReset = "\x1b[0m";
 const char* const kDim = "\x1b[2m";
@@ -51,11 +56,12 @@ QString TextHeader(bool colour) {
   return Paint(line, kBold, colour);
 }
 
-KitSim::KitSim(const Options& options, std::FILE* out, QObject* parent)
-    : QObject(parent), options_(options), out_(out) {
+KitSim::KitSim(const Options& options, std::FILE* out, KitModel& model, SimClock& clock,
+               QObject* parent)
+    : QObject(parent), options_(options), out_(out), model_(model), clock_(clock) {
   setObjectName(QStringLiteral("kitsim"));
   socket_.setObjectName(QStringLiteral("kitsimSocket"));
-  clock_.start();
+  arrivals_.start();
   connect(&socket_, &QUdpSocket::readyRead, this, &KitSim::ReadPending);
 }
 
@@ -88,17 +94,23 @@ QString KitSim::Address() const {
 }
 
 void KitSim::ReadPending() {
-  while (socket_.hasPendingDatagrams()) {
+  for (int taken = 0; socket_.hasPendingDatagrams(); ++taken) {
+    if (taken == kBatch) {
+      QMetaObject::invokeMethod(this, &KitSim::ReadPending, Qt::QueuedConnection);
+      return;
+    }
     const QNetworkDatagram datagram = socket_.receiveDatagram();
     // An error reported through the socket (ICMP unreachable) comes back as an invalid datagram.
     if (!datagram.isValid()) break;
-    Print(datagram.data(), datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+    Take(datagram.data(), datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
   }
 }
 
-void KitSim::Print(const QByteArray& datagram, const QHostAddress& from, quint16 fromPort) {
+void KitSim::Take(const QByteArray& datagram, const QHostAddress& from, quint16 fromPort) {
   ++received_;
-  const qint64 nowNs = clock_.nsecsElapsed();
+  const link::DecodedFrame frame = link::DecodeFrame(datagram);
+  model_.Apply(frame, clock_.NowMs());
+  const qint64 nowNs = arrivals_.nsecsElapsed();
   QHostAddress sender = from;
   bool isV4 = false;
   const quint32 v4 = from.toIPv4Address(&isV4);
@@ -110,23 +122,25 @@ void KitSim::Print(const QByteArray& datagram, const QHostAddress& from, quint16
   lastArrivalNs_.insert(source, nowNs);
 
   const QDateTime now = QDateTime::currentDateTime();
+  const QString time = now.toString(QStringLiteral("HH:mm:ss.zzz"));
+  if (options_.window) emit Listed(TextLine(frame, time, source, gapMs, hasGap, false));
+  if (out_ == nullptr) return;
   QString line;
   if (options_.json) {
-    QJsonObject o = link::DecodeFrame(datagram).ToJson();
+    QJsonObject o = frame.ToJson();
     o[QStringLiteral("time")] = now.toString(Qt::ISODateWithMs);
     o[QStringLiteral("gap_ms")] = hasGap ? QJsonValue(gapMs) : QJsonValue();
     o[QStringLiteral("source")] = source;
+    o[QStringLiteral("kit")] = model_.StateJson();
     line = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
   } else {
-    line = TextLine(datagram, now.toString(QStringLiteral("HH:mm:ss.zzz")), source, gapMs, hasGap);
+    line = TextLine(frame, time, source, gapMs, hasGap, options_.colour);
   }
   if (!WriteLine(line)) emit OutputClosed();
 }
 
-QString KitSim::TextLine(const QByteArray& datagram, const QString& time, const QString& source,
-                         double gapMs, bool hasGap) const {
-  const link::DecodedFrame frame = link::DecodeFrame(datagram);
-  const bool c = options_.colour;
+QString KitSim::TextLine(const link::DecodedFrame& frame, const QString& time,
+                         const QString& source, double gapMs, bool hasGap, bool c) const {
   const char* verdictColour = frame.Ok()                                    ? kGreen
                               : frame.verdict == link::FrameVerdict::BadCrc ? kYellow
                                                                             : kRed;

@@ -8,20 +8,33 @@
 #include <QUdpSocket>
 #include <cstdio>
 
+namespace kubrio::link {
+struct DecodedFrame;
+}
+
 namespace kubrio::kitsim {
+
+class KitModel;
+class SimClock;
 
 struct Options {
   QHostAddress host{QHostAddress::LocalHost};
   quint16 port = 1025;
   bool json = false;
   bool colour = false;
+  bool window = false;
+  bool mute = false;
 };
 
-// Receives datagrams where the kit would and prints one decoded line per datagram.
+// Receives datagrams where the kit would, hands each decoded frame to the kit model at the
+// simulated time of its arrival and prints one line per datagram (JSON lines carry the model's
+// state after the frame as "kit").
 class KitSim : public QObject {
   Q_OBJECT
  public:
-  KitSim(const Options& options, std::FILE* out, QObject* parent = nullptr);
+  // out may be null: nothing is printed.
+  KitSim(const Options& options, std::FILE* out, KitModel& model, SimClock& clock,
+         QObject* parent = nullptr);
 
   // False with a user text in *problem when the address cannot be bound (busy, not local).
   bool Bind(QString* problem);
@@ -31,19 +44,24 @@ class KitSim : public QObject {
  signals:
   // The output went away (reader closed the pipe): nothing left to do.
   void OutputClosed();
+  // A datagram arrived, as an uncoloured text line (the window's frame list); only with
+  // Options::window.
+  void Listed(const QString& line);
 
  private:
   QString BindError() const;
   void ReadPending();
-  void Print(const QByteArray& datagram, const QHostAddress& from, quint16 fromPort);
-  QString TextLine(const QByteArray& datagram, const QString& time, const QString& source,
-                   double gapMs, bool hasGap) const;
+  void Take(const QByteArray& datagram, const QHostAddress& from, quint16 fromPort);
+  QString TextLine(const link::DecodedFrame& frame, const QString& time, const QString& source,
+                   double gapMs, bool hasGap, bool colour) const;
   bool WriteLine(const QString& line);
 
   Options options_;
   std::FILE* out_;
+  KitModel& model_;
+  SimClock& clock_;
   QUdpSocket socket_;
-  QElapsedTimer clock_;
+  QElapsedTimer arrivals_;
   QHash<QString, qint64> lastArrivalNs_;  // by source "address:port"
   qint64 received_ = 0;
 };

@@ -1,18 +1,24 @@
 // kitsim: stands in for the kit on a network without one. Prints each datagram it receives,
-// decoded by the kit frame table, with its arrival time and a verdict.
+// decoded by the kit frame table, with its arrival time and a verdict; with --window it also
+// shows the simulated kit: the car on a floor, its arm and claw, the LED and the buzzer.
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "KitModel.h"
 #include "KitSim.h"
+#include "KitSimWindow.h"
+#include "SimClock.h"
 #include "link/KitEndpoint.h"
 
 namespace {
@@ -21,7 +27,7 @@ constexpr int kExitUsage = 2;
 int gSignalPipe[2] = {-1, -1};
 
 const char kHelp[] =
-    "Uso: kitsim [--bind ENDEREÇO:PORTA] [--json]\n"
+    "Uso: kitsim [--bind ENDEREÇO:PORTA] [--json] [--window [--mute]]\n"
     "\n"
     "Simulador do kit Kubrio: recebe os quadros UDP que o programa envia ao kit e mostra\n"
     "uma linha por datagrama, com a hora de chegada, o intervalo desde o anterior da mesma\n"
@@ -29,7 +35,11 @@ const char kHelp[] =
     "e os campos decodificados.\n"
     "\n"
     "  --bind ENDEREÇO:PORTA  onde escutar (padrão 127.0.0.1:1025)\n"
-    "  --json                 uma linha JSON por datagrama\n"
+    "  --json                 uma linha JSON por datagrama, com o estado simulado do kit\n"
+    "                         depois dele em \"kit\" (posição do carro, modo, LED, buzzer...)\n"
+    "  --window               abre a janela do simulador: o carro num chão com uma linha\n"
+    "                         preta e uma luz, o braço e a garra, o LED, o buzzer e os quadros\n"
+    "  --mute                 com --window, começa sem som\n"
     "  --help                 mostra esta ajuda\n"
     "  --version              mostra a versão\n"
     "\n"
@@ -61,6 +71,10 @@ kubrio::kitsim::Options ParseArguments(const QStringList& args) {
       std::exit(0);
     } else if (arg == QLatin1String("--json")) {
       options.json = true;
+    } else if (arg == QLatin1String("--window")) {
+      options.window = true;
+    } else if (arg == QLatin1String("--mute")) {
+      options.mute = true;
     } else if (arg == QLatin1String("--bind") || arg.startsWith(QLatin1String("--bind="))) {
       QString value;
       if (arg.startsWith(QLatin1String("--bind="))) {
@@ -92,10 +106,23 @@ kubrio::kitsim::Options ParseArguments(const QStringList& args) {
 
 bool ColourWanted() { return ::isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr; }
 
+// The window needs a GUI application, the console tool must run without a display.
+bool WindowWanted(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--window") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  std::unique_ptr<QCoreApplication> app;
+  if (WindowWanted(argc, argv)) {
+    app = std::make_unique<QApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
   QCoreApplication::setApplicationName(QStringLiteral("kitsim"));
   kubrio::kitsim::Options options = ParseArguments(QCoreApplication::arguments());
   options.colour = !options.json && ColourWanted();
@@ -106,7 +133,7 @@ int main(int argc, char** argv) {
     Fail(QStringLiteral("não foi possível preparar os sinais"), 1);
   }
   QSocketNotifier signalNotifier(gSignalPipe[0], QSocketNotifier::Read);
-  QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
+  QObject::connect(&signalNotifier, &QSocketNotifier::activated, app.get(), [] {
     char byte = 0;
     [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[0], &byte, 1);
     QCoreApplication::quit();
@@ -118,10 +145,18 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 
-  kubrio::kitsim::KitSim sim(options, stdout);
+  kubrio::kitsim::KitModel model;
+  kubrio::kitsim::SimClock clock;
+  kubrio::kitsim::KitSim sim(options, stdout, model, clock);
   QString problem;
   if (!sim.Bind(&problem)) Fail(problem, 1);
-  QObject::connect(&sim, &kubrio::kitsim::KitSim::OutputClosed, &app, &QCoreApplication::quit);
+  // Also in the window: a reader that went away is the program that started us, now gone.
+  QObject::connect(&sim, &kubrio::kitsim::KitSim::OutputClosed, app.get(), &QCoreApplication::quit);
+  std::unique_ptr<kubrio::kitsim::KitSimWindow> window;
+  if (options.window) {
+    window = std::make_unique<kubrio::kitsim::KitSimWindow>(model, clock, sim, options.mute);
+    window->show();
+  }
 
   std::fprintf(stderr, "kitsim: escutando em %s (Ctrl+C termina)\n",
                sim.Address().toLocal8Bit().constData());

@@ -1,0 +1,533 @@
+#include "KitView.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "KitModel.h"
+#include "link/FrameDecoder.h"
+#include "link/KBrioLib.h"
+
+namespace kubrio::kitsim {
+namespace {
+
+const QColor kTable(0xF4, 0xF1, 0xEA);
+const QColor kGrid(0xE0, 0xDA, 0xCC);
+const QColor kTableEdge(0x8A, 0x81, 0x70);
+const QColor kLine(0x11, 0x11, 0x11);
+const QColor kCarBody(0x1E, 0x5F, 0xD0);  // the tests find the car by this colour
+const QColor kWheel(0x22, 0x22, 0x22);
+const QColor kTrail(0x8F, 0xB0, 0xF0);  // opaque: pieces drawn at different times overlap
+const QColor kLamp(0xFF, 0xD4, 0x00);
+const QColor kSensorBlack(0xE5, 0x39, 0x35);
+const QColor kCaption(0x70, 0x70, 0x70);
+const QColor kPanel(0xFA, 0xFA, 0xFA);
+const QColor kTitle(0x17, 0x4E, 0xA6);
+
+constexpr double kCarHalfLengthM = 0.08;
+constexpr double kCarHalfWidthM = 0.05;
+constexpr double kWheelHalfM = 0.035;
+constexpr double kWheelWidthM = 0.02;
+constexpr double kLampRadiusM = 0.03;
+constexpr double kGlowRadiusM = 0.2;
+constexpr double kLightStepM = 0.05;  // one arrow key
+constexpr int kServoClawMin = 85;
+constexpr int kServoClawMax = 140;
+
+const QLocale& Portuguese() {
+  static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+  return locale;
+}
+
+QString Number(double value, int decimals) { return Portuguese().toString(value, 'f', decimals); }
+
+QColor LedColour(int device) {
+  switch (device) {
+    case 3:
+      return {0xF1, 0x08, 0x08};
+    case 4:
+      return {0xFF, 0xC4, 0x00};
+    case 5:
+      return {0x79, 0xF5, 0x42};
+    default:
+      return {0xB0, 0xB0, 0xB0};
+  }
+}
+
+// What each car task mode means, for the panel.
+QString ModeText(int mode) {
+  static const std::array<const char*, 10> texts = {
+      "garra e braço",
+      "carro desligado",
+      "direção manual",
+      "segue a linha (simulado)",
+      "evita a linha (simulado)",
+      "segue a luz, 1 sensor (simulado)",
+      "foge da luz, 1 sensor (simulado)",
+      "segue a luz, 2 sensores (simulado)",
+      "foge da luz, 2 sensores (simulado)",
+      "modo inteligente (não simulado)",
+  };
+  if (mode == KitModel::kNoCarMode) return QStringLiteral("nenhum modo recebido");
+  if (mode < 0 || mode >= static_cast<int>(texts.size())) return QStringLiteral("desconhecido");
+  return QString::fromUtf8(texts[static_cast<std::size_t>(mode)]);
+}
+
+// How far the claw is open, 0..1, over the claw slider's range.
+double ClawOpening(int claw) {
+  return std::clamp(claw - kServoClawMin, 0, kServoClawMax - kServoClawMin) /
+         double(kServoClawMax - kServoClawMin);
+}
+
+QPen TrailPen(double scale) {
+  return QPen(kTrail, std::max(2.0, scale * 0.008), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+QString OrDash(const QString& text) { return text.isEmpty() ? QStringLiteral("—") : text; }
+
+// The line's centre line in floor metres, as a closed polygon.
+QPolygonF TrackPolygon() {
+  constexpr int kSegments = 72;  // per half circle
+  const QPointF c(Floor::kWidthM / 2, Floor::kHeightM / 2);
+  const double a = Floor::kStraightHalfM;
+  const double r = Floor::kLineRadiusM;
+  QPolygonF poly;
+  for (int i = 0; i <= kSegments; ++i) {  // right half circle, from bottom to top
+    const double t = -std::numbers::pi / 2 + std::numbers::pi * i / kSegments;
+    poly << QPointF(c.x() + a + r * std::cos(t), c.y() + r * std::sin(t));
+  }
+  for (int i = 0; i <= kSegments; ++i) {  // left half circle, from top to bottom
+    const double t = std::numbers::pi / 2 + std::numbers::pi * i / kSegments;
+    poly << QPointF(c.x() - a + r * std::cos(t), c.y() + r * std::sin(t));
+  }
+  poly << poly.front();
+  return poly;
+}
+
+// Writes panel lines top to bottom.
+class PanelWriter {
+ public:
+  PanelWriter(QPainter& p, const QRectF& rect, double fontPx)
+      : p_(p), rect_(rect), y_(rect.top()), fontPx_(fontPx) {}
+
+  void Caption(const QString& text) {
+    Line(text, fontPx_ * 0.75, false, kCaption);
+    y_ += fontPx_ * 0.05;
+  }
+  void Value(const QString& text, bool bold = true, QColor colour = Qt::black) {
+    Line(text, fontPx_, bold, colour);
+  }
+  void Small(const QString& text, QColor colour = kCaption) {
+    Line(text, fontPx_ * 0.8, false, colour);
+  }
+  void Gap() { y_ += fontPx_ * 0.6; }
+  // Reserves a box `height` high, returning it.
+  QRectF Box(double height) {
+    const QRectF box(rect_.left(), y_, rect_.width(), height);
+    y_ += height;
+    return box;
+  }
+  double FontPx() const { return fontPx_; }
+
+ private:
+  void Line(const QString& text, double px, bool bold, const QColor& colour) {
+    QFont f = p_.font();
+    f.setPixelSize(std::max(8, static_cast<int>(px)));
+    f.setBold(bold);
+    p_.setFont(f);
+    p_.setPen(colour);
+    const QFontMetricsF m(f);
+    const QString shown = m.elidedText(text, Qt::ElideRight, rect_.width());
+    p_.drawText(QPointF(rect_.left(), y_ + m.ascent()), shown);
+    y_ += m.height();
+  }
+
+  QPainter& p_;
+  QRectF rect_;
+  double y_;
+  double fontPx_;
+};
+
+}  // namespace
+
+KitView::KitView(KitModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+  setObjectName(QStringLiteral("KitFloor"));
+  setAccessibleName(QStringLiteral("Chão simulado com o carro"));
+  setAccessibleDescription(
+      QStringLiteral("Arraste a luz com o mouse ou mova-a com as setas do teclado."));
+  setFocusPolicy(Qt::StrongFocus);
+  setMinimumSize(480, 300);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void KitView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Layout();
+}
+
+void KitView::Layout() {
+  const double w = width();
+  const double h = height();
+  const double panelWidth = std::clamp(w * 0.32, 220.0, 520.0);
+  const QRectF area = QRectF(0, 0, w - panelWidth, h).adjusted(10, 10, -10, -10);
+  scale_ = std::max(1.0, std::min(area.width() / Floor::kWidthM, area.height() / Floor::kHeightM));
+  const QSizeF floorSize(Floor::kWidthM * scale_, Floor::kHeightM * scale_);
+  floorRect_ = QRectF(area.left() + (area.width() - floorSize.width()) / 2,
+                      area.top() + (area.height() - floorSize.height()) / 2, floorSize.width(),
+                      floorSize.height());
+  panelRect_ = QRectF(w - panelWidth, 0, panelWidth, h).adjusted(12, 12, -12, -12);
+  DrawFloorBackground();
+  trailLayerValid_ = false;
+}
+
+QPointF KitView::FloorToView(QPointF metres) const {
+  return {floorRect_.left() + metres.x() * scale_, floorRect_.bottom() - metres.y() * scale_};
+}
+
+QPointF KitView::ViewToFloor(QPointF pixels) const {
+  return {(pixels.x() - floorRect_.left()) / scale_, (floorRect_.bottom() - pixels.y()) / scale_};
+}
+
+// The table and its line change only with the size: drawn once into a pixmap.
+void KitView::DrawFloorBackground() {
+  const qreal dpr = devicePixelRatioF();
+  floorPixmap_ = QPixmap((floorRect_.size() * dpr).toSize());
+  floorPixmap_.setDevicePixelRatio(dpr);
+  floorPixmap_.fill(kTable);
+  QPainter p(&floorPixmap_);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QTransform toView(scale_, 0, 0, -scale_, 0, floorRect_.height());
+  p.setPen(QPen(kGrid, 1));
+  for (double x = 0.1; x < Floor::kWidthM; x += 0.1)
+    p.drawLine(toView.map(QPointF(x, 0)), toView.map(QPointF(x, Floor::kHeightM)));
+  for (double y = 0.1; y < Floor::kHeightM; y += 0.1)
+    p.drawLine(toView.map(QPointF(0, y)), toView.map(QPointF(Floor::kWidthM, y)));
+  p.setPen(QPen(kLine, Floor::kLineWidthM * scale_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(toView.map(TrackPolygon()));
+  p.setPen(QPen(kTableEdge, 2));
+  p.drawRect(QRectF(QPointF(0, 0), floorRect_.size()).adjusted(1, 1, -1, -1));
+  // A 50 cm scale bar in the lower left corner.
+  const QPointF a = toView.map(QPointF(0.05, 0.04));
+  const QPointF b = toView.map(QPointF(0.55, 0.04));
+  p.setPen(QPen(kCaption, 2));
+  p.drawLine(a, b);
+  QFont f = p.font();
+  f.setPixelSize(std::max(9, static_cast<int>(scale_ * 0.035)));
+  p.setFont(f);
+  p.drawText(QRectF(a.x(), a.y() - f.pixelSize() * 1.5, b.x() - a.x(), f.pixelSize() * 1.4),
+             Qt::AlignCenter, QStringLiteral("50 cm"));
+}
+
+void KitView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), kPanel);
+  p.setRenderHint(QPainter::Antialiasing);
+  DrawTrail(p);
+  DrawLight(p);
+  DrawCar(p);
+  if (paused_) {
+    QFont f = p.font();
+    f.setPixelSize(std::max(14, static_cast<int>(scale_ * 0.09)));
+    f.setBold(true);
+    p.setFont(f);
+    const QRectF band(floorRect_.left(), floorRect_.center().y() - f.pixelSize(),
+                      floorRect_.width(), f.pixelSize() * 2);
+    p.fillRect(band, QColor(0, 0, 0, 110));
+    p.setPen(Qt::white);
+    p.drawText(band, Qt::AlignCenter, QStringLiteral("PAUSADO"));
+  }
+  DrawPanel(p);
+}
+
+void KitView::ExtendTrailLayer() {
+  const std::vector<QPointF>& trail = model_.Trail();
+  if (!trailLayerValid_ || trailGeneration_ != model_.TrailGeneration() ||
+      trailDrawn_ > trail.size()) {
+    trailLayer_ = floorPixmap_;
+    trailDrawn_ = 0;
+    trailGeneration_ = model_.TrailGeneration();
+    trailLayerValid_ = true;
+  }
+  if (trailDrawn_ == trail.size()) return;
+  QPolygonF piece;
+  // From the last point already drawn, so the new piece joins the old.
+  for (std::size_t i = trailDrawn_ == 0 ? 0 : trailDrawn_ - 1; i < trail.size(); ++i)
+    piece << FloorToView(trail[i]) - floorRect_.topLeft();
+  trailDrawn_ = trail.size();
+  if (piece.size() < 2) return;
+  QPainter p(&trailLayer_);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(TrailPen(scale_));
+  p.drawPolyline(piece);
+}
+
+void KitView::DrawTrail(QPainter& p) {
+  ExtendTrailLayer();
+  p.drawPixmap(floorRect_.topLeft(), trailLayer_);
+  // The stretch since the last trail point follows the car live.
+  p.setPen(TrailPen(scale_));
+  p.drawLine(FloorToView(model_.Trail().back()), FloorToView(model_.CarPose().Point()));
+}
+
+void KitView::DrawLight(QPainter& p) const {
+  const QPointF c = FloorToView(model_.FloorPlan().Light());
+  QRadialGradient glow(c, kGlowRadiusM * scale_);
+  glow.setColorAt(0, QColor(255, 220, 0, 150));
+  glow.setColorAt(1, QColor(255, 220, 0, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(glow);
+  p.drawEllipse(c, kGlowRadiusM * scale_, kGlowRadiusM * scale_);
+  p.setBrush(kLamp);
+  p.setPen(QPen(QColor(0x80, 0x60, 0x00), 2));
+  p.drawEllipse(c, kLampRadiusM * scale_, kLampRadiusM * scale_);
+}
+
+// The car from above, in its own frame: x ahead, y to its right (the view's y runs downwards).
+void KitView::DrawCar(QPainter& p) const {
+  const Pose& pose = model_.CarPose();
+  const int mode = model_.CarMode();
+  p.save();
+  p.translate(FloorToView(pose.Point()));
+  p.rotate(-pose.heading * 180 / std::numbers::pi);
+  p.scale(scale_, scale_);
+  p.setPen(Qt::NoPen);
+
+  p.setBrush(kWheel);
+  for (double side : {-1.0, 1.0}) {
+    p.drawRect(QRectF(-kWheelHalfM, side * (kCarHalfWidthM + kWheelWidthM / 2) - kWheelWidthM / 2,
+                      2 * kWheelHalfM, kWheelWidthM));
+  }
+  p.setBrush(kCarBody);
+  p.drawRoundedRect(
+      QRectF(-kCarHalfLengthM, -kCarHalfWidthM, 2 * kCarHalfLengthM, 2 * kCarHalfWidthM), 0.015,
+      0.015);
+  p.setBrush(Qt::white);
+  p.drawPolygon(QPolygonF{QPointF(0.06, 0), QPointF(0.025, -0.022), QPointF(0.025, 0.022)});
+
+  // The claw's two jaws at the front, opened by the claw servo's angle.
+  const double open = ClawOpening(model_.Claw());
+  QPen jaw(QColor(0x55, 0x55, 0x55), 0.008, Qt::SolidLine, Qt::RoundCap);
+  p.setPen(jaw);
+  for (double side : {-1.0, 1.0}) {
+    const double angle = side * (0.15 + 0.6 * open);
+    const QPointF base(kCarHalfLengthM, side * 0.015);
+    p.drawLine(base, base + QPointF(0.045 * std::cos(angle), 0.045 * std::sin(angle)));
+  }
+
+  p.setPen(QPen(Qt::black, 0.003));
+  if (IsLineMode(mode)) {
+    const SensorReadings s = model_.Sensors();
+    const std::array<std::pair<double, bool>, 2> irs = {
+        {{-kIrApartM / 2, s.irLeft}, {kIrApartM / 2, s.irRight}}};
+    for (const auto& [y, black] : irs) {
+      p.setBrush(black ? kSensorBlack : QColor(Qt::white));
+      p.drawEllipse(QPointF(kIrAheadM, y), 0.009, 0.009);
+    }
+  } else if (IsFollowerMode(mode)) {
+    const SensorReadings s = model_.Sensors();
+    const std::array<std::pair<QPointF, double>, 3> ldrs = {{
+        {QPointF(kLdrAheadM, -kLdrApartM / 2), s.ldrLeft},
+        {QPointF(kLdrAheadM, kLdrApartM / 2), s.ldrRight},
+        {QPointF(kLdrAheadM, 0), s.ldrFront},
+    }};
+    for (const auto& [at, reading] : ldrs) {
+      p.setBrush(QColor::fromHsvF(0.15, std::clamp(reading, 0.0, 1.0), 1.0));
+      p.drawEllipse(at, 0.008, 0.008);
+    }
+  }
+  p.restore();
+}
+
+void KitView::DrawPanel(QPainter& p) const {
+  const double fontPx =
+      std::clamp(std::min(height() / 37.0, panelRect_.width() / 16.0), 10.0, 34.0);
+  PanelWriter w(p, panelRect_, fontPx);
+  w.Value(QStringLiteral("SIMULAÇÃO"), true, kTitle);
+  w.Small(QStringLiteral("comportamento aproximado,"));
+  w.Small(QStringLiteral("não é o firmware do kit"));
+  w.Gap();
+
+  w.Caption(QStringLiteral("Atividade"));
+  w.Value(OrDash(link::ActivityName(model_.Activity())));
+  w.Caption(QStringLiteral("Modo do carro"));
+  const int mode = model_.CarMode();
+  w.Value(mode == KitModel::kNoCarMode ? QStringLiteral("—") : OrDash(link::CarModeName(mode)));
+  w.Small(ModeText(mode));
+  if (model_.BehaviourNotSimulated()) w.Small(QStringLiteral("o carro fica parado aqui"));
+  w.Gap();
+
+  if (model_.Activity() == link::KBRIO_LABMOTOR) {
+    w.Caption(QStringLiteral("Motor"));
+    const int direction = model_.MotorDirection();
+    w.Value(direction == 0  ? QStringLiteral("parado")
+            : direction > 0 ? QStringLiteral("sentido horário · %1").arg(model_.DriveSpeed())
+                            : QStringLiteral("sentido anti-horário · %1").arg(model_.DriveSpeed()));
+    const QRectF box = w.Box(fontPx * 3);
+    const QPointF c(box.left() + fontPx * 1.4, box.center().y());
+    const double r = fontPx * 1.2;
+    p.setPen(QPen(kWheel, 3));
+    p.setBrush(QColor(0xDD, 0xDD, 0xDD));
+    p.drawEllipse(c, r, r);
+    for (int i = 0; i < 3; ++i) {
+      // Clockwise seen from the front: the spokes turn clockwise on screen.
+      const double a = model_.MotorAngle() + i * 2 * std::numbers::pi / 3;
+      p.drawLine(c, c + QPointF(r * std::cos(a), r * std::sin(a)));
+    }
+  } else {
+    w.Caption(QStringLiteral("Comando de direção"));
+    w.Value(OrDash(link::MoveName(model_.DriveMove())));
+    w.Small(QStringLiteral("velocidade %1 · curva %2")
+                .arg(model_.DriveSpeed())
+                .arg(model_.DriveCurve()));
+    const WheelSpeeds wheels = model_.Wheels();
+    w.Small(
+        QStringLiteral("rodas: %1 e %2 m/s").arg(Number(wheels.left, 2), Number(wheels.right, 2)));
+  }
+  if (IsLineMode(mode)) {
+    const SensorReadings s = model_.Sensors();
+    const auto word = [](bool black) {
+      return black ? QStringLiteral("preto") : QStringLiteral("branco");
+    };
+    w.Small(QStringLiteral("IR esq. %1 · dir. %2").arg(word(s.irLeft), word(s.irRight)));
+  } else if (IsFollowerMode(mode)) {
+    const SensorReadings s = model_.Sensors();
+    w.Small(
+        QStringLiteral("luz esq. %1 · dir. %2").arg(Number(s.ldrLeft, 2), Number(s.ldrRight, 2)));
+    w.Small(QStringLiteral("luz à frente %1").arg(Number(s.ldrFront, 2)));
+  }
+  w.Gap();
+
+  // Arm and claw seen from the side: the arm rises by its servo angle, the claw opens.
+  w.Caption(QStringLiteral("Braço e garra"));
+  w.Value(QStringLiteral("braço %1 · garra %2").arg(model_.Arm()).arg(model_.Claw()), false);
+  {
+    const QRectF box = w.Box(fontPx * 4);
+    const QPointF base(box.left() + fontPx, box.bottom() - fontPx * 0.4);
+    const double len = fontPx * 2.4;
+    const double armRad = std::clamp(model_.Arm(), 0, 180) * std::numbers::pi / 180;
+    const QPointF tip = base + QPointF(len * std::cos(armRad), -len * std::sin(armRad));
+    p.setPen(QPen(kWheel, std::max(3.0, fontPx * 0.3), Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(base + QPointF(-fontPx * 0.6, 0), base + QPointF(fontPx * 0.6, 0));
+    p.drawLine(base, tip);
+    const double open = ClawOpening(model_.Claw());
+    p.setPen(
+        QPen(QColor(0x55, 0x55, 0x55), std::max(2.0, fontPx * 0.2), Qt::SolidLine, Qt::RoundCap));
+    for (double side : {-1.0, 1.0}) {
+      const double a = -armRad + side * (0.15 + 0.6 * open);
+      p.drawLine(tip, tip + QPointF(fontPx * 0.9 * std::cos(a), fontPx * 0.9 * std::sin(a)));
+    }
+  }
+  w.Gap();
+
+  const KitModel::LedState led = model_.Led();
+  w.Caption(QStringLiteral("LED"));
+  {
+    const QRectF box = w.Box(fontPx * 2.6);
+    const double r = fontPx * 1.1;
+    const QPointF c(box.left() + r + 2, box.center().y());
+    QColor colour = LedColour(led.device);
+    if (!led.lit) colour = led.device > 0 ? colour.darker(300) : QColor(0x55, 0x55, 0x55);
+    if (led.lit) {
+      QRadialGradient halo(c, r * 2);
+      halo.setColorAt(0, QColor(colour.red(), colour.green(), colour.blue(), 170));
+      halo.setColorAt(1, QColor(colour.red(), colour.green(), colour.blue(), 0));
+      p.setPen(Qt::NoPen);
+      p.setBrush(halo);
+      p.drawEllipse(c, r * 2, r * 2);
+    }
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(colour);
+    p.drawEllipse(c, r, r);
+    QFont f = p.font();
+    f.setPixelSize(static_cast<int>(fontPx));
+    f.setBold(false);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    QString text = QStringLiteral("apagado");
+    if (led.device > 0) {
+      text = link::DeviceName(led.device) + (led.hz > 0
+                                                 ? QStringLiteral(" · %1 Hz").arg(Number(led.hz, 1))
+                                                 : QStringLiteral(" · aceso"));
+    }
+    const QRectF textBox = box.adjusted(2 * r + fontPx * 0.8, 0, 0, 0);
+    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetricsF(f).elidedText(text, Qt::ElideRight, textBox.width()));
+  }
+
+  w.Caption(QStringLiteral("Buzzer"));
+  const std::optional<PlayingEvent> playing = model_.Playing();
+  if (playing && playing->event.device == 2 && playing->event.frequency > 0) {
+    w.Value(
+        QStringLiteral("♪ %1 Hz · %2 ms").arg(playing->event.frequency).arg(playing->event.timeMs));
+  } else {
+    w.Value(QStringLiteral("em silêncio"), false);
+  }
+  if (!soundNote_.isEmpty()) w.Small(soundNote_);
+  w.Gap();
+
+  w.Caption(QStringLiteral("Lab"));
+  const int events = static_cast<int>(model_.LabEvents().size());
+  w.Value(OrDash(link::LabModeName(model_.LabMode())), false);
+  if (playing) {
+    w.Small(QStringLiteral("evento %1 de %2").arg(playing->index + 1).arg(events));
+  } else if (events > 0) {
+    w.Small(QStringLiteral("%1 eventos carregados").arg(events));
+  }
+}
+
+void KitView::mousePressEvent(QMouseEvent* event) {
+  const QPointF light = FloorToView(model_.FloorPlan().Light());
+  const double grab = std::max(kGlowRadiusM * scale_ * 0.5, 16.0);
+  if (event->button() == Qt::LeftButton &&
+      std::hypot(event->position().x() - light.x(), event->position().y() - light.y()) <= grab) {
+    dragging_ = true;
+    setCursor(Qt::ClosedHandCursor);
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void KitView::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_) return QWidget::mouseMoveEvent(event);
+  model_.MoveLight(ViewToFloor(event->position()));
+  update();
+}
+
+void KitView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!dragging_) return QWidget::mouseReleaseEvent(event);
+  dragging_ = false;
+  unsetCursor();
+}
+
+void KitView::keyPressEvent(QKeyEvent* event) {
+  QPointF step;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      step = {-kLightStepM, 0};
+      break;
+    case Qt::Key_Right:
+      step = {kLightStepM, 0};
+      break;
+    case Qt::Key_Up:
+      step = {0, kLightStepM};
+      break;
+    case Qt::Key_Down:
+      step = {0, -kLightStepM};
+      break;
+    default:
+      return QWidget::keyPressEvent(event);
+  }
+  model_.MoveLight(model_.FloorPlan().Light() + step);
+  update();
+}
+
+}  // namespace kubrio::kitsim

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+namespace kubrio::kitsim {
+
+// The simulated world's time in milliseconds: real time since the clock was made, less the time
+// spent paused. A manual clock stands still until it is set (tests and benchmarks).
+class SimClock {
+ public:
+  enum class Kind { Real, Manual };
+  explicit SimClock(Kind kind = Kind::Real);
+
+  qint64 NowMs() const;
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_; }
+  // A manual clock's time; ignored by a real one.
+  void SetManualMs(qint64 ms) { manualMs_ = ms; }
+
+ private:
+  Kind kind_;
+  QElapsedTimer real_;
+  bool paused_ = false;
+  qint64 pausedAtMs_ = 0;  // world time when the pause began
+  qint64 pausedForMs_ = 0;
+  qint64 manualMs_ = 0;
+};
+
+}  // namespace kubrio::kitsim

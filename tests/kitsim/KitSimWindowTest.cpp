@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUdpSocket>
+#include <chrono>
+#include <cmath>
+
+#include "KitModel.h"
+#include "KitSim.h"
+#include "KitSimWindow.h"
+#include "KitView.h"
+#include "SimClock.h"
+#include "fixtures/FrameReceiver.h"
+#include "kitsim/KitFrames.h"
+
+namespace kubrio::kitsim {
+namespace {
+
+namespace kit = test::kit;
+using namespace std::chrono_literals;
+
+const QColor kCarBody(0x1E, 0x5F, 0xD0);
+
+// Centre of the pixels painted in the car's body colour; (-1, -1) when there are none.
+QPointF CarCentreInPicture(const QImage& picture) {
+  double sx = 0;
+  double sy = 0;
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (picture.pixelColor(x, y) == kCarBody) {
+        sx += x;
+        sy += y;
+        ++n;
+      }
+    }
+  }
+  return n == 0 ? QPointF(-1, -1) : QPointF(sx / n, sy / n);
+}
+
+double Distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+
+// The window on the offscreen platform, listening on a loopback port, its time set by the test.
+struct WindowRig {
+  WindowRig() : sim(Options{.port = 0, .window = true, .mute = true}, nullptr, model, clock) {
+    QString problem;
+    EXPECT_TRUE(sim.Bind(&problem)) << problem.toStdString();
+    window = std::make_unique<KitSimWindow>(model, clock, sim, true);
+    window->resize(1000, 700);
+    window->show();
+    EXPECT_TRUE(sender.bind(QHostAddress::LocalHost, 0));
+  }
+  quint16 Port() const { return static_cast<quint16>(sim.Address().section(':', -1).toUInt()); }
+  // Sends one datagram at simulated time atMs and waits until the simulator has taken it.
+  bool Send(qint64 atMs, const QByteArray& datagram) {
+    clock.SetManualMs(atMs);
+    const qint64 before = sim.Received();
+    sender.writeDatagram(datagram, QHostAddress::LocalHost, Port());
+    return test::WaitUntil([&] { return sim.Received() > before; }, 5s);
+  }
+  QImage Picture(qint64 atMs) {
+    clock.SetManualMs(atMs);
+    window->Refresh();
+    return window->View()->grab().toImage();
+  }
+
+  KitModel model;
+  SimClock clock{SimClock::Kind::Manual};
+  KitSim sim;
+  std::unique_ptr<KitSimWindow> window;
+  QUdpSocket sender;
+};
+
+struct Recorded {
+  qint64 atMs;
+  QByteArray datagram;
+};
+
+TEST(KitSimWindow, DrawsTheCarWhereTheRecordedFramesDroveIt) {
+  WindowRig rig;
+  const Pose start = rig.model.CarPose();
+  // Explorer, manual mode, forward-left for 1.5 s at speed 100 and curve 100 (an arc of radius
+  // 0.15 m, 3 rad), then stop; a bad frame in between changes nothing.
+  const std::vector<Recorded> recorded = {
+      {0, kit::Context(link::KBRIO_EXPLORADOR)},
+      {0, kit::Mode(2)},
+      {0, kit::Drive(5, 100, 100)},
+      {800, kit::BadCrc(kit::Drive(2, 100, 100))},
+      {1500, kit::Drive(0, 100, 100)},
+  };
+  for (const Recorded& r : recorded) ASSERT_TRUE(rig.Send(r.atMs, r.datagram));
+
+  const QImage picture = rig.Picture(2500);
+  const QPointF expected(start.x + 0.15 * std::sin(3.0), start.y + 0.15 * (1 - std::cos(3.0)));
+  KitView* view = rig.window->View();
+  const double scale = view->FloorRect().width() / Floor::kWidthM;
+  // Within 2 cm: the body is drawn around the axle; the arrow on it takes a little off its front.
+  EXPECT_LT(Distance(CarCentreInPicture(picture), view->FloorToView(expected)), 0.02 * scale)
+      << "car drawn at " << CarCentreInPicture(picture).x() << ","
+      << CarCentreInPicture(picture).y();
+
+  const QStringList lines = rig.window->findChild<QPlainTextEdit*>(QStringLiteral("MemoKitSim"))
+                                ->toPlainText()
+                                .split('\n');
+  ASSERT_EQ(lines.size(), static_cast<int>(recorded.size()));
+  EXPECT_TRUE(lines[3].contains(QStringLiteral("CRC ERRADO"))) << lines[3].toStdString();
+
+  // Back to the start: drawn there.
+  rig.window->findChild<QPushButton*>(QStringLiteral("BtSimReset"))->click();
+  EXPECT_LT(Distance(CarCentreInPicture(rig.Picture(2600)), view->FloorToView(start.Point())),
+            0.02 * scale);
+  EXPECT_EQ(rig.model.Trail().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kubrio::kitsim
