@@ -1,9 +1,11 @@
 #include "widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <deque>
+#include <memory>
 #include <utility>
 
 #include "widgets/UiThread.h"
@@ -16,8 +18,20 @@ MessageHandler& CurrentHandler() {
   return handler;
 }
 
+// One message's way through the queue: its caller waits until the box has been closed.
+struct Ticket {
+  bool closed = false;
+  QEventLoop* waiting = nullptr;
+
+  void Close() {
+    closed = true;
+    if (waiting) waiting->quit();
+  }
+};
+
 // One box on screen at a time: the next message waits for the OK of the one before, so two
-// messages never cover each other with two OK buttons.
+// messages never cover each other with two OK buttons. The boxes follow the queue, not the
+// callers: a caller nested in an earlier caller's wait cannot jump ahead of it.
 class MessageQueue : public QObject {
  public:
   using QObject::QObject;
@@ -28,9 +42,11 @@ class MessageQueue : public QObject {
     return *queue;
   }
 
-  void Add(QWidget* parent, const QString& text) {
-    pending_.push_back({parent, parent != nullptr, text});
-    if (!shown_) ShowNext();
+  std::shared_ptr<Ticket> Add(QWidget* parent, const QString& text) {
+    auto ticket = std::make_shared<Ticket>();
+    pending_.push_back({parent, parent != nullptr, text, ticket});
+    ShowNext();
+    return ticket;
   }
 
  private:
@@ -38,6 +54,7 @@ class MessageQueue : public QObject {
     QPointer<QWidget> parent;
     bool hadParent;
     QString text;
+    std::shared_ptr<Ticket> ticket;
   };
 
   void ShowNext() {
@@ -45,7 +62,10 @@ class MessageQueue : public QObject {
     while (!pending_.empty()) {
       Pending next = std::move(pending_.front());
       pending_.pop_front();
-      if (next.hadParent && !next.parent) continue;  // its window is gone, and the message with it
+      if (next.hadParent && !next.parent) {
+        next.ticket->Close();  // its window is gone, and the message with it
+        continue;
+      }
       auto* box = new QMessageBox(next.parent);
       box->setAttribute(Qt::WA_DeleteOnClose);
       box->setObjectName(QStringLiteral("MessageBox"));
@@ -54,8 +74,9 @@ class MessageQueue : public QObject {
       box->setStandardButtons(QMessageBox::Ok);
       box->setWindowModality(next.parent ? Qt::WindowModal : Qt::ApplicationModal);
       // Closed by OK, or destroyed with its window: either way the next one may come.
-      connect(box, &QDialog::finished, this, [this, box] { Done(box); });
-      connect(box, &QObject::destroyed, this, [this, box] { Done(box); });
+      auto done = [this, box, ticket = next.ticket] { Done(box, *ticket); };
+      connect(box, &QDialog::finished, this, done);
+      connect(box, &QObject::destroyed, this, done);
       shown_ = box;
       box->show();
       return;
@@ -63,7 +84,8 @@ class MessageQueue : public QObject {
   }
 
   // The next box waits for the event loop: a window being destroyed must not get a new child.
-  void Done(QObject* box) {
+  void Done(QObject* box, Ticket& ticket) {
+    ticket.Close();
     if (box != shown_) return;
     shown_ = nullptr;
     QMetaObject::invokeMethod(this, &MessageQueue::ShowNext, Qt::QueuedConnection);
@@ -76,7 +98,12 @@ class MessageQueue : public QObject {
 }  // namespace
 
 void ShowMessageDialog(QWidget* parent, const QString& text) {
-  MessageQueue::Instance().Add(parent, text);
+  const std::shared_ptr<Ticket> ticket = MessageQueue::Instance().Add(parent, text);
+  if (ticket->closed) return;
+  QEventLoop loop;
+  ticket->waiting = &loop;
+  loop.exec();
+  ticket->waiting = nullptr;
 }
 
 void ShowMessage(QWidget* parent, const QString& text) {

@@ -11,8 +11,9 @@ namespace kubrio::widgets {
 using MessageHandler = std::function<void(QWidget* parent, const QString& text)>;
 
 // Shows `text` in a modal box over `parent` (the whole application when null) with one OK
-// button. Returns at once: boxes queue and come one at a time, each after the OK of the one
-// before. From a worker thread the call is handed to the UI thread.
+// button, and returns when the user has confirmed it. Boxes queue: one on screen at a time, each
+// after the OK of the one before; a call made while another box is up waits its turn, the event
+// loop turning meanwhile. From a worker thread the call is handed to the UI thread and waits.
 void ShowMessage(QWidget* parent, const QString& text);
 
 // The queued box itself, whatever handler is installed. UI thread only.

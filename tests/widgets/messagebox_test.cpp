@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,7 +37,22 @@ TEST(MessageBoxTest, ScopedHandlerSeesMessagesAndNestsBack) {
   EXPECT_EQ(inner, QStringList{"dois"});
 }
 
-// The message boxes on screen, oldest first.
+TEST(MessageBoxTest, DialogIsModalWithOneOkButtonAndReturnsWhenConfirmed) {
+  QString seenText;
+  int buttons = -1;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seenText = box->text();
+    buttons = box->buttons().size();
+    box->button(QMessageBox::Ok)->click();
+  });
+  ShowMessage(nullptr, QStringLiteral("Conecte-se em seu Kubrio primeiro!"));
+  EXPECT_EQ(seenText, QStringLiteral("Conecte-se em seu Kubrio primeiro!"));
+  EXPECT_EQ(buttons, 1);
+}
+
+// The message boxes on screen.
 QList<QMessageBox*> VisibleBoxes() {
   QList<QMessageBox*> boxes;
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -45,74 +61,91 @@ QList<QMessageBox*> VisibleBoxes() {
   return boxes;
 }
 
-void PressOk(QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); }
+// Raises each message from the event loop, as start-up problems are. A caller waits until its box
+// is closed, so the test acts from a probe timer that runs in whatever event loop is turning.
+class MessageScript {
+ public:
+  // `step` sees the texts on screen, joined by " + ", each time the probe looks once every
+  // message has been raised.
+  MessageScript(const std::vector<std::pair<QWidget*, QString>>& messages,
+                std::function<void(const std::string& onScreen)> step)
+      : count_(static_cast<int>(messages.size())), step_(std::move(step)) {
+    // Timers one after the other: they run in nested event loops as the window system's events
+    // do, where a zero-time call may wait until something else is posted.
+    auto delay = 1ms;
+    for (const auto& [parent, text] : messages) {
+      QTimer::singleShot(delay++, &anchor_, [this, parent = parent, text = text] {
+        ++raised_;
+        ShowMessage(parent, text);
+        returned_ << text;
+      });
+    }
+    QObject::connect(&probe_, &QTimer::timeout, [this] {
+      if (raised_ < count_) return;
+      QStringList onScreen;
+      for (QMessageBox* box : VisibleBoxes()) onScreen << box->text();
+      step_(onScreen.join(QStringLiteral(" + ")).toStdString());
+    });
+    probe_.start(10);
+  }
 
-TEST(MessageBoxTest, DialogIsModalWithOneOkButton) {
-  ShowMessage(nullptr, QStringLiteral("Conecte-se em seu Kubrio primeiro!"));
+  // Every caller went on, and no box is left.
+  bool AllReturned() {
+    return WaitUntil([&] { return returned_.size() == count_; }, 5s) && VisibleBoxes().isEmpty();
+  }
 
-  ASSERT_EQ(VisibleBoxes().size(), 1);
-  QMessageBox* box = VisibleBoxes().first();
-  EXPECT_EQ(box->text(), QStringLiteral("Conecte-se em seu Kubrio primeiro!"));
-  EXPECT_EQ(box->buttons().size(), 1);
-  EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
-  PressOk(box);
-  EXPECT_TRUE(WaitUntil([] { return VisibleBoxes().isEmpty(); }, 5s));
+ private:
+  const int count_;
+  std::function<void(const std::string&)> step_;
+  QObject anchor_;
+  QTimer probe_;
+  int raised_ = 0;
+  QStringList returned_;
+};
+
+void PressOk() {
+  if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  }
 }
 
-// Two start-up problems raised from the event loop: one box at a time, the second after the
-// first OK, and the second OK closes it. The probe plays the user from whatever event loop is
-// turning, so a box that waits in its own loop cannot stall the test.
+// Two start-up problems at once: one box at a time, the second after the first OK, and the
+// second OK closes it and lets both callers go on.
 TEST(MessageBoxTest, MessagesQueueOneAtATime) {
   QWidget window;
   window.show();
-  const QStringList texts{QStringLiteral("A porta 1025 está em uso."),
-                          QStringLiteral("O NetworkManager não está disponível.")};
-  int raised = 0;
-  for (const QString& text : texts) {
-    QTimer::singleShot(0, &window, [&, text] {
-      ++raised;
-      ShowMessage(&window, text);
-    });
-  }
-  std::vector<std::string> seen;  // the texts on screen each time the user pressed OK
-  QTimer probe;
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    const QList<QMessageBox*> boxes = VisibleBoxes();
-    if (raised < 2 || boxes.isEmpty()) return;
-    QStringList onScreen;
-    for (QMessageBox* box : boxes) onScreen << box->text();
-    seen.push_back(onScreen.join(QStringLiteral(" + ")).toStdString());
-    PressOk(boxes.last());
+  const QString port = QStringLiteral("A porta 1025 está em uso.");
+  const QString nm = QStringLiteral("O NetworkManager não está disponível.");
+  std::vector<std::string> seen;  // what was on screen each time the user pressed OK
+  MessageScript script({{&window, port}, {&window, nm}}, [&](const std::string& onScreen) {
+    if (onScreen.empty()) return;
+    seen.push_back(onScreen);
+    PressOk();
   });
-  probe.start(10);
 
-  ASSERT_TRUE(
-      WaitUntil([&] { return raised == 2 && seen.size() >= 2 && VisibleBoxes().isEmpty(); }, 5s));
-  probe.stop();
-  EXPECT_EQ(seen, (std::vector<std::string>{texts[0].toStdString(), texts[1].toStdString()}));
-
-  // An emptied queue shows the next message at once.
-  ShowMessage(&window, texts[0]);
-  ASSERT_EQ(VisibleBoxes().size(), 1);
-  EXPECT_EQ(VisibleBoxes().first()->windowModality(), Qt::WindowModal);
-  PressOk(VisibleBoxes().first());
-  EXPECT_TRUE(WaitUntil([] { return VisibleBoxes().isEmpty(); }, 5s));
+  ASSERT_TRUE(script.AllReturned());
+  EXPECT_EQ(seen, (std::vector<std::string>{port.toStdString(), nm.toStdString()}));
 }
 
 // A box that goes away with its window must not hold up the queue, and a message for a window
-// that is gone is dropped with it.
+// that is gone goes with it.
 TEST(MessageBoxTest, WindowClosedUnderItsBoxLetsTheNextOneCome) {
   auto* window = new QWidget;
   window->show();
-  ShowMessage(window, QStringLiteral("primeira"));
-  ShowMessage(window, QStringLiteral("da janela fechada"));
-  ShowMessage(nullptr, QStringLiteral("seguinte"));
-  ASSERT_EQ(VisibleBoxes().size(), 1);
+  std::vector<std::string> seen;
+  MessageScript script({{window, QStringLiteral("primeira")},
+                        {window, QStringLiteral("da janela fechada")},
+                        {nullptr, QStringLiteral("seguinte")}},
+                       [&](const std::string& onScreen) {
+                         if (onScreen.empty() || (!seen.empty() && seen.back() == onScreen)) return;
+                         seen.push_back(onScreen);
+                         if (onScreen == "primeira") {
+                           delete window;
+                         } else {
+                           PressOk();
+                         }
+                       });
 
-  delete window;
-
-  ASSERT_TRUE(WaitUntil([] { return VisibleBoxes().size() == 1; }, 5s));
-  EXPECT_EQ(VisibleBoxes().first()->text(), QStringLiteral("seguinte"));
-  PressOk(VisibleBoxes().first());
-  EXPECT_TRUE(WaitUntil([] { return VisibleBoxes().isEmpty(); }, 5s));
+  ASSERT_TRUE(script.AllReturned());
+  EXPECT_EQ(seen, (std::vector<std::string>{"primeira", "seguinte"}));
 }
