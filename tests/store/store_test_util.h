@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <ostream>
@@ -15,7 +16,11 @@
 #include "store/TFDQuery.h"
 #include "store/UFormDatabase.h"
 
-// How the typed stores' rows read in a failed expectation.
+// How texts and the typed stores' rows read in a failed expectation.
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+
 namespace kubrio::store {
 
 inline void PrintTo(const LabFile& f, std::ostream* os) {
