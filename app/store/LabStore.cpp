@@ -1,5 +1,6 @@
 #include "store/LabStore.h"
 
+#include <string>
 #include <utility>
 
 #include "store/SqlRunner.h"
@@ -8,7 +9,7 @@
 namespace kubrio::store {
 namespace {
 
-// The columns of TabEventos in their declared order, as ReadEvent and BindEvent take them.
+// The columns of TabEventos in their declared order, as ReadEvent reads and InsertEvent binds them.
 constexpr const char* kEventColumns =
     "ID, IDArquivo, EvtOrder, Detail, LedColor, LedFreq, LedTime, BuzFreq, BuzTime, PgCarTime, "
     "PgCarMov, PgCarVel, PgCarCurve";
