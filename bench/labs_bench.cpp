@@ -2,10 +2,6 @@
 // first event with the renumbering, and the longest stall of the UI thread while a 200-event
 // lab starts playing. Frames go to a receiver on 127.0.0.1 only.
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -15,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "LabBench.h"
 #include "labs/LabPages.h"
 
 using namespace kubrio;
@@ -29,23 +26,7 @@ struct Bench : test::LabPages {
     hooks.ShowMessage = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
     return hooks;
   }
-  void Seed(int tipo, int events) {
-    SQLite::Database c(db.DMdatabasePath(), SQLite::OPEN_READWRITE);
-    SQLite::Transaction t(c);
-    c.exec("INSERT INTO TabLabFiles (Tipo, Nome) VALUES (" + std::to_string(tipo) + ", 'B')");
-    const auto file = c.getLastInsertRowid();
-    SQLite::Statement st(c,
-                         "INSERT INTO TabEventos (IDArquivo, EvtOrder, Detail, LedColor, LedFreq, "
-                         "LedTime, BuzFreq, BuzTime, PgCarTime, PgCarMov, PgCarVel, PgCarCurve) "
-                         "VALUES (?, ?, 'Beep (100ms, 535Hz)', 1, 0, 500, 0, 100, 1, 0, 100, 100)");
-    for (int i = 1; i <= events; ++i) {
-      st.bind(1, file);
-      st.bind(2, i);
-      st.exec();
-      st.reset();
-    }
-    t.commit();
-  }
+  void Seed(int tipo, int events) { bench::SeedLab(db.DMdatabasePath(), tipo, events); }
   QListWidget* List(const char* name) {
     return window.findChild<QListWidget*>(QString::fromLatin1(name));
   }
@@ -55,11 +36,6 @@ struct Bench : test::LabPages {
     emit files->itemClicked(files->item(0));
   }
 };
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 
@@ -84,8 +60,8 @@ int main(int argc, char** argv) {
     del.push_back(t.nsecsElapsed() / 1e6);
     if (events->count() != 999) std::fprintf(stderr, "delete failed\n");
   }
-  std::printf("labs_open_1000_events_ms: %.1f\n", Median(open));
-  std::printf("labs_delete_first_of_1000_renumber_ms: %.1f\n", Median(del));
+  std::printf("labs_open_1000_events_ms: %.1f\n", bench::Median(open));
+  std::printf("labs_delete_first_of_1000_renumber_ms: %.1f\n", bench::Median(del));
 
   // The UI thread's longest gap between 1 ms timer wake-ups, from the play click on.
   Bench b;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "store/LabStore.h"
 #include "store/Schema.h"
 #include "store/UFormDatabase.h"
 #include "store/UKubDataBase.h"
@@ -44,6 +45,36 @@ void FillEvents(TDMdatabase& dm) {
   q->Close();
   txn.commit();
 }
+
+// The same 1,000 events read as typed rows, as the events page and the player take them.
+void BM_LabStoreEventsOfFile(benchmark::State& state) {
+  TBenchFolder folder;
+  TDMdatabase dm(folder.Path());
+  FillEvents(dm);
+  LabStore store(dm);
+  for (auto _ : state) {
+    const std::vector<LabEvent> events = store.eventsOfFile(1);
+    if (events.size() != kEvents) state.SkipWithError("wrong number of events");
+    benchmark::DoNotOptimize(events.data());
+  }
+}
+BENCHMARK(BM_LabStoreEventsOfFile)->Unit(benchmark::kMicrosecond);
+
+// Deleting the first of 1,000 events renumbers the other 999; the undo numbers them back.
+void BM_LabStoreDeleteFirstAndRestore(benchmark::State& state) {
+  TBenchFolder folder;
+  TDMdatabase dm(folder.Path());
+  LabStore store(dm);
+  if (store.addFile(5, "B").id != 1) state.SkipWithError("the events' file is not 1");
+  FillEvents(dm);
+  const RowId first = store.eventsOfFile(1).front().id;
+  for (auto _ : state) {
+    const std::optional<LabEvent> removed = store.deleteEvent(first);
+    if (!removed) state.SkipWithError("nothing deleted");
+    store.restoreEvent(*removed);
+  }
+}
+BENCHMARK(BM_LabStoreDeleteFirstAndRestore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Renumber(TFDQuery& q, int offset) {
   SelectWhereInt(q, kTabEventos, kIDArquivo, 1);

@@ -28,6 +28,8 @@ class TDMdatabase {
   // used on the same thread meanwhile write into it. Rolled back unless commit() was called.
   class Transaction {
    public:
+    // Begins at once (BEGIN IMMEDIATE); a second transaction on the connection is refused.
+    explicit Transaction(std::shared_ptr<TConnection> connection);
     Transaction(Transaction&& other) noexcept;
     ~Transaction();
     Transaction(const Transaction&) = delete;
@@ -36,8 +38,6 @@ class TDMdatabase {
     void commit();
 
    private:
-    friend class TDMdatabase;
-    explicit Transaction(std::shared_ptr<TConnection> connection);
     std::shared_ptr<TConnection> FConnection;
     std::unique_lock<std::recursive_mutex> FLock;
     bool FDone = false;
@@ -59,6 +59,8 @@ class TDMdatabase {
   bool Retry();
   std::unique_ptr<TFDQuery> getFDQuery();
   [[nodiscard]] Transaction beginTransaction();
+  // The connection and its lock, for the typed stores; it outlives the module like a query.
+  std::shared_ptr<TConnection> SharedConnection() const { return FConnection; }
 
   bool HasDatabase() const;
   // Open and version-checked.

@@ -7,6 +7,8 @@
 #include <QSlider>
 
 #include "LabRig.h"
+#include "labs/EventSummary.h"
+#include "store/LabStore.h"
 
 using namespace kubrio;
 using kubrio::test::LabRig;
@@ -149,4 +151,49 @@ TEST(EventEditor, WriteToADeletedRowChangesNothingButRefreshes) {
   EXPECT_EQ(r.Label("LbBuzTimeVal"), "400ms");
   EXPECT_EQ(r.RowDetail(0), "Beep (400ms, 535Hz)");
   EXPECT_TRUE(r.messages.empty());
+}
+
+// The summaries the editor builds from its labels are the ones summarizeEvent gives for the rows
+// it wrote, also where a stored value outside a control's range stays in the row.
+TEST(EventEditor, WrittenSummariesAreThoseOfTheStoredEvents) {
+  struct Case {
+    int kind;
+    std::map<std::string, long long> stored;
+    void (*edit)(LabRig& r);
+  } cases[] = {
+      {KBRIO_LABBUZZER,
+       {{"BuzTime", 9000}, {"BuzFreq", 99}},
+       [](LabRig& r) {
+         auto* cb = r.W<QComboBox>("CBBuzFreq");
+         cb->setCurrentIndex(5);
+         emit cb->activated(5);
+       }},
+      {KBRIO_LABLED,
+       {{"LedColor", 7}, {"LedTime", 20}, {"LedFreq", 40}},
+       [](LabRig& r) {
+         auto* cb = r.W<QComboBox>("CBLedColor");
+         cb->setCurrentIndex(1);
+         emit cb->activated(1);
+       }},
+      {KBRIO_LABPROG,
+       {{"PgCarMov", 9}, {"PgCarTime", 0}},
+       [](LabRig& r) { r.W<QSpinBox>("SpinBoxPgCarTempo")->stepUp(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    LabRig r;
+    const int f = r.AddFile(c.kind, "Resumo");
+    r.AddEvent(f, 1, c.stored, "antes");
+    r.Open(c.kind);
+    LabRig::ClickItem(r.Events(), 0);
+    r.Unlock();
+    c.edit(r);
+    QTest::mouseClick(r.W("BtEvtAdd"), Qt::LeftButton);
+    const std::vector<store::LabEvent> events = store::LabStore(r.db).eventsOfFile(f);
+    ASSERT_EQ(events.size(), 2u);
+    for (const store::LabEvent& e : events) {
+      EXPECT_NE(e.detail.toStdString(), "antes");
+      EXPECT_EQ(e.detail.toStdString(), labs::summarizeEvent(c.kind, e).toStdString());
+    }
+  }
 }

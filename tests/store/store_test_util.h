@@ -5,10 +5,49 @@
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
+
+#include "store/FirmwareStore.h"
+#include "store/LabStore.h"
+#include "store/TFDQuery.h"
+#include "store/UFormDatabase.h"
+
+// How texts and the typed stores' rows read in a failed expectation.
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+
+namespace kubrio::store {
+
+inline void PrintTo(const LabFile& f, std::ostream* os) {
+  *os << "{id " << f.id << ", kind " << f.kind << ", \"" << f.name.toStdString() << "\"}";
+}
+
+inline void PrintTo(const LabEvent& e, std::ostream* os) {
+  *os << "{id " << e.id << ", file " << e.fileId << ", order " << e.order << ", \""
+      << e.detail.toStdString() << "\", led " << e.ledColor << "/" << e.ledBlink << "/"
+      << e.ledTimeMs << ", buzzer " << e.buzzerNote << "/" << e.buzzerTimeMs << ", car "
+      << e.carTime << "/" << e.carMove << "/" << e.carSpeed << "/" << e.carCurve << "}";
+}
+
+inline void PrintTo(const CarStep& s, std::ostream* os) {
+  *os << "{event " << s.eventId << ", order " << s.order << ", move " << s.move << ", speed "
+      << s.speed << ", curve " << s.curve << ", time " << s.time << "}";
+}
+
+inline void PrintTo(const FirmwareRow& r, std::ostream* os) {
+  *os << "{id " << r.id << ", model " << r.model << ", version " << r.version << ", \""
+      << r.data.toStdString() << "\", \"" << r.fileName.toStdString() << "\"}";
+}
+
+}  // namespace kubrio::store
 
 namespace kubrio::store::test {
 
@@ -43,5 +82,42 @@ class AsPlainUser {
   __user_cap_data_struct saved_[2]{};
   bool dropped_ = false;
 };
+
+// The first column of every row, as text (NULL as "NULL"), on a connection of its own.
+inline std::vector<std::string> TextsOf(const std::filesystem::path& dbFile,
+                                        const std::string& sql) {
+  SQLite::Database db(dbFile, SQLite::OPEN_READONLY);
+  SQLite::Statement st(db, sql);
+  std::vector<std::string> out;
+  while (st.executeStep())
+    out.push_back(st.getColumn(0).isNull() ? "NULL" : st.getColumn(0).getString());
+  return out;
+}
+
+// Writes behind the module's back: rows as another program would have left them.
+inline void ExecOn(const std::filesystem::path& dbFile, const std::string& sql) {
+  SQLite::Database db(dbFile, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  db.exec(sql);
+}
+
+// Typed-store tests run twice: once as SQLite orders rows by itself, once with the module's
+// connection handing unordered rows out backwards. A list that is right both ways has its
+// order written into its SQL.
+enum class RowOrder { Natural, Reversed };
+
+inline void ApplyRowOrder(TDMdatabase& dm, RowOrder order) {
+  if (order == RowOrder::Reversed)
+    dm.getFDQuery()->ExecSQL("PRAGMA reverse_unordered_selects = ON");
+}
+
+inline void PrintTo(RowOrder order, std::ostream* os) {
+  *os << (order == RowOrder::Natural ? "Natural" : "Reversed");
+}
+
+inline std::string RowOrderName(const ::testing::TestParamInfo<RowOrder>& info) {
+  return info.param == RowOrder::Natural ? "Natural" : "Reversed";
+}
+
+inline const auto kBothRowOrders = ::testing::Values(RowOrder::Natural, RowOrder::Reversed);
 
 }  // namespace kubrio::store::test

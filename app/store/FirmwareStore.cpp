@@ -1,0 +1,54 @@
+#include "store/FirmwareStore.h"
+
+#include "store/SqlRunner.h"
+#include "store/UFormDatabase.h"
+
+namespace kubrio::store {
+
+FirmwareStore::FirmwareStore(TDMdatabase& database) : connection_(database.SharedConnection()) {}
+
+SqlRunner FirmwareStore::sql() const { return SqlRunner(connection_); }
+
+std::vector<FirmwareRow> FirmwareStore::rowsOfModel(int model) const {
+  return sql().run([&](SQLite::Database& db) {
+    SQLite::Statement st(db,
+                         "SELECT ID, Model, Version, Data, filepath FROM TabFirmwares "
+                         "WHERE Model = ? ORDER BY ID");
+    st.bind(1, model);
+    std::vector<FirmwareRow> rows;
+    while (st.executeStep()) {
+      rows.push_back({st.getColumn(0).getInt64(), ColumnInt(st.getColumn(1)),
+                      ColumnInt(st.getColumn(2)), ColumnText(st.getColumn(3)),
+                      ColumnText(st.getColumn(4))});
+    }
+    return rows;
+  });
+}
+
+RowId FirmwareStore::rowForModel(int model) {
+  // Looked up and created in one transaction: two checks never make two rows for one model.
+  return sql().runInTransaction([&](SQLite::Database& db) {
+    SQLite::Statement find(db, "SELECT ID FROM TabFirmwares WHERE Model = ? ORDER BY ID LIMIT 1");
+    find.bind(1, model);
+    if (find.executeStep()) return RowId{find.getColumn(0).getInt64()};
+    SQLite::Statement add(db, "INSERT INTO TabFirmwares (Model) VALUES (?)");
+    add.bind(1, model);
+    add.exec();
+    return RowId{db.getLastInsertRowid()};
+  });
+}
+
+bool FirmwareStore::recordDownload(RowId id, int version, const QString& data,
+                                   const QString& fileName) {
+  return sql().run([&](SQLite::Database& db) {
+    SQLite::Statement st(
+        db, "UPDATE TabFirmwares SET Version = ?, Data = ?, filepath = ? WHERE ID = ?");
+    st.bind(1, version);
+    BindText(st, 2, data);
+    BindText(st, 3, fileName);
+    st.bind(4, id);
+    return st.exec() > 0;
+  });
+}
+
+}  // namespace kubrio::store

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "store/RowId.h"
+
+namespace kubrio::store {
+
+class SqlRunner;
+class TDMdatabase;
+struct TConnection;
+
+// One TabFirmwares row.
+struct FirmwareRow {
+  RowId id = 0;      // ID
+  int model = 0;     // Model: the board model number
+  int version = 0;   // Version: the firmware version, 0 before a download
+  QString data;      // Data: the catalogue entry as JSON text, empty before a download
+  QString fileName;  // filepath: the downloaded image's file name, without folder
+
+  bool operator==(const FirmwareRow&) const = default;
+};
+
+// The firmware catalogue's table: one row per board model, updated by every download. Every
+// method may be called from any thread; failures throw TStoreError.
+class FirmwareStore {
+ public:
+  explicit FirmwareStore(TDMdatabase& database);
+
+  // The rows of a board model in ID order: one, none, or several in a file made elsewhere.
+  std::vector<FirmwareRow> rowsOfModel(int model) const;
+  // The row downloads of this model are recorded in: its first row, created with only Model
+  // set when the model has none.
+  RowId rowForModel(int model);
+  // Records a downloaded image in row id; false when the row is gone.
+  bool recordDownload(RowId id, int version, const QString& data, const QString& fileName);
+
+ private:
+  SqlRunner sql() const;
+
+  std::shared_ptr<TConnection> connection_;
+};
+
+}  // namespace kubrio::store

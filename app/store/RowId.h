@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kubrio::store {
+
+// A row's ID, as SQLite keeps it.
+using RowId = std::int64_t;
+
+}  // namespace kubrio::store

@@ -1,0 +1,80 @@
+// The typed firmware table on a real database file made by the data module, run with SQLite's
+// own row order and with unordered selects reversed.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "store/FirmwareStore.h"
+#include "store/StoreError.h"
+#include "store/UFormDatabase.h"
+#include "store/store_test_util.h"
+
+namespace kubrio::store {
+namespace {
+using namespace test;
+
+class FirmwareStoreTest : public ::testing::TestWithParam<RowOrder> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+    ApplyRowOrder(dm, GetParam());
+  }
+  std::vector<std::string> Texts(const std::string& sql) const {
+    return TextsOf(dm.DMdatabasePath(), sql);
+  }
+
+  QTemporaryDir dir;
+  TDMdatabase dm{PathOf(dir)};
+  FirmwareStore store{dm};
+};
+
+TEST_P(FirmwareStoreTest, OneRowPerModelMadeOnceThenUpdatedByDownloads) {
+  EXPECT_TRUE(store.rowsOfModel(3).empty());
+  const RowId other = store.rowForModel(5);
+  const RowId kit = store.rowForModel(3);
+  EXPECT_EQ(store.rowForModel(3), kit);
+  // A new row holds only its model until a download lands in it.
+  EXPECT_EQ(store.rowsOfModel(3), (std::vector<FirmwareRow>{{kit, 3, 0, "", ""}}));
+  EXPECT_EQ(Texts("SELECT quote(Version) || quote(Data) || quote(filepath) FROM TabFirmwares "
+                  "WHERE ID = " +
+                  std::to_string(kit)),
+            std::vector<std::string>{"NULLNULLNULL"});
+
+  const QString data = QStringLiteral(R"({"brd_model":3,"fmw_version":7})");
+  EXPECT_TRUE(store.recordDownload(kit, 7, data, "kubrio_v7.bin"));
+  EXPECT_TRUE(store.recordDownload(kit, 8, data, "kubrio_v8.bin"));  // the later entry wins
+  EXPECT_EQ(store.rowsOfModel(3), (std::vector<FirmwareRow>{{kit, 3, 8, data, "kubrio_v8.bin"}}));
+  EXPECT_EQ(
+      Texts("SELECT Model || '/' || Version || '/' || filepath FROM TabFirmwares ORDER BY ID"),
+      (std::vector<std::string>{"NULL", "3/8/kubrio_v8.bin"}));
+  EXPECT_EQ(store.rowsOfModel(5), (std::vector<FirmwareRow>{{other, 5, 0, "", ""}}));
+  EXPECT_FALSE(store.recordDownload(kit + 100, 9, data, "x.bin"));
+  EXPECT_EQ(Texts("SELECT COUNT(*) FROM TabFirmwares"), std::vector<std::string>{"2"});
+}
+
+TEST_P(FirmwareStoreTest, SeveralRowsOfAModelAreListedAndTheFirstTakesDownloads) {
+  ExecOn(dm.DMdatabasePath(),
+         "INSERT INTO TabFirmwares (Model, Version, filepath) VALUES (3, 1, 'a.bin'), "
+         "(4, 1, 'x.bin'), (3, 2, 'b.bin')");
+  const std::vector<FirmwareRow> rows = store.rowsOfModel(3);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_LT(rows[0].id, rows[1].id);
+  EXPECT_EQ(rows[0].fileName, "a.bin");
+  EXPECT_EQ(rows[1].fileName, "b.bin");
+  EXPECT_EQ(store.rowForModel(3), rows[0].id);
+}
+
+INSTANTIATE_TEST_SUITE_P(RowOrders, FirmwareStoreTest, kBothRowOrders, RowOrderName);
+
+TEST(FirmwareStoreErrors, NoDatabaseGivesTheStoreError) {
+  QTemporaryDir dir;
+  TDMdatabase none(PathOf(dir) / "gone");
+  FirmwareStore store(none);
+  EXPECT_THROW(store.rowsOfModel(3), TStoreError);
+  EXPECT_THROW(store.rowForModel(3), TStoreError);
+  EXPECT_THROW(store.recordDownload(1, 1, "", ""), TStoreError);
+}
+
+}  // namespace
+}  // namespace kubrio::store

@@ -1,0 +1,120 @@
+// The lab player's worker reads a file's steps while the pages change the file. The store and
+// the old cursor share one connection, where a reader would see another's change half made
+// unless both take the same lock: every read must see whole changes only.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+
+#include "store/LabStore.h"
+#include "store/Schema.h"
+#include "store/UFormDatabase.h"
+#include "store/UKubDataBase.h"
+#include "store/store_test_util.h"
+
+namespace kubrio::store {
+namespace {
+using namespace schema;
+
+// "" when the rows are numbered 1..N in ascending ID order.
+template <typename Rows, typename Id, typename Order>
+std::string Torn(const Rows& rows, Id id, Order order) {
+  RowId last = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (order(rows[i]) != static_cast<int>(i) + 1 || id(rows[i]) <= last)
+      return "torn at row " + std::to_string(i + 1);
+    last = id(rows[i]);
+  }
+  return "";
+}
+
+TEST(LabStoreThreads, ReadersSeeOnlyWholeChanges) {
+  QTemporaryDir dir;
+  TDMdatabase dm(test::PathOf(dir));
+  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+  LabStore store(dm);
+  const LabFile file = store.addFile(7, "Corrida");
+  constexpr int kEvents = 20;
+  constexpr int kRounds = 120;
+  for (int i = 0; i < kEvents; ++i) store.addEvent(file.id, {});
+  // A store round deletes and appends in two changes, so one row may be missing in between.
+  const auto WholeCount = [](std::size_t n) { return n == kEvents || n == kEvents - 1; };
+
+  std::atomic<bool> writing{true};
+  std::atomic<int> storeReads{0};
+  std::atomic<int> cursorReads{0};
+  std::string storeFailure;   // written by its reader only, read after the join
+  std::string cursorFailure;  // likewise
+  std::thread storeReader([&] {
+    while (writing.load() || storeReads.load() == 0) {
+      const std::vector<CarStep> steps = store.carStepsOfFile(file.id);
+      if (!WholeCount(steps.size())) storeFailure = "saw " + std::to_string(steps.size()) + " rows";
+      const std::string torn = Torn(
+          steps, [](const CarStep& s) { return s.eventId; },
+          [](const CarStep& s) { return s.order; });
+      if (!torn.empty()) storeFailure = torn;
+      ++storeReads;
+    }
+  });
+  std::thread cursorReader([&] {
+    auto q = dm.getFDQuery();
+    while (writing.load() || cursorReads.load() == 0) {
+      SelectWhereInt(*q, kTabEventos, kIDArquivo, static_cast<int>(file.id));
+      std::vector<std::pair<RowId, int>> rows;
+      for (q->First(); !q->Eof(); q->Next())
+        rows.emplace_back(q->AsInteger(kID), static_cast<int>(q->AsInteger(kEvtOrder)));
+      q->Close();
+      std::ranges::sort(rows);  // the cursor carries no ORDER BY
+      if (!WholeCount(rows.size())) cursorFailure = "saw " + std::to_string(rows.size()) + " rows";
+      const std::string torn = Torn(
+          rows, [](const auto& r) { return r.first; }, [](const auto& r) { return r.second; });
+      if (!torn.empty()) cursorFailure = torn;
+      ++cursorReads;
+    }
+  });
+
+  // Each round takes the first event out and appends one, through the store or, as the pages
+  // do today, through the cursor inside a transaction.
+  auto q = dm.getFDQuery();
+  for (int round = 0; round < kRounds; ++round) {
+    if (round % 2 == 0) {
+      const std::optional<LabEvent> removed =
+          store.deleteEvent(store.eventsOfFile(file.id).front().id);
+      if (!removed) {
+        ADD_FAILURE() << "the first event was gone";
+        break;
+      }
+      store.addEvent(file.id, *removed);
+      continue;
+    }
+    auto txn = dm.beginTransaction();
+    SelectWhereInt(*q, kTabEventos, kIDArquivo, static_cast<int>(file.id));
+    const std::string first = q->AsString(kID);
+    q->Close();
+    DeleteWhere(*q, kTabEventos, kID, first);
+    SelectWhereInt(*q, kTabEventos, kIDArquivo, static_cast<int>(file.id));
+    int n = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+      q->Edit();
+      q->SetField(kEvtOrder, std::int64_t{++n});
+      q->Post();
+    }
+    InsertRow(*q, kTabEventos, kIDArquivo, std::to_string(file.id), /*skipOpen=*/true);
+    q->SetField(kEvtOrder, std::int64_t{n + 1});
+    q->Post();
+    q->Close();
+    txn.commit();
+  }
+  writing = false;
+  storeReader.join();
+  cursorReader.join();
+  EXPECT_EQ(storeFailure, "");
+  EXPECT_EQ(cursorFailure, "");
+  EXPECT_GT(storeReads.load(), 0);
+  EXPECT_GT(cursorReads.load(), 0);
+}
+
+}  // namespace
+}  // namespace kubrio::store
