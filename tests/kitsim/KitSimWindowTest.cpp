@@ -12,6 +12,7 @@
 #include "KitSimWindow.h"
 #include "KitView.h"
 #include "SimClock.h"
+#include "TonePlayer.h"
 #include "fixtures/FrameReceiver.h"
 #include "kitsim/KitFrames.h"
 
@@ -112,6 +113,25 @@ TEST(KitSimWindow, DrawsTheCarWhereTheRecordedFramesDroveIt) {
   EXPECT_LT(Distance(CarCentreInPicture(rig.Picture(2600)), view->FloorToView(start.Point())),
             0.02 * scale);
   EXPECT_EQ(rig.model.Trail().size(), 1u);
+}
+
+// The buzzer's tone without any audio device: exactly the note's length, flipping at its pitch.
+TEST(ToneSource, SquareWaveOfTheNoteForItsLength) {
+  QAudioFormat format;
+  format.setSampleRate(8000);
+  format.setChannelCount(1);
+  format.setSampleFormat(QAudioFormat::Int16);
+  ToneSource tone;
+  tone.Begin(format, 1000, 250);  // 2000 frames, 8 per period
+  QByteArray pcm;
+  char buffer[1000];
+  for (qint64 n; (n = tone.read(buffer, sizeof buffer)) > 0;) pcm.append(buffer, n);
+  ASSERT_EQ(pcm.size(), 2000 * 2);
+  const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
+  int flips = 0;
+  for (int i = 1; i < 2000; ++i) flips += (samples[i] > 0) != (samples[i - 1] > 0);
+  EXPECT_EQ(flips, 2 * 250 - 1);  // two per period, 250 periods
+  EXPECT_GT(samples[0], 0);
 }
 
 }  // namespace
