@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <exception>
 
 #include "car/CarScreen.h"
@@ -304,6 +305,9 @@ void TFMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!shownOnce_) {
     shownOnce_ = true;
+    // Every key that comes to this window passes here once, whichever widget has the focus and
+    // whether or not that widget keeps it (a text field keeps Escape's release).
+    if (QWindow* window = windowHandle()) window->installEventFilter(this);
     FormShow();
     return;
   }
@@ -561,8 +565,10 @@ void TFMain::ApplicationStateChanged(Qt::ApplicationState state) {
 void TFMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-    // A key-up that goes to another window must never leave the car driving.
+    // A key-up that goes to another window must never leave the car driving, and its press
+    // must not act here later.
     car_->ReleaseAllInputs();
+    keysDownHere_.clear();
   } else if (event->type() == QEvent::WindowStateChange) {
     if (windowState() & Qt::WindowMinimized) {
       AppEventHandler(TAppEvent::EnteredBackground);
@@ -622,6 +628,11 @@ void TFMain::FinishOnQuit() {
 }
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    WindowKeyEvent(static_cast<const QKeyEvent*>(event));
+    return false;  // the focus widget still gets it
+  }
   if (watched == LVMenu && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -641,20 +652,25 @@ void TFMain::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-void TFMain::keyReleaseEvent(QKeyEvent* event) {
-  if (event->isAutoRepeat()) {
-    event->ignore();
+// The releases act from here: whatever widget has the focus, and only for a key whose press came
+// to this window too. The desktop's key repeat sends released-and-pressed pairs; they change
+// nothing.
+void TFMain::WindowKeyEvent(const QKeyEvent* event) {
+  if (event->isAutoRepeat()) return;
+  if (event->type() == QEvent::KeyPress) {
+    keysDownHere_.insert(event->key());
     return;
   }
-  event->accept();
-  FormKeyUp(event->key());
+  if (keysDownHere_.erase(event->key()) > 0)
+    FormKeyUp(event->key());
+  else
+    car_->KeyReleased();  // releasing any key ends keyboard driving, also one pressed elsewhere
 }
 
 void TFMain::FormKeyUp(int key) {
-  const bool back = IsBackKey(key);
   car_->KeyReleased();
   if (key == Qt::Key_Delete) labs_->DeleteKeyPressed();
-  if (back) GoBack();
+  if (IsBackKey(key)) GoBack();
 }
 
 }  // namespace kubrio::shell
