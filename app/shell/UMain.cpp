@@ -644,8 +644,9 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+// Digit keys that no widget used: keyboard driving. A held key's repeats change nothing.
 void TFMain::keyPressEvent(QKeyEvent* event) {
-  if (car_->FormKeyDown(event)) {
+  if (!event->isAutoRepeat() && car_->FormKeyDown(event)) {
     event->accept();
     return;
   }

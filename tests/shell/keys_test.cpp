@@ -1,6 +1,6 @@
 // Keys as the desktop delivers them, window by window: a key counts on the main screen only when
-// both its press and its release came to the main window, and Escape closes the naming of a lab
-// file wherever the focus is on that page.
+// both its press and its release came to the main window, auto-repeated keys change nothing, and
+// Escape closes the naming of a lab file wherever the focus is on that page.
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 
 namespace kubrio::test {
 namespace {
+
+const link::Timing kTiming = link::Timing::Scaled(0.05);
 
 // The firmware window takes Escape on its press and hides; the release then comes to the main
 // window, which never had the press. On the menu with the link down, Back would end the program.
@@ -50,6 +52,52 @@ TEST(KeysTest, BackNeedsItsPressAndItsReleaseHere) {
   EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenuSwitch")) << "a press alone";
   ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_Escape);
   EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+}
+
+// Two number keys held as on a real keyboard: the desktop repeats the last key pressed, as pairs
+// of auto-repeated release and press, until it is released. Each key's movement goes out once;
+// releasing "5" ends keyboard driving although "4" is still down, and the repeats of "4" must not
+// start the car again: auto-repeated keys change nothing.
+TEST(KeysTest, AutoRepeatedKeysChangeNothing) {
+  ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
+  h.Show();
+  h.network->Raise(true);
+  h.main->LVMenuItemClickEx(0);  // Explorer; the focus goes to the start switch
+  h.Find<QAbstractButton>("SwCarStart")->click();
+  FrameReceiver::Pump(3 * kTiming.startRearm + 4 * kTiming.framePause);  // the re-arms are past
+  h.kit.Clear();
+
+  QWindow* w = h.main->windowHandle();
+  auto repeat = [&](Qt::Key key, const QString& text, int times) {
+    for (int i = 0; i < times; ++i) {
+      ShellHarness::Key(w, QEvent::KeyRelease, key, text, true);
+      ShellHarness::Key(w, QEvent::KeyPress, key, text, true);
+      FrameReceiver::Pump(2 * kTiming.framePause);  // a few ticks between repeats
+    }
+  };
+  // The movements of the drive packets from the first that is not a stop on.
+  auto moves = [&] {
+    std::vector<int> out;
+    for (const auto& f : Drives(h.kit))
+      if (!out.empty() || f.at_(2) != 0) out.push_back(f.at_(2));
+    return out;
+  };
+  const QString five = QStringLiteral("5"), four = QStringLiteral("4");
+  ShellHarness::Key(w, QEvent::KeyPress, Qt::Key_5, five);
+  ASSERT_TRUE(WaitUntil([&] { return !moves().empty(); }, std::chrono::seconds(2)));
+  repeat(Qt::Key_5, five, 8);
+  ShellHarness::Key(w, QEvent::KeyPress, Qt::Key_4, four);
+  repeat(Qt::Key_4, four, 8);
+  EXPECT_EQ(moves(), (std::vector<int>{2, 5})) << "FRENTE, then FRENTE_ESQUERDA, once each";
+
+  ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_5, five);
+  repeat(Qt::Key_4, four, 12);
+  const std::vector<int> all = moves();
+  ASSERT_GE(all.size(), 4u) << ::testing::PrintToString(all) << ": stop packets stream";
+  EXPECT_EQ(std::vector<int>(all.begin(), all.begin() + 2), (std::vector<int>{2, 5}));
+  EXPECT_EQ(std::vector<int>(all.begin() + 2, all.end()), std::vector<int>(all.size() - 2, 0))
+      << "only stop packets after the release";
+  ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_4, four);
 }
 
 // "Adicionar" opens the naming with the focus in the name field; Escape, wherever the focus is
