@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -418,6 +417,9 @@ void TFMain::GoBack() {
 }
 
 void TFMain::LeaveActivity() {
+  // Before anything else: the run's stop packet leaves and its worker is gone before the page
+  // changes and before moduloAtivo does.
+  labs_->EndProgCarRun();
   LayoutAcel->hide();
   PanelVertical->hide();
   car_->RestoreAfterLeave();
@@ -510,14 +512,22 @@ void TFMain::BtReloadClick() {
 }
 
 void TFMain::IFaceEnable(bool enable) {
+  const bool uiThread = QThread::currentThread() == thread();
+  // A programmed-car run ends with the link: while it is still up, so the stop packet leaves.
+  if (!enable && uiThread) labs_->EndProgCarRun();
   loop_->SetControlLoop(enable);
   session_->SendCmd = enable;
-  if (QThread::currentThread() == thread()) {
+  if (uiThread) {
     ApplyEspState(enable);
   } else {
     // Until this runs, SendCmd may be up while EspState is not: drive packets wait for it.
     QMetaObject::invokeMethod(
-        this, [this, enable] { ApplyEspState(enable); }, Qt::QueuedConnection);
+        this,
+        [this, enable] {
+          if (!enable) labs_->EndProgCarRun();
+          ApplyEspState(enable);
+        },
+        Qt::QueuedConnection);
   }
 }
 
@@ -617,13 +627,7 @@ void TFMain::AppEventHandler(TAppEvent event) {
 }
 
 void TFMain::FinishOnQuit() {
-  // A programmed-car run sends from its own thread: give it a bounded time to stop.
-  QElapsedTimer waited;
-  waited.start();
-  while (labs_->Busy() && waited.elapsed() < options_.quitWait.count()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
+  // Leaving the activity has ended a programmed-car run already; the UI's queue is what is left.
   sender_->FlushBlocking();
 }
 

@@ -72,8 +72,6 @@ struct TFMainOptions {
   // Refresh the link once right after the first show (simulation: no window manager may ever
   // report the application active).
   bool refreshLinkAfterShow = false;
-  // Longest wait on quit for a lab run to end before the last frames leave.
-  std::chrono::milliseconds quitWait{2000};
 };
 
 // The application events the main screen reacts to, mapped from the desktop's window and

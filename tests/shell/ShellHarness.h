@@ -58,7 +58,6 @@ struct ShellHarness {
     options.timing = timing;
     options.platform = std::move(net);
     options.slide = std::chrono::milliseconds(0);
-    options.quitWait = std::chrono::milliseconds(200);
     main = std::make_unique<shell::TFMain>(std::move(options));
     db = std::make_unique<store::TDMdatabase>(dir.path().toStdString());
     main->AttachDataModule(db.get());
