@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "link/QuitOnSignals.h"
 #include "shell/CommandLine.h"
 #include "shell/KitSimulator.h"
 #include "shell/UMain.h"
@@ -13,6 +14,9 @@
 int main(int argc, char* argv[]) {
   using namespace kubrio;
   QApplication app(argc, argv);
+  // Stopped from a terminal or by the session: the normal quit (activity left, stop frames
+  // flushed, simulator ended).
+  const link::QuitOnSignals quitOnSignals;
   QApplication::setOrganizationName(QStringLiteral("Kubrio"));
   QApplication::setApplicationName(QStringLiteral("kubrio"));
 

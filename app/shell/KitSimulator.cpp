@@ -1,5 +1,8 @@
 #include "shell/KitSimulator.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -7,11 +10,19 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <csignal>
 
 namespace kubrio::shell {
 
 KitSimulator::KitSimulator(QObject* parent) : QObject(parent) {
   process_.setProcessChannelMode(QProcess::MergedChannels);
+  process_.setChildProcessModifier([parent = ::getpid()] {
+    // Ctrl+C in the terminal goes to kubrio alone, which sends its last frames and then ends
+    // the simulator; and a kubrio that dies anyway takes the simulator with it.
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(0);  // it died before the line above
+  });
   connect(&process_, &QProcess::readyReadStandardOutput, this, &KitSimulator::ReadOutput);
   connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus) {
     if (output_) output_->appendPlainText(QStringLiteral("[kitsim terminou: %1]").arg(code));

@@ -1,11 +1,9 @@
 // kitsim: stands in for the kit on a network without one. Prints each datagram it receives,
 // decoded by the kit frame table, with its arrival time and a verdict.
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +11,11 @@
 
 #include "KitSim.h"
 #include "link/KitEndpoint.h"
+#include "link/QuitOnSignals.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
-int gSignalPipe[2] = {-1, -1};
 
 const char kHelp[] =
     "Uso: kitsim [--bind ENDEREÇO:PORTA] [--json]\n"
@@ -35,12 +33,6 @@ const char kHelp[] =
     "por exemplo --bind 127.0.0.1:41025, e envie o programa para lá (kubrio --kit "
     "127.0.0.1:41025).\n"
     "Termina com Ctrl+C.\n";
-
-void OnSignal(int) {
-  const char byte = 1;
-  // Only async-signal-safe work here; the event loop reads the pipe and quits.
-  [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &byte, 1);
-}
 
 void Fail(const QString& message, int status) {
   std::fprintf(stderr, "kitsim: %s\n", message.toLocal8Bit().constData());
@@ -93,21 +85,8 @@ int main(int argc, char** argv) {
 
   // A reader that goes away must end us through a failed write, not kill us mid-line.
   std::signal(SIGPIPE, SIG_IGN);
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) {
-    Fail(QStringLiteral("não foi possível preparar os sinais"), 1);
-  }
-  QSocketNotifier signalNotifier(gSignalPipe[0], QSocketNotifier::Read);
-  QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
-    char byte = 0;
-    [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[0], &byte, 1);
-    QCoreApplication::quit();
-  });
-  struct sigaction action = {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  const kubrio::link::QuitOnSignals quitOnSignals;
+  if (!quitOnSignals.Installed()) Fail(QStringLiteral("não foi possível preparar os sinais"), 1);
 
   kubrio::kitsim::KitSim sim(options, stdout);
   QString problem;
