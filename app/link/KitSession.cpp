@@ -4,11 +4,6 @@
 
 namespace kubrio::link {
 
-TPackCar KitSession::PktCar() const {
-  std::lock_guard lock(pktMutex_);
-  return pktCar_;
-}
-
 void KitSession::SetPktCarCommand(uint16_t cmd) {
   std::lock_guard lock(pktMutex_);
   pktCar_.command = cmd;

@@ -65,7 +65,6 @@ class KitSession {
   void SetMotorSpeed(uint16_t speed);                    // TrackBarVel
 
   // pktCar is shared with the programmed-car worker: touch it only through these.
-  TPackCar PktCar() const;
   void SetPktCarCommand(uint16_t command);
 
   // UI thread: refreshes speed and curve from the sliders by the activity and sends the drive
