@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "link/QuitOnSignals.h"
 #include "shell/CommandLine.h"
 #include "shell/KitSimulator.h"
 #include "shell/UMain.h"
@@ -40,6 +41,9 @@ int main(int argc, char* argv[]) {
   }
 
   QApplication app(argc, argv);
+  // Stopped from a terminal or by the session: the normal quit (activity left, stop frames
+  // flushed, simulator ended).
+  const link::QuitOnSignals quitOnSignals;
   QApplication::setOrganizationName(organization);
   QApplication::setApplicationName(application);
   QApplication::setDesktopFileName(QStringLiteral("br.com.kubrio.Kubrio"));

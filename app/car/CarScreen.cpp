@@ -327,15 +327,19 @@ void CarScreen::Impl::Connect() {
   QObject::connect(TrackBarSpeed, &QSlider::sliderReleased, q, speedClick);
   QObject::connect(TrackBarCurve, &QSlider::valueChanged, q,
                    [this] { session.UpdateCar = true; });  // TrackBarCurveChange
+  // The packet takes the sliders' values from the session: pushed here, never read back.
+  auto pushDrive = [this] {
+    session.SetDriveSliders(static_cast<uint16_t>(TrackBarSpeed->value()),
+                            static_cast<uint16_t>(TrackBarCurve->value()));
+  };
+  QObject::connect(TrackBarSpeed, &QSlider::valueChanged, q, pushDrive);
+  QObject::connect(TrackBarCurve, &QSlider::valueChanged, q, pushDrive);
+  pushDrive();
+  session.SetMotorSpeed(static_cast<uint16_t>(TrackBarVel->value()));
   QObject::connect(TrackBarAF, &QSlider::valueChanged, q, [this] { TrackBarServoChange(); });
   QObject::connect(TrackBarSD, &QSlider::valueChanged, q, [this] { TrackBarServoChange(); });
   QObject::connect(TrackBarVel, &QSlider::valueChanged, q,
                    [this](int v) { TrackBarVelChange(v); });
-
-  QPointer<QSlider> sp = TrackBarSpeed, cv = TrackBarCurve, vel = TrackBarVel;
-  session.TrackBarSpeedValue = [sp] { return sp ? sp->value() : 100; };
-  session.TrackBarCurveValue = [cv] { return cv ? cv->value() : 100; };
-  session.TrackBarVelValue = [vel] { return vel ? vel->value() : 50; };
 }
 
 void CarScreen::Impl::NewCar(TCarType tipo) {
@@ -544,7 +548,7 @@ void CarScreen::Impl::TrackBarVelChange(int value) {
     TrackBarVel->setValue((value + 2) / 5 * 5);
     return;
   }
-  session.SetPktCarSpeed(static_cast<uint16_t>(value));
+  session.SetMotorSpeed(static_cast<uint16_t>(value));
   LabelVelMotor->setText(QString::number(value));
   session.LabMotUpdate = true;
 }
@@ -563,9 +567,6 @@ CarScreen::CarScreen(link::KitSession& session, link::KitEndpoint&, const link::
 
 CarScreen::~CarScreen() {
   if (d->session.Car == d->car.get()) d->session.Car = nullptr;
-  d->session.TrackBarSpeedValue = nullptr;
-  d->session.TrackBarCurveValue = nullptr;
-  d->session.TrackBarVelValue = nullptr;
   // Areas the shell never placed are still ours.
   for (QWidget* w : {d->page.data(), d->pad.data(), d->exp.data(), d->motor.data()})
     if (w && !w->parent()) delete w;

@@ -59,24 +59,20 @@ void TMotionShape::paintEvent(QPaintEvent*) {
     p.drawEllipse(box.adjusted(side / 4.0, side / 4.0, -side / 4.0, -side / 4.0));
     return;
   }
-  // A quarter pie whose point faces the centre cell.
-  int start = 0;
+  // A quarter pie pointing away from the centre cell, drawn pointing right about the middle of
+  // its square and turned to its side, so all four arrows have one size in any cell.
+  const double r = side / 2.0;
+  int turn = 0;
   switch (FKind) {
-    case PieRight: start = 135; break;
-    case PieLeft: start = -45; break;
-    case PieUp: start = 225; break;
-    case PieDown: start = 45; break;
+    case PieDown: turn = 90; break;
+    case PieLeft: turn = 180; break;
+    case PieUp: turn = 270; break;
     default: break;
   }
-  QRectF pie = box;
-  switch (FKind) {
-    case PieRight: pie.translate(-side / 2.0, 0); break;
-    case PieLeft: pie.translate(side / 2.0, 0); break;
-    case PieUp: pie.translate(0, side / 2.0); break;
-    case PieDown: pie.translate(0, -side / 2.0); break;
-    default: break;
-  }
-  p.drawPie(pie, start * 16, 90 * 16);
+  p.translate(width() / 2.0, height() / 2.0);
+  p.rotate(turn);
+  // The pie's centre is its point; it spans from r/2 behind the middle to r/2 ahead of it.
+  p.drawPie(QRectF(r / 2.0 - r, -r, 2 * r, 2 * r), 135 * 16, 90 * 16);
 }
 
 TSwitchRow::TSwitchRow(const QString& rowName, const QString& switchName,

@@ -597,5 +597,6 @@ void LabScreen::ExitLabs() {
   if (d->Labs) d->Labs->Exit();
 }
 bool LabScreen::Busy() const { return d->progRun->Busy(); }
+void LabScreen::EndProgCarRun() { d->progRun->End(); }
 
 }  // namespace kubrio::labs

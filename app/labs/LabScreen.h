@@ -60,8 +60,11 @@ class LabScreen : public QObject {
   bool DeleteKeyPressed();
   // LeaveActivity for the buzzer and LED labs: Exit of the lab player.
   void ExitLabs();
-  // A programmed-car run or a single step is going on (the shell waits for it on quit).
+  // A programmed-car run or a single step is going on.
   bool Busy() const;
+  // Leaving the lab, the background or the link going: a programmed-car run in progress ends
+  // with its stop packet, and its worker is joined before this returns.
+  void EndProgCarRun();
 
  private:
   struct Impl;

@@ -10,7 +10,9 @@ TProgCarRun::TProgCarRun(link::KitSession& session, link::KitEndpoint& endpoint,
                          const link::Timing& timing)
     : session_(session), sender_(endpoint, timing.framePause), timing_(timing) {}
 
-TProgCarRun::~TProgCarRun() {
+TProgCarRun::~TProgCarRun() { End(); }
+
+void TProgCarRun::End() {
   Interrupt();
   if (worker_.joinable()) worker_.join();
 }
@@ -26,6 +28,11 @@ void TProgCarRun::Interrupt() {
     stop_ = true;
   }
   wake_.notify_all();
+}
+
+bool TProgCarRun::Stopping() const {
+  std::lock_guard lock(mutex_);
+  return stop_;
 }
 
 bool TProgCarRun::Start(StepSource source, Done done) {
@@ -62,24 +69,24 @@ void TProgCarRun::PlayProgCar(const StepSource& source) {
   // while the car drives.
   const std::vector<TProgCarStep> steps = source();
   for (const auto& step : steps) {
+    if (Stopping()) return;
     RunProgCarStep(step);
     if (!WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1))) return;
   }
 }
 
 void TProgCarRun::RunProgCarStep(const TProgCarStep& step) {
-  link::TPackCar packet = session_.PktCar();
+  link::TPackCar packet;
   packet.command = step.mov;
   packet.speed = step.vel;
   packet.curve = step.curve;
-  session_.SetPktCar(packet);
   session_.ProgCarTime = step.time;
-  session_.SendCarPacket(sender_);
+  session_.SendCarPacket(sender_, packet);
   const auto start = std::chrono::steady_clock::now();
   WaitUntil(start + timing_.progCarUnit * static_cast<int>(step.time));
   // Also when interrupted: the car must not be left driving.
-  session_.SetPktCarCommand(0);
-  session_.SendCarPacket(sender_);
+  packet.command = 0;
+  session_.SendCarPacket(sender_, packet);
 }
 
 bool TProgCarRun::WaitUntil(std::chrono::steady_clock::time_point deadline) {

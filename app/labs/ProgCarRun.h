@@ -29,8 +29,10 @@ struct TProgCarStep {
 };
 
 // The programmed-car run on its own worker thread and its own blocking sender, so the window
-// never waits for a step. The worker owns pktCar and ProgCarTime while FlagPlayAll is set.
-// Destroying the runner interrupts a step's wait, sends the stop packet and joins the worker.
+// never waits for a step. The worker gets its inputs when it starts and works on its own copy:
+// it reads no widget and nothing the activity changes. It owns pktCar and ProgCarTime while
+// FlagPlayAll is set. End (and the destructor) cuts the step short, lets its stop packet go and
+// joins the worker.
 class TProgCarRun {
  public:
   // Reads the steps on the worker; may throw.
@@ -46,9 +48,13 @@ class TProgCarRun {
   // Sets FlagPlayAll and starts the worker; false when a run is still going on.
   bool Start(StepSource source, Done done);
   bool Busy() const;
-  void Interrupt();
+  // Ends a run in progress: the step's wait is cut short, its stop packet sent, no further step
+  // started, and the worker joined before this returns. Nothing when no run is going on.
+  void End();
 
  private:
+  void Interrupt();
+  bool Stopping() const;
   void PlayProgCar(const StepSource& source);
   void RunProgCarStep(const TProgCarStep& step);
   // Waits until the deadline; false when interrupted first.

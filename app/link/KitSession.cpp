@@ -4,24 +4,20 @@
 
 namespace kubrio::link {
 
-TPackCar KitSession::PktCar() const {
-  std::lock_guard lock(pktMutex_);
-  return pktCar_;
-}
-
 void KitSession::SetPktCarCommand(uint16_t cmd) {
   std::lock_guard lock(pktMutex_);
   pktCar_.command = cmd;
 }
 
-void KitSession::SetPktCarSpeed(uint16_t speed) {
+void KitSession::SetDriveSliders(uint16_t speed, uint16_t curve) {
   std::lock_guard lock(pktMutex_);
-  pktCar_.speed = speed;
+  driveSpeed_ = speed;
+  driveCurve_ = curve;
 }
 
-void KitSession::SetPktCar(const TPackCar& packet) {
+void KitSession::SetMotorSpeed(uint16_t speed) {
   std::lock_guard lock(pktMutex_);
-  pktCar_ = packet;
+  motorSpeed_ = speed;
 }
 
 bool KitSession::IsCarGroup(enKBrioContext c) {
@@ -31,20 +27,32 @@ bool KitSession::IsCarGroup(enKBrioContext c) {
 
 bool KitSession::IsLabGroup(enKBrioContext c) { return c == KBRIO_LABBUZZER || c == KBRIO_LABLED; }
 
-void KitSession::SendCarPacket(FrameSender& sender) {
+void KitSession::SendCarPacket() {
   Bytes bytes;
   {
     // One lock for the refresh and the encoding: the frame carries one consistent packet.
     std::lock_guard lock(pktMutex_);
     const enKBrioContext modulo = moduloAtivo;
     if (modulo == KBRIO_LABMOTOR) {
-      if (TrackBarVelValue) pktCar_.speed = static_cast<uint16_t>(TrackBarVelValue());
+      if (motorSpeed_) pktCar_.speed = *motorSpeed_;
     } else if (modulo != KBRIO_LABPROG) {
-      if (TrackBarSpeedValue) pktCar_.speed = static_cast<uint16_t>(TrackBarSpeedValue());
-      if (TrackBarCurveValue) pktCar_.curve = static_cast<uint16_t>(TrackBarCurveValue());
+      if (driveSpeed_) pktCar_.speed = *driveSpeed_;
+      if (driveCurve_) pktCar_.curve = *driveCurve_;
     }
     bytes = pktCar_.ToBytes();
   }
+  Send(uiSender_, bytes);
+}
+
+void KitSession::SendCarPacket(FrameSender& sender, const TPackCar& packet) {
+  {
+    std::lock_guard lock(pktMutex_);
+    pktCar_ = packet;
+  }
+  Send(sender, packet.ToBytes());
+}
+
+void KitSession::Send(FrameSender& sender, const Bytes& bytes) {
   if (EspState == ESP_IS_CONNECTED && SendCmd) {
     SendFrame(sender, CMD_CAR, CAR_SUB_DRIVE, bytes, 6);
     UpdateCar = false;

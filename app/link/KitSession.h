@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <mutex>
+#include <optional>
 
 #include "link/KBrioLib.h"
 
@@ -59,21 +59,21 @@ class KitSession {
   TickTarget* Car = nullptr;
   TickTarget* Labs = nullptr;
 
-  // The sliders that SendCarPacket reads at the moment of sending (UI thread only).
-  std::function<int()> TrackBarSpeedValue;
-  std::function<int()> TrackBarCurveValue;
-  std::function<int()> TrackBarVelValue;
+  // The sliders' values, pushed by the car screen whenever they change: the link never reads a
+  // widget. Until pushed, the packet keeps its own speed and curve.
+  void SetDriveSliders(uint16_t speed, uint16_t curve);  // TrackBarSpeed, TrackBarCurve
+  void SetMotorSpeed(uint16_t speed);                    // TrackBarVel
 
   // pktCar is shared with the programmed-car worker: touch it only through these.
-  TPackCar PktCar() const;
   void SetPktCarCommand(uint16_t command);
-  void SetPktCarSpeed(uint16_t speed);
-  void SetPktCar(const TPackCar& packet);
 
-  // Refreshes speed and curve by the activity and sends the drive packet through sender when
-  // the link is up, then clears UpdateCar; otherwise the packet stays due.
-  void SendCarPacket(FrameSender& sender);
-  void SendCarPacket() { SendCarPacket(uiSender_); }
+  // UI thread: refreshes speed and curve from the sliders by the activity and sends the drive
+  // packet through the UI sender when the link is up, then clears UpdateCar; otherwise the
+  // packet stays due.
+  void SendCarPacket();
+  // The programmed-car run: sends this packet as it is (it becomes pktCar) through the run's own
+  // sender when the link is up; nothing is taken from the activity or the sliders.
+  void SendCarPacket(FrameSender& sender, const TPackCar& packet);
 
   // The update step of the active group: drive packet and car controller, or lab player.
   void UpdateActivity();
@@ -82,9 +82,12 @@ class KitSession {
   static bool IsLabGroup(enKBrioContext c);
 
  private:
+  void Send(FrameSender& sender, const Bytes& bytes);
+
   FrameSender& uiSender_;
   mutable std::mutex pktMutex_;
   TPackCar pktCar_;
+  std::optional<uint16_t> driveSpeed_, driveCurve_, motorSpeed_;  // under pktMutex_
 };
 
 }  // namespace kubrio::link

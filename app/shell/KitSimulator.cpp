@@ -1,13 +1,24 @@
 #include "shell/KitSimulator.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <QUdpSocket>
+#include <csignal>
 
 namespace kubrio::shell {
 
 KitSimulator::KitSimulator(QObject* parent) : QObject(parent) {
   // kitsim's notes on stderr go where ours go; its frames are read here so the pipe never fills.
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.setChildProcessModifier([parent = ::getpid()] {
+    // Ctrl+C in the terminal goes to kubrio alone, which sends its last frames and then ends
+    // the simulator; and a kubrio that dies anyway takes the simulator with it.
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(0);  // it died before the line above
+  });
   connect(&process_, &QProcess::readyReadStandardOutput, this, &KitSimulator::ReadOutput);
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -17,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <exception>
 
 #include "car/CarScreen.h"
@@ -304,6 +304,9 @@ void TFMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!shownOnce_) {
     shownOnce_ = true;
+    // Every key that comes to this window passes here once, whichever widget has the focus and
+    // whether or not that widget keeps it (a text field keeps Escape's release).
+    if (QWindow* window = windowHandle()) window->installEventFilter(this);
     FormShow();
     return;
   }
@@ -423,6 +426,9 @@ void TFMain::GoBack() {
 }
 
 void TFMain::LeaveActivity() {
+  // Before anything else: the run's stop packet leaves and its worker is gone before the page
+  // changes and before moduloAtivo does.
+  labs_->EndProgCarRun();
   LayoutAcel->hide();
   PanelVertical->hide();
   car_->RestoreAfterLeave();
@@ -515,14 +521,22 @@ void TFMain::BtReloadClick() {
 }
 
 void TFMain::IFaceEnable(bool enable) {
+  const bool uiThread = QThread::currentThread() == thread();
+  // A programmed-car run ends with the link: while it is still up, so the stop packet leaves.
+  if (!enable && uiThread) labs_->EndProgCarRun();
   loop_->SetControlLoop(enable);
   session_->SendCmd = enable;
-  if (QThread::currentThread() == thread()) {
+  if (uiThread) {
     ApplyEspState(enable);
   } else {
     // Until this runs, SendCmd may be up while EspState is not: drive packets wait for it.
     QMetaObject::invokeMethod(
-        this, [this, enable] { ApplyEspState(enable); }, Qt::QueuedConnection);
+        this,
+        [this, enable] {
+          if (!enable) labs_->EndProgCarRun();
+          ApplyEspState(enable);
+        },
+        Qt::QueuedConnection);
   }
 }
 
@@ -570,8 +584,10 @@ void TFMain::ApplicationStateChanged(Qt::ApplicationState state) {
 void TFMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-    // A key-up that goes to another window must never leave the car driving.
+    // A key-up that goes to another window must never leave the car driving, and its press
+    // must not act here later.
     car_->ReleaseAllInputs();
+    keysDownHere_.clear();
   } else if (event->type() == QEvent::WindowStateChange) {
     if (windowState() & Qt::WindowMinimized) {
       AppEventHandler(TAppEvent::EnteredBackground);
@@ -620,17 +636,16 @@ void TFMain::AppEventHandler(TAppEvent event) {
 }
 
 void TFMain::FinishOnQuit() {
-  // A programmed-car run sends from its own thread: give it a bounded time to stop.
-  QElapsedTimer waited;
-  waited.start();
-  while (labs_->Busy() && waited.elapsed() < options_.quitWait.count()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
+  // Leaving the activity has ended a programmed-car run already; the UI's queue is what is left.
   sender_->FlushBlocking();
 }
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    WindowKeyEvent(static_cast<const QKeyEvent*>(event));
+    return false;  // the focus widget still gets it
+  }
   if (watched == LVMenu && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -642,28 +657,34 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+// Digit keys that no widget used: keyboard driving. A held key's repeats change nothing.
 void TFMain::keyPressEvent(QKeyEvent* event) {
-  if (car_->FormKeyDown(event)) {
+  if (!event->isAutoRepeat() && car_->FormKeyDown(event)) {
     event->accept();
     return;
   }
   QMainWindow::keyPressEvent(event);
 }
 
-void TFMain::keyReleaseEvent(QKeyEvent* event) {
-  if (event->isAutoRepeat()) {
-    event->ignore();
+// The releases act from here: whatever widget has the focus, and only for a key whose press came
+// to this window too. The desktop's key repeat sends released-and-pressed pairs; they change
+// nothing.
+void TFMain::WindowKeyEvent(const QKeyEvent* event) {
+  if (event->isAutoRepeat()) return;
+  if (event->type() == QEvent::KeyPress) {
+    keysDownHere_.insert(event->key());
     return;
   }
-  event->accept();
-  FormKeyUp(event->key());
+  if (keysDownHere_.erase(event->key()) > 0)
+    FormKeyUp(event->key());
+  else
+    car_->KeyReleased();  // releasing any key ends keyboard driving, also one pressed elsewhere
 }
 
 void TFMain::FormKeyUp(int key) {
-  const bool back = IsBackKey(key);
   car_->KeyReleased();
   if (key == Qt::Key_Delete) labs_->DeleteKeyPressed();
-  if (back) GoBack();
+  if (IsBackKey(key)) GoBack();
 }
 
 }  // namespace kubrio::shell

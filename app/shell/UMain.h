@@ -6,6 +6,7 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <set>
 
 #include "link/Connectivity.h"
 #include "link/KitEndpoint.h"
@@ -71,8 +72,6 @@ struct TFMainOptions {
   // Refresh the link once right after the first show (simulation: no window manager may ever
   // report the application active).
   bool refreshLinkAfterShow = false;
-  // Longest wait on quit for a lab run to end before the last frames leave.
-  std::chrono::milliseconds quitWait{2000};
 };
 
 // The application events the main screen reacts to, mapped from the desktop's window and
@@ -103,6 +102,7 @@ class TFMain : public QMainWindow {
   void LeaveActivity();
   void BtBackClick();
   void BtReloadClick();
+  // The release of a key whose press also came to this window.
   void FormKeyUp(int key);
 
   // Page changes the pages ask for.
@@ -145,7 +145,6 @@ class TFMain : public QMainWindow {
   void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
   void FormCreate();
@@ -160,6 +159,7 @@ class TFMain : public QMainWindow {
   void ApplicationStateChanged(Qt::ApplicationState state);
   void ShowUnavailableOnce(const QString& reason);
   void FinishOnQuit();
+  void WindowKeyEvent(const QKeyEvent* event);
 
   TFMainOptions options_;
   std::unique_ptr<link::KitEndpoint> udpSrv_;
@@ -178,6 +178,9 @@ class TFMain : public QMainWindow {
   bool closing_ = false;
   bool terminated_ = false;
   bool unavailableShown_ = false;
+  // Keys pressed while this window had the keyboard and not yet released: only their releases
+  // act here, never one whose press closed a dialog or went to another window.
+  std::set<int> keysDownHere_;
 
   QWidget* LayoutMain = nullptr;
   QFrame* PanelHorizontal = nullptr;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 #include <mutex>
 
@@ -57,7 +58,6 @@ struct ShellHarness {
     options.timing = timing;
     options.platform = std::move(net);
     options.slide = std::chrono::milliseconds(0);
-    options.quitWait = std::chrono::milliseconds(200);
     main = std::make_unique<shell::TFMain>(std::move(options));
     db = std::make_unique<store::TDMdatabase>(dir.path().toStdString());
     main->AttachDataModule(db.get());
@@ -95,6 +95,18 @@ struct ShellHarness {
     } else if (page == Find("TabLabEvents")) {
       main->ShowLabEventsPage();
     }
+  }
+  // A key as the desktop hands it to a window: through the platform to the window, which gives
+  // it to its focus widget. Press or release, auto-repeated or not.
+  static void Key(QWindow* window, QEvent::Type type, Qt::Key key, const QString& text = {},
+                  bool autoRepeat = false) {
+    qt_handleKeyEvent(window, type, key, Qt::NoModifier, text, autoRepeat);
+    QCoreApplication::processEvents();
+  }
+  // A key pressed and released on the main window.
+  void KeyClick(Qt::Key key, const QString& text = {}) {
+    Key(main->windowHandle(), QEvent::KeyPress, key, text);
+    Key(main->windowHandle(), QEvent::KeyRelease, key, text);
   }
   // Waits for n control-loop ticks.
   bool Ticks(int n) {

@@ -45,7 +45,7 @@ TEST_P(NavigationTest, PageModuloAndFrames) {
   for (Input input : c.inputs) {
     switch (input) {
       case Input::Escape:
-        QTest::keyClick(h.main.get(), Qt::Key_Escape);
+        h.KeyClick(Qt::Key_Escape);
         break;
       case Input::BtBack:
         h.Find<QToolButton>("BtBack")->click();
@@ -105,7 +105,7 @@ TEST(NavigationNamingTest, BackWhileNamingKeepsTheFilesPage) {
   h.Show();
   h.Enter(h.Find("TabLabFiles"), link::KBRIO_LABBUZZER);
   h.S().IsMngLabFile = true;
-  QTest::keyClick(h.main.get(), Qt::Key_Escape);
+  h.KeyClick(Qt::Key_Escape);
   EXPECT_EQ(h.main->CurrentPage()->objectName(), QStringLiteral("TabLabFiles"));
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_LABBUZZER);
 }
@@ -115,7 +115,7 @@ TEST(NavigationKeysTest, KeyReleaseClearsKeyMove) {
   ShellHarness h;
   h.Show();
   h.S().KeyCarMove = 3;
-  QTest::keyRelease(h.main.get(), Qt::Key_A);
+  ShellHarness::Key(h.main->windowHandle(), QEvent::KeyRelease, Qt::Key_A);
   EXPECT_EQ(h.S().KeyCarMove, 0);
   EXPECT_TRUE(h.main->isVisible());
 }

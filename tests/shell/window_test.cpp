@@ -112,7 +112,7 @@ TEST(WindowTest, ActivityAreasShowInTheWindow) {
       EXPECT_TRUE(h.Find(name)->isVisible()) << "item " << c.item << ": " << name;
     // Nothing may force the portrait window taller than it is.
     EXPECT_LE(h.main->minimumSizeHint().height(), 816) << "item " << c.item;
-    QTest::keyClick(h.main.get(), Qt::Key_Escape);
+    h.KeyClick(Qt::Key_Escape);
     ASSERT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
     for (const char* name : {"LayoutAcel", "LytCarExp", "LytLabMotorVel"})
       EXPECT_FALSE(h.Find(name)->isVisible()) << "item " << c.item << " left: " << name;
@@ -126,9 +126,8 @@ TEST(WindowTest, FocusFollowsThePage) {
   h.Show();
   auto* menu = h.Find<QListWidget>("LVMenu");
   auto keyToFocus = [&](Qt::Key key) {
-    QWidget* target = h.main->focusWidget();
-    ASSERT_NE(target, nullptr);
-    QTest::keyClick(target, key);
+    ASSERT_NE(h.main->focusWidget(), nullptr);
+    h.KeyClick(key);  // the window hands it to the focus widget
   };
   menu->setCurrentRow(3);
   menu->setFocus();

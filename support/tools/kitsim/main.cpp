@@ -2,12 +2,10 @@
 // decoded by the kit frame table, with its arrival time and a verdict; with --window it also
 // shows the simulated kit: the car on a floor, its arm and claw, the LED and the buzzer.
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +18,11 @@
 #include "KitSimWindow.h"
 #include "SimClock.h"
 #include "link/KitEndpoint.h"
+#include "link/QuitOnSignals.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
-int gSignalPipe[2] = {-1, -1};
 
 const char kHelp[] =
     "Uso: kitsim [--bind ENDEREÇO:PORTA] [--json] [--window [--mute]]\n"
@@ -47,12 +45,6 @@ const char kHelp[] =
     "por exemplo --bind 127.0.0.1:41025, e envie o programa para lá (kubrio --kit "
     "127.0.0.1:41025).\n"
     "Termina com Ctrl+C.\n";
-
-void OnSignal(int) {
-  const char byte = 1;
-  // Only async-signal-safe work here; the event loop reads the pipe and quits.
-  [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &byte, 1);
-}
 
 void Fail(const QString& message, int status) {
   std::fprintf(stderr, "kitsim: %s\n", message.toLocal8Bit().constData());
@@ -129,21 +121,8 @@ int main(int argc, char** argv) {
 
   // A reader that goes away must end us through a failed write, not kill us mid-line.
   std::signal(SIGPIPE, SIG_IGN);
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) {
-    Fail(QStringLiteral("não foi possível preparar os sinais"), 1);
-  }
-  QSocketNotifier signalNotifier(gSignalPipe[0], QSocketNotifier::Read);
-  QObject::connect(&signalNotifier, &QSocketNotifier::activated, app.get(), [] {
-    char byte = 0;
-    [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[0], &byte, 1);
-    QCoreApplication::quit();
-  });
-  struct sigaction action = {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  const kubrio::link::QuitOnSignals quitOnSignals;
+  if (!quitOnSignals.Installed()) Fail(QStringLiteral("não foi possível preparar os sinais"), 1);
 
   kubrio::kitsim::KitModel model;
   kubrio::kitsim::SimClock clock;

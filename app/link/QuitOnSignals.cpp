@@ -1,0 +1,56 @@
+#include "link/QuitOnSignals.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+
+namespace kubrio::link {
+
+namespace {
+
+int gPair[2] = {-1, -1};
+
+void SetAction(int signal, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+void OnSignal(int signal) {
+  // Only async-signal-safe calls here. The next such signal takes the default action, so a
+  // quit that hangs can still be ended by pressing Ctrl+C again.
+  SetAction(signal, SIG_DFL);
+  const char byte = static_cast<char>(signal);
+  [[maybe_unused]] const ssize_t n = ::write(gPair[1], &byte, 1);
+}
+
+}  // namespace
+
+QuitOnSignals::QuitOnSignals(QObject* parent) : QObject(parent) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gPair) != 0) return;
+  notifier_ = std::make_unique<QSocketNotifier>(gPair[0], QSocketNotifier::Read);
+  connect(notifier_.get(), &QSocketNotifier::activated, this, [] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::read(gPair[0], &byte, 1);
+    QCoreApplication::quit();
+  });
+  SetAction(SIGTERM, OnSignal);
+  SetAction(SIGINT, OnSignal);
+}
+
+QuitOnSignals::~QuitOnSignals() {
+  if (!notifier_) return;
+  SetAction(SIGTERM, SIG_DFL);
+  SetAction(SIGINT, SIG_DFL);
+  notifier_.reset();
+  ::close(gPair[0]);
+  ::close(gPair[1]);
+  gPair[0] = gPair[1] = -1;
+}
+
+}  // namespace kubrio::link

@@ -1,0 +1,132 @@
+// Keys as the desktop delivers them, window by window: a key counts on the main screen only when
+// both its press and its release came to the main window, auto-repeated keys change nothing, and
+// Escape closes the naming of a lab file wherever the focus is on that page.
+#include <SQLiteCpp/Database.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+
+#include "ShellHarness.h"
+
+namespace kubrio::test {
+namespace {
+
+const link::Timing kTiming = link::Timing::Scaled(0.05);
+
+// The firmware window takes Escape on its press and hides; the release then comes to the main
+// window, which never had the press. On the menu with the link down, Back would end the program.
+TEST(KeysTest, EscapeThatClosedTheFirmwareWindowDoesNothingOnTheMainWindow) {
+  ShellHarness h;
+  h.Show();
+  h.Find<QToolButton>("BtReload")->click();
+  QDialog* firmware = h.main->FirmwareWindow();
+  ASSERT_NE(firmware, nullptr);
+  ASSERT_TRUE(firmware->isVisible());
+
+  ShellHarness::Key(firmware->windowHandle(), QEvent::KeyPress, Qt::Key_Escape);
+  ASSERT_FALSE(firmware->isVisible()) << "Escape closes the firmware window";
+  ShellHarness::Key(h.main->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_TRUE(h.main->isVisible());
+  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+
+  // Pressed and released here, Escape is Back: on the menu with the link down it closes.
+  h.KeyClick(Qt::Key_Escape);
+  EXPECT_FALSE(h.main->isVisible());
+}
+
+// A release whose press went elsewhere (the window was just shown, or another window had the key)
+// leaves the page alone; a press without its release does nothing either.
+TEST(KeysTest, BackNeedsItsPressAndItsReleaseHere) {
+  ShellHarness h;
+  h.Show();
+  h.main->LVMenuItemClickEx(0);
+  ASSERT_EQ(h.main->CurrentPage(), h.Find("TabMenuSwitch"));
+  QWindow* w = h.main->windowHandle();
+  ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenuSwitch")) << "a release alone";
+  ShellHarness::Key(w, QEvent::KeyPress, Qt::Key_Escape);
+  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenuSwitch")) << "a press alone";
+  ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+}
+
+// Two number keys held as on a real keyboard: the desktop repeats the last key pressed, as pairs
+// of auto-repeated release and press, until it is released. Each key's movement goes out once;
+// releasing "5" ends keyboard driving although "4" is still down, and the repeats of "4" must not
+// start the car again: auto-repeated keys change nothing.
+TEST(KeysTest, AutoRepeatedKeysChangeNothing) {
+  ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
+  h.Show();
+  h.network->Raise(true);
+  h.main->LVMenuItemClickEx(0);  // Explorer; the focus goes to the start switch
+  h.Find<QAbstractButton>("SwCarStart")->click();
+  FrameReceiver::Pump(3 * kTiming.startRearm + 4 * kTiming.framePause);  // the re-arms are past
+  h.kit.Clear();
+
+  QWindow* w = h.main->windowHandle();
+  auto repeat = [&](Qt::Key key, const QString& text, int times) {
+    for (int i = 0; i < times; ++i) {
+      ShellHarness::Key(w, QEvent::KeyRelease, key, text, true);
+      ShellHarness::Key(w, QEvent::KeyPress, key, text, true);
+      FrameReceiver::Pump(2 * kTiming.framePause);  // a few ticks between repeats
+    }
+  };
+  // The movements of the drive packets from the first that is not a stop on.
+  auto moves = [&] {
+    std::vector<int> out;
+    for (const auto& f : Drives(h.kit))
+      if (!out.empty() || f.at_(2) != 0) out.push_back(f.at_(2));
+    return out;
+  };
+  const QString five = QStringLiteral("5"), four = QStringLiteral("4");
+  ShellHarness::Key(w, QEvent::KeyPress, Qt::Key_5, five);
+  ASSERT_TRUE(WaitUntil([&] { return !moves().empty(); }, std::chrono::seconds(2)));
+  repeat(Qt::Key_5, five, 8);
+  ShellHarness::Key(w, QEvent::KeyPress, Qt::Key_4, four);
+  repeat(Qt::Key_4, four, 8);
+  EXPECT_EQ(moves(), (std::vector<int>{2, 5})) << "FRENTE, then FRENTE_ESQUERDA, once each";
+
+  ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_5, five);
+  repeat(Qt::Key_4, four, 12);
+  const std::vector<int> all = moves();
+  ASSERT_GE(all.size(), 4u) << ::testing::PrintToString(all) << ": stop packets stream";
+  EXPECT_EQ(std::vector<int>(all.begin(), all.begin() + 2), (std::vector<int>{2, 5}));
+  EXPECT_EQ(std::vector<int>(all.begin() + 2, all.end()), std::vector<int>(all.size() - 2, 0))
+      << "only stop packets after the release";
+  ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_4, four);
+}
+
+// "Adicionar" opens the naming with the focus in the name field; Escape, wherever the focus is
+// on the page, closes it without saving and stays on the files page.
+TEST(KeysTest, EscapeClosesTheNamingWithoutSaving) {
+  for (const char* focus : {"EdLabFileName", "BtLabFileSave"}) {
+    SCOPED_TRACE(focus);
+    ShellHarness h;
+    h.Show();
+    h.main->LVMenuItemClickEx(6);  // LAB BUZZER
+    ASSERT_EQ(h.main->CurrentPage(), h.Find("TabLabFiles"));
+    h.Find<QAbstractButton>("BtAddLabFile")->click();
+    auto* name = h.Find<QLineEdit>("EdLabFileName");
+    ASSERT_TRUE(name->isVisible());
+    ASSERT_EQ(h.main->focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral("Pisca"));
+    h.Find(focus)->setFocus();
+
+    h.KeyClick(Qt::Key_Escape);
+    EXPECT_FALSE(h.S().IsMngLabFile);
+    EXPECT_FALSE(h.Find("LayoutLabFile")->isVisible());
+    EXPECT_TRUE(h.Find("LayoutLabFilesNav")->isEnabled());
+    EXPECT_EQ(h.main->CurrentPage(), h.Find("TabLabFiles"));
+    EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_LABBUZZER);
+    SQLite::Database db(h.db->DMdatabasePath().string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM TabLabFiles").getInt(), 0) << "nothing saved";
+    EXPECT_EQ(h.Find<QListWidget>("LVLabFiles")->count(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace kubrio::test

@@ -1,0 +1,204 @@
+// The real kubrio executable stopped by SIGTERM or SIGINT (Ctrl+C in the terminal that started
+// it) quits the normal way: it exits on its own, the kit hears the car stop, and the kit simulator
+// it started is gone. The keys come through Qt's own evdev keyboard plugin, fed through a pipe in
+// the kernel's input event format, so the program is driven as from a keyboard.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/input.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <optional>
+
+#include "fixtures/FrameReceiver.h"
+#include "fixtures/KitLinkRig.h"
+
+namespace kubrio::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A loopback UDP port nobody holds right now.
+quint16 FreePort() {
+  QUdpSocket probe;
+  EXPECT_TRUE(probe.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+  return probe.localPort();
+}
+
+bool PortTaken(quint16 port) {
+  QUdpSocket probe;
+  return !probe.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress);
+}
+
+// The field of /proc/<pid>/stat after the command name: state, then parent.
+struct ProcStat {
+  QString comm;
+  char state = '?';
+  qint64 ppid = 0;
+};
+std::optional<ProcStat> ReadStat(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QString line = QString::fromLatin1(f.readAll());
+  const int open = line.indexOf(QLatin1Char('(')), close = line.lastIndexOf(QLatin1Char(')'));
+  if (open < 0 || close < open) return std::nullopt;
+  const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
+  if (rest.size() < 2) return std::nullopt;
+  return ProcStat{line.mid(open + 1, close - open - 1), rest[0].at(0).toLatin1(),
+                  rest[1].toLongLong()};
+}
+
+std::optional<qint64> ChildNamed(qint64 parent, const QString& comm) {
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (!number) continue;
+    if (auto s = ReadStat(pid); s && s->ppid == parent && s->comm == comm) return pid;
+  }
+  return std::nullopt;
+}
+
+bool Running(qint64 pid) {
+  const auto s = ReadStat(pid);
+  return s && s->state != 'Z';
+}
+
+// Kernel input events written into a pipe that Qt's evdev keyboard plugin in the program reads as
+// its keyboard device (/dev/fd/N of the read end the program inherits).
+class PipeKeyboard {
+ public:
+  PipeKeyboard() {
+    EXPECT_EQ(::pipe2(fds_, O_CLOEXEC), 0);
+    ::fcntl(fds_[0], F_SETFD, 0);  // the program inherits the read end
+  }
+  ~PipeKeyboard() {
+    for (int fd : fds_)
+      if (fd >= 0) ::close(fd);
+  }
+  QString Spec() const { return QStringLiteral("evdevkeyboard:/dev/fd/%1").arg(fds_[0]); }
+  void Click(uint16_t code) {
+    Send(code, 1);
+    Send(code, 0);
+  }
+
+ private:
+  void Send(uint16_t code, int32_t value) {
+    input_event e{};
+    e.type = EV_KEY;
+    e.code = code;
+    e.value = value;
+    ASSERT_EQ(::write(fds_[1], &e, sizeof e), static_cast<ssize_t>(sizeof e));
+  }
+  int fds_[2] = {-1, -1};
+};
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool simulate;  // --simulate: kubrio starts kitsim on the kit's address
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class SignalQuitTest : public ::testing::TestWithParam<SignalCase> {
+ protected:
+  void SetUp() override {
+    process_.setWorkingDirectory(dir_.path());  // Data, Logs and Firmwares go there
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);  // its words in the test log
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), dir_.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+    env_ = env;
+  }
+  void TearDown() override {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+    if (kitsim_ && Running(*kitsim_)) ::kill(static_cast<pid_t>(*kitsim_), SIGKILL);
+  }
+  void Start(const QStringList& args) {
+    process_.setProcessEnvironment(env_);
+    process_.start(QStringLiteral(KUBRIO_PATH), args);
+    ASSERT_TRUE(process_.waitForStarted(10000));
+  }
+  // Sends the signal, then waits for a normal exit.
+  void Stop(int signal) {
+    ASSERT_EQ(::kill(static_cast<pid_t>(process_.processId()), signal), 0);
+    ASSERT_TRUE(process_.waitForFinished(10000)) << "still running after the signal";
+    EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(process_.exitCode(), 0);
+  }
+
+  QTemporaryDir dir_;
+  QProcessEnvironment env_;
+  QProcess process_;
+  std::optional<qint64> kitsim_;
+};
+
+TEST_P(SignalQuitTest, QuitsTheNormalWay) {
+  const SignalCase& c = GetParam();
+  if (c.simulate) {
+    const quint16 port = FreePort();
+    Start({QStringLiteral("--simulate"), QStringLiteral("--kit"),
+           QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--bind-port"),
+           QStringLiteral("0")});
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          kitsim_ = ChildNamed(process_.processId(), QStringLiteral("kitsim"));
+          return kitsim_ && PortTaken(port);
+        },
+        10s))
+        << "kitsim listening";
+    Stop(c.signal);
+    EXPECT_TRUE(WaitUntil([&] { return !Running(*kitsim_); }, 3s)) << "kitsim still runs";
+    EXPECT_FALSE(PortTaken(port)) << "the kit's port is free again";
+    return;
+  }
+
+  FrameReceiver kit;
+  PipeKeyboard keys;
+  env_.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), keys.Spec());
+  Start({QStringLiteral("--kit"), QStringLiteral("127.0.0.1:%1").arg(kit.Port()),
+         QStringLiteral("--bind-port"), QStringLiteral("0"), QStringLiteral("--ssid"),
+         QStringLiteral("KBRIO-SINAL")});
+  // The first item of the menu, "EXPLORADOR", until the kit hears it: the window may not be up
+  // for the first keys.
+  bool entered = false;
+  for (int attempt = 0; attempt < 30 && !entered; ++attempt) {
+    keys.Click(KEY_HOME);
+    keys.Click(KEY_ENTER);
+    entered = WaitUntil([&] { return InOrder(DescribeAll(kit.Frames()), {"ctx 1"}); }, 300ms);
+  }
+  ASSERT_TRUE(entered) << "the Explorer was not entered";
+  keys.Click(KEY_SPACE);  // the start switch has the focus: the car starts
+  ASSERT_TRUE(WaitUntil([&] { return InOrder(DescribeAll(kit.Frames()), {"ctx 1", "mode 2"}); },
+                        5s));
+  const std::size_t before = kit.Count();
+
+  Stop(c.signal);
+  FrameReceiver::Pump(200ms);
+  const auto frames = kit.Frames();
+  Words after;
+  for (std::size_t i = before; i < frames.size(); ++i) after.push_back(Describe(frames[i].bytes));
+  ASSERT_FALSE(after.empty()) << "nothing reached the kit after the signal";
+  const Words cars = Without(Without(after, "drive"), "ctx");
+  EXPECT_EQ(cars, Words{"stop"}) << "the car is told to stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SignalQuitTest,
+    ::testing::Values(SignalCase{"TermWithKit", SIGTERM, false},
+                      SignalCase{"InterruptWithKit", SIGINT, false},
+                      SignalCase{"TermWithSimulator", SIGTERM, true},
+                      SignalCase{"InterruptWithSimulator", SIGINT, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kubrio::test
