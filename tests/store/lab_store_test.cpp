@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "store/Connection.h"
 #include "store/LabStore.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
@@ -76,13 +77,16 @@ TEST_P(LabStoreTest, ReversedRowOrderReachesTheConnection) {
   const LabFile file = FileWithEvents(5, "Tres", 3);
   const std::vector<RowId> ids = Ids(store.eventsOfFile(file.id));
   ASSERT_TRUE(std::ranges::is_sorted(ids));
-  // The cursor helpers carry no ORDER BY: with the pragma on they see the rows backwards, so
-  // the store's lists above come out right only because their order is explicit.
-  auto q = dm.getFDQuery();
-  SelectWhereInt(*q, schema::kTabEventos, schema::kIDArquivo, static_cast<int>(file.id));
+  // A select without ORDER BY on the module's connection sees the rows backwards with the
+  // pragma on, so the store's lists above come out right only because their order is explicit.
   std::vector<RowId> unordered;
-  for (q->First(); !q->Eof(); q->Next()) unordered.push_back(q->AsInteger(schema::kID));
-  q->Close();
+  {
+    const auto connection = dm.SharedConnection();
+    std::lock_guard lock(connection->mutex);
+    SQLite::Statement st(connection->Require(), "SELECT ID FROM TabEventos WHERE IDArquivo = ?");
+    st.bind(1, static_cast<std::int64_t>(file.id));
+    while (st.executeStep()) unordered.push_back(st.getColumn(0).getInt64());
+  }
   if (GetParam() == RowOrder::Reversed) std::ranges::reverse(unordered);
   EXPECT_EQ(unordered, ids);
 }
