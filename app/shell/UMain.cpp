@@ -74,6 +74,10 @@ bool IsBackKey(int key) { return key == Qt::Key_Escape || key == Qt::Key_Back; }
 
 TFMain::TFMain(TFMainOptions options, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)) {
+  keyRelease_ = new QTimer(this);
+  keyRelease_->setSingleShot(true);
+  keyRelease_->setInterval(std::chrono::milliseconds(30));
+  connect(keyRelease_, &QTimer::timeout, this, [this] { car_->KeyReleased(); });
   InitShellResources();
   FormCreate();
 }
@@ -659,6 +663,11 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
 
 // Digit keys that no widget used: keyboard driving. A held key's repeats change nothing.
 void TFMain::keyPressEvent(QKeyEvent* event) {
+  if (repeatPress_ && event->key() == releasedKey_) {
+    repeatPress_ = false;
+    event->accept();
+    return;
+  }
   if (!event->isAutoRepeat() && car_->FormKeyDown(event)) {
     event->accept();
     return;
@@ -668,17 +677,25 @@ void TFMain::keyPressEvent(QKeyEvent* event) {
 
 // The releases act from here: whatever widget has the focus, and only for a key whose press came
 // to this window too. The desktop's key repeat sends released-and-pressed pairs; they change
-// nothing.
+// nothing, also when they come unmarked: a release ends keyboard driving only when no press of
+// the same key follows at once.
 void TFMain::WindowKeyEvent(const QKeyEvent* event) {
   if (event->isAutoRepeat()) return;
+  const int key = event->key();
   if (event->type() == QEvent::KeyPress) {
-    keysDownHere_.insert(event->key());
+    repeatPress_ = keyRelease_->isActive() && key == releasedKey_;
+    if (repeatPress_) keyRelease_->stop();
+    keysDownHere_.insert(key);
     return;
   }
-  if (keysDownHere_.erase(event->key()) > 0)
-    FormKeyUp(event->key());
-  else
-    car_->KeyReleased();  // releasing any key ends keyboard driving, also one pressed elsewhere
+  if (keyRelease_->isActive() && key != releasedKey_) car_->KeyReleased();
+  keyRelease_->stop();
+  if (keysDownHere_.erase(key) > 0 && (key == Qt::Key_Delete || IsBackKey(key))) {
+    FormKeyUp(key);
+    return;
+  }
+  releasedKey_ = key;
+  keyRelease_->start();
 }
 
 void TFMain::FormKeyUp(int key) {

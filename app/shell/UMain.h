@@ -16,6 +16,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class QWidget;
 
@@ -181,6 +182,11 @@ class TFMain : public QMainWindow {
   // Keys pressed while this window had the keyboard and not yet released: only their releases
   // act here, never one whose press closed a dialog or went to another window.
   std::set<int> keysDownHere_;
+  // A key release held back for a moment: X11 without detectable auto-repeat hands a held key's
+  // repeats over as a release and a press that Qt does not always mark as auto-repeated.
+  QTimer* keyRelease_ = nullptr;
+  int releasedKey_ = 0;
+  bool repeatPress_ = false;
 
   QWidget* LayoutMain = nullptr;
   QFrame* PanelHorizontal = nullptr;

@@ -100,6 +100,44 @@ TEST(KeysTest, AutoRepeatedKeysChangeNothing) {
   ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_4, four);
 }
 
+// X11 without detectable auto-repeat: Qt does not mark every repeat, so a held key's repeat can
+// come as a plain release followed at once by a plain press. The kit still hears the movement once.
+TEST(KeysTest, UnmarkedRepeatPairsChangeNothing) {
+  ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
+  h.Show();
+  h.network->Raise(true);
+  h.main->LVMenuItemClickEx(0);
+  h.Find<QAbstractButton>("SwCarStart")->click();
+  FrameReceiver::Pump(3 * kTiming.startRearm + 4 * kTiming.framePause);
+  h.kit.Clear();
+
+  QWindow* w = h.main->windowHandle();
+  const QString five = QStringLiteral("5");
+  auto forwards = [&] {
+    int n = 0;
+    for (const auto& f : Drives(h.kit)) n += f.at_(2) == 2;
+    return n;
+  };
+  ShellHarness::Key(w, QEvent::KeyPress, Qt::Key_5, five);
+  ASSERT_TRUE(WaitUntil([&] { return forwards() == 1; }, std::chrono::seconds(2)));
+  for (int i = 0; i < 6; ++i) {
+    qt_handleKeyEvent(w, QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, five, false);
+    qt_handleKeyEvent(w, QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, five, false);
+    QCoreApplication::processEvents();
+    FrameReceiver::Pump(2 * kTiming.framePause);
+  }
+  EXPECT_EQ(forwards(), 1) << "FRENTE once while the key is held";
+
+  // A real release still stops the car.
+  ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_5, five);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const auto drives = Drives(h.kit);
+        return !drives.empty() && drives.back().at_(2) == 0;
+      },
+      std::chrono::seconds(2)));
+}
+
 // "Adicionar" opens the naming with the focus in the name field; Escape, wherever the focus is
 // on the page, closes it without saving and stays on the files page.
 TEST(KeysTest, EscapeClosesTheNamingWithoutSaving) {

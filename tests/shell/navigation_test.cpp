@@ -116,7 +116,8 @@ TEST(NavigationKeysTest, KeyReleaseClearsKeyMove) {
   h.Show();
   h.S().KeyCarMove = 3;
   ShellHarness::Key(h.main->windowHandle(), QEvent::KeyRelease, Qt::Key_A);
-  EXPECT_EQ(h.S().KeyCarMove, 0);
+  // A moment later: a press of the same key right after would make it a desktop's key repeat.
+  EXPECT_TRUE(WaitUntil([&] { return h.S().KeyCarMove == 0; }, std::chrono::seconds(2)));
   EXPECT_TRUE(h.main->isVisible());
 }
 
