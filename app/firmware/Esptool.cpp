@@ -105,12 +105,12 @@ TEsptoolCommand FindEsptool(const QString& workDir, const QString& configured) {
   throw TEsptoolNotFound(searched);
 }
 
-void TEsptoolErrorLines::Clear() {
+void EsptoolErrorLines::Clear() {
   FLines.clear();
   FFatalSeen = false;
 }
 
-void TEsptoolErrorLines::Add(const QString& line) {
+void EsptoolErrorLines::Add(const QString& line) {
   constexpr qsizetype kMaxLines = 20;  // the reason and esptool's own hint, not a whole log
   if (line.startsWith(QLatin1String("A fatal error occurred:"))) {
     FLines = {line};

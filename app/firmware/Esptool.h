@@ -47,7 +47,7 @@ TEsptoolCommand FindEsptool(const QString& workDir, const QString& configured);
 
 // What esptool said about its failure: the line that starts "A fatal error occurred:" and the
 // lines after it (the reason may follow on its own line), or else the last line it printed.
-class TEsptoolErrorLines {
+class EsptoolErrorLines {
  public:
   void Clear();
   void Add(const QString& line);
@@ -89,7 +89,7 @@ class TEsptoolRunner : public QObject {
 
   std::unique_ptr<QProcess> FProcess;
   QByteArray FPending;
-  TEsptoolErrorLines FErrorLines;
+  EsptoolErrorLines FErrorLines;
 };
 
 }  // namespace kubrio::firmware

@@ -257,7 +257,7 @@ bool TFirmwareUpdater::DownloadFirmware(store::TFDQuery& query, const TNVFirmwar
                                         const QString& path, std::int32_t rowId) {
   if (path.isEmpty()) return false;
   // The old entry stays until a whole 200 answer is on disk next to it.
-  TReplacingFile file(path);
+  ReplacingFile file(path);
   if (!file.Open()) throw TFirmwareError("Não foi possível criar o arquivo de firmware.");
 
   const QString fileName = FirmwareFileName(entry.fmw_file);

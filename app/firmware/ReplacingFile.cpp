@@ -8,15 +8,15 @@
 
 namespace kubrio::firmware {
 
-TReplacingFile::TReplacingFile(const QString& target)
+ReplacingFile::ReplacingFile(const QString& target)
     : FTarget(QFileInfo(target).absoluteFilePath()),
       // Exclusive creation under a fresh name: a link planted there is never followed either.
       FTemp(QFileInfo(FTarget).absolutePath() + QStringLiteral("/.") +
             QFileInfo(FTarget).fileName() + QStringLiteral(".XXXXXX")) {}
 
-bool TReplacingFile::Open() { return FTemp.open(); }
+bool ReplacingFile::Open() { return FTemp.open(); }
 
-bool TReplacingFile::Commit() {
+bool ReplacingFile::Commit() {
   if (!FTemp.isOpen() || !FTemp.flush() || ::fsync(FTemp.handle()) != 0) return false;
   // A temporary file is private; an image is not.
   FTemp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |

@@ -9,9 +9,9 @@ namespace kubrio::firmware {
 // directory entry by Commit. Whatever that entry was (a file, a planted symlink) is replaced, never
 // written through, and nothing outside the folder is touched. Without Commit the temporary file
 // goes away and the target stays as it was.
-class TReplacingFile {
+class ReplacingFile {
  public:
-  explicit TReplacingFile(const QString& target);
+  explicit ReplacingFile(const QString& target);
 
   bool Open();
   QIODevice& Device() { return FTemp; }
