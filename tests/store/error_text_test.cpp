@@ -16,18 +16,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace schema;
 
-struct TTextCase {
+struct TextCase {
   const char* name;
   int code;
   std::string original;
   std::string sentence;  // what the user reads before the path's end and the original
 };
 
-void PrintTo(const TTextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 const fs::path kFile = "/home/aluno/Kubrio/Data/KubrioData.s3db";
 
-class SqliteErrorText : public ::testing::TestWithParam<TTextCase> {};
+class SqliteErrorText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(SqliteErrorText, SaysWhatIsWrongAndWhatToDoKeepingPathAndOriginal) {
   const auto& c = GetParam();
@@ -41,39 +41,39 @@ const std::string kAt = kFile.string();
 INSTANTIATE_TEST_SUITE_P(
     Table, SqliteErrorText,
     ::testing::Values(
-        TTextCase{"Locked", SQLITE_BUSY, "database is locked",
+        TextCase{"Locked", SQLITE_BUSY, "database is locked",
                   "O banco de dados " + kAt +
                       " está em uso por outro programa. Feche esse programa e tente de novo."},
-        TTextCase{"TableLocked", SQLITE_LOCKED, "database table is locked",
+        TextCase{"TableLocked", SQLITE_LOCKED, "database table is locked",
                   "O banco de dados " + kAt +
                       " está em uso por outro programa. Feche esse programa e tente de novo."},
-        TTextCase{"ReadOnly", SQLITE_READONLY, "attempt to write a readonly database",
+        TextCase{"ReadOnly", SQLITE_READONLY, "attempt to write a readonly database",
                   "O banco de dados " + kAt +
                       " não pode ser alterado: o arquivo ou a pasta dele é só para leitura. "
                       "Libere a gravação e tente de novo."},
-        TTextCase{"ReadOnlyFolder", SQLITE_READONLY_DIRECTORY,
+        TextCase{"ReadOnlyFolder", SQLITE_READONLY_DIRECTORY,
                   "attempt to write a readonly database",
                   "O banco de dados " + kAt +
                       " não pode ser alterado: o arquivo ou a pasta dele é só para leitura. "
                       "Libere a gravação e tente de novo."},
-        TTextCase{"Malformed", SQLITE_CORRUPT, "database disk image is malformed",
+        TextCase{"Malformed", SQLITE_CORRUPT, "database disk image is malformed",
                   "O banco de dados " + kAt +
                       " está danificado. Feche o programa e mova esse arquivo para outra pasta; "
                       "ao abrir de novo, um banco novo será criado."},
-        TTextCase{"NotADatabase", SQLITE_NOTADB, "file is not a database",
+        TextCase{"NotADatabase", SQLITE_NOTADB, "file is not a database",
                   "O arquivo " + kAt +
                       " não é um banco de dados do Kubrio. Feche o programa e mova esse arquivo "
                       "para outra pasta; ao abrir de novo, um banco novo será criado."},
-        TTextCase{"CannotOpen", SQLITE_CANTOPEN, "unable to open database file",
+        TextCase{"CannotOpen", SQLITE_CANTOPEN, "unable to open database file",
                   "Não foi possível abrir o banco de dados " + kAt +
                       ". Verifique se a pasta existe e se você pode gravar nela, e tente de novo."},
-        TTextCase{"DiskFull", SQLITE_FULL, "database or disk is full",
+        TextCase{"DiskFull", SQLITE_FULL, "database or disk is full",
                   "Não há espaço no disco para gravar o banco de dados " + kAt +
                       ". Libere espaço e tente de novo."},
-        TTextCase{"WriteFailed", SQLITE_IOERR_WRITE, "disk I/O error",
+        TextCase{"WriteFailed", SQLITE_IOERR_WRITE, "disk I/O error",
                   "Erro de leitura ou gravação no banco de dados " + kAt +
                       ". Verifique o disco e tente de novo."},
-        TTextCase{"Other", SQLITE_MISMATCH, "datatype mismatch",
+        TextCase{"Other", SQLITE_MISMATCH, "datatype mismatch",
                   "Erro no banco de dados " + kAt + "."}),
     [](const auto& info) { return std::string(info.param.name); });
 
