@@ -32,7 +32,8 @@ TEST(FirmwareWindowTest, CaptionSizeAndControls) {
   EXPECT_TRUE(window.isModal());
   const std::pair<const char*, const char*> buttons[] = {{"BtCheckUpdate", "Buscar atualizações"},
                                                          {"BtRecord", "Gravar firmware"},
-                                                         {"BtFlashErase", "Limpar flash"}};
+                                                         {"BtFlashErase", "Limpar flash"},
+                                                         {"BtFwSettings", "Configurações"}};
   for (const auto& [name, text] : buttons) {
     auto* button = window.findChild<QPushButton*>(name);
     ASSERT_NE(button, nullptr) << name;
@@ -49,7 +50,7 @@ TEST(FirmwareWindowTest, CaptionSizeAndControls) {
   EXPECT_TRUE(memo->isReadOnly());
 
   auto* ports = window.findChild<QComboBox*>("CbUART");
-  ASSERT_EQ(ports->count(), 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ports->count() == 3; }, 5000));
   EXPECT_EQ(ports->itemText(0), "Seleciona a Com");
   EXPECT_EQ(ports->itemText(1), "/dev/ttyUSB0");
   EXPECT_EQ(ports->itemText(2), "/dev/ttyACM1");
