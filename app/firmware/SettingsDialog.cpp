@@ -38,6 +38,7 @@ SettingsDialog::SettingsDialog(const QString& dataDirInUse, QWidget* parent)
     : QDialog(parent), dataDirInUse_(dataDirInUse), loaded_(SettingsForm::load()) {
   setObjectName(QStringLiteral("DlgSettings"));
   setWindowTitle(QStringLiteral("Configurações"));
+  setMinimumWidth(500);  // a refusal fits on the line under its field
 
   QFormLayout* catalogue = nullptr;
   QGroupBox* catalogueBox = Group(this, QStringLiteral("Catálogo de firmwares"), &catalogue);
@@ -187,7 +188,6 @@ QLabel* SettingsDialog::addProblemLabel(QFormLayout* form, const char* key) {
   auto* problem = new QLabel(form->parentWidget());
   problem->setObjectName(QStringLiteral("LbProblem_") +
                          QString::fromLatin1(key).replace(QLatin1Char('/'), QLatin1Char('_')));
-  problem->setWordWrap(true);
   problem->setStyleSheet(QStringLiteral("color: #b00020"));
   problem->hide();
   form->addRow(QString(), problem);

@@ -415,7 +415,7 @@ bool TFrmFirmware::ConnectConsole(const QString& path, bool quiet) {
         FLog.open(FNeeds.LogDir, path, QDateTime::currentDateTime(), LogLimitBytes());
     if (!problem.isEmpty()) UpdateMemo(problem + QStringLiteral(". O console segue sem log."));
   }
-  UpdateMemo(QStringLiteral("Conectado na ") + path);
+  if (!quiet) UpdateMemo(QStringLiteral("Conectado na ") + path);
   SetUartButton(true);
   UpdatePortCheck();
   return true;

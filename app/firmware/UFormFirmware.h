@@ -135,6 +135,7 @@ class TFrmFirmware : public QDialog {
   // The typed or selected device path; empty for the placeholder.
   QString ChosenPort() const;
   void FillPortList(const QList<PortInfo>& ports);
+  // quiet: the caller says what happened (a reconnection), also when it fails.
   bool ConnectConsole(const QString& path, bool quiet = false);
   void DisconnectConsole(const QString& line);
   void CableRemoved(const QString& path);
