@@ -1,10 +1,11 @@
 #include "firmware/PortWatcher.h"
 
 #include <QFileInfo>
-#include <QMutex>
 #include <QSerialPortInfo>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <mutex>
 
 #include "firmware/SerialConsole.h"
 
@@ -23,34 +24,37 @@ QList<PortInfo> SystemPortInfos() {
   return ports;
 }
 
+// What both threads touch, kept alive by whichever of them lets go last.
+struct PortWatcher::Shared {
+  std::mutex mutex;
+  QStringList extra;
+  QList<PortInfo> latest;
+  // Set by the watcher's thread once its worker is gone. QThread::wait is invisible to
+  // ThreadSanitizer; this atomic states the order it gives.
+  std::atomic_bool workerGone{false};
+};
+
 class PortWatcher::Worker : public QObject {
   Q_OBJECT
  public:
-  Worker(Lister lister, std::chrono::milliseconds interval)
-      : lister_(std::move(lister)), timer_(this) {
+  Worker(Lister lister, std::chrono::milliseconds interval, std::shared_ptr<Shared> shared)
+      : lister_(std::move(lister)), shared_(std::move(shared)), timer_(this) {
     timer_.setInterval(interval);
     connect(&timer_, &QTimer::timeout, this, &Worker::scan);
   }
 
-  void addPath(const QString& path) {
-    QMutexLocker lock(&mutex_);
-    if (!extra_.contains(path)) extra_ << path;
+  void start() {
+    timer_.start();
+    scan();
   }
-  void run(bool on) {
-    if (on) {
-      timer_.start();
-      scan();
-    } else {
-      timer_.stop();
-    }
-  }
+  void stop() { timer_.stop(); }
 
   void scan() {
     QList<PortInfo> ports = lister_ ? lister_() : SystemPortInfos();
     QStringList extra;
     {
-      QMutexLocker lock(&mutex_);
-      extra = extra_;
+      std::lock_guard lock(shared_->mutex);
+      extra = shared_->extra;
     }
     for (const QString& path : extra) {
       const auto listed = [&](const PortInfo& p) {
@@ -64,26 +68,40 @@ class PortWatcher::Worker : public QObject {
     for (PortInfo& port : ports) {
       port.mayOpen = CheckPortDevice(port.path) != PortProblem::NoPermission;
     }
-    emit scanned(ports);
+    {
+      std::lock_guard lock(shared_->mutex);
+      shared_->latest = std::move(ports);
+    }
+    emit scanned();
   }
 
  signals:
-  void scanned(const QList<PortInfo>& ports);
+  // The list itself is taken from the shared state, under its lock.
+  void scanned();
 
  private:
   Lister lister_;
+  std::shared_ptr<Shared> shared_;
   QTimer timer_;
-  QMutex mutex_;
-  QStringList extra_;
 };
 
 PortWatcher::PortWatcher(Lister lister, std::chrono::milliseconds interval, QObject* parent)
-    : QObject(parent), thread_(std::make_unique<QThread>()) {
-  qRegisterMetaType<QList<PortInfo>>();
-  worker_ = new Worker(std::move(lister), interval);
+    : QObject(parent), shared_(std::make_shared<Shared>()), thread_(std::make_unique<QThread>()) {
+  worker_ = new Worker(std::move(lister), interval, shared_);
   worker_->moveToThread(thread_.get());
-  connect(thread_.get(), &QThread::finished, worker_, &QObject::deleteLater);
+  // finished comes on the watcher's thread, where the worker lives and is deleted.
+  connect(
+      thread_.get(), &QThread::finished, thread_.get(),
+      [worker = worker_, shared = shared_] {
+        delete worker;
+        shared->workerGone.store(true, std::memory_order_release);
+      },
+      Qt::DirectConnection);
+  // Signals without arguments both ways: what they carry is in the shared state.
   connect(worker_, &Worker::scanned, this, &PortWatcher::take, Qt::QueuedConnection);
+  connect(this, &PortWatcher::startRequested, worker_, &Worker::start, Qt::QueuedConnection);
+  connect(this, &PortWatcher::stopRequested, worker_, &Worker::stop, Qt::QueuedConnection);
+  connect(this, &PortWatcher::scanRequested, worker_, &Worker::scan, Qt::QueuedConnection);
   thread_->setObjectName(QStringLiteral("PortWatcher"));
   thread_->start();
 }
@@ -91,38 +109,40 @@ PortWatcher::PortWatcher(Lister lister, std::chrono::milliseconds interval, QObj
 PortWatcher::~PortWatcher() {
   thread_->quit();
   thread_->wait();
+  (void)shared_->workerGone.load(std::memory_order_acquire);
 }
 
 void PortWatcher::start() {
   if (active_) return;
   active_ = true;
-  QMetaObject::invokeMethod(
-      worker_, [w = worker_] { w->run(true); }, Qt::QueuedConnection);
+  emit startRequested();
 }
 
 void PortWatcher::stop() {
   if (!active_) return;
   active_ = false;
-  QMetaObject::invokeMethod(
-      worker_, [w = worker_] { w->run(false); }, Qt::QueuedConnection);
+  emit stopRequested();
 }
 
 void PortWatcher::watchPath(const QString& path) {
   if (path.isEmpty()) return;
-  worker_->addPath(path);
+  std::lock_guard lock(shared_->mutex);
+  if (!shared_->extra.contains(path)) shared_->extra << path;
 }
 
-void PortWatcher::refresh() {
-  QMetaObject::invokeMethod(
-      worker_, [w = worker_] { w->scan(); }, Qt::QueuedConnection);
-}
+void PortWatcher::refresh() { emit scanRequested(); }
 
 bool PortWatcher::present(const QString& path) const {
   return std::any_of(ports_.begin(), ports_.end(),
                      [&path](const PortInfo& p) { return p.path == path; });
 }
 
-void PortWatcher::take(const QList<PortInfo>& ports) {
+void PortWatcher::take() {
+  QList<PortInfo> ports;
+  {
+    std::lock_guard lock(shared_->mutex);
+    ports = shared_->latest;
+  }
   if (ports == ports_) return;
   ports_ = ports;
   emit portsChanged(ports_);

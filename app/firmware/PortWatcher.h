@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -49,11 +48,17 @@ class PortWatcher : public QObject {
 
  signals:
   void portsChanged(const QList<PortInfo>& ports);
+  // To the watcher's thread.
+  void startRequested();
+  void stopRequested();
+  void scanRequested();
 
  private:
+  struct Shared;
   class Worker;
-  void take(const QList<PortInfo>& ports);
+  void take();
 
+  std::shared_ptr<Shared> shared_;
   std::unique_ptr<QThread> thread_;
   Worker* worker_ = nullptr;  // lives on thread_, deleted when it finishes
   QList<PortInfo> ports_;
@@ -61,5 +66,3 @@ class PortWatcher : public QObject {
 };
 
 }  // namespace kubrio::firmware
-
-Q_DECLARE_METATYPE(kubrio::firmware::PortInfo)

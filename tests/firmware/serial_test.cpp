@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QMutex>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <mutex>
 
 #include "firmware/Settings.h"
 #include "firmware/UFormFirmware.h"
@@ -29,11 +29,11 @@ namespace {
 class OfferedPorts {
  public:
   void Add(const QString& path) {
-    QMutexLocker lock(&FMutex);
+    std::lock_guard lock(FMutex);
     FPaths << path;
   }
   QStringList Present() const {
-    QMutexLocker lock(&FMutex);
+    std::lock_guard lock(FMutex);
     QStringList present;
     for (const QString& p : FPaths)
       if (QFileInfo::exists(p)) present << p;
@@ -41,7 +41,7 @@ class OfferedPorts {
   }
 
  private:
-  mutable QMutex FMutex;
+  mutable std::mutex FMutex;
   QStringList FPaths;
 };
 
