@@ -272,7 +272,7 @@ void TFirmwareUpdater::RunCheck(const QString& url) {
     outcome = {Kind::Certificate};
   } catch (const TNetworkError& error) {
     outcome = {Kind::Unreachable, 0, QString::fromUtf8(error.what())};
-  } catch (const TDiskError& error) {
+  } catch (const DiskError& error) {
     outcome = {Kind::Failed, 0, QString::fromUtf8(error.what())};
   } catch (const TFirmwareError&) {
     outcome = {Kind::NotUnderstood};
@@ -341,7 +341,7 @@ bool TFirmwareUpdater::DownloadFirmware(store::TFDQuery& query, const TNVFirmwar
   if (path.isEmpty()) return false;
   // The old entry stays until a whole 200 answer is on disk next to it.
   TReplacingFile file(path);
-  if (!file.Open()) throw TDiskError("Não foi possível criar o arquivo de firmware.");
+  if (!file.Open()) throw DiskError("Não foi possível criar o arquivo de firmware.");
 
   const QString fileName = FirmwareFileName(entry.fmw_file);
   THttpOptions options = FRest.HttpOptions();
@@ -358,7 +358,7 @@ bool TFirmwareUpdater::DownloadFirmware(store::TFDQuery& query, const TNVFirmwar
     if (FState.DownloadStatus == 0) FState.DownloadStatus = answer.Status;
     return false;
   }
-  if (!file.Commit()) throw TDiskError("Não foi possível gravar o arquivo de firmware.");
+  if (!file.Commit()) throw DiskError("Não foi possível gravar o arquivo de firmware.");
 
   if (StoreDownload(query, rowId, entry, fileName)) FState.Changed.push_back(entry);
   if (FHooks.ClearMemo) FHooks.ClearMemo();

@@ -125,7 +125,7 @@ class TFirmwareUpdater {
 
  private:
   // What the running check has seen so far; only its thread touches it.
-  struct TCheckState {
+  struct CheckState {
     bool Answered = false;
     int DownloadStatus = 0;  // the first download answered with another status than 200
     std::vector<TNVFirmwares> Changed;
@@ -145,7 +145,7 @@ class TFirmwareUpdater {
   QString FFirmwaresDir;
   std::atomic_bool FCancel{false};
   std::atomic_bool FRunning{false};
-  TCheckState FState;
+  CheckState FState;
   std::mutex FThreadMutex;  // guards FThread
   std::thread FThread;
 };

@@ -23,7 +23,7 @@ class TNetworkError : public TFirmwareError {
 };
 
 // A file of this computer could not be written.
-class TDiskError : public TFirmwareError {
+class DiskError : public TFirmwareError {
  public:
   using TFirmwareError::TFirmwareError;
 };

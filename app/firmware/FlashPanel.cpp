@@ -61,10 +61,6 @@ void FlashPanel::finish() {
   hide();
 }
 
-int FlashPanel::percent() const { return bar_->maximum() == 0 ? -1 : bar_->value(); }
-
-QString FlashPanel::phase() const { return phase_->text(); }
-
 void FlashPanel::tick() {
   const qint64 seconds = elapsed_.elapsed() / 1000;
   time_->setText(

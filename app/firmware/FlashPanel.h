@@ -25,9 +25,6 @@ class FlashPanel : public QWidget {
   void setCancellable(bool cancellable);
   void finish();
 
-  int percent() const;
-  QString phase() const;
-
  signals:
   void cancelRequested();
 

@@ -132,11 +132,6 @@ void PortWatcher::watchPath(const QString& path) {
 
 void PortWatcher::refresh() { emit scanRequested(); }
 
-bool PortWatcher::present(const QString& path) const {
-  return std::any_of(ports_.begin(), ports_.end(),
-                     [&path](const PortInfo& p) { return p.path == path; });
-}
-
 void PortWatcher::take() {
   QList<PortInfo> ports;
   {

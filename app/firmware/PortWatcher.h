@@ -39,12 +39,10 @@ class PortWatcher : public QObject {
 
   void start();
   void stop();
-  bool active() const { return active_; }
   void watchPath(const QString& path);
   // Asks for a scan now; the answer comes through portsChanged when the list differs.
   void refresh();
   const QList<PortInfo>& ports() const { return ports_; }
-  bool present(const QString& path) const;
 
  signals:
   void portsChanged(const QList<PortInfo>& ports);

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 
 namespace kubrio::firmware {
 namespace {
@@ -84,14 +83,6 @@ TSerialConsole::TSerialConsole(QObject* parent) : QObject(parent), FPort(this) {
     if (!chunk.isEmpty()) emit DataReceived(chunk);
   });
   connect(&FPort, &QSerialPort::errorOccurred, this, &TSerialConsole::OnError);
-}
-
-QStringList TSerialConsole::SystemPorts() {
-  QStringList paths;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-    paths << info.systemLocation();
-  }
-  return paths;
 }
 
 bool TSerialConsole::Connect(const QString& path) {

@@ -34,9 +34,6 @@ class TSerialConsole : public QObject {
 
   explicit TSerialConsole(QObject* parent = nullptr);
 
-  // The system's serial devices as paths, in the system's order.
-  static QStringList SystemPorts();
-
   // Closes any open port, then opens `path`. False when it cannot be opened; LastProblem and
   // LastProblemText then say why.
   bool Connect(const QString& path);

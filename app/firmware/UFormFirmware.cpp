@@ -134,7 +134,7 @@ void TFrmFirmware::FormCreate() {
   FProbe = new EsptoolProbe(this);
   connect(FProbe, &EsptoolProbe::known, this, &TFrmFirmware::RunFlash);
   connect(FProbe, &EsptoolProbe::unknown, this, [this](const QString& reason) {
-    if (FFlashState != TFlashState::Preparing) return;
+    if (FFlashState != FlashState::Preparing) return;
     EsptoolEnded({QStringLiteral("Não foi possível saber a versão do esptool: ") + reason});
   });
 
@@ -444,7 +444,7 @@ void TFrmFirmware::CableRemoved(const QString& path) {
 
 void TFrmFirmware::UpdatePortCheck() {
   const bool needed =
-      FCPDrv->Connected() || !FReconnectPath.isEmpty() || FFlashState != TFlashState::Idle;
+      FCPDrv->Connected() || !FReconnectPath.isEmpty() || FFlashState != FlashState::Idle;
   if (needed && !FPortCheck.isActive()) FPortCheck.start();
   if (!needed) FPortCheck.stop();
 }
@@ -455,7 +455,7 @@ void TFrmFirmware::CheckPorts() {
     if (!QFileInfo::exists(FCPDrv->PortPath())) CableRemoved(FCPDrv->PortPath());
     return;
   }
-  if (FFlashState != TFlashState::Idle) {
+  if (FFlashState != FlashState::Idle) {
     if (!FFlashPortGone && !QFileInfo::exists(FJob.Port)) {
       FFlashPortGone = true;
       UpdateMemo(
@@ -518,7 +518,7 @@ void TFrmFirmware::BtFlashEraseClick() {
     return;
   }
   UpdateMemo(QStringLiteral("Limpando a flash. Aguarde ..."));
-  TFlashJob job;
+  FlashJob job;
   job.Erase = true;
   job.Port = port;
   job.WorkingDir = EraseWorkingDir(FNeeds.WorkDir);
@@ -562,7 +562,7 @@ void TFrmFirmware::BtRecordClick() {
   UpdateMemo(QStringLiteral("Firmware: ") + QString::number(entry->fmw_version));
   UpdateMemo(QStringLiteral("Data: ") + entry->fmw_date);
   UpdateMemo(QStringLiteral("Gravando firmware. Aguarde ..."));
-  TFlashJob job;
+  FlashJob job;
   job.Erase = false;
   job.Port = port;
   job.FirmwareFile = row.filepath;
@@ -571,7 +571,7 @@ void TFrmFirmware::BtRecordClick() {
   StartFlash(std::move(job));
 }
 
-void TFrmFirmware::StartFlash(TFlashJob job) {
+void TFrmFirmware::StartFlash(FlashJob job) {
   // Pre-flight: everything that would only show up as an esptool failure minutes later.
   try {
     const QString configured = FNeeds.EsptoolPath ? FNeeds.EsptoolPath() : ConfiguredEsptoolPath();
@@ -607,7 +607,7 @@ void TFrmFirmware::StartFlash(TFlashJob job) {
     UpdateMemo(QStringLiteral("Porta %1 liberada para o esptool").arg(FReleasedPort));
   }
   FJob = std::move(job);
-  FFlashState = TFlashState::Preparing;
+  FFlashState = FlashState::Preparing;
   FFlashPortGone = false;
   FUnknownProgressSaid = false;
   SetSerialControlsEnabled(false);
@@ -622,11 +622,11 @@ void TFrmFirmware::StartFlash(TFlashJob job) {
 }
 
 void TFrmFirmware::RunFlash(const EsptoolVersion& version) {
-  if (FFlashState != TFlashState::Preparing) return;
+  if (FFlashState != FlashState::Preparing) return;
   const QStringList arguments = FJob.Erase ? EraseArguments(FJob.Port, version)
                                            : WriteArguments(FJob.Port, FJob.FirmwareFile, version);
   FProgress = FlashProgress(FJob.Erase ? 0 : static_cast<int>(KitFlashLayout({}).size()));
-  FFlashState = TFlashState::Running;
+  FFlashState = FlashState::Running;
   FFlash->showStep(
       {-1, QStringLiteral("esptool %1: iniciando...").arg(version.text()), false, false});
   FEsptool->Start(FJob.Command, arguments, FJob.WorkingDir);
@@ -647,10 +647,10 @@ void TFrmFirmware::EsptoolLine(const QString& line) {
 }
 
 void TFrmFirmware::CancelFlash() {
-  if (FFlashState == TFlashState::Preparing) {
+  if (FFlashState == FlashState::Preparing) {
     FProbe->stop();
     EsptoolEnded({QStringLiteral("Cancelado antes de o esptool começar: nada foi gravado.")});
-  } else if (FFlashState == TFlashState::Running) {
+  } else if (FFlashState == FlashState::Running) {
     FFlash->setCancellable(false);
     FFlash->showStep({-1, QStringLiteral("Cancelando..."), false, false});
     FEsptool->Cancel(FNeeds.CancelGrace);
@@ -665,7 +665,7 @@ void TFrmFirmware::SetSerialControlsEnabled(bool enabled) {
 
 void TFrmFirmware::EsptoolEnded(const QStringList& outcome) {
   for (const QString& line : outcome) UpdateMemo(line);
-  FFlashState = TFlashState::Idle;
+  FFlashState = FlashState::Idle;
   FFlash->finish();
   SetSerialControlsEnabled(true);
   // The module restarts after esptool; what it prints now is worth seeing.

@@ -99,7 +99,7 @@ class TFrmFirmware : public QDialog {
   QStringList MemoLines() const;
   TSerialConsole& Console() { return *FCPDrv; }
   // From the first pre-flight check until esptool has ended.
-  bool EsptoolRunning() const { return FFlashState != TFlashState::Idle; }
+  bool EsptoolRunning() const { return FFlashState != FlashState::Idle; }
   bool CatalogueCheckRunning() const;
   // The session log being written, empty when none.
   QString SessionLogPath() const { return FLog.isOpen() ? FLog.filePath() : QString(); }
@@ -112,9 +112,9 @@ class TFrmFirmware : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  enum class TFlashState { Idle, Preparing, Running };
+  enum class FlashState { Idle, Preparing, Running };
   // One erase or write between its pre-flight checks and esptool's end.
-  struct TFlashJob {
+  struct FlashJob {
     bool Erase = true;
     QString Port;
     QString FirmwareFile;
@@ -142,7 +142,7 @@ class TFrmFirmware : public QDialog {
   void CheckPorts();
   void UpdatePortCheck();
   bool SendLine(const QByteArray& bytes, const QString& typed);
-  void StartFlash(TFlashJob job);
+  void StartFlash(FlashJob job);
   void RunFlash(const EsptoolVersion& version);
   void EsptoolLine(const QString& line);
   void CancelFlash();
@@ -154,8 +154,8 @@ class TFrmFirmware : public QDialog {
   TEsptoolRunner* FEsptool = nullptr;
   EsptoolProbe* FProbe = nullptr;
   PortWatcher* FWatcher = nullptr;
-  TFlashState FFlashState = TFlashState::Idle;
-  TFlashJob FJob;
+  FlashState FFlashState = FlashState::Idle;
+  FlashJob FJob;
   FlashProgress FProgress;
   bool FUnknownProgressSaid = false;
   bool FFlashPortGone = false;
