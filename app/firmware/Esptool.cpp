@@ -2,37 +2,46 @@
 
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
+#include "firmware/Settings.h"
+
 namespace kubrio::firmware {
 
-QStringList EraseArguments(const QString& port) {
-  return {QStringLiteral("--port"), port, QStringLiteral("erase_flash")};
+QString EsptoolVersion::text() const {
+  return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch);
 }
 
-QStringList WriteArguments(const QString& port, const QString& firmwareFile) {
-  const QString blank = QString::fromLatin1(kBlankFile);
+QStringList EraseArguments(const QString& port, const EsptoolVersion& version) {
+  return {QStringLiteral("--port"), port,
+          version.usesDashes() ? QStringLiteral("erase-flash") : QStringLiteral("erase_flash")};
+}
+
+QStringList WriteArguments(const QString& port, const QString& firmwareFile,
+                           const EsptoolVersion& version) {
   // "1MB" is the 8 Mbit flash of the module; every esptool version takes this spelling.
-  return {QStringLiteral("-p"),        port,
-          QStringLiteral("-b"),        QStringLiteral("460800"),
-          QStringLiteral("write_flash"),
-          QStringLiteral("-ff"),       QStringLiteral("40m"),
-          QStringLiteral("-fm"),       QStringLiteral("qio"),
-          QStringLiteral("-fs"),       QStringLiteral("1MB"),
-          QStringLiteral("0x00000"),   QString::fromLatin1(kBootFile),
-          QStringLiteral("0x01000"),   QStringLiteral("Firmwares/") + firmwareFile,
-          QStringLiteral("0xFC000"),   QString::fromLatin1(kInitDataFile),
-          QStringLiteral("0xFB000"),   blank,
-          QStringLiteral("0xFE000"),   blank,
-          QStringLiteral("0x7E000"),   blank};
+  QStringList arguments{
+      QStringLiteral("-p"),
+      port,
+      QStringLiteral("-b"),
+      QStringLiteral("460800"),
+      version.usesDashes() ? QStringLiteral("write-flash") : QStringLiteral("write_flash"),
+      QStringLiteral("-ff"),
+      QStringLiteral("40m"),
+      QStringLiteral("-fm"),
+      QStringLiteral("qio"),
+      QStringLiteral("-fs"),
+      QStringLiteral("1MB")};
+  for (const FlashRegion& region : KitFlashLayout(firmwareFile)) {
+    arguments << FlashAddressText(region.address) << region.file;
+  }
+  return arguments;
 }
 
 QString EraseWorkingDir(const QString& workDir) {
@@ -41,12 +50,7 @@ QString EraseWorkingDir(const QString& workDir) {
 
 QString WriteWorkingDir(const QString& workDir) { return QDir(workDir).absolutePath(); }
 
-QString ConfiguredEsptoolPath() {
-  // The same INI file as the firmware window's other settings.
-  QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                     QCoreApplication::organizationName(), QCoreApplication::applicationName());
-  return settings.value(QLatin1String(kEsptoolPathKey)).toString().trimmed();
-}
+QString ConfiguredEsptoolPath() { return SettingsForm::load().esptoolPath; }
 
 TEsptoolNotFound::TEsptoolNotFound(const QStringList& searched)
     : std::runtime_error(
@@ -105,6 +109,10 @@ TEsptoolCommand FindEsptool(const QString& workDir, const QString& configured) {
   throw TEsptoolNotFound(searched);
 }
 
+int StartProblem(const QString& program) {
+  return ::access(QFile::encodeName(program).constData(), X_OK) == 0 ? 0 : errno;
+}
+
 void EsptoolErrorLines::Clear() {
   FLines.clear();
   FFatalSeen = false;
@@ -150,7 +158,12 @@ QStringList FailureLines(int status, bool crashed, const QStringList& errorLines
   return lines;
 }
 
-TEsptoolRunner::TEsptoolRunner(QObject* parent) : QObject(parent) {}
+TEsptoolRunner::TEsptoolRunner(QObject* parent) : QObject(parent) {
+  FKillTimer.setSingleShot(true);
+  connect(&FKillTimer, &QTimer::timeout, this, [this] {
+    if (Running()) FProcess->kill();
+  });
+}
 
 TEsptoolRunner::~TEsptoolRunner() {
   if (FProcess && FProcess->state() != QProcess::NotRunning) {
@@ -164,11 +177,17 @@ bool TEsptoolRunner::Running() const {
   return FProcess && FProcess->state() != QProcess::NotRunning;
 }
 
+void TEsptoolRunner::Cancel(std::chrono::milliseconds grace) {
+  if (!Running() || FCancelled) return;
+  FCancelled = true;
+  FProcess->terminate();
+  FKillTimer.start(grace);
+}
+
 void TEsptoolRunner::Start(const TEsptoolCommand& command, const QStringList& arguments,
                            const QString& workingDir) {
   // The system's own reason, before QProcess folds it into its generic failure.
-  if (::access(QFile::encodeName(command.Program).constData(), X_OK) != 0) {
-    const int code = errno;
+  if (const int code = StartProblem(command.Program); code != 0) {
     emit StartFailed(code, QString::fromLocal8Bit(std::strerror(code)));
     return;
   }
@@ -179,6 +198,7 @@ void TEsptoolRunner::Start(const TEsptoolCommand& command, const QStringList& ar
   }
   FPending.clear();
   FErrorLines.Clear();
+  FCancelled = false;
   FProcess = std::make_unique<QProcess>();
   FProcess->setProcessChannelMode(QProcess::MergedChannels);
   FProcess->setWorkingDirectory(workingDir);
@@ -197,6 +217,7 @@ void TEsptoolRunner::Start(const TEsptoolCommand& command, const QStringList& ar
     }
   });
   connect(process, &QProcess::finished, this, [this](int status, QProcess::ExitStatus how) {
+    FKillTimer.stop();
     ReadOutput();
     EmitLines(true);
     emit Finished(status, how == QProcess::CrashExit);

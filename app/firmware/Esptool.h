@@ -4,27 +4,37 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
+#include "firmware/FlashImage.h"
+
 namespace kubrio::firmware {
 
-// Flash layout of the kit module: boot loader, kit firmware and the fixed data files.
-inline constexpr auto kBootFile = "Firmwares/boot_v1.7.bin";
-inline constexpr auto kInitDataFile = "Firmwares/esp_init_data_default.bin";
-inline constexpr auto kBlankFile = "Firmwares/blank.bin";
+// The esptool release that will run; its major number decides the command spelling.
+struct EsptoolVersion {
+  int major = 0;
+  int minor = 0;
+  int patch = 0;
+
+  // 5.x prefers write-flash and warns about write_flash, which 2.x to 4.x require.
+  bool usesDashes() const { return major >= 5; }
+  QString text() const;
+};
 
 // esptool's arguments, one list element per argument: nothing is split or quoted again.
-QStringList EraseArguments(const QString& port);
+QStringList EraseArguments(const QString& port, const EsptoolVersion& version);
 // firmwareFile: the stored file name of the kit firmware, inside the Firmwares folder.
-QStringList WriteArguments(const QString& port, const QString& firmwareFile);
+QStringList WriteArguments(const QString& port, const QString& firmwareFile,
+                           const EsptoolVersion& version);
 
 // Where esptool runs for each action, relative to the work directory.
 QString EraseWorkingDir(const QString& workDir);
 QString WriteWorkingDir(const QString& workDir);
 
-// The settings key that may name esptool explicitly.
-inline constexpr auto kEsptoolPathKey = "esptool/path";
+// The esptool the settings name ("esptool/path"); empty when none.
 QString ConfiguredEsptoolPath();
 
 class TEsptoolNotFound : public std::runtime_error {
@@ -45,6 +55,10 @@ struct TEsptoolCommand {
 // it looked.
 TEsptoolCommand FindEsptool(const QString& workDir, const QString& configured);
 
+// The system's error number when `program` cannot be started (missing, not executable); 0 when
+// it can.
+int StartProblem(const QString& program);
+
 // What esptool said about its failure: the line that starts "A fatal error occurred:" and the
 // lines after it (the reason may follow on its own line), or else the last line it printed.
 class EsptoolErrorLines {
@@ -62,6 +76,9 @@ class EsptoolErrorLines {
 // own error line, then a hint for the cases a user can mend.
 QStringList FailureLines(int status, bool crashed, const QStringList& errorLines);
 
+// Said after a run that did not end by itself.
+inline constexpr auto kMayNeedNewFlash = "O módulo pode precisar de uma nova gravação.";
+
 // Runs one esptool process without a shell, reports its output line by line as it comes, and
 // its outcome once. Never blocks the caller.
 class TEsptoolRunner : public QObject {
@@ -71,6 +88,10 @@ class TEsptoolRunner : public QObject {
   ~TEsptoolRunner() override;
 
   bool Running() const;
+  // Asks esptool to stop (SIGTERM) and kills it when it is still there after `grace`. Finished
+  // follows as for any end; Cancelled tells it apart.
+  void Cancel(std::chrono::milliseconds grace);
+  bool Cancelled() const { return FCancelled; }
   // Of the last run, for FailureLines.
   const QStringList& ErrorLines() const { return FErrorLines.Lines(); }
   // Emits StartFailed (possibly before returning) or, later, Finished.
@@ -90,6 +111,8 @@ class TEsptoolRunner : public QObject {
   std::unique_ptr<QProcess> FProcess;
   QByteArray FPending;
   EsptoolErrorLines FErrorLines;
+  QTimer FKillTimer;
+  bool FCancelled = false;
 };
 
 }  // namespace kubrio::firmware

@@ -71,10 +71,14 @@ std::int32_t RowFor(store::TFDQuery& query, std::int32_t model) {
   return id;
 }
 
-void StoreDownload(store::TFDQuery& query, std::int32_t rowId, const TNVFirmwares& entry,
+// True when the row held something else before.
+bool StoreDownload(store::TFDQuery& query, std::int32_t rowId, const TNVFirmwares& entry,
                    const QString& fileName) {
   query.Open(schema::kTabFirmwares, schema::kID, std::int64_t{rowId});
+  bool changed = false;
   if (query.RecNo() == 1) {
+    changed = query.AsQString(schema::kData) != entry.ToJson() ||
+              query.AsQString(schema::kFilepath) != fileName;
     query.Edit();
     query.SetField(schema::kVersion, std::int64_t{entry.fmw_version});
     query.SetField(schema::kData, entry.ToJson().toStdString());
@@ -82,9 +86,42 @@ void StoreDownload(store::TFDQuery& query, std::int32_t rowId, const TNVFirmware
     query.Post();
   }
   query.Close();
+  return changed;
+}
+
+QString Described(const TNVFirmwares& entry) {
+  return QStringLiteral("versão %1 de %2").arg(entry.fmw_version).arg(entry.fmw_date);
 }
 
 }  // namespace
+
+QString CheckOutcomeText(const CheckOutcome& outcome) {
+  using Kind = CheckOutcome::Kind;
+  switch (outcome.kind) {
+    case Kind::Updated:
+      return QStringLiteral("Firmware atualizado: ") + outcome.detail;
+    case Kind::Current:
+      return outcome.detail.isEmpty() ? QStringLiteral("Catálogo em dia.")
+                                      : QStringLiteral("Firmware em dia: ") + outcome.detail;
+    case Kind::NoInternet:
+      return QStringLiteral("Sem internet: o catálogo não foi consultado.");
+    case Kind::KitNetwork:
+      return QStringLiteral("Na rede do kit não há internet: o catálogo não foi consultado.");
+    case Kind::NotConfigured:
+      return outcome.detail;
+    case Kind::Unreachable:
+      return QStringLiteral("Servidor de atualizações inacessível: ") + outcome.detail;
+    case Kind::Certificate:
+      return QStringLiteral("Certificado do servidor recusado: o catálogo não foi consultado.");
+    case Kind::ServerError:
+      return QStringLiteral("Erro do servidor (código %1).").arg(outcome.code);
+    case Kind::NotUnderstood:
+      return QStringLiteral("Resposta do servidor não reconhecida.");
+    case Kind::Failed:
+      return QStringLiteral("Falha ao guardar o catálogo: ") + outcome.detail;
+  }
+  return {};
+}
 
 bool TNVFirmwares::FromJson(const QString& json) {
   QJsonParseError error{};
@@ -173,8 +210,16 @@ void TFirmwareUpdater::Memo(const QString& line) const {
   if (FHooks.UpdateMemo) FHooks.UpdateMemo(line);
 }
 
+void TFirmwareUpdater::Report(const CheckOutcome& outcome) const {
+  if (FHooks.Outcome) FHooks.Outcome(outcome);
+}
+
 bool TFirmwareUpdater::CheckUpdates() {
-  if (!IsInternetAvailable()) return false;
+  if (!IsInternetAvailable()) {
+    const bool kit = FHooks.IsKubrioConnection && FHooks.IsKubrioConnection();
+    Report({kit ? CheckOutcome::Kind::KitNetwork : CheckOutcome::Kind::NoInternet});
+    return false;
+  }
   // One check at a time: two checks would write the same rows and files at once.
   if (FRunning.exchange(true)) return false;
 
@@ -188,6 +233,7 @@ bool TFirmwareUpdater::CheckUpdates() {
   } catch (const TFirmwareError& error) {
     FRunning = false;
     Memo(QString::fromUtf8(error.what()));
+    Report({CheckOutcome::Kind::NotConfigured, 0, QString::fromUtf8(error.what())});
     return false;
   }
 
@@ -207,20 +253,57 @@ bool TFirmwareUpdater::CheckUpdates() {
 }
 
 void TFirmwareUpdater::RunCheck(const QString& url) {
+  using Kind = CheckOutcome::Kind;
+  FState = {};
+  CheckOutcome outcome;
+  // A failed check shows no message box: rows and files handled so far stay, the user may
+  // retry, and the status line says what happened.
   try {
-    FRest.Post(url, QJsonObject{{"filters", "3"}},
-               [this](const QJsonValue& value, int code) { FirmwaresReceived(value, code); });
+    const int status =
+        FRest.Post(url, QJsonObject{{"filters", "3"}},
+                   [this](const QJsonValue& value, int code) { FirmwaresReceived(value, code); });
+    if (!FState.Answered) {
+      outcome = {status == 200 ? Kind::NotUnderstood : Kind::ServerError, status};
+    } else {
+      outcome = Summary();
+    }
   } catch (const TTlsError& error) {
     Memo(QString::fromUtf8(error.what()));
-  } catch (const std::exception&) {
-    // A failed check ends quietly: rows and files handled so far stay, the user may retry.
+    outcome = {Kind::Certificate};
+  } catch (const TNetworkError& error) {
+    outcome = {Kind::Unreachable, 0, QString::fromUtf8(error.what())};
+  } catch (const DiskError& error) {
+    outcome = {Kind::Failed, 0, QString::fromUtf8(error.what())};
+  } catch (const TFirmwareError&) {
+    outcome = {Kind::NotUnderstood};
+  } catch (const std::exception& error) {
+    outcome = {Kind::Failed, 0, QString::fromUtf8(error.what())};
   }
+  if (!FCancel) Report(outcome);
   if (FHooks.HideBusy) FHooks.HideBusy();
   if (FHooks.Finished) FHooks.Finished();
   FRunning = false;
 }
 
+CheckOutcome TFirmwareUpdater::Summary() const {
+  using Kind = CheckOutcome::Kind;
+  if (FState.Refused) return *FState.Refused;
+  if (FState.DownloadStatus != 0) return {Kind::ServerError, FState.DownloadStatus};
+  const auto kit =
+      std::find_if(FState.Changed.begin(), FState.Changed.end(),
+                   [](const TNVFirmwares& e) { return e.brd_model == kKitBoardModel; });
+  if (kit != FState.Changed.end()) return {Kind::Updated, 0, Described(*kit)};
+  if (!FState.Changed.empty()) {
+    return {Kind::Updated, 0,
+            QStringLiteral("%1 arquivo(s) de outras placas").arg(FState.Changed.size())};
+  }
+  return {Kind::Current, 0, FState.Stored ? Described(*FState.Stored) : QString()};
+}
+
 void TFirmwareUpdater::FirmwaresReceived(const QJsonValue& value, int code) {
+  FState.Answered = true;
+  if (code != 200) FState.Refused = CheckOutcome{CheckOutcome::Kind::ServerError, code};
+  if (!value.isObject() && code == 200) FState.Refused = CheckOutcome{};
   if (!value.isObject() || code != 200) return;
   const QJsonValue firmwares = value.toObject().value(QLatin1String("firmwares"));
   if (!firmwares.isArray()) throw TFirmwareError("Catálogo sem lista de firmwares.");
@@ -258,7 +341,7 @@ bool TFirmwareUpdater::DownloadFirmware(store::TFDQuery& query, const TNVFirmwar
   if (path.isEmpty()) return false;
   // The old entry stays until a whole 200 answer is on disk next to it.
   ReplacingFile file(path);
-  if (!file.Open()) throw TFirmwareError("Não foi possível criar o arquivo de firmware.");
+  if (!file.Open()) throw DiskError("Não foi possível criar o arquivo de firmware.");
 
   const QString fileName = FirmwareFileName(entry.fmw_file);
   THttpOptions options = FRest.HttpOptions();
@@ -271,10 +354,13 @@ bool TFirmwareUpdater::DownloadFirmware(store::TFDQuery& query, const TNVFirmwar
   }
   const THttpAnswer answer =
       RunHttp("GET", QUrl(entry.fmw_file, QUrl::StrictMode), {}, {}, options, &file.Device());
-  if (answer.Status != 200) return false;
-  if (!file.Commit()) throw TFirmwareError("Não foi possível gravar o arquivo de firmware.");
+  if (answer.Status != 200) {
+    if (FState.DownloadStatus == 0) FState.DownloadStatus = answer.Status;
+    return false;
+  }
+  if (!file.Commit()) throw DiskError("Não foi possível gravar o arquivo de firmware.");
 
-  StoreDownload(query, rowId, entry, fileName);
+  if (StoreDownload(query, rowId, entry, fileName)) FState.Changed.push_back(entry);
   if (FHooks.ClearMemo) FHooks.ClearMemo();
   Memo(QStringLiteral("Firmware %1 disponível").arg(entry.fmw_version));
   Memo(QStringLiteral("Data ") + entry.fmw_date);
@@ -289,7 +375,8 @@ void TFirmwareUpdater::ShowStoredFirmware(store::TFDQuery& query) {
     }
     const QString data = query.AsQString(schema::kData);
     query.Close();
-    if (const std::optional<TNVFirmwares> stored = TNVFirmwares::FromStoredData(data)) {
+    FState.Stored = TNVFirmwares::FromStoredData(data);
+    if (const std::optional<TNVFirmwares>& stored = FState.Stored) {
       Memo(QStringLiteral("Firmware: %1").arg(stored->fmw_version));
       Memo(QStringLiteral("Data: ") + stored->fmw_date);
       if (FHooks.SetRecordEnabled) FHooks.SetRecordEnabled(true);

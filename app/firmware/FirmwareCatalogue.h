@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace kubrio::store {
 class TDMdatabase;
@@ -43,6 +44,32 @@ QString FirmwareFileName(const QString& fmwFile);
 // False for names that must never be written: empty, ".", "..", control characters.
 bool IsSafeFirmwareFileName(const QString& name);
 
+// What one catalogue check did, for the status line under the console.
+struct CheckOutcome {
+  enum class Kind {
+    Updated,        // a listed file was new or changed; detail: what
+    Current,        // everything listed was already stored; detail: the kit's firmware
+    NoInternet,     // skipped
+    KitNetwork,     // skipped: the kit's network has no internet
+    NotConfigured,  // skipped; detail: what is missing or wrong in the settings
+    Unreachable,    // no exchange with the server; detail: why
+    Certificate,    // the server's certificate was refused
+    ServerError,    // code: the HTTP status of the catalogue or of a download
+    NotUnderstood,  // an answer that is not the catalogue
+    Failed,         // a local failure (database, disk); detail: why
+  };
+  CheckOutcome() = default;
+  CheckOutcome(Kind kind, int code = 0, QString detail = {})
+      : kind(kind), code(code), detail(std::move(detail)) {}
+
+  Kind kind = Kind::NotUnderstood;
+  int code = 0;
+  QString detail;
+};
+
+// The status line's text for an outcome.
+QString CheckOutcomeText(const CheckOutcome& outcome);
+
 // What the catalogue check needs from the firmware window and the main screen. Every hook is
 // optional. The check's thread calls UpdateMemo, ClearMemo, SetRecordEnabled, HideBusy,
 // DownloadProgress and Finished; the window hands them to the UI thread itself (waiting for
@@ -60,6 +87,9 @@ struct TFirmwareHooks {
   std::function<void(const QString& fileName, qint64 received, qint64 total)> DownloadProgress;
   // Last act of every check's thread, after HideBusy.
   std::function<void()> Finished;
+  // Once per CheckUpdates that was not refused as a second check: on the caller's thread when
+  // the check is skipped, else on the check's thread before HideBusy. Not for a cancelled check.
+  std::function<void(const CheckOutcome& outcome)> Outcome;
 };
 
 // Fetches the firmware catalogue, downloads the listed images into the Firmwares folder and
@@ -94,9 +124,20 @@ class TFirmwareUpdater {
                         std::int32_t rowId);
 
  private:
+  // What the running check has seen so far; only its thread touches it.
+  struct CheckState {
+    bool Answered = false;
+    int DownloadStatus = 0;  // the first download answered with another status than 200
+    std::vector<TNVFirmwares> Changed;
+    std::optional<TNVFirmwares> Stored;  // the kit's firmware after the check
+    std::optional<CheckOutcome> Refused;
+  };
+
   void RunCheck(const QString& url);
   void ShowStoredFirmware(store::TFDQuery& query);
   void Memo(const QString& line) const;
+  void Report(const CheckOutcome& outcome) const;
+  CheckOutcome Summary() const;
 
   store::TDMdatabase& FDatabase;
   TFrmREST& FRest;
@@ -104,6 +145,7 @@ class TFirmwareUpdater {
   QString FFirmwaresDir;
   std::atomic_bool FCancel{false};
   std::atomic_bool FRunning{false};
+  CheckState FState;
   std::mutex FThreadMutex;  // guards FThread
   std::thread FThread;
 };

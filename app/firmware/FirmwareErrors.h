@@ -22,6 +22,12 @@ class TNetworkError : public TFirmwareError {
   using TFirmwareError::TFirmwareError;
 };
 
+// A file of this computer could not be written.
+class DiskError : public TFirmwareError {
+ public:
+  using TFirmwareError::TFirmwareError;
+};
+
 // The server's certificate did not verify; the connection was refused.
 class TTlsError : public TNetworkError {
  public:

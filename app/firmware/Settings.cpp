@@ -4,24 +4,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include "firmware/FirmwareErrors.h"
+#include "link/KitEndpoint.h"
 
 namespace kubrio::firmware {
 namespace {
 
-constexpr auto kHost = "firmware/catalogueHost";
-constexpr auto kApiKey = "firmware/apiKey";
-constexpr auto kAppKey = "firmware/appKey";
-constexpr auto kTestCa = "firmware/testCaFile";
-
-QSettings OpenSettings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                   QCoreApplication::applicationName());
-}
-
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+std::unique_ptr<QSettings> OpenQuietly() {
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                     QCoreApplication::organizationName(),
+                                     QCoreApplication::applicationName());
+}
 
 // Creates the file owner-only before anything secret is written into it; QSettings keeps the
 // mode of an existing file when it rewrites it.
@@ -35,30 +33,53 @@ void RestrictFile(const QString& path) {
   QFile::setPermissions(path, kOwnerOnly);
 }
 
+QString Text(const QSettings& settings, const char* key) {
+  return settings.value(QLatin1String(key)).toString().trimmed();
+}
+
+bool IsKey(const QString& text) {
+  static const QRegularExpression uuid(QStringLiteral(
+      "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+  return uuid.match(text).hasMatch();
+}
+
+SettingsForm Trimmed(SettingsForm form) {
+  for (QString* text : {&form.catalogueHost, &form.apiKey, &form.appKey, &form.esptoolPath,
+                        &form.kitAddress, &form.bindPort, &form.dataDir}) {
+    *text = text->trimmed();
+  }
+  return form;
+}
+
 }  // namespace
 
-QString TFirmwareSettings::FilePath() { return OpenSettings().fileName(); }
+std::unique_ptr<QSettings> OpenSettingsFile() {
+  std::unique_ptr<QSettings> settings = OpenQuietly();
+  RestrictFile(settings->fileName());
+  return settings;
+}
+
+QString TFirmwareSettings::FilePath() { return OpenQuietly()->fileName(); }
 
 TFirmwareSettings TFirmwareSettings::Load() {
-  QSettings settings = OpenSettings();
-  if (QFileInfo::exists(settings.fileName())) RestrictFile(settings.fileName());
+  std::unique_ptr<QSettings> settings = OpenQuietly();
+  if (QFileInfo::exists(settings->fileName())) RestrictFile(settings->fileName());
   TFirmwareSettings result;
-  result.CatalogueHost = settings.value(kHost).toString().trimmed();
-  result.ApiKey = settings.value(kApiKey).toString();
-  result.AppKey = settings.value(kAppKey).toString();
-  result.TestCaFile = settings.value(kTestCa).toString();
+  result.CatalogueHost = Text(*settings, keys::kCatalogueHost);
+  result.ApiKey = settings->value(QLatin1String(keys::kApiKey)).toString();
+  result.AppKey = settings->value(QLatin1String(keys::kAppKey)).toString();
+  result.TestCaFile = settings->value(QLatin1String(keys::kTestCaFile)).toString();
   return result;
 }
 
 void TFirmwareSettings::Save() const {
-  QSettings settings = OpenSettings();
-  RestrictFile(settings.fileName());
-  settings.setValue(kHost, CatalogueHost);
-  settings.setValue(kApiKey, ApiKey);
-  settings.setValue(kAppKey, AppKey);
-  settings.setValue(kTestCa, TestCaFile);
-  settings.sync();
-  QFile::setPermissions(settings.fileName(), kOwnerOnly);
+  std::unique_ptr<QSettings> settings = OpenSettingsFile();
+  settings->setValue(QLatin1String(keys::kCatalogueHost), CatalogueHost);
+  settings->setValue(QLatin1String(keys::kApiKey), ApiKey);
+  settings->setValue(QLatin1String(keys::kAppKey), AppKey);
+  settings->setValue(QLatin1String(keys::kTestCaFile), TestCaFile);
+  settings->sync();
+  QFile::setPermissions(settings->fileName(), kOwnerOnly);
 }
 
 QUrl CatalogueOrigin(const QString& host) {
@@ -75,5 +96,117 @@ QUrl CatalogueOrigin(const QString& host) {
   origin.setPort(url.port());
   return origin;
 }
+
+SettingsForm SettingsForm::load() {
+  std::unique_ptr<QSettings> settings = OpenQuietly();
+  SettingsForm form;
+  form.catalogueHost = Text(*settings, keys::kCatalogueHost);
+  form.apiKey = Text(*settings, keys::kApiKey);
+  form.appKey = Text(*settings, keys::kAppKey);
+  form.esptoolPath = Text(*settings, keys::kEsptoolPath);
+  form.kitAddress = Text(*settings, keys::kKitAddress);
+  form.bindPort = Text(*settings, keys::kKitBindPort);
+  form.dataDir = Text(*settings, keys::kDataDir);
+  bool ok = false;
+  const int limit = settings->value(QLatin1String(keys::kLogLimitMB)).toInt(&ok);
+  form.logLimitMB = ok && limit > 0 ? limit : kDefaultLogLimitMB;
+  return form;
+}
+
+QList<SettingsProblem> ValidateSettings(const SettingsForm& typed) {
+  const SettingsForm form = Trimmed(typed);
+  QList<SettingsProblem> problems;
+  const auto refuse = [&problems](const char* key, const QString& text) {
+    problems.append({QLatin1String(key), text});
+  };
+
+  if (!form.catalogueHost.isEmpty()) {
+    const QUrl url(form.catalogueHost, QUrl::StrictMode);
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) {
+      refuse(keys::kCatalogueHost, QStringLiteral("Só endereços https:// são aceitos."));
+    } else {
+      try {
+        CatalogueOrigin(form.catalogueHost);
+      } catch (const TSettingsError&) {
+        refuse(keys::kCatalogueHost,
+               QStringLiteral("Use só o endereço do servidor, como https://servidor.com.br"));
+      }
+    }
+  }
+  // Without a server the keys may stay empty; with one, both are needed to reach it.
+  const std::pair<const char*, QString> keyFields[] = {{keys::kApiKey, form.apiKey},
+                                                       {keys::kAppKey, form.appKey}};
+  for (const auto& [key, value] : keyFields) {
+    if (value.isEmpty() && !form.catalogueHost.isEmpty()) {
+      refuse(key, QStringLiteral("Informe a chave."));
+    } else if (!value.isEmpty() && !IsKey(value)) {
+      refuse(key, QStringLiteral("A chave tem 36 caracteres no formato 8-4-4-4-12."));
+    }
+  }
+
+  if (!form.esptoolPath.isEmpty() && !QFileInfo(form.esptoolPath).isFile()) {
+    refuse(keys::kEsptoolPath, QStringLiteral("Arquivo não encontrado."));
+  }
+  if (!form.kitAddress.isEmpty() && !link::KitAddress::Parse(form.kitAddress)) {
+    refuse(keys::kKitAddress, QStringLiteral("Use ENDEREÇO:PORTA, como 192.168.4.1:1025."));
+  }
+  if (!form.bindPort.isEmpty()) {
+    bool ok = false;
+    const uint port = form.bindPort.toUInt(&ok);
+    if (!ok || port > 65535) {
+      refuse(keys::kKitBindPort, QStringLiteral("Use um número de 0 a 65535 (0: qualquer)."));
+    }
+  }
+  if (!form.dataDir.isEmpty()) {
+    const QFileInfo dir(form.dataDir);
+    if (!QDir::isAbsolutePath(form.dataDir)) {
+      refuse(keys::kDataDir, QStringLiteral("Use o caminho completo da pasta."));
+    } else if (dir.exists() && !dir.isDir()) {
+      refuse(keys::kDataDir, QStringLiteral("Este caminho é um arquivo, não uma pasta."));
+    } else if (!dir.exists() && !QFileInfo(dir.absolutePath()).isDir()) {
+      refuse(keys::kDataDir, QStringLiteral("A pasta que conteria esta não existe."));
+    }
+  }
+  if (form.logLimitMB < 1) {
+    refuse(keys::kLogLimitMB, QStringLiteral("O limite dos logs é de pelo menos 1 MB."));
+  }
+  return problems;
+}
+
+QList<SettingsProblem> SaveSettings(const SettingsForm& typed, const SettingsForm& loaded) {
+  QList<SettingsProblem> problems = ValidateSettings(typed);
+  if (!problems.isEmpty()) return problems;
+  const SettingsForm form = Trimmed(typed);
+  const SettingsForm before = Trimmed(loaded);
+  std::unique_ptr<QSettings> settings = OpenSettingsFile();
+  const auto put = [&settings](const char* key, const QString& now, const QString& was) {
+    if (now == was) return;
+    if (now.isEmpty()) {
+      settings->remove(QLatin1String(key));
+    } else {
+      settings->setValue(QLatin1String(key), now);
+    }
+  };
+  put(keys::kCatalogueHost, form.catalogueHost, before.catalogueHost);
+  put(keys::kApiKey, form.apiKey, before.apiKey);
+  put(keys::kAppKey, form.appKey, before.appKey);
+  put(keys::kEsptoolPath, form.esptoolPath, before.esptoolPath);
+  put(keys::kKitAddress, form.kitAddress, before.kitAddress);
+  put(keys::kKitBindPort, form.bindPort, before.bindPort);
+  put(keys::kDataDir, form.dataDir, before.dataDir);
+  if (form.logLimitMB != before.logLimitMB) {
+    settings->setValue(QLatin1String(keys::kLogLimitMB), form.logLimitMB);
+  }
+  settings->sync();
+  QFile::setPermissions(settings->fileName(), kOwnerOnly);
+  if (settings->status() != QSettings::NoError) {
+    problems.append({QString(), QStringLiteral("Não foi possível gravar o arquivo de "
+                                               "configurações: ") +
+                                    settings->fileName()});
+  }
+  return problems;
+}
+
+qint64 LogLimitBytes() { return qint64{SettingsForm::load().logLimitMB} * 1024 * 1024; }
 
 }  // namespace kubrio::firmware

@@ -1,9 +1,31 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
+#include <memory>
+
+class QSettings;
 
 namespace kubrio::firmware {
+
+// The program's settings keys (the README lists them for users).
+namespace keys {
+inline constexpr auto kCatalogueHost = "firmware/catalogueHost";
+inline constexpr auto kApiKey = "firmware/apiKey";
+inline constexpr auto kAppKey = "firmware/appKey";
+inline constexpr auto kTestCaFile = "firmware/testCaFile";
+inline constexpr auto kEsptoolPath = "esptool/path";
+inline constexpr auto kKitAddress = "kit/address";
+inline constexpr auto kKitBindPort = "kit/bindPort";
+inline constexpr auto kDataDir = "data/dir";
+inline constexpr auto kLogLimitMB = "logs/maxSizeMB";
+}  // namespace keys
+
+inline constexpr int kDefaultLogLimitMB = 20;
+
+// The user's INI file (mode 0600), made owner-only before anything is written into it.
+std::unique_ptr<QSettings> OpenSettingsFile();
 
 // The firmware window's settings, kept in the user's INI file (mode 0600). The keys are secrets
 // shared with the web service: nothing prints, logs or shows them.
@@ -22,5 +44,36 @@ struct TFirmwareSettings {
 // The catalogue host as an HTTPS origin (scheme https, a host, optional port, nothing else).
 // Throws TSettingsError when the text is not one.
 QUrl CatalogueOrigin(const QString& host);
+
+// What the settings dialog edits, as the user typed it. An empty text means "not set": the
+// key is removed and the program's default applies.
+struct SettingsForm {
+  QString catalogueHost;
+  QString apiKey;
+  QString appKey;
+  QString esptoolPath;
+  QString kitAddress;
+  QString bindPort;
+  QString dataDir;
+  int logLimitMB = kDefaultLogLimitMB;
+
+  static SettingsForm load();
+  bool operator==(const SettingsForm&) const = default;
+};
+
+// One refused value: the key it belongs to and why, in words for the user.
+struct SettingsProblem {
+  QString key;
+  QString text;
+};
+
+// Every refused value of the form; empty when all of them may be saved.
+QList<SettingsProblem> ValidateSettings(const SettingsForm& form);
+// Writes the values that differ from `before` when the whole form is valid; otherwise writes
+// nothing, so the file keeps its previous valid values. Returns the refusals.
+QList<SettingsProblem> SaveSettings(const SettingsForm& form, const SettingsForm& before);
+
+// The size the Logs folder is pruned to, in bytes.
+qint64 LogLimitBytes();
 
 }  // namespace kubrio::firmware

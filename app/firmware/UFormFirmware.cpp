@@ -1,19 +1,31 @@
 #include "firmware/UFormFirmware.h"
 
 #include <QComboBox>
-#include <QEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QStandardItemModel>
 #include <QStyle>
-#include <QTextBlock>
+#include <QTime>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <cstring>
 #include <optional>
 
-#include "firmware/FirmwareCatalogue.h"
+#include "firmware/ConsoleView.h"
+#include "firmware/EsptoolProbe.h"
+#include "firmware/FlashPanel.h"
+#include "firmware/Settings.h"
+#include "firmware/SettingsDialog.h"
 #include "store/Schema.h"
 #include "store/UFormDatabase.h"
 #include "store/UKubDataBase.h"
@@ -25,15 +37,16 @@ namespace {
 
 constexpr int kWidth = 404;
 constexpr int kHeight = 594;
-constexpr int kMemoMaxLines = 10000;  // a module printing for hours must not fill the memory
 
 const QString kPlaceholder = QStringLiteral("Seleciona a Com");
 
-QString AsMemoLine(QString text) {
-  text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
-  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  text.replace(QLatin1Char('\r'), QChar::LineSeparator);
-  return text;
+// The port list's second column: what the system says about the device and why it may fail.
+QString PortNote(const PortInfo& port, bool busy) {
+  QStringList parts;
+  if (!port.description.isEmpty()) parts << port.description;
+  if (!port.mayOpen) parts << QStringLiteral("sem permissão");
+  if (busy) parts << QStringLiteral("em uso por outro programa");
+  return parts.join(QStringLiteral(" · "));
 }
 
 }  // namespace
@@ -50,6 +63,9 @@ TFrmFirmware::TFrmFirmware(TFrmFirmwareNeeds needs, QWidget* parent)
         return ReadStoredFirmware(*database, model);
       };
     }
+  }
+  if (FNeeds.LogDir.isEmpty() && !FNeeds.WorkDir.isEmpty()) {
+    FNeeds.LogDir = QDir(FNeeds.WorkDir).filePath(QStringLiteral("Logs"));
   }
   FormCreate();
 }
@@ -77,14 +93,77 @@ void TFrmFirmware::FormCreate() {
   setWindowTitle(QStringLiteral("Atualizador de firmware"));
   setModal(true);
   resize(kWidth, kHeight);
+  BuildControls();
 
-  Memo = new QPlainTextEdit(this);
-  Memo->setObjectName(QStringLiteral("Memo"));
-  Memo->setReadOnly(true);
-  Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Memo->setMaximumBlockCount(kMemoMaxLines);
-  Memo->setAccessibleName(QStringLiteral("Console"));
-  Memo->viewport()->installEventFilter(this);
+  FCPDrv = new TSerialConsole(this);
+  connect(FCPDrv, &TSerialConsole::DataReceived, this, &TFrmFirmware::CommReceiveData);
+  connect(FCPDrv, &TSerialConsole::ConnectionLost, this,
+          [this] { CableRemoved(FCPDrv->PortPath()); });
+  SetUartButton(false);
+
+  PortWatcher::Lister lister;
+  if (FNeeds.ListPorts) {
+    lister = [list = FNeeds.ListPorts] {
+      QList<PortInfo> ports;
+      for (const QString& path : list()) ports.append({path, {}, true});
+      return ports;
+    };
+  }
+  FWatcher = new PortWatcher(std::move(lister), FNeeds.PortPollInterval, this);
+  connect(FWatcher, &PortWatcher::portsChanged, this, &TFrmFirmware::FillPortList);
+  FPortCheck.setInterval(FNeeds.PortPollInterval);
+  connect(&FPortCheck, &QTimer::timeout, this, &TFrmFirmware::CheckPorts);
+
+  FEsptool = new TEsptoolRunner(this);
+  connect(FEsptool, &TEsptoolRunner::Output, this, &TFrmFirmware::EsptoolLine);
+  connect(FEsptool, &TEsptoolRunner::StartFailed, this, [this](int code, const QString& text) {
+    EsptoolEnded({QStringLiteral("Erro: %1 - %2").arg(code).arg(text)});
+  });
+  connect(FEsptool, &TEsptoolRunner::Finished, this, [this](int status, bool crashed) {
+    QStringList outcome;
+    if (FEsptool->Cancelled()) {
+      outcome = {QStringLiteral("Cancelado."), QString::fromUtf8(kMayNeedNewFlash)};
+    } else if (status == 0 && !crashed) {
+      outcome = {FJob.SuccessText};
+    } else {
+      outcome = FailureLines(status, crashed, FEsptool->ErrorLines());
+      if (crashed) outcome << QString::fromUtf8(kMayNeedNewFlash);
+    }
+    EsptoolEnded(outcome);
+  });
+  FProbe = new EsptoolProbe(this);
+  connect(FProbe, &EsptoolProbe::known, this, &TFrmFirmware::RunFlash);
+  connect(FProbe, &EsptoolProbe::unknown, this, [this](const QString& reason) {
+    if (FFlashState != FlashState::Preparing) return;
+    EsptoolEnded({QStringLiteral("Não foi possível saber a versão do esptool: ") + reason});
+  });
+
+  FPortModel->appendRow(new QStandardItem(kPlaceholder));
+  CreateUpdater();
+}
+
+void TFrmFirmware::BuildControls() {
+  FConsole = new ConsoleView(this);
+  FConsole->setSender(
+      [this](const QByteArray& bytes, const QString& typed) { return SendLine(bytes, typed); });
+  connect(FConsole, &ConsoleView::message, this, &TFrmFirmware::UpdateMemo);
+
+  auto* statusRow = new QWidget(this);
+  statusRow->setObjectName(QStringLiteral("LytCatalogueStatus"));
+  auto* statusLayout = new QHBoxLayout(statusRow);
+  statusLayout->setContentsMargins(0, 0, 0, 0);
+  LbCatalogueStatus = new QLabel(QStringLiteral("Catálogo ainda não consultado."), statusRow);
+  LbCatalogueStatus->setObjectName(QStringLiteral("LbCatalogueStatus"));
+  LbCatalogueStatus->setWordWrap(true);
+  LbCatalogueStatus->setAccessibleName(QStringLiteral("Situação do catálogo"));
+  BtStatusSettings = new QPushButton(QStringLiteral("Configurar"), statusRow);
+  BtStatusSettings->setObjectName(QStringLiteral("BtStatusSettings"));
+  BtStatusSettings->hide();
+  statusLayout->addWidget(LbCatalogueStatus, 1);
+  statusLayout->addWidget(BtStatusSettings);
+
+  FFlash = new FlashPanel(this);
+  connect(FFlash, &FlashPanel::cancelRequested, this, &TFrmFirmware::CancelFlash);
 
   GPLButtons = new QWidget(this);
   GPLButtons->setObjectName(QStringLiteral("GPLButtons"));
@@ -100,6 +179,16 @@ void TFrmFirmware::FormCreate() {
   CbUART = new QComboBox(GPLButtons);
   CbUART->setObjectName(QStringLiteral("CbUART"));
   CbUART->setAccessibleName(QStringLiteral("Porta serial"));
+  CbUART->setEditable(true);  // virtual ports and network adapters are typed as device paths
+  CbUART->setInsertPolicy(QComboBox::NoInsert);
+  FPortModel = new QStandardItemModel(0, 2, CbUART);
+  auto* portView = new QTreeView(CbUART);
+  portView->setHeaderHidden(true);
+  portView->setRootIsDecorated(false);
+  portView->setAllColumnsShowFocus(true);
+  CbUART->setModel(FPortModel);
+  CbUART->setView(portView);
+  portView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   BtRecord = new QPushButton(QStringLiteral("Gravar firmware"), GPLButtons);
   BtRecord->setObjectName(QStringLiteral("BtRecord"));
   LytUART = new QWidget(GPLButtons);
@@ -113,12 +202,15 @@ void TFrmFirmware::FormCreate() {
   uartRow->addWidget(BtUART);
   BtFlashErase = new QPushButton(QStringLiteral("Limpar flash"), GPLButtons);
   BtFlashErase->setObjectName(QStringLiteral("BtFlashErase"));
+  BtSettings = new QPushButton(QStringLiteral("Configurações"), GPLButtons);
+  BtSettings->setObjectName(QStringLiteral("BtFwSettings"));
 
   grid->addWidget(BtCheckUpdate, 0, 0);
   grid->addWidget(CbUART, 0, 1);
   grid->addWidget(BtRecord, 1, 0);
   grid->addWidget(LytUART, 1, 1);
   grid->addWidget(BtFlashErase, 2, 0);
+  grid->addWidget(BtSettings, 2, 1);
 
   PbDownload = new QProgressBar(this);
   PbDownload->setObjectName(QStringLiteral("PbDownload"));
@@ -127,7 +219,9 @@ void TFrmFirmware::FormCreate() {
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(10, 10, 10, 10);
-  column->addWidget(Memo, 1);
+  column->addWidget(FConsole, 1);
+  column->addWidget(statusRow);
+  column->addWidget(FFlash);
   column->addWidget(PbDownload);
   column->addWidget(GPLButtons);
 
@@ -135,27 +229,16 @@ void TFrmFirmware::FormCreate() {
   connect(BtRecord, &QPushButton::clicked, this, &TFrmFirmware::BtRecordClick);
   connect(BtUART, &QToolButton::clicked, this, &TFrmFirmware::BtUARTClick);
   connect(BtFlashErase, &QPushButton::clicked, this, &TFrmFirmware::BtFlashEraseClick);
-
-  FCPDrv = new TSerialConsole(this);
-  connect(FCPDrv, &TSerialConsole::DataReceived, this, &TFrmFirmware::CommReceiveData);
-  connect(FCPDrv, &TSerialConsole::ConnectionLost, this, [this] {
-    SetUartButton(false);
-    UpdateMemo(QStringLiteral("UART Desconectada"));
+  connect(BtSettings, &QPushButton::clicked, this, &TFrmFirmware::BtSettingsClick);
+  connect(BtStatusSettings, &QPushButton::clicked, this, &TFrmFirmware::BtSettingsClick);
+  // Enter in the port field connects to what was typed.
+  connect(CbUART->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    if (!FCPDrv->Connected()) BtUARTClick();
   });
-  SetUartButton(false);
-
-  FEsptool = new TEsptoolRunner(this);
-  connect(FEsptool, &TEsptoolRunner::Output, this, &TFrmFirmware::UpdateMemo);
-  connect(FEsptool, &TEsptoolRunner::StartFailed, this, [this](int code, const QString& text) {
-    EsptoolEnded({QStringLiteral("Erro: %1 - %2").arg(code).arg(text)});
-  });
-  connect(FEsptool, &TEsptoolRunner::Finished, this, [this](int status, bool crashed) {
-    EsptoolEnded(status == 0 && !crashed ? QStringList{FSuccessText}
-                                         : FailureLines(status, crashed, FEsptool->ErrorLines()));
-  });
-
-  CbUART->addItem(kPlaceholder);
-  CreateUpdater();
+  // Enter in the send line or the port field acts there, never on a button of the window.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+  connect(CbUART, &QComboBox::currentIndexChanged, this,
+          [this](int index) { CbUART->setToolTip(FPortModel->index(index, 1).data().toString()); });
 }
 
 void TFrmFirmware::CreateUpdater() {
@@ -187,12 +270,40 @@ void TFrmFirmware::CreateUpdater() {
   hooks.Finished = [bar = PbDownload] {
     QMetaObject::invokeMethod(bar, [bar] { bar->hide(); }, Qt::QueuedConnection);
   };
+  hooks.Outcome = [label = LbCatalogueStatus, this](const CheckOutcome& outcome) {
+    QMetaObject::invokeMethod(
+        label, [this, outcome] { ShowOutcome(outcome); }, Qt::QueuedConnection);
+  };
   FUpdater = std::make_unique<TFirmwareUpdater>(*FNeeds.Database, *FNeeds.Rest, std::move(hooks));
+}
+
+void TFrmFirmware::ShowOutcome(const CheckOutcome& outcome) {
+  LbCatalogueStatus->setText(QTime::currentTime().toString(QStringLiteral("HH:mm ")) +
+                             CheckOutcomeText(outcome));
+  BtStatusSettings->setVisible(outcome.kind == CheckOutcome::Kind::NotConfigured);
+}
+
+void TFrmFirmware::BtSettingsClick() {
+  auto* dialog = new SettingsDialog(FNeeds.WorkDir, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &SettingsDialog::saved, this, [this] {
+    if (BtStatusSettings->isVisible()) {
+      LbCatalogueStatus->setText(
+          QStringLiteral("Configurações salvas: clique em Buscar atualizações."));
+      BtStatusSettings->hide();
+    }
+  });
+  dialog->open();
 }
 
 void TFrmFirmware::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
+}
+
+void TFrmFirmware::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (!event->spontaneous()) FWatcher->stop();
 }
 
 void TFrmFirmware::FormShow() {
@@ -202,45 +313,66 @@ void TFrmFirmware::FormShow() {
   } catch (const std::exception&) {  // the check reports through the memo; nothing to add here
   }
   LoadSerialPorts();
+  FWatcher->start();
   FComState = TComState::csNone;
 }
 
-bool TFrmFirmware::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Memo->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-    MemoDblClick();
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
 void TFrmFirmware::UpdateMemo(const QString& text) {
-  widgets::RunOnUiThread([&] { Memo->appendPlainText(AsMemoLine(text)); });
+  widgets::RunOnUiThread([&] {
+    const QDateTime now = QDateTime::currentDateTime();
+    FConsole->appendLine(text, now);
+    if (FLog.isOpen() && !FLog.write(now, text)) {
+      FConsole->appendLine(QStringLiteral("Não foi possível gravar o log %1: %2. O console segue "
+                                          "sem log.")
+                               .arg(QDir::toNativeSeparators(FLog.filePath()), FLog.errorText()));
+    }
+  });
 }
 
 void TFrmFirmware::ClearMemo() {
-  widgets::RunOnUiThread([&] { Memo->clear(); });
+  widgets::RunOnUiThread([&] { FConsole->clear(); });
 }
 
-void TFrmFirmware::MemoDblClick() { Memo->clear(); }
+void TFrmFirmware::MemoDblClick() { FConsole->clear(); }
 
-QStringList TFrmFirmware::MemoLines() const {
-  QStringList lines;
-  if (Memo->document()->isEmpty()) return lines;
-  for (QTextBlock b = Memo->document()->begin(); b.isValid(); b = b.next()) {
-    lines << b.text().replace(QChar::LineSeparator, QLatin1Char('\n'));
-  }
-  return lines;
-}
+QStringList TFrmFirmware::MemoLines() const { return FConsole->lines(); }
 
 void TFrmFirmware::LoadSerialPorts() {
-  const QStringList ports = FNeeds.ListPorts ? FNeeds.ListPorts() : TSerialConsole::SystemPorts();
-  CbUART->clear();
-  CbUART->addItem(kPlaceholder);
-  CbUART->addItems(ports);
+  FPortModel->removeRows(0, FPortModel->rowCount());
+  FPortModel->appendRow(new QStandardItem(kPlaceholder));
+  FillPortList(FWatcher->ports());
   CbUART->setCurrentIndex(0);
+  FWatcher->refresh();
 }
 
-bool TFrmFirmware::PortChosen() const { return CbUART->currentIndex() > 0; }
+void TFrmFirmware::FillPortList(const QList<PortInfo>& ports) {
+  // Keeps what the user chose or is typing; the rows change under it.
+  const QString kept = CbUART->currentText();
+  const bool typing = CbUART->lineEdit()->hasFocus() && CbUART->lineEdit()->isModified();
+  const QSignalBlocker block(CbUART);
+  FPortModel->removeRows(1, FPortModel->rowCount() - 1);
+  for (const PortInfo& port : ports) {
+    auto* path = new QStandardItem(port.path);
+    auto* note = new QStandardItem(PortNote(port, FBusyPorts.contains(port.path)));
+    path->setToolTip(note->text());
+    FPortModel->appendRow({path, note});
+  }
+  const int found = CbUART->findText(kept, Qt::MatchExactly);
+  if (found >= 0 && !typing) {
+    CbUART->setCurrentIndex(found);
+  } else if (kept != kPlaceholder && !kept.isEmpty()) {
+    CbUART->setCurrentIndex(-1);
+    CbUART->setEditText(kept);
+  } else {
+    CbUART->setCurrentIndex(0);
+  }
+  CbUART->setToolTip(FPortModel->index(std::max(CbUART->currentIndex(), 0), 1).data().toString());
+}
+
+QString TFrmFirmware::ChosenPort() const {
+  const QString text = CbUART->currentText().trimmed();
+  return text == kPlaceholder ? QString() : text;
+}
 
 void TFrmFirmware::SetUartButton(bool connected) {
   BtUART->setProperty("StyleLookup", connected ? QStringLiteral("stoptoolbutton")
@@ -252,29 +384,113 @@ void TFrmFirmware::SetUartButton(bool connected) {
 }
 
 void TFrmFirmware::BtUARTClick() {
-  if (FEsptool->Running()) return;  // the port belongs to esptool until it ends
-  if (!PortChosen() || FCPDrv->Connected()) {
-    FCPDrv->Disconnect();
-    SetUartButton(false);
-    UpdateMemo(QStringLiteral("UART Desconectada"));
+  if (EsptoolRunning()) return;  // the port belongs to esptool until it ends
+  const QString port = ChosenPort();
+  if (port.isEmpty() || FCPDrv->Connected()) {
+    DisconnectConsole(QStringLiteral("UART Desconectada"));
     return;
   }
-  ConnectConsole(CbUART->currentText());
+  ConnectConsole(port);
 }
 
-void TFrmFirmware::ConnectConsole(const QString& path) {
-  if (FCPDrv->Connect(path)) {
-    UpdateMemo(QStringLiteral("Conectado na ") + path);
-    SetUartButton(true);
-  } else {
-    UpdateMemo(QStringLiteral("Não foi possível conectar na ") + path);
+bool TFrmFirmware::ConnectConsole(const QString& path, bool quiet) {
+  if (!FCPDrv->Connect(path)) {
+    if (FCPDrv->LastProblem() == PortProblem::Busy) {
+      FBusyPorts.insert(path);
+      FillPortList(FWatcher->ports());
+    }
+    if (!quiet) {
+      UpdateMemo(QStringLiteral("Não foi possível conectar na ") + path);
+      UpdateMemo(FCPDrv->LastProblemText());
+    }
     SetUartButton(false);
+    return false;
   }
+  FReconnectPath.clear();
+  if (FBusyPorts.remove(path)) FillPortList(FWatcher->ports());
+  FWatcher->watchPath(path);
+  // One log per connection; the console goes on without one when it cannot be written.
+  if (!FNeeds.LogDir.isEmpty()) {
+    const QString problem =
+        FLog.open(FNeeds.LogDir, path, QDateTime::currentDateTime(), LogLimitBytes());
+    if (!problem.isEmpty()) UpdateMemo(problem + QStringLiteral(". O console segue sem log."));
+  }
+  if (!quiet) UpdateMemo(QStringLiteral("Conectado na ") + path);
+  SetUartButton(true);
+  UpdatePortCheck();
+  return true;
+}
+
+void TFrmFirmware::DisconnectConsole(const QString& line) {
+  FCPDrv->Disconnect();
+  FReconnectPath.clear();
+  SetUartButton(false);
+  UpdateMemo(line);
+  FLog.close();
+  UpdatePortCheck();
+}
+
+void TFrmFirmware::CableRemoved(const QString& path) {
+  FCPDrv->Disconnect();
+  SetUartButton(false);
+  UpdateMemo(QStringLiteral("Cabo desconectado: a porta %1 sumiu. Ela será reconectada quando "
+                            "voltar.")
+                 .arg(path));
+  FLog.close();
+  FReconnectPath = path;
+  FReconnectFailSaid = false;
+  UpdatePortCheck();
+}
+
+void TFrmFirmware::UpdatePortCheck() {
+  const bool needed =
+      FCPDrv->Connected() || !FReconnectPath.isEmpty() || FFlashState != FlashState::Idle;
+  if (needed && !FPortCheck.isActive()) FPortCheck.start();
+  if (!needed) FPortCheck.stop();
+}
+
+void TFrmFirmware::CheckPorts() {
+  // A device file that vanished is an unplugged cable even when the port raised no error.
+  if (FCPDrv->Connected()) {
+    if (!QFileInfo::exists(FCPDrv->PortPath())) CableRemoved(FCPDrv->PortPath());
+    return;
+  }
+  if (FFlashState != FlashState::Idle) {
+    if (!FFlashPortGone && !QFileInfo::exists(FJob.Port)) {
+      FFlashPortGone = true;
+      UpdateMemo(
+          QStringLiteral("Cabo desconectado durante a gravação: a porta %1 sumiu.").arg(FJob.Port));
+    }
+    return;
+  }
+  if (FReconnectPath.isEmpty() || !QFileInfo::exists(FReconnectPath)) return;
+  const QString path = FReconnectPath;
+  if (ConnectConsole(path, true)) {
+    UpdateMemo(QStringLiteral("Cabo conectado de novo: reconectado na ") + path);
+  } else if (!FReconnectFailSaid) {
+    FReconnectFailSaid = true;  // keeps trying quietly: device permissions may come a moment later
+    UpdateMemo(QStringLiteral("A porta %1 voltou, mas ainda não abriu: ").arg(path) +
+               FCPDrv->LastProblemText());
+  }
+  UpdatePortCheck();
 }
 
 void TFrmFirmware::CommReceiveData(const QByteArray& chunk) {
   if (FComState != TComState::csNone) return;
   UpdateMemo(QStringLiteral("raw: ") + QString::fromLatin1(chunk));
+}
+
+bool TFrmFirmware::SendLine(const QByteArray& bytes, const QString& typed) {
+  if (!FCPDrv->Connected()) {
+    UpdateMemo(QStringLiteral("Conecte a porta antes de enviar."));
+    return false;
+  }
+  if (!FCPDrv->Send(bytes)) {
+    UpdateMemo(QStringLiteral("Não foi possível enviar para ") + FCPDrv->PortPath());
+    return false;
+  }
+  UpdateMemo(QStringLiteral("enviado: ") + typed);
+  return true;
 }
 
 bool TFrmFirmware::IsInternetAvailable() const {
@@ -284,25 +500,41 @@ bool TFrmFirmware::IsInternetAvailable() const {
 
 void TFrmFirmware::BtCheckUpdateClick() { CheckUpdates(); }
 
+bool TFrmFirmware::CatalogueCheckRunning() const { return FUpdater && FUpdater->Running(); }
+
 void TFrmFirmware::CheckUpdates() {
   if (FUpdater) FUpdater->CheckUpdates();
 }
 
 void TFrmFirmware::BtFlashEraseClick() {
   FComState = TComState::csFmwUpdt;
-  if (!PortChosen()) {
+  const QString port = ChosenPort();
+  if (port.isEmpty()) {
     UpdateMemo(QStringLiteral("Selecione a COM que está conectada no módulo Kubrio"));
     return;
   }
+  if (EsptoolRunning()) {
+    UpdateMemo(QStringLiteral("Aguarde: o esptool ainda está em execução."));
+    return;
+  }
   UpdateMemo(QStringLiteral("Limpando a flash. Aguarde ..."));
-  RunEsptool(EraseArguments(CbUART->currentText()), EraseWorkingDir(FNeeds.WorkDir),
-             QStringLiteral("Concluído com sucesso."));
+  FlashJob job;
+  job.Erase = true;
+  job.Port = port;
+  job.WorkingDir = EraseWorkingDir(FNeeds.WorkDir);
+  job.SuccessText = QStringLiteral("Concluído com sucesso.");
+  StartFlash(std::move(job));
 }
 
 void TFrmFirmware::BtRecordClick() {
   FComState = TComState::csFmwUpdt;
-  if (!PortChosen()) {
+  const QString port = ChosenPort();
+  if (port.isEmpty()) {
     UpdateMemo(QStringLiteral("Selecione a COM que está conectada no módulo Kubrio"));
+    return;
+  }
+  if (EsptoolRunning()) {
+    UpdateMemo(QStringLiteral("Aguarde: o esptool ainda está em execução."));
     return;
   }
   TStoredFirmware row;
@@ -330,48 +562,123 @@ void TFrmFirmware::BtRecordClick() {
   UpdateMemo(QStringLiteral("Firmware: ") + QString::number(entry->fmw_version));
   UpdateMemo(QStringLiteral("Data: ") + entry->fmw_date);
   UpdateMemo(QStringLiteral("Gravando firmware. Aguarde ..."));
-  RunEsptool(WriteArguments(CbUART->currentText(), row.filepath), WriteWorkingDir(FNeeds.WorkDir),
-             QStringLiteral("Gravação concluída"));
+  FlashJob job;
+  job.Erase = false;
+  job.Port = port;
+  job.FirmwareFile = row.filepath;
+  job.WorkingDir = WriteWorkingDir(FNeeds.WorkDir);
+  job.SuccessText = QStringLiteral("Gravação concluída");
+  StartFlash(std::move(job));
 }
 
-void TFrmFirmware::RunEsptool(const QStringList& arguments, const QString& workingDir,
-                              const QString& successText) {
-  if (FEsptool->Running()) {
-    UpdateMemo(QStringLiteral("Aguarde: o esptool ainda está em execução."));
-    return;
-  }
-  TEsptoolCommand command;
+void TFrmFirmware::StartFlash(FlashJob job) {
+  // Pre-flight: everything that would only show up as an esptool failure minutes later.
   try {
     const QString configured = FNeeds.EsptoolPath ? FNeeds.EsptoolPath() : ConfiguredEsptoolPath();
-    command = FindEsptool(FNeeds.WorkDir, configured);
+    job.Command = FindEsptool(FNeeds.WorkDir, configured);
   } catch (const TEsptoolNotFound& e) {
     UpdateMemo(QString::fromStdString(e.what()));
     return;
+  }
+  if (const int code = StartProblem(job.Command.Program); code != 0) {
+    UpdateMemo(QStringLiteral("Erro: %1 - %2").arg(code).arg(QString::fromLocal8Bit(std::strerror(code))));
+    return;
+  }
+  // The console's own open port is no problem: it is handed over below.
+  const bool ours = FCPDrv->Connected() && FCPDrv->PortPath() == job.Port;
+  if (const PortProblem problem = CheckPortDevice(job.Port);
+      problem != PortProblem::None && !ours) {
+    UpdateMemo(PortProblemText(problem, job.Port));
+    return;
+  }
+  if (!job.Erase) {
+    const QStringList problems = CheckFlashImage(FNeeds.WorkDir, KitFlashLayout(job.FirmwareFile));
+    if (!problems.isEmpty()) {
+      for (const QString& problem : problems) UpdateMemo(problem);
+      return;
+    }
   }
   // esptool needs the port to itself.
   if (FCPDrv->Connected()) {
     FReleasedPort = FCPDrv->PortPath();
     FCPDrv->Disconnect();
+    FLog.close();
     SetUartButton(false);
     UpdateMemo(QStringLiteral("Porta %1 liberada para o esptool").arg(FReleasedPort));
   }
-  FSuccessText = successText;
+  FJob = std::move(job);
+  FFlashState = FlashState::Preparing;
+  FFlashPortGone = false;
+  FUnknownProgressSaid = false;
   SetSerialControlsEnabled(false);
-  FEsptool->Start(command, arguments, workingDir);
+  FFlash->begin(QStringLiteral("Verificando o esptool..."));
+  UpdatePortCheck();
+  QString detail;
+  if (const PortProblem problem = ProbePortOpen(FJob.Port, &detail); problem != PortProblem::None) {
+    EsptoolEnded({PortProblemText(problem, FJob.Port, detail)});
+    return;
+  }
+  FProbe->start(FJob.Command);
+}
+
+void TFrmFirmware::RunFlash(const EsptoolVersion& version) {
+  if (FFlashState != FlashState::Preparing) return;
+  const QStringList arguments = FJob.Erase ? EraseArguments(FJob.Port, version)
+                                           : WriteArguments(FJob.Port, FJob.FirmwareFile, version);
+  FProgress = FlashProgress(FJob.Erase ? 0 : static_cast<int>(KitFlashLayout({}).size()));
+  FFlashState = FlashState::Running;
+  FFlash->showStep(
+      {-1, QStringLiteral("esptool %1: iniciando...").arg(version.text()), false, false});
+  FEsptool->Start(FJob.Command, arguments, FJob.WorkingDir);
+}
+
+void TFrmFirmware::EsptoolLine(const QString& line) {
+  const std::optional<FlashStep> step = FProgress.read(line);
+  if (step) FFlash->showStep(*step);
+  if (step && step->unknownFormat && !FUnknownProgressSaid) {
+    FUnknownProgressSaid = true;
+    UpdateMemo(
+        QStringLiteral("Progresso do esptool num formato desconhecido; ele segue aqui no "
+                       "console."));
+  }
+  // Progress the bar shows would flood the console with a line per percent.
+  if (step && step->progressLine && !step->unknownFormat) return;
+  UpdateMemo(line);
+}
+
+void TFrmFirmware::CancelFlash() {
+  if (FFlashState == FlashState::Preparing) {
+    FProbe->stop();
+    EsptoolEnded({QStringLiteral("Cancelado antes de o esptool começar: nada foi gravado.")});
+  } else if (FFlashState == FlashState::Running) {
+    FFlash->setCancellable(false);
+    FFlash->showStep({-1, QStringLiteral("Cancelando..."), false, false});
+    FEsptool->Cancel(FNeeds.CancelGrace);
+  }
 }
 
 void TFrmFirmware::SetSerialControlsEnabled(bool enabled) {
   CbUART->setEnabled(enabled);
   BtUART->setEnabled(enabled);
+  FConsole->findChild<QWidget*>(QStringLiteral("LytSend"))->setEnabled(enabled);
 }
 
 void TFrmFirmware::EsptoolEnded(const QStringList& outcome) {
   for (const QString& line : outcome) UpdateMemo(line);
+  FFlashState = FlashState::Idle;
+  FFlash->finish();
   SetSerialControlsEnabled(true);
   // The module restarts after esptool; what it prints now is worth seeing.
   FComState = TComState::csNone;
   const QString port = std::exchange(FReleasedPort, QString());
-  if (!port.isEmpty() && !FCPDrv->Connected()) ConnectConsole(port);
+  if (!port.isEmpty() && !FCPDrv->Connected()) {
+    if (QFileInfo::exists(port)) {
+      ConnectConsole(port);
+    } else {
+      FReconnectPath = port;  // unplugged meanwhile: taken again when it is back
+    }
+  }
+  UpdatePortCheck();
 }
 
 }  // namespace kubrio::firmware

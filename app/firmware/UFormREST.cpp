@@ -76,7 +76,7 @@ THttpAnswer TFrmREST::Execute(TMethod method, const QString& url, const QByteArr
                  body.isEmpty() ? QByteArray() : QByteArrayLiteral("application/json"), options);
 }
 
-void TFrmREST::Post(const QString& AURL, const QJsonObject& ABody, const TJSONCallback& callback) {
+int TFrmREST::Post(const QString& AURL, const QJsonObject& ABody, const TJSONCallback& callback) {
   TSemaphoreHold hold(FSemaphore);
   {
     std::lock_guard lock(FMutex);
@@ -84,6 +84,7 @@ void TFrmREST::Post(const QString& AURL, const QJsonObject& ABody, const TJSONCa
   }
   const THttpAnswer answer = Execute(TMethod::Post, AURL, BodyWithApiKey(ABody));
   RESTRequestAfterExecute(TMethod::Post, answer, callback, {});
+  return answer.Status;
 }
 
 void TFrmREST::Get(const QString& AURL, const std::optional<QJsonObject>& ABody,

@@ -38,8 +38,9 @@ class TFrmREST {
   void SetTransferTimeout(std::chrono::milliseconds timeout);
 
   // Sends ABody with the member "apikey" appended (ABody itself is left alone, so the key never
-  // spreads into the caller's objects). Serialised with Put and Delete.
-  void Post(const QString& AURL, const QJsonObject& ABody, const TJSONCallback& callback);
+  // spreads into the caller's objects). Serialised with Put and Delete. Returns the HTTP status,
+  // also of an answer that reached no callback.
+  int Post(const QString& AURL, const QJsonObject& ABody, const TJSONCallback& callback);
   void Get(const QString& AURL, const std::optional<QJsonObject>& ABody,
            const TBytesCallback& callback);
   void Put(const QString& AURL, const std::optional<QJsonObject>& ABody = std::nullopt);

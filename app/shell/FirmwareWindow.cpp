@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "firmware/SettingsDialog.h"
 #include "firmware/UFormFirmware.h"
 #include "link/UKubConnectivity.h"
 #include "store/UFormDatabase.h"
@@ -21,6 +22,13 @@ QDialog* CreateFirmwareWindow(QWidget& parent, store::TDMdatabase* db,
   auto* window = new firmware::TFrmFirmware(std::move(needs), &parent);
   window->setObjectName(QStringLiteral("FrmFirmware"));
   return window;
+}
+
+void OpenSettingsDialog(QWidget& parent, store::TDMdatabase* db) {
+  auto* dialog = new firmware::SettingsDialog(
+      db ? QString::fromStdString(db->WorkDir().string()) : QDir::currentPath(), &parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
 }
 
 }  // namespace kubrio::shell

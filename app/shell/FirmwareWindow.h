@@ -20,4 +20,7 @@ namespace kubrio::shell {
 QDialog* CreateFirmwareWindow(QWidget& parent, store::TDMdatabase* db,
                               link::TKubConnectivity& connectivity, firmware::TFrmREST& rest);
 
+// "Configurações" over the main screen, without waiting for it to close.
+void OpenSettingsDialog(QWidget& parent, store::TDMdatabase* db);
+
 }  // namespace kubrio::shell

@@ -219,9 +219,14 @@ void TFMain::BuildForm() {
   BtReload->setIcon(QIcon(QStringLiteral(":/icons/Reload.svg")));
   BtReload->setAccessibleName(QStringLiteral("Atualizar firmware"));
   BtReload->setToolTip(QStringLiteral("Atualizar firmware"));
+  BtSettings = Named(new QToolButton, "BtSettings");
+  BtSettings->setIcon(QIcon(QStringLiteral(":/icons/Settings.svg")));
+  BtSettings->setAccessibleName(QStringLiteral("Configurações"));
+  BtSettings->setToolTip(QStringLiteral("Configurações"));
   top->addWidget(BtBack);
   top->addLayout(titles, 1);
   top->addWidget(BtReload);
+  top->addWidget(BtSettings);
   column->addWidget(PanelHorizontal);
 
   ToolBarCmd = Named(new QFrame, "ToolBarCmd");
@@ -302,6 +307,8 @@ void TFMain::BuildForm() {
   connect(BtBack, &QToolButton::clicked, this, &TFMain::BtBackClick);
   connect(BtBack2, &QToolButton::clicked, this, &TFMain::BtBackClick);
   connect(BtReload, &QToolButton::clicked, this, &TFMain::BtReloadClick);
+  connect(BtSettings, &QToolButton::clicked, this,
+          [this] { OpenSettingsDialog(*this, DMdatabase); });
 }
 
 void TFMain::showEvent(QShowEvent* event) {

@@ -194,6 +194,7 @@ class TFMain : public QMainWindow {
   QLabel* LabelHorizontal = nullptr;
   QLabel* LbVersionInfo = nullptr;
   QToolButton* BtReload = nullptr;
+  QToolButton* BtSettings = nullptr;
   QFrame* ToolBarCmd = nullptr;
   QLabel* LabelStatus = nullptr;
   QFrame* PanelVertical = nullptr;

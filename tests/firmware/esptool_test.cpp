@@ -2,21 +2,34 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include "firmware/EsptoolProbe.h"
+#include "firmware/FlashProgress.h"
 #include "firmware/UFormFirmware.h"
 #include "store/Schema.h"
 #include "store/UFormDatabase.h"
 #include "store/UKubDataBase.h"
 #include "fixtures/RowOrder.h"
+#include "fixtures/EsptoolStandIn.h"
 #include "fixtures/SocatPair.h"
 
 using namespace kubrio::firmware;
+using namespace std::chrono_literals;
+using kubrio::testing::WriteStandIn;
 
 namespace {
 
@@ -28,10 +41,12 @@ QStringList Expected(std::initializer_list<const char*> items) {
   return list;
 }
 
+const EsptoolVersion kV4{4, 7, 0};
+
 TEST(EsptoolArgumentsTest, EraseAndWriteListsArgumentByArgument) {
-  EXPECT_EQ(EraseArguments(kPort), Expected({"--port", kPort, "erase_flash"}));
+  EXPECT_EQ(EraseArguments(kPort, kV4), Expected({"--port", kPort, "erase_flash"}));
   // A stored name with a space stays one argument.
-  EXPECT_EQ(WriteArguments(kPort, "kit fw.bin"),
+  EXPECT_EQ(WriteArguments(kPort, "kit fw.bin", kV4),
             Expected({"-p", kPort, "-b", "460800", "write_flash", "-ff", "40m", "-fm", "qio",
                       "-fs", "1MB", "0x00000", "Firmwares/boot_v1.7.bin", "0x01000",
                       "Firmwares/kit fw.bin", "0xFC000", "Firmwares/esp_init_data_default.bin",
@@ -39,23 +54,108 @@ TEST(EsptoolArgumentsTest, EraseAndWriteListsArgumentByArgument) {
                       "0x7E000", "Firmwares/blank.bin"}));
 }
 
-// A stand-in for esptool: records its working directory and arguments (one per line), prints the
-// file "output" (a fixed line without it), waits on the gate pipe when there is one, and exits
-// with the status in the file "status" (0 without it).
-void WriteStandIn(const QString& path) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile script(path);
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write(
-      "#!/bin/sh\n"
-      "here=$(dirname \"$0\")\n"
-      "{ echo \"cwd=$(pwd)\"; for a in \"$@\"; do echo \"arg=$a\"; done; } > \"$here/call.log\"\n"
-      "if [ -f \"$here/output\" ]; then cat \"$here/output\" >&2;\n"
-      "else printf 'esptool stand-in\\r\\nConnecting...'; fi\n"
-      "if [ -p \"$here/gate\" ]; then read x < \"$here/gate\"; fi\n"
-      "exit $(cat \"$here/status\" 2>/dev/null || echo 0)\n");
-  script.close();
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+// 2.x to 4.x refuse the dashed commands that 5.x prefers; "1MB" is taken by all of them.
+TEST(EsptoolArgumentsTest, CommandSpellingFollowsTheVersion) {
+  const struct {
+    EsptoolVersion version;
+    const char* erase;
+    const char* write;
+  } cases[] = {{{2, 8, 0}, "erase_flash", "write_flash"},
+               {{3, 3, 1}, "erase_flash", "write_flash"},
+               {{4, 7, 0}, "erase_flash", "write_flash"},
+               {{5, 0, 0}, "erase-flash", "write-flash"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version.text().toStdString());
+    EXPECT_EQ(EraseArguments(kPort, c.version).last(), c.erase);
+    const QStringList write = WriteArguments(kPort, "kit.bin", c.version);
+    EXPECT_EQ(write.at(4), c.write);
+    EXPECT_EQ(write.at(write.indexOf("-fs") + 1), "1MB");
+  }
+}
+
+TEST(EsptoolVersionTest, ReadFromWhatEachReleasePrints) {
+  const struct {
+    const char* output;
+    std::optional<EsptoolVersion> version;
+  } cases[] = {
+      {"esptool.py v2.8\n2.8\n", EsptoolVersion{2, 8, 0}},
+      {"esptool.py v3.3.1\n3.3.1\n", EsptoolVersion{3, 3, 1}},
+      {"esptool.py v4.7.0\n4.7.0\n", EsptoolVersion{4, 7, 0}},
+      {"Warning: DEPRECATED: 'esptool.py' is deprecated.\nesptool v5.0.2\n5.0.2\n",
+       EsptoolVersion{5, 0, 2}},
+      {"4.8.dev1\n", EsptoolVersion{4, 8, 0}},
+      {"usage: esptool [-h]\nesptool: error: invalid choice: 'version'\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::optional<EsptoolVersion> got = ParseEsptoolVersion(QString::fromUtf8(c.output));
+    ASSERT_EQ(got.has_value(), c.version.has_value());
+    if (got) {
+      EXPECT_EQ(got->text(), c.version->text());
+    }
+  }
+}
+
+TEST(FlashProgressTest, OverallPercentFromEachFilesLines) {
+  // Two files: the second file's 50 % is three quarters of the run.
+  FlashProgress write(2);
+  const struct {
+    const char* line;
+    int percent;  // -2: the line says nothing
+    bool hidden;
+    bool unknown;
+  } lines[] = {
+      {"esptool.py v4.7.0", -2, false, false},
+      {"Connecting....", -1, false, false},
+      {"Compressed 3856 bytes to 2771...", 0, false, false},
+      {"Writing at 0x00000000... (100 %)", 50, true, false},
+      {"Wrote 3856 bytes (2771 compressed) at 0x00000000 in 0.1 seconds", 50, false, false},
+      {"Writing at 0x00001000 [=========>          ]  50.0% 1024/2048 bytes...", 75, true, false},
+      {"Writing at 0x00001000, half of it", -1, true, true},
+      {"Wrote 2048 bytes (1700 compressed) at 0x00001000 in 0.2 seconds", 100, false, false},
+  };
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.line);
+    const std::optional<FlashStep> step = write.read(QString::fromLatin1(l.line));
+    ASSERT_EQ(step.has_value(), l.percent != -2);
+    if (!step) continue;
+    EXPECT_EQ(step->percent, l.percent);
+    EXPECT_EQ(step->progressLine, l.hidden);
+    EXPECT_EQ(step->unknownFormat, l.unknown);
+  }
+  FlashProgress erase;
+  EXPECT_EQ(erase.read("Erasing flash (this may take a while)...")->phase, "Apagando a flash...");
+  EXPECT_EQ(erase.read("Chip erase completed successfully in 2.4s")->percent, 100);
+}
+
+TEST(FlashImageTest, FilesMustExistAndFitTheFlash) {
+  QTemporaryDir work;
+  QDir(work.path()).mkpath("Firmwares");
+  const auto put = [&](const char* name, qint64 size) {
+    QFile f(work.filePath(QString("Firmwares/") + name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(size, '\xff'));
+  };
+  const QList<FlashRegion> layout = KitFlashLayout("kit.bin");
+  EXPECT_EQ(CheckFlashImage(work.path(), layout).size(), 4) << "four files, none there";
+  put("boot_v1.7.bin", 4096);
+  put("kit.bin", 0x7D000);  // exactly up to the blank area at 0x7E000
+  put("esp_init_data_default.bin", 128);
+  put("blank.bin", 4096);
+  EXPECT_EQ(CheckFlashImage(work.path(), layout), QStringList());
+
+  put("kit.bin", 0x7D001);
+  EXPECT_EQ(CheckFlashImage(work.path(), layout),
+            QStringList{"Firmwares/kit.bin (512001 bytes em 0x01000) invade a área de "
+                        "Firmwares/blank.bin em 0x7E000."});
+  put("kit.bin", 0);
+  EXPECT_EQ(CheckFlashImage(work.path(), layout), QStringList{"Arquivo vazio: Firmwares/kit.bin"});
+  put("kit.bin", 1000);
+  put("blank.bin", 9000);  // the copy at 0xFE000 runs past 1 MB
+  EXPECT_TRUE(CheckFlashImage(work.path(), layout)
+                  .contains("Firmwares/blank.bin (9000 bytes em 0xFE000) passa do fim da flash "
+                            "de 1024 KB."));
 }
 
 TEST(EsptoolLookupTest, ConfiguredThenLocalFolderThenPath) {
@@ -115,8 +215,23 @@ class FlashTest : public ::testing::TestWithParam<bool> {
     needs.Database = database.get();
     needs.ListPorts = [this] { return QStringList{pair.A()}; };
     needs.EsptoolPath = [] { return QString(); };
+    needs.PortPollInterval = 50ms;
+    needs.CancelGrace = 200ms;
     window = std::make_unique<TFrmFirmware>(std::move(needs));
     window->show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->findChild<QComboBox*>("CbUART")->count() == 2; }, 5000));
+    WriteImage("kit.bin", 2048);
+  }
+
+  // The boot loader, the data files and the kit firmware under this name, all small enough.
+  void WriteImage(const QString& firmware, qint64 size) {
+    QDir(work.path()).mkpath("Firmwares");
+    const std::pair<QString, qint64> files[] = {{"Firmwares/boot_v1.7.bin", 3856},
+                                                {"Firmwares/" + firmware, size},
+                                                {"Firmwares/esp_init_data_default.bin", 128},
+                                                {"Firmwares/blank.bin", 4096}};
+    for (const auto& [name, bytes] : files) WriteFile(name, QByteArray(bytes, '\xff'));
   }
 
   void StoreRow(int model, const QString& data, const QString& file) {
@@ -154,6 +269,25 @@ class FlashTest : public ::testing::TestWithParam<bool> {
   void WaitForEnd() {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->EsptoolRunning(); }, 10000));
   }
+  // A pipe the stand-in waits on until Release.
+  QString Gate() {
+    const QString gate = work.filePath("ESP8266/gate");
+    EXPECT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+    return gate;
+  }
+  // Waits for the stand-in to read the pipe; a blocking open would stop the window's events.
+  void Release(const QString& gate) {
+    const QByteArray path = QFile::encodeName(gate);
+    int fd = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK)) >= 0; }, 10000));
+    EXPECT_EQ(::write(fd, "go\n", 3), 3);
+    ::close(fd);
+  }
+  bool MemoHas(const QString& line) {
+    return QTest::qWaitFor([&] { return window->MemoLines().contains(line); }, 10000);
+  }
+  QString Memo() const { return window->MemoLines().join('|'); }
 
   const QString entry = R"({"brd_model":3,"fmw_version":12,"fmw_file":"https://h/f.bin",)"
                         R"("fmw_date":"2024-05-01"})";
@@ -170,7 +304,7 @@ TEST_P(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
   window->BtFlashEraseClick();
   EXPECT_EQ(window->ComState(), TComState::csFmwUpdt);
   WaitForEnd();
-  EXPECT_EQ(Call(), Recorded(work.filePath("ESP8266"), EraseArguments(pair.A())));
+  EXPECT_EQ(Call(), Recorded(work.filePath("ESP8266"), EraseArguments(pair.A(), kV4)));
   EXPECT_EQ(window->MemoLines(), (QStringList{"Limpando a flash. Aguarde ...", "esptool stand-in",
                                               "Connecting...", "Concluído com sucesso."}));
 
@@ -188,6 +322,7 @@ TEST_P(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
   };
   StoreRow(1, R"({"brd_model":1,"fmw_version":99,"fmw_date":"x"})", "other.bin");
   StoreRow(3, entry, "kit fw.bin");
+  WriteImage("kit fw.bin", 1000);
   for (const Case& c : {Case{0, "Gravação concluída"}, Case{2, "Erro: 2 - "}}) {
     SCOPED_TRACE(c.status);
     ExitWith(c.status);
@@ -195,7 +330,7 @@ TEST_P(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
     window->BtRecordClick();
     WaitForEnd();
     EXPECT_EQ(Call(), Recorded(QDir(work.path()).absolutePath(),
-                               WriteArguments(pair.A(), "kit fw.bin")));
+                               WriteArguments(pair.A(), "kit fw.bin", kV4)));
     const QStringList lines = window->MemoLines();
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines.mid(0, 3),
@@ -249,8 +384,7 @@ TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
 }
 
 TEST_P(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
-  const QString gate = work.filePath("ESP8266/gate");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+  const QString gate = Gate();
   ChoosePort();
   window->BtUARTClick();
   ASSERT_TRUE(window->Console().Connected());
@@ -265,10 +399,7 @@ TEST_P(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
   window->BtFlashEraseClick();
   EXPECT_EQ(window->MemoLines().last(), "Aguarde: o esptool ainda está em execução.");
 
-  QFile release(gate);
-  ASSERT_TRUE(release.open(QIODevice::WriteOnly));
-  release.write("go\n");
-  release.close();
+  Release(gate);
   WaitForEnd();
   EXPECT_TRUE(window->Console().Connected());
   EXPECT_EQ(window->MemoLines().mid(window->MemoLines().size() - 2),
@@ -353,8 +484,7 @@ TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
 
 // esptool has the port to itself until it ends; then the console is back, module output shown.
 TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
-  const QString gate = work.filePath("ESP8266/gate");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+  const QString gate = Gate();
   auto* ports = window->findChild<QComboBox*>("CbUART");
   auto* uart = window->findChild<QToolButton*>("BtUART");
   ChoosePort();
@@ -371,10 +501,7 @@ TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
   QTest::mouseClick(uart, Qt::LeftButton);
   EXPECT_FALSE(window->Console().Connected());
 
-  QFile release(gate);
-  ASSERT_TRUE(release.open(QIODevice::WriteOnly));
-  release.write("go\n");
-  release.close();
+  Release(gate);
   WaitForEnd();
   EXPECT_TRUE(ports->isEnabled());
   EXPECT_TRUE(uart->isEnabled());
@@ -391,6 +518,175 @@ TEST_P(FlashTest, FailedStartGivesTheSystemReason) {
   window->BtFlashEraseClick();
   EXPECT_EQ(window->MemoLines().last(), "Erro: 13 - Permission denied");
   EXPECT_FALSE(window->EsptoolRunning());
+}
+
+// Everything esptool would only fail on after starting is said before it starts.
+TEST_P(FlashTest, PreFlightChecksRefuseBeforeEsptoolStarts) {
+  StoreRow(3, entry, "kit.bin");
+  const QString regular = work.filePath("notes.txt");
+  WriteFile("notes.txt", "x");
+  QSerialPort holder;
+  holder.setPortName(pair.A());
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    QString port;
+    QStringList said;
+  } cases[] = {
+      {"missing port", [] {}, pair.A() + "-gone",
+       {"A porta " + pair.A() + "-gone não existe. Confira o cabo e escolha a porta de novo."}},
+      {"not a serial device", [] {}, regular, {regular + " não é um dispositivo serial."}},
+      {"port held by another program", [&] { ASSERT_TRUE(holder.open(QIODevice::ReadWrite)); },
+       pair.A(),
+       {"A porta " + pair.A() + " está em uso por outro programa. Feche-o e tente de novo."}},
+      {"boot loader missing",
+       [&] {
+         holder.close();
+         QFile::remove(work.filePath("Firmwares/boot_v1.7.bin"));
+       },
+       pair.A(), {"Arquivo não encontrado: Firmwares/boot_v1.7.bin"}},
+      {"firmware too large",
+       [&] { WriteImage("kit.bin", 0x7E000); },
+       pair.A(),
+       {"Firmwares/kit.bin (516096 bytes em 0x01000) invade a área de Firmwares/blank.bin em "
+        "0x7E000."}},
+      {"esptool that does not say its version",
+       [&] {
+         WriteImage("kit.bin", 2048);
+         WriteFile("ESP8266/noversion", "");
+       },
+       pair.A(),
+       {"Não foi possível saber a versão do esptool: o esptool respondeu: usage: esptool [-h]"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    window->findChild<QComboBox*>("CbUART")->setEditText(c.port);
+    window->BtRecordClick();
+    WaitForEnd();
+    const QStringList lines = window->MemoLines();
+    EXPECT_EQ(lines.mid(lines.size() - c.said.size()), c.said) << Memo().toStdString();
+    EXPECT_TRUE(Call().isEmpty()) << "esptool ran";
+    EXPECT_TRUE(window->findChild<QComboBox*>("CbUART")->isEnabled());
+  }
+}
+
+TEST_P(FlashTest, Esptool5GetsTheDashedCommands) {
+  WriteFile("ESP8266/version", "esptool v5.0.2\n5.0.2\n");
+  StoreRow(3, entry, "kit.bin");
+  ChoosePort();
+  window->BtRecordClick();
+  WaitForEnd();
+  EXPECT_EQ(Call(), Recorded(QDir(work.path()).absolutePath(),
+                             WriteArguments(pair.A(), "kit.bin", EsptoolVersion{5, 0, 2})));
+  EXPECT_EQ(window->MemoLines().last(), "Gravação concluída");
+}
+
+// The bar follows esptool's own lines, which stay out of the console; a format it cannot read
+// is said once and then shown as it comes.
+TEST_P(FlashTest, ProgressBarFollowsEsptoolsWritingLines) {
+  StoreRow(3, entry, "kit.bin");
+  auto* bar = window->findChild<QProgressBar*>("PbFlash");
+  auto* phase = window->findChild<QLabel*>("LbFlashPhase");
+  const struct {
+    const char* name;
+    QByteArray output;
+    int percent;
+    bool unknown;
+  } cases[] = {
+      {"esptool 4", "Connecting....\nCompressed 3856 bytes to 2771...\n"
+                    "Writing at 0x00000000... (50 %)\rWriting at 0x00000000... (100 %)\n"
+                    "Wrote 3856 bytes (2771 compressed) at 0x00000000 in 0.1 seconds\n"
+                    "Writing at 0x00001000... (50 %)\r",
+       25, false},
+      {"esptool 5", "Connecting....\nWriting at 0x00000000 [==============================] "
+                    "100.0% 3856/3856 bytes...\nWrote 3856 bytes at 0x00000000 in 0.1 seconds\n"
+                    "Writing at 0x00001000 [===============               ]  50.0% 1024/2048 "
+                    "bytes...\r",
+       25, false},
+      {"unknown", "Connecting....\nWriting at 0x00000000, half of it\n", -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Print(c.output);
+    const QString gate = Gate();
+    ChoosePort();
+    window->BtRecordClick();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !c.unknown ? bar->value() == c.percent : bar->maximum() == 0 && Memo().contains("half"); },
+        10000))
+        << bar->value() << " " << Memo().toStdString();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(Memo().contains("Writing at"), c.unknown);
+    EXPECT_EQ(window->MemoLines().contains(
+                  "Progresso do esptool num formato desconhecido; ele segue aqui no console."),
+              c.unknown);
+    EXPECT_FALSE(phase->text().isEmpty());
+    Release(gate);
+    WaitForEnd();
+    EXPECT_FALSE(bar->isVisible());
+    QFile::remove(gate);
+  }
+}
+
+// "Cancelar" asks esptool to end, and kills one that does not listen.
+TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
+  for (bool ignoresTerm : {false, true}) {
+    SCOPED_TRACE(ignoresTerm ? "ignores SIGTERM" : "ends on SIGTERM");
+    if (ignoresTerm) WriteFile("ESP8266/ignore-term", "");
+    const QString gate = Gate();
+    window->ClearMemo();
+    ChoosePort();
+    window->BtUARTClick();
+    window->BtFlashEraseClick();
+    ASSERT_TRUE(MemoHas("esptool stand-in")) << Memo().toStdString();
+    auto* cancel = window->findChild<QPushButton*>("BtCancelFlash");
+    ASSERT_TRUE(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(cancel->isEnabled());
+    WaitForEnd();
+    const QStringList lines = window->MemoLines();
+    const QStringList said{"Cancelado.", "O módulo pode precisar de uma nova gravação.",
+                           "Conectado na " + pair.A()};
+    EXPECT_EQ(lines.mid(lines.size() - 3), said) << Memo().toStdString();
+    window->BtUARTClick();
+    QFile::remove(gate);
+  }
+}
+
+TEST_P(FlashTest, EsptoolKilledFromOutsideIsReported) {
+  const QString gate = Gate();
+  ChoosePort();
+  window->BtFlashEraseClick();
+  ASSERT_TRUE(MemoHas("esptool stand-in"));
+  QFile pidFile(work.filePath("ESP8266/pid"));
+  ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+  const pid_t pid = pidFile.readAll().trimmed().toInt();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  WaitForEnd();
+  const QStringList lines = window->MemoLines();
+  EXPECT_EQ(lines.mid(lines.size() - 2),
+            (QStringList{"Erro: 9 - o esptool foi interrompido antes de terminar",
+                         "O módulo pode precisar de uma nova gravação."}))
+      << Memo().toStdString();
+}
+
+TEST_P(FlashTest, PortThatVanishesMidFlashIsSaidAndTakenBackWhenItReturns) {
+  const QString gate = Gate();
+  ChoosePort();
+  window->BtUARTClick();
+  window->BtFlashEraseClick();
+  ASSERT_TRUE(MemoHas("esptool stand-in"));
+  pair.Stop();
+  ASSERT_TRUE(MemoHas("Cabo desconectado durante a gravação: a porta " + pair.A() + " sumiu."))
+      << Memo().toStdString();
+  WriteFile("ESP8266/status", "2");
+  Release(gate);
+  WaitForEnd();
+  EXPECT_FALSE(window->Console().Connected());
+  ASSERT_TRUE(pair.Start());
+  EXPECT_TRUE(MemoHas("Cabo conectado de novo: reconectado na " + pair.A())) << Memo().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(RowOrder, FlashTest, ::testing::Bool(), kubrio::testing::RowOrderName);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <atomic>
@@ -32,7 +37,8 @@ TEST(FirmwareWindowTest, CaptionSizeAndControls) {
   EXPECT_TRUE(window.isModal());
   const std::pair<const char*, const char*> buttons[] = {{"BtCheckUpdate", "Buscar atualizações"},
                                                          {"BtRecord", "Gravar firmware"},
-                                                         {"BtFlashErase", "Limpar flash"}};
+                                                         {"BtFlashErase", "Limpar flash"},
+                                                         {"BtFwSettings", "Configurações"}};
   for (const auto& [name, text] : buttons) {
     auto* button = window.findChild<QPushButton*>(name);
     ASSERT_NE(button, nullptr) << name;
@@ -49,7 +55,7 @@ TEST(FirmwareWindowTest, CaptionSizeAndControls) {
   EXPECT_TRUE(memo->isReadOnly());
 
   auto* ports = window.findChild<QComboBox*>("CbUART");
-  ASSERT_EQ(ports->count(), 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ports->count() == 3; }, 5000));
   EXPECT_EQ(ports->itemText(0), "Seleciona a Com");
   EXPECT_EQ(ports->itemText(1), "/dev/ttyUSB0");
   EXPECT_EQ(ports->itemText(2), "/dev/ttyACM1");
@@ -108,4 +114,60 @@ TEST(FirmwareWindowTest, InternetOnlyOffTheKitNetwork) {
     EXPECT_EQ(window.IsInternetAvailable(), c.available) << c.kit << c.internet;
   }
   EXPECT_FALSE(TFrmFirmware(WithPorts({})).IsInternetAvailable());
+}
+
+// The console's tools work on what is shown: the time of each line when asked, a copy, a file.
+TEST(FirmwareWindowTest, ConsoleToolsTimestampsCopyAndSave) {
+  TFrmFirmware window(WithPorts({}));
+  window.show();
+  window.UpdateMemo("um");
+  window.UpdateMemo("dois\ntrês");
+  auto* timestamps = window.findChild<QToolButton*>("BtTimestamps");
+  timestamps->click();
+  const QRegularExpression stamped("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] ");
+  for (const QString& line : window.MemoLines()) {
+    EXPECT_TRUE(stamped.match(line).hasMatch()) << line.toStdString();
+  }
+  timestamps->click();
+  EXPECT_EQ(window.MemoLines(), (QStringList{"um", "dois\ntrês"}));
+
+  window.findChild<QToolButton*>("BtCopyMemo")->click();
+  EXPECT_EQ(QApplication::clipboard()->text(), "um\ndois\ntrês");
+
+  QTemporaryDir folder;
+  const QString path = folder.filePath("console.log");
+  window.findChild<QToolButton*>("BtSaveLog")->click();
+  auto* dialog = window.findChild<QFileDialog*>("DlgSaveLog");
+  ASSERT_NE(dialog, nullptr);
+  dialog->selectFile(path);
+  static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(saved.readAll()), "um\ndois\ntrês\n");
+  EXPECT_EQ(window.MemoLines().last(), "Log salvo em " + path);
+
+  // A file that cannot be written is said; what the console holds stays.
+  window.findChild<QToolButton*>("BtSaveLog")->click();
+  dialog = window.findChild<QFileDialog*>("DlgSaveLog");
+  ASSERT_NE(dialog, nullptr);
+  dialog->selectFile(folder.filePath("missing/console.log"));
+  static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+  EXPECT_TRUE(window.MemoLines().last().startsWith("Não foi possível salvar o log em "));
+  EXPECT_EQ(window.MemoLines().first(), "um");
+
+  window.findChild<QToolButton*>("BtClearMemo")->click();
+  EXPECT_TRUE(window.MemoLines().isEmpty());
+
+  // Paused, new lines leave the view where the reader put it.
+  for (int i = 0; i < 300; ++i) window.UpdateMemo(QString::number(i));
+  QScrollBar* bar = window.findChild<QPlainTextEdit*>("Memo")->verticalScrollBar();
+  EXPECT_EQ(bar->value(), bar->maximum());
+  auto* pause = window.findChild<QToolButton*>("BtPauseScroll");
+  pause->click();
+  bar->setValue(10);
+  window.UpdateMemo("novo");
+  EXPECT_EQ(bar->value(), 10);
+  pause->click();
+  window.UpdateMemo("mais um");
+  EXPECT_EQ(bar->value(), bar->maximum());
 }

@@ -24,7 +24,7 @@ TEST(WindowTest, FrameAsFirstShown) {
 
   for (const char* name :
        {"LayoutMain",    "PanelHorizontal", "BtBack",       "LabelHorizontal", "LbVersionInfo",
-        "BtReload",      "ToolBarCmd",      "LabelStatus",  "PanelVertical",   "LabelVertical",
+        "BtReload",      "BtSettings",      "ToolBarCmd",      "LabelStatus",  "PanelVertical",   "LabelVertical",
         "BtBack2",       "LayoutAcel",      "LytCarExp",    "LytLabMotorVel",  "TabMain",
         "TabMenu",       "TabMenuSwitch",   "TabLabFiles",  "TabLabEvents",    "LVMenu",
         "LayoutMessage", "PanelMessage",    "LabelMessage", "ButtonMessage"}) {
@@ -82,6 +82,17 @@ TEST(WindowTest, ReloadOpensTheSameFirmwareWindowModally) {
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
   first->hide();
+}
+
+TEST(WindowTest, GearOpensTheSettingsWithoutWaitingForThem) {
+  ShellHarness h;
+  h.Show();
+  h.Find<QToolButton>("BtSettings")->click();
+  auto* dialog = h.main->findChild<QDialog*>("DlgSettings");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configurações"));
+  dialog->reject();
 }
 
 // The areas outside the pages are placed by the frame and shown by the car screen: what an

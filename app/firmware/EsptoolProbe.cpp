@@ -1,0 +1,110 @@
+#include "firmware/EsptoolProbe.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace kubrio::firmware {
+namespace {
+
+EsptoolVersion FromMatch(const QRegularExpressionMatch& match) {
+  return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
+}
+
+QString CacheKey(const TEsptoolCommand& command) {
+  return (QStringList{command.Program} + command.Prefix).join(QLatin1Char('\n'));
+}
+
+QDateTime Stamp(const TEsptoolCommand& command) {
+  const QString file = command.Prefix.isEmpty() ? command.Program : command.Prefix.first();
+  return QFileInfo(file).lastModified();
+}
+
+}  // namespace
+
+std::optional<EsptoolVersion> ParseEsptoolVersion(const QString& output) {
+  static const QRegularExpression named(
+      QStringLiteral("esptool(?:\\.py)?\\s+v(\\d+)\\.(\\d+)(?:\\.(\\d+))?"));
+  static const QRegularExpression bare(
+      QStringLiteral("^\\s*v?(\\d+)\\.(\\d+)(?:\\.(\\d+))?[\\w.+-]*\\s*$"),
+      QRegularExpression::MultilineOption);
+  if (const QRegularExpressionMatch m = named.match(output); m.hasMatch()) return FromMatch(m);
+  if (const QRegularExpressionMatch m = bare.match(output); m.hasMatch()) return FromMatch(m);
+  return std::nullopt;
+}
+
+EsptoolProbe::EsptoolProbe(QObject* parent) : QObject(parent) {
+  timeout_.setSingleShot(true);
+  connect(&timeout_, &QTimer::timeout, this, [this] {
+    stop();
+    emit unknown(QStringLiteral("o esptool não respondeu"));
+  });
+}
+
+EsptoolProbe::~EsptoolProbe() { stop(); }
+
+void EsptoolProbe::stop() {
+  timeout_.stop();
+  if (!process_) return;
+  process_->disconnect(this);
+  process_->kill();
+  // Reaped by QProcess's own handler; this object no longer listens.
+  process_.release()->deleteLater();
+}
+
+void EsptoolProbe::start(const TEsptoolCommand& command, std::chrono::milliseconds timeout) {
+  stop();
+  command_ = command;
+  triedOption_ = false;
+  const auto remembered = versions_.find(CacheKey(command));
+  if (remembered != versions_.end() && remembered->second.first == Stamp(command)) {
+    const EsptoolVersion version = remembered->second.second;
+    QMetaObject::invokeMethod(
+        this, [this, version] { emit known(version); }, Qt::QueuedConnection);
+    return;
+  }
+  timeout_.start(timeout);
+  run({QStringLiteral("version")});
+}
+
+void EsptoolProbe::run(const QStringList& arguments) {
+  output_.clear();
+  process_ = std::make_unique<QProcess>();
+  process_->setProcessChannelMode(QProcess::MergedChannels);
+  process_->setProgram(command_.Program);
+  process_->setArguments(command_.Prefix + arguments);
+  QProcess* process = process_.get();
+  connect(process, &QProcess::readyRead, this, [this, process] { output_ += process->readAll(); });
+  connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) ended(false);
+  });
+  connect(process, &QProcess::finished, this,
+          [this, process](int status, QProcess::ExitStatus how) {
+            output_ += process->readAll();
+            ended(status == 0 && how == QProcess::NormalExit);
+          });
+  process_->start();
+}
+
+void EsptoolProbe::ended(bool answered) {
+  const QString output = QString::fromUtf8(output_);
+  const std::optional<EsptoolVersion> version =
+      answered ? ParseEsptoolVersion(output) : std::nullopt;
+  process_.release()->deleteLater();  // still inside one of its signals
+  if (version) {
+    timeout_.stop();
+    versions_[CacheKey(command_)] = {Stamp(command_), *version};
+    emit known(*version);
+    return;
+  }
+  if (!triedOption_) {
+    triedOption_ = true;
+    run({QStringLiteral("--version")});
+    return;
+  }
+  timeout_.stop();
+  const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  emit unknown(lines.isEmpty() ? QStringLiteral("o esptool não disse sua versão")
+                               : QStringLiteral("o esptool respondeu: ") + lines.last().trimmed());
+}
+
+}  // namespace kubrio::firmware

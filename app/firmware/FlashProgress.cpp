@@ -1,0 +1,52 @@
+#include "firmware/FlashProgress.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace kubrio::firmware {
+
+int FlashProgress::overall(int filePercent) const {
+  if (files_ <= 0) return filePercent;
+  const int done = std::min(written_, files_);
+  return std::clamp((done * 100 + filePercent) / files_, 0, 100);
+}
+
+std::optional<FlashStep> FlashProgress::read(const QString& line) {
+  static const QRegularExpression writing(QStringLiteral("^Writing at 0x[0-9A-Fa-f]+"));
+  static const QRegularExpression oldPercent(QStringLiteral("\\((\\d{1,3}) ?%\\)"));
+  static const QRegularExpression newPercent(QStringLiteral("\\]\\s*(\\d{1,3}(?:\\.\\d+)?)\\s*%"));
+  static const QRegularExpression wrote(QStringLiteral("^Wrote \\d+ bytes"));
+  static const QRegularExpression compressed(QStringLiteral("^Compressed \\d+ bytes"));
+
+  if (writing.match(line).hasMatch()) {
+    QRegularExpressionMatch found = oldPercent.match(line);
+    if (!found.hasMatch()) found = newPercent.match(line);
+    const double percent = found.hasMatch() ? found.captured(1).toDouble() : -1;
+    if (percent < 0 || percent > 100) return FlashStep{-1, {}, true, true};
+    return FlashStep{overall(static_cast<int>(percent)), {}, true, false};
+  }
+  if (wrote.match(line).hasMatch()) {
+    ++written_;
+    return FlashStep{overall(0), {}, false, false};
+  }
+  if (compressed.match(line).hasMatch() || line.startsWith(QLatin1String("Flash will be erased"))) {
+    return FlashStep{overall(0),
+                     QStringLiteral("Gravando arquivo %1 de %2")
+                         .arg(std::min(written_ + 1, std::max(files_, 1)))
+                         .arg(std::max(files_, 1)),
+                     false, false};
+  }
+  if (line.startsWith(QLatin1String("Connecting"))) {
+    return FlashStep{-1, QStringLiteral("Conectando ao módulo..."), false, false};
+  }
+  if (line.startsWith(QLatin1String("Erasing flash"))) {
+    return FlashStep{-1, QStringLiteral("Apagando a flash..."), false, false};
+  }
+  if (line.startsWith(QLatin1String("Chip erase completed")) ||
+      line.startsWith(QLatin1String("Flash memory erased successfully"))) {
+    return FlashStep{100, QStringLiteral("Flash apagada"), false, false};
+  }
+  return std::nullopt;
+}
+
+}  // namespace kubrio::firmware

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "firmware/FirmwareCatalogue.h"
+#include "firmware/Settings.h"
+#include "firmware/UFormFirmware.h"
+#include "firmware/UFormREST.h"
+#include "firmware/fixtures/HttpsTestServer.h"
+#include "firmware/fixtures/RowOrder.h"
+#include "store/UFormDatabase.h"
+
+using namespace kubrio::firmware;
+using kubrio::test::THttpRequest;
+using kubrio::test::THttpResponse;
+using kubrio::test::THttpsTestServer;
+using kubrio::test::TTestPki;
+
+namespace {
+
+const QByteArray kAppKey = "7e2f4a90-1c3d-4b5e-8f6a-9b0c1d2e3f4a";
+
+// The firmware window over a work folder and a loopback catalogue server.
+class StatusLine : public ::testing::TestWithParam<bool> {
+ protected:
+  StatusLine() : database(std::filesystem::path(work.path().toStdString())) {
+    kubrio::testing::ApplyRowOrder(database, GetParam());
+    Configure([this](TFirmwareSettings& s) {
+      s.CatalogueHost = server.Origin();
+      s.ApiKey = "0b6c1c52-3a4e-4c1e-9d7a-5f2e8c1d0a11";
+      s.AppKey = QString::fromLatin1(kAppKey);
+      s.TestCaFile = TTestPki::Instance().CaFile();
+    });
+    server.Route("/fw/kit.bin", [](const THttpRequest&) { return THttpResponse{200, "KIT"}; });
+  }
+
+  static void Configure(const std::function<void(TFirmwareSettings&)>& change) {
+    TFirmwareSettings settings = TFirmwareSettings::Load();
+    change(settings);
+    settings.Save();
+  }
+
+  void ServeCatalogue(const QByteArray& firmwares) {
+    const QByteArray answer = "{\"appkey\":\"" + kAppKey + "\",\"firmwares\":" + firmwares + "}";
+    Answer({200, answer});
+  }
+  void Answer(const THttpResponse& response) {
+    server.Route("/kubrio/getFirmwares/", [response](const THttpRequest&) { return response; });
+  }
+  QByteArray Entry(int version, const QByteArray& file) const {
+    return "[{\"brd_model\":3,\"fmw_version\":" + QByteArray::number(version) +
+           ",\"fmw_file\":\"" + server.Url("/fw/").toLatin1() + file +
+           "\",\"fmw_date\":\"2024-05-01\"}]";
+  }
+
+  void Open() {
+    TFrmFirmwareNeeds needs;
+    needs.Database = &database;
+    needs.Rest = &rest;
+    needs.IsKubrioConnection = [this] { return kit; };
+    needs.IsConnectedToInternet = [this] { return internet; };
+    needs.ListPorts = [] { return QStringList(); };
+    window = std::make_unique<TFrmFirmware>(std::move(needs));
+  }
+
+  // The status line after one check, without the time it begins with.
+  QString CheckAndRead() {
+    auto* status = window->findChild<QLabel*>("LbCatalogueStatus");
+    status->clear();
+    if (!window->isVisible()) {
+      window->show();  // showing checks
+    } else {
+      window->BtCheckUpdateClick();
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !status->text().isEmpty() && !window->CatalogueCheckRunning(); }, 20000));
+    return status->text().mid(6);
+  }
+
+  QTemporaryDir work;
+  kubrio::store::TDMdatabase database;
+  THttpsTestServer server;
+  TFrmREST rest;
+  bool kit = false;
+  bool internet = true;
+  std::unique_ptr<TFrmFirmware> window;
+};
+
+}  // namespace
+
+TEST_P(StatusLine, SaysWhatTheLastCheckDid) {
+  quint16 closedPort = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    closedPort = probe.serverPort();
+  }
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    QString status;
+  } cases[] = {
+      {"no internet", [&] { internet = false; }, "Sem internet: o catálogo não foi consultado."},
+      {"kit network", [&] { kit = internet = true; },
+       "Na rede do kit não há internet: o catálogo não foi consultado."},
+      {"updated",
+       [&] {
+         kit = false;
+         ServeCatalogue(Entry(12, "kit.bin"));
+       },
+       "Firmware atualizado: versão 12 de 2024-05-01"},
+      {"already current", [] {}, "Firmware em dia: versão 12 de 2024-05-01"},
+      {"server error", [&] { Answer({503, "<html>manutenção</html>", "text/html"}); },
+       "Erro do servidor (código 503)."},
+      {"server error with the right key", [&] { Answer({500, "{\"appkey\":\"" + kAppKey + "\"}"}); },
+       "Erro do servidor (código 500)."},
+      {"download refused", [&] { ServeCatalogue(Entry(13, "gone.bin")); },
+       "Erro do servidor (código 404)."},
+      {"not the catalogue", [&] { Answer({200, "<html>portal</html>", "text/html"}); },
+       "Resposta do servidor não reconhecida."},
+      {"catalogue without a list", [&] { Answer({200, "{\"appkey\":\"" + kAppKey + "\"}"}); },
+       "Resposta do servidor não reconhecida."},
+      {"refused certificate",
+       [&] { Configure([](TFirmwareSettings& s) { s.TestCaFile = TTestPki::Instance().OtherCaFile(); }); },
+       "Certificado do servidor recusado: o catálogo não foi consultado."},
+      {"unreachable",
+       [&] {
+         Configure([&](TFirmwareSettings& s) {
+           s.TestCaFile = TTestPki::Instance().CaFile();
+           s.CatalogueHost = QString("https://127.0.0.1:%1").arg(closedPort);
+         });
+       },
+       "Servidor de atualizações inacessível: Falha de comunicação com o servidor."},
+  };
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    EXPECT_EQ(CheckAndRead(), c.status);
+    EXPECT_FALSE(window->findChild<QPushButton*>("BtStatusSettings")->isVisible());
+  }
+}
+
+// Without a server the status line offers the settings dialog.
+TEST_P(StatusLine, NotConfiguredOpensTheSettings) {
+  Configure([](TFirmwareSettings& s) { s.CatalogueHost.clear(); });
+  Open();
+  EXPECT_EQ(CheckAndRead(), "Servidor de atualizações não configurado.");
+  auto* configure = window->findChild<QPushButton*>("BtStatusSettings");
+  ASSERT_TRUE(configure->isVisible());
+  QTest::mouseClick(configure, Qt::LeftButton);
+  auto* dialog = window->findChild<QDialog*>("DlgSettings");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->windowTitle(), "Configurações");
+  dialog->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(RowOrder, StatusLine, ::testing::Bool(), kubrio::testing::RowOrderName);
