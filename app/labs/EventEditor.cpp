@@ -270,6 +270,7 @@ void LabScreen::Impl::WriteChange(std::string_view column, int value, QLabel* la
     if (label) label->setText(text);
     SaveEventDetail();
   });
+  RefreshRunningTime();
 }
 
 bool LabScreen::Impl::SpinWritable() const {

@@ -10,9 +10,12 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <exception>
+#include <numeric>
 
+#include "labs/LabFileDrop.h"
 #include "labs/LabScreenImpl.h"
 #include "link/FrameSender.h"
+#include "store/LabStore.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/UKubDataBase.h"
@@ -149,6 +152,7 @@ void LabScreen::Impl::BuildFilesPage() {
   BtAddLabFile = AddButton("BtAddLabFile");
   nav->addWidget(LVLabFiles, 1);
   nav->addWidget(BtAddLabFile);
+  BuildTransferControls(LayoutLabFilesNav);
   col->addWidget(LayoutLabFilesNav, 1);
 
   QObject::connect(BtAddLabFile, &QPushButton::clicked, q, [this] { BtAddLabFileClick(); });
@@ -191,6 +195,12 @@ void LabScreen::Impl::BuildEventsPage() {
   grid->addWidget(RctLabOut, 0, 2);
   for (int c = 0; c < 3; ++c) grid->setColumnStretch(c, 1);
   col->addWidget(GPLPlayEvts);
+  BtLabStop = Named(new QPushButton(QStringLiteral("STOP")), "BtLabStop");
+  BtLabStop->setAccessibleDescription(QStringLiteral("Parar o carro"));
+  BtLabStop->hide();
+  col->addWidget(BtLabStop);
+  LbLabDuration = Named(new QLabel, "LbLabDuration");
+  col->addWidget(LbLabDuration);
 
   LytEvents = Named(new QWidget, "LytEvents");
   auto* ev = new QVBoxLayout(LytEvents);
@@ -199,6 +209,7 @@ void LabScreen::Impl::BuildEventsPage() {
   LVEvents->setUniformItemSizes(true);
   LVEvents->setItemDelegate(new RowWidgetDelegate(LVEvents));
   BtEvtAdd = AddButton("BtEvtAdd");
+  progress = new PlayProgress(LVEvents, LbLabDuration, q);
   ev->addWidget(LVEvents, 1);
   ev->addWidget(BtEvtAdd);
   col->addWidget(LytEvents, 1);
@@ -209,6 +220,7 @@ void LabScreen::Impl::BuildEventsPage() {
     if (hooks.LeaveActivity) hooks.LeaveActivity();
   });
   QObject::connect(BtEvtAdd, &QPushButton::clicked, q, [this] { BtEvtAddClick(); });
+  QObject::connect(BtLabStop, &QPushButton::clicked, q, [this] { progRun->RequestStop(); });
   auto click = [this](QListWidgetItem* item) {
     LVEventsItemClickEx(LVEvents->row(item));
     LVEventsItemClick();
@@ -372,6 +384,15 @@ void LabScreen::Impl::FillEventsList() {
       });
     }
   });
+  RefreshRunningTime();
+}
+
+void LabScreen::Impl::RefreshRunningTime() {
+  if (!db) return;
+  Guarded([&] {
+    store::LabStore labs(*db);
+    progress->setLab(RunningTime(session.LabType, labs.eventsOfFile(session.vIDLabFile), timing));
+  });
 }
 
 void LabScreen::Impl::LVEventsItemClickEx(int index) {
@@ -473,6 +494,10 @@ void LabScreen::Impl::UpdateBtLabPlay(bool state) {
   SBLedFreq->setEnabled(!state);
   SBLedTime->setEnabled(!state);
   if (Labs) Labs->SetLabMode(state);
+  if (state)
+    progress->followPlayer(Labs.get());
+  else
+    progress->stopped();
 }
 
 void LabScreen::Impl::UpdateBtLabPlayLoop(bool state) {
@@ -486,7 +511,10 @@ void LabScreen::Impl::RctLabPlayOnceClick() {
     if (!NeedDatabase()) return;
     const int file = session.vIDLabFile;
     store::TDMdatabase* module = db;
-    StartProgCarRun([module, file] {
+    std::vector<int> rows(static_cast<std::size_t>(LVEvents->count()));
+    std::iota(rows.begin(), rows.end(), 0);
+    StartProgCarRun(
+        [module, file] {
       // The worker's own query object: the connection lock is taken per statement.
       auto query = module->getFDQuery();
       QueryCloser c{*query};
@@ -494,7 +522,8 @@ void LabScreen::Impl::RctLabPlayOnceClick() {
       std::vector<TProgCarStep> steps;
       for (query->First(); !query->Eof(); query->Next()) steps.push_back(StepFromRow(*query));
       return steps;
-    });
+        },
+        std::move(rows), progress->lab());
   } else if (Labs) {
     Labs->PlayOnce();
   }
@@ -513,6 +542,7 @@ void LabScreen::Impl::LVEventsButtonClick(int index) {
     QueryCloser c{*FDQry};
     store::SelectWhere(*FDQry, sc::kTabEventos, sc::kIDArquivo, Dec(session.vIDLabFile));
     if (!FDQry->MoveTo(index + 1)) return;
+    playRow = index;
     LoadLabEvent(*FDQry);
     loaded = true;
   });
@@ -532,22 +562,33 @@ void LabScreen::Impl::LoadLabEvent(const store::TFDQuery& row) {
   } else if (session.LabType == link::KBRIO_LABPROG && !session.FlagPlayAll) {
     const TProgCarStep s = StepFromRow(row);
     // The single step runs on the worker too, so the window keeps running for its duration.
-    StartProgCarRun([s] { return std::vector<TProgCarStep>{s}; });
+    store::LabEvent one;
+    one.carTime = s.time;
+    StartProgCarRun([s] { return std::vector<TProgCarStep>{s}; }, {playRow},
+                    RunningTime(link::KBRIO_LABPROG, {one}, timing));
   }
 }
 
-void LabScreen::Impl::StartProgCarRun(TProgCarRun::StepSource source) {
+void LabScreen::Impl::StartProgCarRun(TProgCarRun::StepSource source, std::vector<int> rows,
+                                      RunningTime time) {
   session.moduloAtivo = link::KBRIO_LABPROG;
   SetLabControlsEnabled(false);
-  const bool started = progRun->Start(std::move(source), [this](const std::string& error) {
-    QMetaObject::invokeMethod(
-        q,
-        [this, error] {
-          SetLabControlsEnabled(true);
-          if (!error.empty()) ShowLabMessage(hooks, QString::fromUtf8(error));
-        },
-        Qt::QueuedConnection);
-  });
+  progress->carRunStarted(std::move(rows), std::move(time));
+  const bool started = progRun->Start(
+      std::move(source),
+      [this](const std::string& error) {
+        QMetaObject::invokeMethod(
+            q,
+            [this, error] {
+              SetLabControlsEnabled(true);
+              if (!error.empty()) ShowLabMessage(hooks, QString::fromUtf8(error));
+            },
+            Qt::QueuedConnection);
+      },
+      [this](std::size_t i) {
+        QMetaObject::invokeMethod(
+            q, [this, i] { progress->carStepStarted(i); }, Qt::QueuedConnection);
+      });
   if (!started) SetLabControlsEnabled(true);
 }
 
@@ -557,6 +598,9 @@ void LabScreen::Impl::SetLabControlsEnabled(bool enabled) {
                                                     RctLabPlayOnce, RctLabOut, BtEvtAdd, LVEvents})
     w->setEnabled(enabled);
   RctLabPlayOnce->SetFill(enabled ? kGreen : kRed);
+  // The run's own "STOP" while it lasts.
+  BtLabStop->setVisible(!enabled);
+  if (enabled) progress->stopped();
 }
 
 LabScreen::LabScreen(link::KitSession& session, link::KitEndpoint& endpoint,
@@ -591,6 +635,15 @@ void LabScreen::AttachDatabase(store::TDMdatabase* db) {
 }
 
 void LabScreen::OpenLabActivity(int labType) { d->OpenLabActivity(labType); }
+void LabScreen::ImportLabFiles(const QStringList& paths) { d->ImportLabFiles(paths); }
+void LabScreen::AcceptLabFileDrops(QWidget* window) {
+  new LabFileDrop(window, [this](const QStringList& paths) { d->ImportLabFiles(paths); });
+}
+void LabScreen::ReloadLists() {
+  if (!d->db) return;
+  d->FillLabFilesList(d->session.LabType);
+  d->FillEventsList();
+}
 void LabScreen::SetLabFileNaming(bool on) { d->SetLabFileNaming(on); }
 bool LabScreen::DeleteKeyPressed() { return d->DeleteKeyPressed(); }
 void LabScreen::ExitLabs() {

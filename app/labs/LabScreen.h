@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,9 @@ struct LabShellHooks {
   // True when the kit link is up; otherwise shows "Conecte-se em seu Kubrio primeiro!" (modal)
   // and answers false.
   std::function<bool()> KitLinkGuard;
+  // File dialogs for export and import; tests answer them. An empty answer means cancelled.
+  std::function<QString(const QString& suggested)> ChooseExportPath;
+  std::function<QStringList()> ChooseImportPaths;
 };
 
 // The labs' side of the main screen: TabLabFiles and TabLabEvents with their lists, the event
@@ -65,6 +69,13 @@ class LabScreen : public QObject {
   // Leaving the lab, the background or the link going: a programmed-car run in progress ends
   // with its stop packet, and its worker is joined before this returns.
   void EndProgCarRun();
+
+  // Imports `.kubrio-lab` files one by one, each on its own, then tells how it went.
+  void ImportLabFiles(const QStringList& paths);
+  // `.kubrio-lab` files dropped on `window` are imported.
+  void AcceptLabFileDrops(QWidget* window);
+  // The database was replaced under the pages: the lists are read again.
+  void ReloadLists();
 
  private:
   struct Impl;

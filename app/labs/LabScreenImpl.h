@@ -14,12 +14,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "labs/LabScreen.h"
 #include "labs/LabWidgets.h"
+#include "labs/PlayProgress.h"
 #include "labs/ProgCarRun.h"
 #include "labs/ULabs.h"
 #include "link/KitSession.h"
+#include "store/LabStore.h"
 #include "store/UFormDatabase.h"
 
 namespace kubrio::labs {
@@ -57,6 +60,14 @@ struct LabScreen::Impl {
   void RenumberEvents();
   bool DeleteKeyPressed();
 
+  // Export and import of lab files (LabFileTransfer.cpp).
+  void BuildTransferControls(QWidget* nav);
+  void ExportLabFile();
+  void ImportLabFilesChosen();
+  void ImportLabFiles(const QStringList& paths);
+  // The TabLabFiles row behind list position `index`, by the list's ID order.
+  std::optional<store::LabFile> FileAt(int index);
+
   // Player side.
   void SendAllLabEvents(uint32_t& tEvt);
   void UpdateBtLabPlay(bool state);
@@ -65,9 +76,13 @@ struct LabScreen::Impl {
   void RctLabPlayLoopClick();
   void LVEventsButtonClick(int index);
   void LoadLabEvent(const store::TFDQuery& row);
-  void StartProgCarRun(TProgCarRun::StepSource source);
+  // `rows` are the list rows the steps come from, in order.
+  void StartProgCarRun(TProgCarRun::StepSource source, std::vector<int> rows,
+                       RunningTime time);
   void SetLabControlsEnabled(bool enabled);
   bool KitLinkGuard();
+  // The running time of the open file, after every change of its events.
+  void RefreshRunningTime();
 
   // Editor (EventEditor.cpp).
   QWidget* BuildBuzPanel();
@@ -123,6 +138,8 @@ struct LabScreen::Impl {
   QWidget* LayoutLabFilesNav = nullptr;
   QListWidget* LVLabFiles = nullptr;
   QPushButton* BtAddLabFile = nullptr;
+  QPushButton* BtLabFileExport = nullptr;
+  QPushButton* BtLabFileImport = nullptr;
 
   QWidget* LytEvtBuzSettings = nullptr;
   QSpinBox* SBBuzTime = nullptr;
@@ -149,6 +166,10 @@ struct LabScreen::Impl {
   QWidget* LytEvents = nullptr;
   QListWidget* LVEvents = nullptr;
   QPushButton* BtEvtAdd = nullptr;
+  QLabel* LbLabDuration = nullptr;
+  QPushButton* BtLabStop = nullptr;  // ends a programmed-car run
+  PlayProgress* progress = nullptr;
+  int playRow = -1;  // the row whose "Play" started a single step
 };
 
 inline constexpr char kNoLinkText[] = "Conecte-se em seu Kubrio primeiro!";

@@ -19,6 +19,10 @@ TRectButton::TRectButton(const QString& name, const QString& labelName, const QS
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(label_);
   setText(text);  // the accessible name
+  // Disabled, the label keeps dark text on a paler but opaque fill: still readable.
+  QPalette pal = label_->palette();
+  pal.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
+  label_->setPalette(pal);
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -33,13 +37,20 @@ void TRectButton::SetLabel(const QString& text) {
   setText(text);
 }
 
+QColor TRectButton::DisabledFill(QRgb argb) {
+  const QColor c = QColor::fromRgba(argb);
+  const QColor grey(0xD0, 0xD0, 0xD0);
+  return QColor((c.red() + grey.red()) / 2, (c.green() + grey.green()) / 2,
+                (c.blue() + grey.blue()) / 2);
+}
+
 QSize TRectButton::sizeHint() const { return {100, 44}; }
 
 void TRectButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   QColor c = QColor::fromRgba(fill_);
-  if (!isEnabled()) c.setAlpha(90);
+  if (!isEnabled()) c = DisabledFill(fill_);
   if (isDown()) c = c.darker(120);
   p.setPen(hasFocus() ? QPen(palette().highlight(), 2) : Qt::NoPen);
   p.setBrush(c);

@@ -11,6 +11,7 @@ namespace kubrio::labs {
 
 inline constexpr QRgb kGreen = 0xFF79F542;
 inline constexpr QRgb kRed = 0xFFF10808;
+inline constexpr QRgb kDisabledText = 0xFF202020;
 
 // A filled rectangle used as a button, with its label as a named child. Being a
 // QAbstractButton it takes Space/Enter and a screen reader announces the label text.
@@ -24,6 +25,8 @@ class TRectButton : public QAbstractButton {
   QRgb Fill() const { return fill_; }
   void SetLabel(const QString& text);
   QLabel* Label() const { return label_; }
+  // What a disabled button with this fill is painted with.
+  static QColor DisabledFill(QRgb argb);
 
   QSize sizeHint() const override;
 

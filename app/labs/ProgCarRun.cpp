@@ -35,7 +35,7 @@ bool TProgCarRun::Stopping() const {
   return stop_;
 }
 
-bool TProgCarRun::Start(StepSource source, Done done) {
+bool TProgCarRun::Start(StepSource source, Done done, StepStarted started) {
   {
     std::lock_guard lock(mutex_);
     if (running_) return false;
@@ -44,10 +44,11 @@ bool TProgCarRun::Start(StepSource source, Done done) {
   }
   if (worker_.joinable()) worker_.join();  // the last run has ended; reap its thread
   session_.FlagPlayAll = true;
-  worker_ = std::thread([this, source = std::move(source), done = std::move(done)] {
+  worker_ = std::thread([this, source = std::move(source), done = std::move(done),
+                         started = std::move(started)] {
     std::string error;
     try {
-      PlayProgCar(source);
+      PlayProgCar(source, started);
     } catch (const std::exception& e) {
       error = e.what();
     } catch (...) {
@@ -64,13 +65,14 @@ bool TProgCarRun::Start(StepSource source, Done done) {
   return true;
 }
 
-void TProgCarRun::PlayProgCar(const StepSource& source) {
+void TProgCarRun::PlayProgCar(const StepSource& source, const StepStarted& started) {
   // The rows are read at once and the result closed, so the connection lock is not held
   // while the car drives.
   const std::vector<TProgCarStep> steps = source();
-  for (const auto& step : steps) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
     if (Stopping()) return;
-    RunProgCarStep(step);
+    if (started) started(i);
+    RunProgCarStep(steps[i]);
     if (!WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1))) return;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -39,6 +40,8 @@ class TProgCarRun {
   using StepSource = std::function<std::vector<TProgCarStep>()>;
   // Called on the worker when the run has ended; error is empty on success.
   using Done = std::function<void(const std::string& error)>;
+  // Called on the worker as each step starts, with its position in the source's list.
+  using StepStarted = std::function<void(std::size_t index)>;
 
   TProgCarRun(link::KitSession& session, link::KitEndpoint& endpoint, const link::Timing& timing);
   ~TProgCarRun();
@@ -46,8 +49,10 @@ class TProgCarRun {
   TProgCarRun& operator=(const TProgCarRun&) = delete;
 
   // Sets FlagPlayAll and starts the worker; false when a run is still going on.
-  bool Start(StepSource source, Done done);
+  bool Start(StepSource source, Done done, StepStarted started = {});
   bool Busy() const;
+  // The user's "STOP": like End, but returns at once; the run's Done still comes.
+  void RequestStop() { Interrupt(); }
   // Ends a run in progress: the step's wait is cut short, its stop packet sent, no further step
   // started, and the worker joined before this returns. Nothing when no run is going on.
   void End();
@@ -55,7 +60,7 @@ class TProgCarRun {
  private:
   void Interrupt();
   bool Stopping() const;
-  void PlayProgCar(const StepSource& source);
+  void PlayProgCar(const StepSource& source, const StepStarted& started);
   void RunProgCarStep(const TProgCarStep& step);
   // Waits until the deadline; false when interrupted first.
   bool WaitUntil(std::chrono::steady_clock::time_point deadline);

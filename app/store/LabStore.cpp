@@ -176,6 +176,20 @@ void LabStore::restoreFile(const LabFile& file, const std::vector<LabEvent>& eve
   });
 }
 
+LabFile LabStore::addFileWithEvents(int kind, const QString& name,
+                                   const std::vector<LabEvent>& events) {
+  return sql().runInTransaction([&](SQLite::Database& db) {
+    SQLite::Statement st(db, "INSERT INTO TabLabFiles (Tipo, Nome) VALUES (?, ?)");
+    st.bind(1, kind);
+    BindText(st, 2, name);
+    st.exec();
+    const LabFile file{db.getLastInsertRowid(), kind, name};
+    int order = 0;
+    for (const LabEvent& e : events) InsertEvent(db, 0, file.id, ++order, e);
+    return file;
+  });
+}
+
 std::vector<LabEvent> LabStore::eventsOfFile(RowId fileId) const {
   return sql().run([&](SQLite::Database& db) { return EventsOfFile(db, fileId); });
 }

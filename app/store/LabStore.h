@@ -76,6 +76,10 @@ class LabStore {
   // Puts a deleted file back with its own id and its events with theirs.
   void restoreFile(const LabFile& file, const std::vector<LabEvent>& events);
 
+  // A new file with these events (new ids, numbered 1..N in the given order), all in one
+  // transaction: it lands whole or not at all.
+  LabFile addFileWithEvents(int kind, const QString& name, const std::vector<LabEvent>& events);
+
   std::vector<LabEvent> eventsOfFile(RowId fileId) const;
   std::optional<LabEvent> event(RowId id) const;
   // Appends an event with the values of `values` (its id, file and order are ignored) and

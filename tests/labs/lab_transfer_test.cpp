@@ -1,0 +1,211 @@
+// Export and import of one lab file as a `.kubrio-lab` file, on a real database file: round trips
+// for each lab kind, and bad files refused with the database left byte for byte as it was.
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "labs/LabTransfer.h"
+#include "link/KBrioLib.h"
+#include "store/store_test_util.h"
+
+namespace kubrio::labs {
+namespace {
+using link::KBRIO_LABBUZZER;
+using link::KBRIO_LABLED;
+using link::KBRIO_LABPROG;
+using store::LabEvent;
+
+struct TransferRig {
+  TransferRig() : db(store::test::PathOf(dir)), labs(db) {}
+  QString Path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+  QByteArray DbBytes() const {
+    QFile f(QString::fromStdString(db.DMdatabasePath().string()));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+  }
+  void Write(const QString& name, const QByteArray& bytes) const {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  QTemporaryDir dir;
+  store::TDMdatabase db;
+  store::LabStore labs;
+};
+
+LabEvent Event(const char* detail, int a, int b, int c) {
+  LabEvent e;
+  e.detail = QString::fromUtf8(detail);
+  e.ledColor = 2, e.ledBlink = 12, e.ledTimeMs = 750;
+  e.buzzerNote = 23, e.buzzerTimeMs = 700;
+  e.carTime = 3, e.carMove = 4, e.carSpeed = 80, e.carCurve = 150;
+  e.buzzerTimeMs = a, e.ledTimeMs = 500 + b, e.carTime = c;
+  return e;
+}
+
+// The columns the user made, without the ids the database gives.
+std::vector<LabEvent> Values(std::vector<LabEvent> events) {
+  for (LabEvent& e : events) e.id = 0, e.fileId = 0;
+  return events;
+}
+
+TEST(LabTransfer, RoundTripForEachKindKeepsEveryColumnInOrder) {
+  for (int kind : {KBRIO_LABBUZZER, KBRIO_LABLED, KBRIO_LABPROG}) {
+    TransferRig r;
+    const store::LabFile original = r.labs.addFile(kind, QStringLiteral("Aula ção"));
+    r.labs.addEvent(original.id, Event("Beep (500ms, 1970Hz)", 500, 0, 1));
+    r.labs.addEvent(original.id, Event("Led amarelo (750ms, 7,0Hz)", 3000, 9500, 120));
+    r.labs.addEvent(original.id, Event("TRAS_DIREITA (3s)", 0, 250, 3));
+    const auto before = r.labs.eventsOfFile(original.id);
+
+    const QString path = r.Path(LabTransfer::suggestedFileName(original.name));
+    EXPECT_TRUE(path.endsWith(QStringLiteral("Aula ção.kubrio-lab")));
+    LabTransfer::exportLab(r.labs, original.id, path);
+    const store::LabFile copy = LabTransfer::importLab(r.labs, path);
+
+    EXPECT_NE(copy.id, original.id) << kind;
+    EXPECT_EQ(copy.kind, kind);
+    EXPECT_EQ(copy.name, QStringLiteral("Aula ção (2)"));
+    const auto after = r.labs.eventsOfFile(copy.id);
+    EXPECT_EQ(Values(after), Values(before)) << kind;
+    for (const LabEvent& e : after) EXPECT_EQ(e.fileId, copy.id);
+    EXPECT_EQ(r.labs.eventsOfFile(original.id), before) << "the original is untouched";
+    // A third import takes the next free name.
+    EXPECT_EQ(LabTransfer::importLab(r.labs, path).name, QStringLiteral("Aula ção (3)"));
+  }
+}
+
+// A valid file as JSON, for the bad cases to spoil one thing at a time.
+QJsonObject GoodFile() {
+  QJsonObject e;
+  e.insert("ID", 7), e.insert("IDArquivo", 3), e.insert("EvtOrder", 1);
+  e.insert("Detail", "Beep (500ms, 535Hz)");
+  e.insert("LedColor", 1), e.insert("LedFreq", 0), e.insert("LedTime", 500);
+  e.insert("BuzFreq", 0), e.insert("BuzTime", 500);
+  e.insert("PgCarTime", 1), e.insert("PgCarMov", 0), e.insert("PgCarVel", 100),
+      e.insert("PgCarCurve", 100);
+  QJsonObject root;
+  root.insert("format", "kubrio-lab"), root.insert("version", 1), root.insert("kind", "buzzer");
+  root.insert("name", "Toque"), root.insert("events", QJsonArray{e});
+  return root;
+}
+
+QByteArray With(const std::function<void(QJsonObject&)>& spoil) {
+  QJsonObject root = GoodFile();
+  spoil(root);
+  return QJsonDocument(root).toJson();
+}
+
+void SetEvent(QJsonObject& root, const char* column, const QJsonValue& v) {
+  QJsonArray events = root["events"].toArray();
+  QJsonObject e = events[0].toObject();
+  e.insert(column, v);
+  events[0] = e;
+  root["events"] = events;
+}
+
+TEST(LabTransfer, BadFilesAreRefusedAndTheDatabaseStaysAsItWas) {
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    const char* problem;  // a piece of the sentence the user reads
+  } cases[] = {
+      {"truncated JSON", With([](QJsonObject&) {}).left(60), "incompleto"},
+      {"not JSON at all", "PK\x03\x04 zip", "incompleto"},
+      {"a JSON list", "[1, 2]", "não é um objeto"},
+      {"another format", With([](QJsonObject& o) { o["format"] = "scratch"; }), "não é um arquivo"},
+      {"a newer version", With([](QJsonObject& o) { o["version"] = 2; }), "mais nova"},
+      {"version as text", With([](QJsonObject& o) { o["version"] = "1"; }), "versão"},
+      {"no such kind", With([](QJsonObject& o) { o["kind"] = "piano"; }), "piano"},
+      {"name not text", With([](QJsonObject& o) { o["name"] = 5; }), "nome"},
+      {"a name of 10,000 characters",
+       With([](QJsonObject& o) { o["name"] = QString(10000, QLatin1Char('a')); }), "200"},
+      {"no events", With([](QJsonObject& o) { o.remove("events"); }), "eventos"},
+      {"time as text", With([](QJsonObject& o) { SetEvent(o, "BuzTime", "500"); }), "BuzTime"},
+      {"a fraction", With([](QJsonObject& o) { SetEvent(o, "LedTime", 500.5); }), "LedTime"},
+      {"speed out of range", With([](QJsonObject& o) { SetEvent(o, "PgCarVel", 0); }),
+       "PgCarVel vale 0"},
+      {"note out of range", With([](QJsonObject& o) { SetEvent(o, "BuzFreq", 24); }), "BuzFreq"},
+      {"a column missing",
+       With([](QJsonObject& o) {
+         QJsonArray ev = o["events"].toArray();
+         QJsonObject e = ev[0].toObject();
+         e.remove("PgCarCurve");
+         ev[0] = e;
+         o["events"] = ev;
+       }),
+       "PgCarCurve falta"},
+      {"events out of order", With([](QJsonObject& o) { SetEvent(o, "EvtOrder", 4); }), "ordem"},
+      {"thousands of events",
+       With([](QJsonObject& o) {
+         QJsonArray ev;
+         for (int i = 0; i < LabTransfer::kMaxEvents + 1; ++i) ev.append(o["events"].toArray()[0]);
+         o["events"] = ev;
+       }),
+       "limite"},
+      {"not UTF-8", QByteArray(With([](QJsonObject&) {})).replace("Toque", "To\xff\xfeque"),
+       "UTF-8"},
+  };
+  for (const auto& c : cases) {
+    TransferRig r;
+    const store::LabFile kept = r.labs.addFile(KBRIO_LABBUZZER, QStringLiteral("Toque"));
+    r.labs.addEvent(kept.id, Event("x", 100, 0, 1));
+    const QByteArray before = r.DbBytes();
+    r.Write(QStringLiteral("bad.kubrio-lab"), c.bytes);
+    try {
+      LabTransfer::importLab(r.labs, r.Path(QStringLiteral("bad.kubrio-lab")));
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const LabFileProblem& e) {
+      const QString sentence = LabTransfer::refusal(r.Path("bad.kubrio-lab"), e.problem());
+      EXPECT_TRUE(sentence.startsWith(QStringLiteral("\"bad.kubrio-lab\" não foi importado: ")))
+          << c.what;
+      EXPECT_TRUE(e.problem().contains(QString::fromUtf8(c.problem)))
+          << c.what << ": " << e.problem().toStdString();
+    }
+    EXPECT_EQ(r.DbBytes(), before) << c.what;
+    EXPECT_EQ(r.labs.filesOfKind(KBRIO_LABBUZZER).size(), 1u) << c.what;
+  }
+}
+
+TEST(LabTransfer, UnreadableFileAndUnwritableTargetAreTold) {
+  TransferRig r;
+  const store::LabFile f = r.labs.addFile(KBRIO_LABLED, QStringLiteral("Pisca"));
+  const QByteArray before = r.DbBytes();
+  EXPECT_THROW(LabTransfer::importLab(r.labs, r.Path("nao-existe.kubrio-lab")), LabFileProblem);
+  EXPECT_THROW(LabTransfer::importLab(r.labs, r.dir.path()), LabFileProblem);  // a folder
+  EXPECT_EQ(r.DbBytes(), before);
+
+  // A file already at the target stays whole when the export cannot finish.
+  r.Write(QStringLiteral("old.kubrio-lab"), "old contents");
+  EXPECT_THROW(LabTransfer::exportLab(r.labs, f.id + 99, r.Path("old.kubrio-lab")),
+               LabFileProblem);
+  EXPECT_THROW(LabTransfer::exportLab(r.labs, f.id, r.Path("no/such/folder/x.kubrio-lab")),
+               LabFileProblem);
+  QFile old(r.Path("old.kubrio-lab"));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("old contents"));
+  EXPECT_EQ(QDir(r.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+      << "no temporary file left behind";
+}
+
+TEST(LabTransfer, FreeNameAndFileName) {
+  const std::vector<store::LabFile> taken = {{1, 5, "Aula"}, {2, 5, "Aula (2)"}, {3, 5, "x"}};
+  EXPECT_EQ(LabTransfer::freeName("Nova", taken), "Nova");
+  EXPECT_EQ(LabTransfer::freeName("Aula", taken), "Aula (3)");
+  EXPECT_EQ(LabTransfer::freeName("Aula (2)", taken), "Aula (2) (2)");
+  EXPECT_EQ(LabTransfer::suggestedFileName("a/b:c"), "a_b_c.kubrio-lab");
+  EXPECT_EQ(LabTransfer::suggestedFileName(""), "laboratorio.kubrio-lab");
+  EXPECT_EQ(LabTransfer::suggestedFileName("..x"), "laboratorio..x.kubrio-lab");
+}
+
+}  // namespace
+}  // namespace kubrio::labs
