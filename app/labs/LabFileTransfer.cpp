@@ -33,7 +33,7 @@ void LabScreen::Impl::BuildTransferControls(QWidget* nav) {
   BtLabFileImport = Named(new QPushButton(QStringLiteral("Importar")), "BtLabFileImport");
   row->addWidget(BtLabFileImport);
   row->addWidget(BtLabFileExport);
-  nav->layout()->addItem(row);
+  if (auto* box = qobject_cast<QBoxLayout*>(nav->layout())) box->addLayout(row);
   auto* exportAct = new QAction(QStringLiteral("Exportar"), LVLabFiles);
   exportAct->setObjectName(QStringLiteral("ActLabFileExport"));
   auto* importAct = new QAction(QStringLiteral("Importar"), LVLabFiles);

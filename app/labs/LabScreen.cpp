@@ -640,7 +640,7 @@ void LabScreen::AcceptLabFileDrops(QWidget* window) {
   new LabFileDrop(window, [this](const QStringList& paths) { d->ImportLabFiles(paths); });
 }
 void LabScreen::ReloadLists() {
-  if (!d->db) return;
+  if (!d->db || !d->FDQry) return;
   d->FillLabFilesList(d->session.LabType);
   d->FillEventsList();
 }

@@ -22,6 +22,7 @@
 #include "car/CarScreen.h"
 #include "firmware/UFormREST.h"
 #include "labs/LabScreen.h"
+#include "labs/LibraryBackupBar.h"
 #include "link/ControlLoop.h"
 #include "link/FrameSender.h"
 #include "link/KitSession.h"
@@ -137,6 +138,12 @@ void TFMain::FormCreate() {
     labHooks.KitLinkGuard = [this] { return KitLinkGuard(); };
     labs_ = std::make_unique<labs::LabScreen>(*session_, *udpSrv_, options_.timing,
                                               std::move(labHooks));
+    labs_->AcceptLabFileDrops(this);
+    labs::LibraryBackupBar::Hooks backupHooks;
+    backupHooks.database = [this] { return DMdatabase; };
+    backupHooks.showMessage = [this](const QString& text) { ShowMessage(text); };
+    backupHooks.reloadLists = [this] { labs_->ReloadLists(); };
+    TabMenu->layout()->addWidget(new labs::LibraryBackupBar(std::move(backupHooks)));
 
     // The pages' widgets go into the frame's named places.
     auto place = [](QWidget* slot, QWidget* content) {

@@ -35,6 +35,12 @@ struct LabRig : LabPages {
     hooks.LeaveActivity = [r] { ++r->leaves; };
     hooks.PrepareBarsForLabEvents = [] {};
     hooks.NewCarForLab = [r] { ++r->newCars; };
+    // The file dialogs answer what the test put here.
+    hooks.ChooseExportPath = [r](const QString& suggested) {
+      r->suggestedExport = suggested;
+      return r->exportPath;
+    };
+    hooks.ChooseImportPaths = [r] { return r->importPaths; };
     return hooks;
   }
 
@@ -132,6 +138,9 @@ struct LabRig : LabPages {
   }
 
   std::vector<QString> messages;
+  QString exportPath;
+  QString suggestedExport;
+  QStringList importPaths;
   int menuShows = 0;
   int leaves = 0;
   int newCars = 0;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QPushButton;
+
+namespace kubrio::store {
+class TDMdatabase;
+}
+
+namespace kubrio::labs {
+
+// "Fazer cópia de segurança" and "Restaurar cópia" for the whole lab library, under the menu.
+class LibraryBackupBar : public QWidget {
+  Q_OBJECT
+ public:
+  struct Hooks {
+    std::function<store::TDMdatabase*()> database;
+    std::function<void(const QString&)> showMessage;
+    std::function<void()> reloadLists;  // after a restore
+    // File dialogs; tests answer them. An empty answer means cancelled.
+    std::function<QString(const QString& suggested)> chooseBackupTarget;
+    std::function<QString()> chooseRestoreSource;
+  };
+
+  explicit LibraryBackupBar(Hooks hooks, QWidget* parent = nullptr);
+  // Tests put their answers in place of the file dialogs.
+  void setChoosers(std::function<QString(const QString&)> target,
+                   std::function<QString()> source);
+
+  void backup();
+  void restore();
+
+ private:
+  Hooks hooks_;
+};
+
+}  // namespace kubrio::labs

@@ -1,0 +1,107 @@
+#include "store/LibraryBackup.h"
+
+#include <SQLiteCpp/Backup.h>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QDateTime>
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "store/Schema.h"
+#include "store/SqlRunner.h"
+#include "store/StoreError.h"
+#include "store/UFormDatabase.h"
+
+namespace kubrio::store {
+
+namespace {
+namespace sc = schema;
+
+std::string Name(const std::filesystem::path& p) { return p.filename().string(); }
+
+// Copies every page of `from` into `to` at once.
+void CopyPages(SQLite::Database& to, SQLite::Database& from) {
+  SQLite::Backup backup(to, from);
+  backup.executeStep(-1);
+}
+}  // namespace
+
+LibraryBackup::LibraryBackup(TDMdatabase& database)
+    : connection_(database.SharedConnection()), dataDir_(database.WorkDirData()) {}
+
+void LibraryBackup::backupTo(const std::filesystem::path& target) {
+  std::filesystem::path temp = target;
+  temp += ".parcial";
+  std::error_code ignored;
+  try {
+    {
+      SQLite::Database copy(temp, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      SqlRunner(connection_).run([&](SQLite::Database& live) { CopyPages(copy, live); });
+    }
+    std::filesystem::rename(temp, target);
+  } catch (const std::exception& e) {
+    std::filesystem::remove(temp, ignored);
+    throw TStoreError("Não foi possível gravar a cópia em " + target.string() + ": " + e.what());
+  }
+}
+
+void LibraryBackup::check(const std::filesystem::path& file) {
+  const std::string refused = "\"" + Name(file) + "\" não é uma cópia do Kubrio: ";
+  if (!std::filesystem::is_regular_file(file)) throw TStoreError(refused + "não é um arquivo.");
+  try {
+    SQLite::Database db(file, SQLite::OPEN_READONLY);
+    for (const sc::TTableDef& table : sc::Tables()) {
+      std::vector<std::string> columns;
+      SQLite::Statement info(db, "SELECT name FROM pragma_table_info(?)");
+      info.bind(1, std::string(table.name));
+      while (info.executeStep()) columns.push_back(info.getColumn(0).getString());
+      if (columns.empty()) throw TStoreError(refused + "falta a tabela " + std::string(table.name) + ".");
+      for (const auto& declared : table.columns) {
+        // TabApp's APPVersion exists only in some older files.
+        if (declared == sc::kAPPVersion) continue;
+        if (std::find(columns.begin(), columns.end(), declared) == columns.end())
+          throw TStoreError(refused + "falta a coluna " + std::string(declared) + " em " +
+                            std::string(table.name) + ".");
+      }
+      for (const std::string& c : columns)
+        if (std::find(table.columns.begin(), table.columns.end(), c) == table.columns.end())
+          throw TStoreError(refused + "a tabela " + std::string(table.name) +
+                            " tem a coluna estranha " + c + ".");
+    }
+    SQLite::Statement app(db, "SELECT DBVersion FROM TabApp WHERE ID = 1");
+    if (!app.executeStep()) throw TStoreError(refused + "falta a linha de TabApp.");
+    if (app.getColumn(0).getInt() != sc::kCurrentDBVersion)
+      throw TStoreError(refused + "o formato " + std::to_string(app.getColumn(0).getInt()) +
+                        " não é o deste programa.");
+  } catch (const SQLite::Exception& e) {
+    throw TStoreError(refused + e.what() + ".");
+  }
+}
+
+std::filesystem::path LibraryBackup::restoreFrom(const std::filesystem::path& source) {
+  check(source);
+  const std::string stamp =
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();
+  const std::filesystem::path kept = dataDir_ / ("KubrioData-" + stamp + ".s3db.bak");
+  try {
+    SQLite::Database from(source, SQLite::OPEN_READONLY);
+    SqlRunner(connection_).run([&](SQLite::Database& live) {
+      // The current library first, so it is never lost.
+      {
+        SQLite::Database keep(kept, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        CopyPages(keep, live);
+      }
+      CopyPages(live, from);
+    });
+  } catch (const TStoreError& e) {
+    throw TStoreError(std::string("A cópia não foi restaurada: ") + e.what());
+  } catch (const std::exception& e) {
+    throw TStoreError(std::string("A cópia não foi restaurada: ") + e.what());
+  }
+  return kept;
+}
+
+}  // namespace kubrio::store

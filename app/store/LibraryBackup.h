@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+namespace kubrio::store {
+
+class TDMdatabase;
+struct TConnection;
+
+// A copy of the whole lab library (the database file) and its way back, with SQLite's online
+// backup on the module's own connection, under its lock: the copy is consistent even while a
+// lab plays. Failures throw TStoreError with a sentence for the user; nothing is changed then.
+class LibraryBackup {
+ public:
+  explicit LibraryBackup(TDMdatabase& database);
+
+  // Writes the copy to a temporary file beside `target`, then renames it over `target`.
+  void backupTo(const std::filesystem::path& target);
+  // Checks that `source` is a database of this program, keeps the current one as
+  // Data/KubrioData-<date>.s3db.bak, then copies `source` in. Returns the kept file's path.
+  std::filesystem::path restoreFrom(const std::filesystem::path& source);
+  // Throws unless `file` holds the TabApp row and the tables and columns this program makes.
+  static void check(const std::filesystem::path& file);
+
+ private:
+  std::shared_ptr<TConnection> connection_;
+  std::filesystem::path dataDir_;
+};
+
+}  // namespace kubrio::store

@@ -1,0 +1,76 @@
+// "Fazer cópia de segurança" and "Restaurar cópia" under the menu of the real main screen, the
+// file dialogs answered by the test.
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "ShellHarness.h"
+#include "labs/LibraryBackupBar.h"
+#include "store/LabStore.h"
+
+namespace kubrio::test {
+namespace {
+
+QByteArray Hash(const std::filesystem::path& file) {
+  QFile f(QString::fromStdString(file.string()));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+std::vector<QString> Names(QListWidget* list) {
+  std::vector<QString> out;
+  for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text());
+  return out;
+}
+
+TEST(LibraryBackupBar, BackupThenRestoreBringsTheLabsBackAndReloadsTheList) {
+  ShellHarness h;
+  h.Show();
+  store::LabStore labs(*h.db);
+  const store::LabFile led = labs.addFile(link::KBRIO_LABLED, QStringLiteral("Pisca"));
+  store::LabEvent e;
+  e.ledTimeMs = 750;
+  labs.addEvent(led.id, e);
+  const QString copy = h.dir.filePath(QStringLiteral("copia.s3db"));
+  QString chosen;
+  auto* bar = h.Find<labs::LibraryBackupBar>("LibraryBackupBar");
+  ASSERT_NE(bar, nullptr);
+  bar->setChoosers([&](const QString&) { return copy; }, [&] { return chosen; });
+
+  QTest::mouseClick(h.Find("BtLibraryBackup"), Qt::LeftButton);
+  EXPECT_EQ(h.messages.last(), QStringLiteral("Cópia de segurança gravada."));
+  labs.deleteFile(led.id);
+  labs.addFile(link::KBRIO_LABLED, QStringLiteral("Outra"));
+
+  // A file that is not a library of this program changes nothing.
+  const QString text = h.dir.filePath(QStringLiteral("notas.s3db"));
+  {
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("notas da aula");
+  }
+  const QByteArray before = Hash(h.db->DMdatabasePath());
+  chosen = text;
+  QTest::mouseClick(h.Find("BtLibraryRestore"), Qt::LeftButton);
+  EXPECT_TRUE(h.messages.last().startsWith(QStringLiteral("\"notas.s3db\" não é uma cópia")))
+      << h.messages.last().toStdString();
+  EXPECT_EQ(Hash(h.db->DMdatabasePath()), before);
+
+  h.main->LVMenuItemClickEx(shell::LAB_LED);
+  auto* files = h.Find<QListWidget>("LVLabFiles");
+  EXPECT_EQ(Names(files), (std::vector<QString>{"Outra"}));
+  chosen = copy;
+  QTest::mouseClick(h.Find("BtLibraryRestore"), Qt::LeftButton);
+  EXPECT_TRUE(h.messages.last().startsWith(QStringLiteral("Cópia restaurada.")))
+      << h.messages.last().toStdString();
+  EXPECT_EQ(Names(files), (std::vector<QString>{"Pisca"}));
+  ASSERT_EQ(labs.eventsOfFile(led.id).size(), 1u);
+  EXPECT_EQ(labs.eventsOfFile(led.id)[0].ledTimeMs, 750);
+}
+
+}  // namespace
+}  // namespace kubrio::test
