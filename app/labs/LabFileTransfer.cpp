@@ -31,8 +31,13 @@ void LabScreen::Impl::BuildTransferControls(QWidget* nav) {
   auto* row = new QHBoxLayout;
   BtLabFileExport = Named(new QPushButton(QStringLiteral("Exportar")), "BtLabFileExport");
   BtLabFileImport = Named(new QPushButton(QStringLiteral("Importar")), "BtLabFileImport");
+  // The context menu's "Excluir" as a button too, where a student sees it.
+  BtLabFileDelete = Named(new QPushButton(QStringLiteral("Excluir")), "BtLabFileDelete");
   row->addWidget(BtLabFileImport);
   row->addWidget(BtLabFileExport);
+  row->addWidget(BtLabFileDelete);
+  if (auto* del = LVLabFiles->findChild<QAction*>(QStringLiteral("ActLabFileDelete")))
+    QObject::connect(BtLabFileDelete, &QPushButton::clicked, del, &QAction::trigger);
   if (auto* box = qobject_cast<QBoxLayout*>(nav->layout())) box->addLayout(row);
   auto* exportAct = new QAction(QStringLiteral("Exportar"), LVLabFiles);
   exportAct->setObjectName(QStringLiteral("ActLabFileExport"));

@@ -144,6 +144,9 @@ void LabScreen::Impl::BuildFilesPage() {
   LVLabFiles->setFont(filesFont);
   LVLabFiles->setIconSize(QSize(40, 40));
   LVLabFiles->setSpacing(3);
+  // A long name ends in "…" instead of pushing a scroll bar under the list.
+  LVLabFiles->setTextElideMode(Qt::ElideRight);
+  LVLabFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The desktop's delete gesture: a context menu (also reached with the menu key).
   LVLabFiles->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* del = new QAction(QStringLiteral("Excluir"), LVLabFiles);
@@ -153,6 +156,8 @@ void LabScreen::Impl::BuildFilesPage() {
   nav->addWidget(LVLabFiles, 1);
   nav->addWidget(BtAddLabFile);
   BuildTransferControls(LayoutLabFilesNav);
+  fileUndo = new UndoBanner(timing.lock * 60);
+  nav->addWidget(fileUndo);
   col->addWidget(LayoutLabFilesNav, 1);
 
   QObject::connect(BtAddLabFile, &QPushButton::clicked, q, [this] { BtAddLabFileClick(); });
@@ -201,6 +206,8 @@ void LabScreen::Impl::BuildEventsPage() {
   col->addWidget(BtLabStop);
   LbLabDuration = Named(new QLabel, "LbLabDuration");
   col->addWidget(LbLabDuration);
+  eventUndo = new UndoBanner(timing.lock * 60);
+  col->addWidget(eventUndo);
 
   LytEvents = Named(new QWidget, "LytEvents");
   auto* ev = new QVBoxLayout(LytEvents);
@@ -262,8 +269,11 @@ void LabScreen::Impl::FillLabFilesList(int labType) {
                                                     : QStringLiteral(":/icons/Board.svg"));
     UpdatesPaused paused(LVLabFiles);
     LVLabFiles->clear();
-    for (FDQry->First(); !FDQry->Eof(); FDQry->Next())
-      LVLabFiles->addItem(new QListWidgetItem(icon, FDQry->AsQString(sc::kNome)));
+    for (FDQry->First(); !FDQry->Eof(); FDQry->Next()) {
+      auto* item = new QListWidgetItem(icon, FDQry->AsQString(sc::kNome));
+      item->setToolTip(item->text());  // the whole name where the row cuts it
+      LVLabFiles->addItem(item);
+    }
   });
 }
 
@@ -316,17 +326,21 @@ void LabScreen::Impl::LVLabFilesItemClickEx(int index) {
 
 void LabScreen::Impl::LVLabFilesDeleteItem(int index) {
   if (!NeedDatabase()) return;
+  std::optional<store::LabFile> removed;
   Guarded([&] {
-    int id = 0;
-    {
-      QueryCloser c{*FDQry};
-      store::SelectWhere(*FDQry, sc::kTabLabFiles, sc::kTipo, Dec(session.LabType));
-      if (!FDQry->MoveTo(index + 1)) return;
-      id = static_cast<int>(FDQry->AsInteger(sc::kID));
-    }
+    const std::optional<store::LabFile> file = FileAt(index);
+    if (!file) return;
+    const int id = static_cast<int>(file->id);
     session.vIDLabFile = id;
     if (LVMngr.IDLabFile == id) LVMngr.action = LVACT_NONE;
     store::DeleteWhere(*FDQry, sc::kTabLabFiles, sc::kID, Dec(id));
+    removed = file;
+  });
+  if (!removed) return;
+  // Its events stay in the table, so the file's row alone brings the whole lab back.
+  fileUndo->offer(QStringLiteral("Arquivo excluído"), [this, file = *removed] {
+    Guarded([&] { store::LabStore(*db).restoreFile(file, {}); });
+    FillLabFilesList(session.LabType);
   });
 }
 
@@ -412,6 +426,7 @@ void LabScreen::Impl::LVEventsClick() {
 void LabScreen::Impl::DeleteEvent(int index) {
   if (!NeedDatabase()) return;
   bool deleted = false;
+  std::optional<store::LabEvent> removed;
   Guarded([&] {
     int id = 0;
     {
@@ -421,6 +436,7 @@ void LabScreen::Impl::DeleteEvent(int index) {
       id = static_cast<int>(FDQry->AsInteger(sc::kID));
     }
     session.vIDEvent = id;
+    removed = store::LabStore(*db).event(id);
     // The deletion and the renumbering land together or not at all.
     auto txn = db->beginTransaction();
     store::DeleteWhere(*FDQry, sc::kTabEventos, sc::kID, Dec(id));
@@ -435,6 +451,11 @@ void LabScreen::Impl::DeleteEvent(int index) {
   session.EvtItemIndex = -1;
   LVEvents->clearSelection();
   if (QWidget* p = PanelOf(session.LabType)) p->setEnabled(false);
+  if (!removed) return;
+  eventUndo->offer(QStringLiteral("Evento excluído"), [this, event = *removed] {
+    Guarded([&] { store::LabStore(*db).restoreEvent(event); });
+    FillEventsList();
+  });
 }
 
 void LabScreen::Impl::RenumberEvents() {

@@ -19,6 +19,7 @@
 #include "labs/LabScreen.h"
 #include "labs/LabWidgets.h"
 #include "labs/PlayProgress.h"
+#include "labs/UndoBanner.h"
 #include "labs/ProgCarRun.h"
 #include "labs/ULabs.h"
 #include "link/KitSession.h"
@@ -169,6 +170,10 @@ struct LabScreen::Impl {
   QLabel* LbLabDuration = nullptr;
   QPushButton* BtLabStop = nullptr;  // ends a programmed-car run
   PlayProgress* progress = nullptr;
+  // "Evento excluído — Desfazer", "Arquivo excluído — Desfazer"; a few seconds, scaled in tests.
+  UndoBanner* eventUndo = nullptr;
+  UndoBanner* fileUndo = nullptr;
+  QPushButton* BtLabFileDelete = nullptr;
   int playRow = -1;  // the row whose "Play" started a single step
 };
 
