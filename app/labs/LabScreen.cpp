@@ -245,6 +245,7 @@ void LabScreen::Impl::OpenLabActivity(int labType) {
   auto player = std::make_unique<TLabs>(
       session.UiSender(), [this](uint32_t& t) { SendAllLabEvents(t); },
       [this](bool s) { UpdateBtLabPlay(s); }, [this](bool s) { UpdateBtLabPlayLoop(s); });
+  progress->stopped();  // it follows the player that goes now
   session.Labs = player.get();
   Labs = std::move(player);
   if (labType == link::KBRIO_LABPROG && hooks.NewCarForLab) hooks.NewCarForLab();

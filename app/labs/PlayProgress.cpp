@@ -63,6 +63,11 @@ void PlayProgress::tick() {
     return std::chrono::duration_cast<ms>(Clock::now() - t);
   };
   if (player_) {
+    // Stopped and its stop frame sent (also when the lab was left): nothing plays any more.
+    if (player_->LabMode == MLAB_MODE_STOP && player_->lastLabMode == MLAB_MODE_STOP) {
+      stopped();
+      return;
+    }
     // Until the start frame has left, the pass has not begun.
     if (player_->LabMode == MLAB_MODE_STOP || player_->lastLabMode == MLAB_MODE_STOP) {
       show(std::nullopt, lab_.total());

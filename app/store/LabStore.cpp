@@ -184,8 +184,17 @@ LabFile LabStore::addFileWithEvents(int kind, const QString& name,
     BindText(st, 2, name);
     st.exec();
     const LabFile file{db.getLastInsertRowid(), kind, name};
+    // One statement for every row: a thousand events would otherwise be a thousand compilations.
+    SQLite::Statement insert(db, std::string("INSERT INTO TabEventos (") + kEventColumns +
+                                     ") VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     int order = 0;
-    for (const LabEvent& e : events) InsertEvent(db, 0, file.id, ++order, e);
+    for (const LabEvent& e : events) {
+      insert.bind(1, file.id);
+      insert.bind(2, ++order);
+      BindValues(insert, 3, e);
+      insert.exec();
+      insert.reset();
+    }
     return file;
   });
 }

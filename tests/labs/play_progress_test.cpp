@@ -71,6 +71,25 @@ TEST(PlayProgress, BuzzerPlayHighlightsTheRowAndCountsDown) {
   EXPECT_EQ(r.Label("LbLabDuration"), QStringLiteral("Duração: 1,2 s"));
 }
 
+// Leaving the lab mid-play: the stop goes out and the page no longer shows a play.
+TEST(PlayProgress, LeavingALoopEndsTheRunningState) {
+  LabRig r;
+  const int f = r.AddFile(KBRIO_LABBUZZER, "Toque");
+  r.AddEvent(f, 1, {{"BuzTime", 400}});
+  r.Open(KBRIO_LABBUZZER);
+  r.LinkUp();
+  QTest::mouseClick(r.W("RctLabPlayLoop"), Qt::LeftButton);
+  QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return PlayingRow(r) == 0; }, 2000));
+  r.screen->ExitLabs();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return PlayingRow(r) == -1; }, 2000));
+  EXPECT_EQ(r.Label("LbLabDuration"), QStringLiteral("Duração: 0,4 s"));
+  // A new activity replaces the player the page followed.
+  r.screen->OpenLabActivity(KBRIO_LABBUZZER);
+  QTest::qWait(250);
+  EXPECT_EQ(PlayingRow(r), -1);
+}
+
 TEST(PlayProgress, CarRunLightsEachStepAndStopEndsIt) {
   LabRig r;  // scaled: 86 ms units, 10 ms frame pauses
   const int f = r.AddFile(KBRIO_LABPROG, "Passeio");
