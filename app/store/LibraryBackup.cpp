@@ -30,9 +30,19 @@ void CopyPages(SQLite::Database& to, SQLite::Database& from) {
 }  // namespace
 
 LibraryBackup::LibraryBackup(TDMdatabase& database)
-    : connection_(database.SharedConnection()), dataDir_(database.WorkDirData()) {}
+    : connection_(database.SharedConnection()),
+      dataDir_(database.WorkDirData()),
+      livePath_(database.DMdatabasePath()) {}
+
+// The open library itself: renaming a copy over it would cut the connection off its file.
+bool LibraryBackup::isLiveFile(const std::filesystem::path& file) const {
+  std::error_code ec;
+  return std::filesystem::equivalent(file, livePath_, ec) && !ec;
+}
 
 void LibraryBackup::backupTo(const std::filesystem::path& target) {
+  if (isLiveFile(target))
+    throw TStoreError("A cópia não pode substituir o próprio banco de dados em uso.");
   std::filesystem::path temp = target;
   temp += ".parcial";
   std::error_code ignored;
@@ -82,6 +92,8 @@ void LibraryBackup::check(const std::filesystem::path& file) {
 }
 
 std::filesystem::path LibraryBackup::restoreFrom(const std::filesystem::path& source) {
+  if (isLiveFile(source))
+    throw TStoreError("\"" + Name(source) + "\" é o banco de dados em uso, não uma cópia.");
   check(source);
   const std::string stamp =
       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();

@@ -24,8 +24,11 @@ class LibraryBackup {
   static void check(const std::filesystem::path& file);
 
  private:
+  bool isLiveFile(const std::filesystem::path& file) const;
+
   std::shared_ptr<TConnection> connection_;
   std::filesystem::path dataDir_;
+  std::filesystem::path livePath_;
 };
 
 }  // namespace kubrio::store

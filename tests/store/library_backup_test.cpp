@@ -130,10 +130,18 @@ TEST(LibraryBackup, FilesThatAreNoLibraryAreRefusedAndNothingChanges) {
   EXPECT_EQ(labs.eventsOfFile(labs.filesOfKind(5).front().id).size(), 10u);
 }
 
-TEST(LibraryBackup, UnwritableTargetLeavesNoPartialFile) {
+TEST(LibraryBackup, UnwritableTargetOrTheOpenFileItselfAreRefused) {
   QTemporaryDir dir;
   TDMdatabase db(test::PathOf(dir));
+  LabStore labs(db);
+  labs.addFile(5, QStringLiteral("Aula"));
   EXPECT_THROW(LibraryBackup(db).backupTo(test::PathOf(dir) / "nao" / "existe.s3db"), TStoreError);
+  EXPECT_FALSE(std::filesystem::exists(test::PathOf(dir) / "nao"));
+  const QByteArray before = Hash(db.DMdatabasePath());
+  EXPECT_THROW(LibraryBackup(db).backupTo(db.DMdatabasePath()), TStoreError);
+  EXPECT_THROW(LibraryBackup(db).restoreFrom(db.DMdatabasePath()), TStoreError);
+  EXPECT_EQ(Hash(db.DMdatabasePath()), before);
+  EXPECT_EQ(labs.filesOfKind(5).size(), 1u);
 }
 
 }  // namespace
