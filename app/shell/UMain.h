@@ -30,6 +30,9 @@ class TKubConnectivity;
 namespace kubrio::car {
 class CarScreen;
 }
+namespace kubrio::widgets {
+class LinkIndicator;
+}
 namespace kubrio::labs {
 class LabScreen;
 }
@@ -42,6 +45,8 @@ class TFDQuery;
 }  // namespace kubrio::store
 
 namespace kubrio::shell {
+
+class MenuPosition;
 
 // The kit menu items, in list order.
 enum enListBoxMenu : int {
@@ -197,6 +202,7 @@ class TFMain : public QMainWindow {
   QToolButton* BtSettings = nullptr;
   QFrame* ToolBarCmd = nullptr;
   QLabel* LabelStatus = nullptr;
+  widgets::LinkIndicator* linkIndicator_ = nullptr;  // the link on every page but the menu
   QFrame* PanelVertical = nullptr;
   QLabel* LabelVertical = nullptr;
   QToolButton* BtBack2 = nullptr;
@@ -209,6 +215,7 @@ class TFMain : public QMainWindow {
   QWidget* TabLabFiles = nullptr;
   QWidget* TabLabEvents = nullptr;
   QListWidget* LVMenu = nullptr;
+  std::unique_ptr<MenuPosition> menuPosition_;
   QWidget* LayoutMessage = nullptr;
   QPointer<QDialog> frmFirmware_;
   std::unique_ptr<firmware::TFrmREST> FrmREST;
