@@ -11,6 +11,7 @@
 #include "link/Connectivity.h"
 #include "link/KitEndpoint.h"
 #include "link/Timing.h"
+#include "widgets/LinkIndicator.h"
 
 class QFrame;
 class QLabel;
@@ -29,9 +30,6 @@ class TKubConnectivity;
 
 namespace kubrio::car {
 class CarScreen;
-}
-namespace kubrio::widgets {
-class LinkIndicator;
 }
 namespace kubrio::labs {
 class LabScreen;
@@ -63,8 +61,9 @@ enum enListBoxMenu : int {
 };
 
 inline const QString kNoKitLinkText = QStringLiteral("Conecte-se em seu Kubrio primeiro!");
-inline const QString kConnectedText = QStringLiteral("Conectado");
-inline const QString kDisconnectedText = QStringLiteral("Desconectado");
+// One spelling for the menu's bar and the pages' indicator.
+inline const QString& kConnectedText = widgets::LinkIndicator::kConnectedText;
+inline const QString& kDisconnectedText = widgets::LinkIndicator::kDisconnectedText;
 
 // What the main screen is built with. Tests give a loopback kit, scaled timing, no slide and a
 // network backend of their own.

@@ -8,14 +8,14 @@
 namespace kubrio::widgets {
 
 namespace {
-const QString kConnected = QStringLiteral("Conectado");
-const QString kDisconnected = QStringLiteral("Desconectado");
 // The screens' own red and green; the text beside the dot carries the meaning on its own.
 const QString kDotStyle = QStringLiteral("background-color: %1; border-radius: 7px;");
 const QString kUpColour = QStringLiteral("#79F542");
 const QString kDownColour = QStringLiteral("#F10808");
 }  // namespace
 
+const QString LinkIndicator::kConnectedText = QStringLiteral("Conectado");
+const QString LinkIndicator::kDisconnectedText = QStringLiteral("Desconectado");
 const QString LinkIndicator::kDropMessage =
     QStringLiteral("Conexão perdida: o kit não recebe mais comandos.");
 
@@ -64,7 +64,7 @@ void LinkIndicator::SetConnected(bool up) {
 }
 
 void LinkIndicator::ShowState() {
-  const QString text = up_ ? kConnected : kDisconnected;
+  const QString text = up_ ? kConnectedText : kDisconnectedText;
   state_->setText(text);
   dot_->setStyleSheet(kDotStyle.arg(up_ ? kUpColour : kDownColour));
   setAccessibleName(text);  // raises NameChanged when it differs

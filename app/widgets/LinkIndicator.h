@@ -22,6 +22,8 @@ class LinkIndicator : public QFrame {
   QString StateText() const;
   QString MessageText() const;
 
+  static const QString kConnectedText;
+  static const QString kDisconnectedText;
   static const QString kDropMessage;
 
  protected:
