@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "link/QuitOnSignals.h"
+#include "shell/ClassroomStyle.h"
 #include "shell/CommandLine.h"
 #include "shell/KitSimulator.h"
 #include "shell/UMain.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(application);
   QApplication::setDesktopFileName(QStringLiteral("br.com.kubrio.Kubrio"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Kubrio.svg")));
+  shell::ClassroomStyle::Apply(app);
 
   std::unique_ptr<shell::KitSimulator> simulator;
   if (options.simulate) {

@@ -55,6 +55,22 @@ QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent) {
   return l;
 }
 
+// A slider's number, kept equal to what it holds.
+QLabel* ValueLabel(QSlider* slider, const QString& name, QWidget* parent) {
+  auto* value = MakeLabel(name, QString::number(slider->value()), parent);
+  QObject::connect(slider, &QSlider::valueChanged, value,
+                   [value](int v) { value->setText(QString::number(v)); });
+  return value;
+}
+
+// A title at the left and the slider's number at the right.
+QHBoxLayout* TitleRow(QLabel* title, QLabel* value) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(title, 1);
+  row->addWidget(value);
+  return row;
+}
+
 }  // namespace
 
 struct CarScreen::Impl {
@@ -77,6 +93,7 @@ struct CarScreen::Impl {
   TPadButton *BtFreEsq, *BtFrente, *BtFreDir, *BtTrasEsq, *BtTras, *BtTrasDir;
   QWidget* GPLAcel = nullptr;
   std::array<TMotionShape*, 5> motionParts{};
+  std::array<TPadButton*, 6> padKeys{};  // by number key, "1" first
   QSlider *TrackBarCurve, *TrackBarSpeed;
   QSlider *TrackBarSD, *TrackBarAF;
   QSlider* TrackBarVel;
@@ -102,6 +119,7 @@ struct CarScreen::Impl {
   void CarModeChanged(TCarTaskMode mode);
   void CarDriveManual(bool mirror);
   void InputChanged();
+  void ShowKeyOnPad();
   uint8_t ReadPadCommand() const;
   void Enter(int tipo);
   void LoadSense(int kind);
@@ -187,6 +205,8 @@ void CarScreen::Impl::BuildPad() {
     b->setAccessibleDescription(QStringLiteral("Tecla %1").arg(QLatin1Char(key)));
     b->setToolTip(b->accessibleName() + QStringLiteral(" (") + b->accessibleDescription() +
                   QLatin1Char(')'));
+    b->SetKeyHint(QString(QLatin1Char(key)));
+    padKeys[key - '1'] = b;
     grid->addWidget(b, r, c);
     grid->setAlignment(b, Qt::Alignment());
     return b;
@@ -240,13 +260,7 @@ void CarScreen::Impl::BuildPad() {
   lbSpeed->setBuddy(TrackBarSpeed);
   // Each slider's number at the right of its label: what the next drive packet carries.
   auto titled = [&](QLabel* title, QSlider* slider, const QString& name) {
-    auto* value = MakeLabel(name, QString::number(slider->value()), rect);
-    QObject::connect(slider, &QSlider::valueChanged, value,
-                     [value](int v) { value->setText(QString::number(v)); });
-    auto* row = new QHBoxLayout;
-    row->addWidget(title, 1);
-    row->addWidget(value);
-    speed->addLayout(row);
+    speed->addLayout(TitleRow(title, ValueLabel(slider, name, rect)));
     speed->addWidget(slider);
   };
   titled(lbCurve, TrackBarCurve, QStringLiteral("LbCurveVal"));
@@ -271,9 +285,9 @@ void CarScreen::Impl::BuildExplorer() {
   auto* lbClaw = MakeLabel(QStringLiteral("LabelAF"), QStringLiteral("Controle da Garra"), exp);
   TrackBarAF = MakeSlider(QStringLiteral("TrackBarAF"), lbClaw->text(), 85, 140, 90, exp);
   lbClaw->setBuddy(TrackBarAF);
-  arm->addWidget(lbArm);
+  arm->addLayout(TitleRow(lbArm, ValueLabel(TrackBarSD, QStringLiteral("LbArmVal"), exp)));
   arm->addWidget(TrackBarSD);
-  claw->addWidget(lbClaw);
+  claw->addLayout(TitleRow(lbClaw, ValueLabel(TrackBarAF, QStringLiteral("LbClawVal"), exp)));
   claw->addWidget(TrackBarAF);
   grid->addWidget(cellArm, 0, 0);
   grid->addWidget(cellClaw, 1, 0);
@@ -395,6 +409,12 @@ void CarScreen::Impl::CarDriveManual(bool) {
 
 // A press or release is applied at once instead of at the next manual tick, so the packet
 // that the loop sends next already carries it: the pacing alone bounds the delay.
+// The button the held number key drives looks pressed, whether or not the car moves.
+void CarScreen::Impl::ShowKeyOnPad() {
+  for (size_t i = 0; i < padKeys.size(); ++i)
+    padKeys[i]->SetKeyHeld(session.KeyCarMove != 0 && session.KeyCarMove == kKeyMoves[i]);
+}
+
 void CarScreen::Impl::InputChanged() {
   if (!session.ThESPCtlRun || !car || car->FMode != MCAR_MODE_MANUAL) return;
   if (!KitSession::IsCarGroup(session.moduloAtivo) || session.moduloAtivo == link::KBRIO_LABMOTOR)
@@ -651,17 +671,20 @@ bool CarScreen::FormKeyDown(QKeyEvent* event) {
   const QChar c = text.at(0);
   const bool drive = c >= QLatin1Char('1') && c <= QLatin1Char('6');
   d->session.KeyCarMove = drive ? kKeyMoves[c.unicode() - '1'] : 0;
+  d->ShowKeyOnPad();
   d->InputChanged();
   return drive;
 }
 
 void CarScreen::KeyReleased() {
   d->session.KeyCarMove = 0;
+  d->ShowKeyOnPad();
   d->InputChanged();
 }
 
 void CarScreen::ReleaseAllInputs() {
   d->session.KeyCarMove = 0;
+  d->ShowKeyOnPad();
   for (TPadButton* b : {d->BtFreEsq, d->BtFrente, d->BtFreDir, d->BtTrasEsq, d->BtTras,
                         d->BtTrasDir})
     b->setDown(false);

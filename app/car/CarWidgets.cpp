@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "widgets/Switch.h"
@@ -20,21 +21,42 @@ TPadButton::TPadButton(const QString& text, const QString& name, QWidget* parent
 QSize TPadButton::sizeHint() const { return {80, 60}; }
 QSize TPadButton::minimumSizeHint() const { return {40, 30}; }
 
+void TPadButton::SetKeyHint(const QString& key) {
+  FKeyHint = key;
+  update();
+}
+
+void TPadButton::SetKeyHeld(bool held) {
+  if (held == FKeyHeld) return;
+  FKeyHeld = held;
+  update();
+}
+
+// White text on each of these stays above 4.5:1, the disabled grey included.
+QColor TPadButton::FillColour() const {
+  if (!isEnabled()) return QColor(0xFF6E6E6E);
+  return ShownPressed() ? QColor(0xFF2E7D32) : QColor(0xFF455A64);
+}
+
 void TPadButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-  QColor fill = isDown() ? QColor(0xFF2E7D32) : QColor(0xFF455A64);
-  if (!isEnabled()) fill = QColor(0xFF9E9E9E);
   p.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight), 2) : Qt::NoPen);
-  p.setBrush(fill);
+  p.setBrush(FillColour());
   p.drawRoundedRect(r, 8, 8);
   p.setPen(Qt::white);
   QFont f = font();
   f.setBold(true);
-  f.setPointSizeF(f.pointSizeF() * 1.4);
+  const qreal base = f.pointSizeF();
+  f.setPointSizeF(base * 1.4);
   p.setFont(f);
   p.drawText(r, Qt::AlignCenter, text());
+  if (!FKeyHint.isEmpty()) {
+    f.setPointSizeF(base);
+    p.setFont(f);
+    p.drawText(r.adjusted(8, 5, -8, -5), Qt::AlignLeft | Qt::AlignTop, FKeyHint);
+  }
 }
 
 TMotionShape::TMotionShape(Kind kind, const QString& name, QWidget* parent)
@@ -90,6 +112,19 @@ TSwitchRow::TSwitchRow(const QString& rowName, const QString& switchName,
   row->setSpacing(5);
   row->addWidget(FSwitch, 0, Qt::AlignVCenter);
   row->addWidget(FLabel, 1);
+  FLabel->installEventFilter(this);
+}
+
+bool TSwitchRow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FLabel && event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton && FLabel->rect().contains(mouse->position().toPoint()) &&
+        FSwitch->isEnabled()) {
+      FSwitch->click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TSwitchRow::SetText(const QString& text) {

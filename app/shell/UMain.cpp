@@ -29,7 +29,10 @@
 #include "link/UKubConnectivity.h"
 #include "shell/AppVersion.h"
 #include "shell/FirmwareWindow.h"
+#include "shell/MenuPosition.h"
+#include "shell/VerticalLabel.h"
 #include "store/UFormDatabase.h"
+#include "widgets/LinkIndicator.h"
 #include "widgets/MessageBox.h"
 
 // The icons live in this library's resources; a static library must register them itself.
@@ -244,6 +247,9 @@ void TFMain::BuildForm() {
   LabelStatus->setAlignment(Qt::AlignCenter);
   status->addWidget(LabelStatus);
   column->addWidget(ToolBarCmd);
+  linkIndicator_ = new widgets::LinkIndicator;
+  column->addWidget(linkIndicator_);
+  linkIndicator_->StandInFor(ToolBarCmd);
 
   auto area = [&](const char* name) {
     auto* w = Named(new QWidget, name);
@@ -271,6 +277,7 @@ void TFMain::BuildForm() {
   connect(LVMenu, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { LVMenuItemClickEx(LVMenu->row(item)); });
   TabMenu = Page(TabMain, "TabMenu", LVMenu);
+  menuPosition_ = std::make_unique<MenuPosition>(LVMenu);
   TabMenuSwitch = Page(TabMain, "TabMenuSwitch", nullptr);
   TabLabFiles = Page(TabMain, "TabLabFiles", nullptr);
   TabLabEvents = Page(TabMain, "TabLabEvents", nullptr);
@@ -287,10 +294,7 @@ void TFMain::BuildForm() {
   BtBack2->setIcon(QIcon(QStringLiteral(":/icons/Back.svg")));
   BtBack2->setAccessibleName(QStringLiteral("Voltar"));
   BtBack2->setToolTip(QStringLiteral("Voltar"));
-  LabelVertical =
-      Named(new QLabel(QString(kWebAddress).replace(QLatin1Char('.'), QLatin1String(".\n"))),
-            "LabelVertical");
-  LabelVertical->setAlignment(Qt::AlignCenter);
+  LabelVertical = Named(new VerticalLabel(kWebAddress), "LabelVertical");
   side->addWidget(BtBack2);
   side->addWidget(LabelVertical, 1);
   PanelVertical->hide();
@@ -412,6 +416,7 @@ void TFMain::BuildMenu() {
 }
 
 void TFMain::LVMenuItemClickEx(int index) {
+  menuPosition_->Keep();
   // The activity opens whatever the answer.
   RefreshKitLink();
   car_->PrepareForEntry();
@@ -469,6 +474,7 @@ void TFMain::TabMainChange(int index) {
   if (page == TabMenu) {
     BtBack->hide();
     session_->moduloAtivo = link::KBRIO_RESERVED;
+    menuPosition_->Restore();
   } else {
     BtBack->show();
     if (page == TabMenuSwitch) car_->ActivityPageShown();
@@ -561,6 +567,7 @@ void TFMain::IFaceEnable(bool enable) {
 void TFMain::ApplyEspState(bool enable) {
   session_->EspState = enable ? link::ESP_IS_CONNECTED : link::ESP_IS_NOT_CONNECTED;
   LabelStatus->setText(enable ? kConnectedText : kDisconnectedText);
+  linkIndicator_->SetConnected(enable);
 }
 
 void TFMain::RefreshKitLink() { IFaceEnable(connectivity_->IsKubrioConnection()); }

@@ -11,6 +11,7 @@
 #include "link/Connectivity.h"
 #include "link/KitEndpoint.h"
 #include "link/Timing.h"
+#include "widgets/LinkIndicator.h"
 
 class QFrame;
 class QLabel;
@@ -43,6 +44,8 @@ class TFDQuery;
 
 namespace kubrio::shell {
 
+class MenuPosition;
+
 // The kit menu items, in list order.
 enum enListBoxMenu : int {
   EXPLORADOR = 0,
@@ -58,8 +61,9 @@ enum enListBoxMenu : int {
 };
 
 inline const QString kNoKitLinkText = QStringLiteral("Conecte-se em seu Kubrio primeiro!");
-inline const QString kConnectedText = QStringLiteral("Conectado");
-inline const QString kDisconnectedText = QStringLiteral("Desconectado");
+// One spelling for the menu's bar and the pages' indicator.
+inline const QString& kConnectedText = widgets::LinkIndicator::kConnectedText;
+inline const QString& kDisconnectedText = widgets::LinkIndicator::kDisconnectedText;
 
 // What the main screen is built with. Tests give a loopback kit, scaled timing, no slide and a
 // network backend of their own.
@@ -197,6 +201,7 @@ class TFMain : public QMainWindow {
   QToolButton* BtSettings = nullptr;
   QFrame* ToolBarCmd = nullptr;
   QLabel* LabelStatus = nullptr;
+  widgets::LinkIndicator* linkIndicator_ = nullptr;  // the link on every page but the menu
   QFrame* PanelVertical = nullptr;
   QLabel* LabelVertical = nullptr;
   QToolButton* BtBack2 = nullptr;
@@ -209,6 +214,7 @@ class TFMain : public QMainWindow {
   QWidget* TabLabFiles = nullptr;
   QWidget* TabLabEvents = nullptr;
   QListWidget* LVMenu = nullptr;
+  std::unique_ptr<MenuPosition> menuPosition_;
   QWidget* LayoutMessage = nullptr;
   QPointer<QDialog> frmFirmware_;
   std::unique_ptr<firmware::TFrmREST> FrmREST;

@@ -1,0 +1,98 @@
+#include "widgets/LinkIndicator.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kubrio::widgets {
+
+namespace {
+// The screens' own red and green; the text beside the dot carries the meaning on its own.
+const QString kDotStyle = QStringLiteral("background-color: %1; border-radius: 7px;");
+const QString kUpColour = QStringLiteral("#79F542");
+const QString kDownColour = QStringLiteral("#F10808");
+}  // namespace
+
+const QString LinkIndicator::kConnectedText = QStringLiteral("Conectado");
+const QString LinkIndicator::kDisconnectedText = QStringLiteral("Desconectado");
+const QString LinkIndicator::kDropMessage =
+    QStringLiteral("Conexão perdida: o kit não recebe mais comandos.");
+
+LinkIndicator::LinkIndicator(QWidget* parent)
+    : QFrame(parent), dot_(new QWidget(this)), state_(new QLabel(this)), message_(new QLabel(this)) {
+  setObjectName(QStringLiteral("LinkIndicator"));
+  setFrameShape(QFrame::StyledPanel);
+  dot_->setObjectName(QStringLiteral("LinkDot"));
+  dot_->setFixedSize(14, 14);
+  state_->setObjectName(QStringLiteral("LbLinkState"));
+  QFont bold = state_->font();
+  bold.setBold(true);
+  state_->setFont(bold);
+  message_->setObjectName(QStringLiteral("LbLinkMessage"));
+  message_->setWordWrap(true);
+  message_->hide();
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(6, 3, 6, 3);
+  column->setSpacing(2);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(6);
+  row->addWidget(dot_, 0, Qt::AlignVCenter);
+  row->addWidget(state_, 1);
+  column->addLayout(row);
+  column->addWidget(message_);
+  ShowState();
+}
+
+QString LinkIndicator::StateText() const { return state_->text(); }
+QString LinkIndicator::MessageText() const {
+  return message_->isHidden() ? QString() : message_->text();
+}
+
+void LinkIndicator::SetConnected(bool up) {
+  if (up == up_) return;
+  up_ = up;
+  // Said on the page only when it drops under the user's eyes; stale once the link is back.
+  const bool dropHere = !up && isVisible();
+  message_->setText(dropHere ? kDropMessage : QString());
+  message_->setVisible(dropHere);
+  ShowState();
+  if (dropHere) {
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+  }
+}
+
+void LinkIndicator::ShowState() {
+  const QString text = up_ ? kConnectedText : kDisconnectedText;
+  state_->setText(text);
+  dot_->setStyleSheet(kDotStyle.arg(up_ ? kUpColour : kDownColour));
+  setAccessibleName(text);  // raises NameChanged when it differs
+  setAccessibleDescription(message_->text());
+  setToolTip(message_->text());  // a reader falls back on it for the description
+}
+
+void LinkIndicator::StandInFor(QWidget* bar) {
+  bar_ = bar;
+  bar->installEventFilter(this);
+  setVisible(bar->isHidden());
+}
+
+bool LinkIndicator::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == bar_ && bar_) {
+    if (event->type() == QEvent::ShowToParent) hide();
+    if (event->type() == QEvent::HideToParent) show();
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+void LinkIndicator::hideEvent(QHideEvent* event) {
+  QFrame::hideEvent(event);
+  // The next page shows the link as it is, not a drop it did not see.
+  message_->clear();
+  message_->hide();
+  setAccessibleDescription(QString());
+  setToolTip(QString());
+}
+
+}  // namespace kubrio::widgets

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+
+namespace kubrio::widgets {
+
+// The kit link as a page shows it: a coloured dot and "Conectado" / "Desconectado", plus a
+// message line when the link drops while the page is on screen. Screen readers hear the change:
+// the accessible name follows the text and a drop raises an alert.
+class LinkIndicator : public QFrame {
+  Q_OBJECT
+ public:
+  explicit LinkIndicator(QWidget* parent = nullptr);
+
+  void SetConnected(bool up);
+  // Shown exactly while `bar`, a status bar that says the same, is hidden.
+  void StandInFor(QWidget* bar);
+  bool Connected() const { return up_; }
+  QString StateText() const;
+  QString MessageText() const;
+
+  static const QString kConnectedText;
+  static const QString kDisconnectedText;
+  static const QString kDropMessage;
+
+ protected:
+  void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowState();
+
+  bool up_ = false;
+  QWidget* bar_ = nullptr;
+  QWidget* dot_;
+  QLabel* state_;
+  QLabel* message_;
+};
+
+}  // namespace kubrio::widgets

@@ -1,0 +1,102 @@
+// The classroom look: disabled texts read at 4.5:1 or better against their background, measured
+// on real widgets painted with the style sheet and the palette in use, light and dark.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "car/CarWidgets.h"
+#include "shell/ClassroomStyle.h"
+
+namespace kubrio::test {
+namespace {
+
+using shell::ClassroomStyle;
+
+TEST(ClassroomStyleTest, ContrastOfKnownPairs) {
+  EXPECT_NEAR(ClassroomStyle::Contrast(Qt::black, Qt::white), 21.0, 1e-6);
+  EXPECT_NEAR(ClassroomStyle::Contrast(Qt::white, Qt::white), 1.0, 1e-6);
+  EXPECT_NEAR(ClassroomStyle::Contrast(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
+}
+
+// Inside the area where the text is: the background is the colour most pixels have, the text
+// the pixel farthest from it.
+double PaintedContrast(QWidget& w, const QRect& area) {
+  const QImage image = w.grab().toImage();
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+  QRgb background = 0;
+  int most = 0;
+  for (const auto& [rgb, n] : counts)
+    if (n > most) most = n, background = rgb;
+  double best = 1;
+  for (const auto& [rgb, n] : counts)
+    best = std::max(best, ClassroomStyle::Contrast(QColor(rgb), QColor(background)));
+  return best;
+}
+
+struct WidgetCase {
+  const char* name;
+  std::function<QWidget*()> make;
+  // Where the text is, away from borders and indicators.
+  std::function<QRect(QWidget*)> area = [](QWidget* w) { return w->rect().adjusted(8, 8, -8, -8); };
+};
+
+TEST(ClassroomStyleTest, DisabledTextsReadInLightAndDark) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  ClassroomStyle::Apply(*app);
+  ASSERT_FALSE(ClassroomStyle::StyleSheet().isEmpty());
+  const QPalette light = QApplication::style()->standardPalette();
+  ASSERT_FALSE(ClassroomStyle::IsDark(light));
+  ASSERT_TRUE(ClassroomStyle::IsDark(ClassroomStyle::Dark()));
+  // The faded texts as the palettes bring them are the fault this mends.
+  EXPECT_LT(ClassroomStyle::Contrast(light.color(QPalette::Disabled, QPalette::ButtonText),
+                                     light.color(QPalette::Disabled, QPalette::Button)),
+            ClassroomStyle::kMinContrast);
+
+  const WidgetCase widgets[] = {
+      {"label", [] { return new QLabel(QStringLiteral("Desativado")); }},
+      {"button", [] { return new QPushButton(QStringLiteral("PLAY")); }},
+      {"check box", [] { return new QCheckBox(QStringLiteral("LOOP ON")); },
+       [](QWidget* w) {
+         QStyleOptionButton option;
+         option.initFrom(w);
+         return w->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, w);
+       }},
+      {"pad button",
+       [] { return new car::TPadButton(QStringLiteral("F"), QStringLiteral("BtFrente")); }},
+  };
+  for (const auto& [scheme, palette] :
+       {std::pair{"light", light}, std::pair{"dark", ClassroomStyle::Dark()}}) {
+    const QPalette readable = ClassroomStyle::Readable(palette);
+    QApplication::setPalette(readable);
+    for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+      // Still told apart from an enabled text.
+      EXPECT_NE(readable.color(QPalette::Disabled, text), readable.color(QPalette::Active, text))
+          << scheme;
+    }
+    for (const WidgetCase& c : widgets) {
+      std::unique_ptr<QWidget> w(c.make());
+      QFont big = w->font();
+      big.setPointSize(24);  // glyphs with solid cores, not only antialiased edges
+      big.setBold(true);
+      w->setFont(big);
+      w->setEnabled(false);
+      w->resize(w->sizeHint().expandedTo(QSize(160, 80)));
+      w->show();
+      EXPECT_GE(PaintedContrast(*w, c.area(w.get()) & w->rect()), ClassroomStyle::kMinContrast) << scheme << ", " << c.name;
+    }
+  }
+  QApplication::setPalette(light);
+}
+
+}  // namespace
+}  // namespace kubrio::test
