@@ -10,9 +10,9 @@
 #include "shell/ClassroomStyle.h"
 #include "shell/CommandLine.h"
 #include "shell/KitSimulator.h"
-#include "shell/UMain.h"
+#include "shell/MainWindow.h"
 #include "store/DataFolder.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 
 int main(int argc, char* argv[]) {
   using namespace kubrio;
@@ -23,13 +23,13 @@ int main(int argc, char* argv[]) {
 
   // Before QApplication: --help, --version and a bad folder are answered without a display.
   QSettings settings(QSettings::IniFormat, QSettings::UserScope, organization, application);
-  const shell::ShellOptions options = shell::ParseCommandLine(args, settings);
+  const shell::ShellOptions options = shell::parseCommandLine(args, settings);
   if (!options.exitText.isEmpty()) {
     std::fputs(options.exitText.toLocal8Bit().constData(), options.exitWithError ? stderr : stdout);
     return options.exitWithError ? 2 : 0;
   }
   QStringList problems = options.problems;
-  const std::string folderProblem = store::PrepareDataFolder(
+  const std::string folderProblem = store::prepareDataFolder(
       options.dataDir.toStdString(), options.dataDirOrigin == shell::DataDirOrigin::UserData);
   if (!folderProblem.empty()) {
     if (options.dataDirOrigin == shell::DataDirOrigin::CommandLine) {
@@ -49,33 +49,33 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(application);
   QApplication::setDesktopFileName(QStringLiteral("br.com.kubrio.Kubrio"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Kubrio.svg")));
-  shell::ClassroomStyle::Apply(app);
+  shell::ClassroomStyle::apply(app);
 
   std::unique_ptr<shell::KitSimulator> simulator;
   if (options.simulate) {
     simulator = std::make_unique<shell::KitSimulator>();
-    const QString problem = simulator->Start(
+    const QString problem = simulator->start(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kitsim")),
         options.kit);
     if (!problem.isEmpty()) problems << problem;
   }
 
-  shell::TFMainOptions mainOptions;
+  shell::MainWindowOptions mainOptions;
   mainOptions.kit = options.kit;
   mainOptions.fixedSsid = options.fixedSsid;
   // A fixed network never raises a change event: read it once the window is up.
   mainOptions.refreshLinkAfterShow = !options.fixedSsid.isEmpty();
   // The data module comes after the main screen but must outlive it: the firmware window and
   // the lab pages still reach it while the screen is torn down.
-  std::unique_ptr<store::TDMdatabase> DMdatabase;
-  shell::TFMain FMain(std::move(mainOptions));
-  DMdatabase = std::make_unique<store::TDMdatabase>(options.dataDir.toStdString());
-  FMain.AttachDataModule(DMdatabase.get());
-  FMain.show();
+  std::unique_ptr<store::DataModule> DMdatabase;
+  shell::MainWindow main_(std::move(mainOptions));
+  DMdatabase = std::make_unique<store::DataModule>(options.dataDir.toStdString());
+  main_.attachDataModule(DMdatabase.get());
+  main_.show();
   for (const QString& problem : problems)
-    QTimer::singleShot(0, &FMain, [&FMain, problem] { FMain.ShowMessage(problem); });
+    QTimer::singleShot(0, &main_, [&main_, problem] { main_.showMessage(problem); });
 
   const int status = app.exec();
-  if (simulator) simulator->Stop();  // after the last frames have left on quit
+  if (simulator) simulator->stop();  // after the last frames have left on quit
   return status;
 }

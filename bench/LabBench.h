@@ -16,7 +16,7 @@ namespace kubrio::bench {
 
 // A lab file of many events written straight into the database file in one transaction, as a
 // long lab made earlier would lie there. Returns the new file's ID.
-inline std::int64_t SeedLab(const std::filesystem::path& dbFile, int tipo, int events) {
+inline std::int64_t seedLab(const std::filesystem::path& dbFile, int tipo, int events) {
   SQLite::Database c(dbFile, SQLite::OPEN_READWRITE);
   SQLite::Transaction t(c);
   c.exec("INSERT INTO TabLabFiles (Tipo, Nome) VALUES (" + std::to_string(tipo) + ", 'B')");
@@ -35,7 +35,7 @@ inline std::int64_t SeedLab(const std::filesystem::path& dbFile, int tipo, int e
   return file;
 }
 
-inline double Median(std::vector<double> v) {
+inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }

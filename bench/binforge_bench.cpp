@@ -8,7 +8,7 @@ namespace {
 
 binforge::Block Segment(std::uint32_t load_address, std::size_t size, char fill) {
   return {load_address, static_cast<std::uint32_t>(size),
-          binforge::InMemorySegment(std::string(size, fill))};
+          binforge::inMemorySegment(std::string(size, fill))};
 }
 
 void BM_BinforgeAssembleAndWrite(benchmark::State& state) {
@@ -16,7 +16,7 @@ void BM_BinforgeAssembleAndWrite(benchmark::State& state) {
   const binforge::ImageInputs in{0x40100000, Segment(0x40100000, 4 * kMiB, 'T'),
                                  Segment(0x3FFE8000, kMiB, 'D'), Segment(0x3FFE8000, kMiB, 'R')};
   for (auto _ : state) {
-    const binforge::Assembly assembly = binforge::WriteImage(
+    const binforge::Assembly assembly = binforge::writeImage(
         in, [](std::span<const char> bytes) { benchmark::DoNotOptimize(bytes.data()); });
     benchmark::DoNotOptimize(assembly.checksum);
   }

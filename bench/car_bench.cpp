@@ -30,70 +30,70 @@ struct Bench : test::KitLinkRig {
   Bench() : KitLinkRig(link::Timing{}) {
     session.command = session.last_command = 255;
     car::CarShellHooks hooks;
-    hooks.ShowActivityPage = [this] { screen->ActivityPageShown(); };
+    hooks.showActivityPage = [this] { screen->activityPageShown(); };
     hooks.MainLayoutHeight = [] { return 500; };
     screen = std::make_unique<car::CarScreen>(session, endpoint, timing, hooks);
     auto* col = new QVBoxLayout(&window);
-    for (QWidget* w : {screen->ActivityPage(), screen->PadArea(), screen->ExplorerArea()})
+    for (QWidget* w : {screen->activityPage(), screen->padArea(), screen->explorerArea()})
       col->addWidget(w);
     window.resize(480, 900);
     window.show();
-    LinkUp();
-    screen->PrepareForEntry();
-    screen->LoadCar(0);
-    test::FrameReceiver::Pump(300ms);
-    Find<QAbstractButton>("SwCarStart")->click();
-    test::FrameReceiver::Pump(1300ms);  // past the start switch's re-arms
+    linkUp();
+    screen->prepareForEntry();
+    screen->loadCar(0);
+    test::FrameReceiver::pump(300ms);
+    find<QAbstractButton>("SwCarStart")->click();
+    test::FrameReceiver::pump(1300ms);  // past the start switch's re-arms
   }
   ~Bench() {
-    loop.SetControlLoop(false);
+    loop.setControlLoop(false);
     screen.reset();
   }
   template <typename T = QWidget>
-  T* Find(const char* name) {
+  T* find(const char* name) {
     return window.findChild<T*>(QString::fromLatin1(name));
   }
 
   // The arrival of the first drive packet with movement `move` from frame `from` on.
-  bool WaitDrive(std::size_t from, int move, Clock::time_point& at) {
+  bool waitDrive(std::size_t from, int move, Clock::time_point& at) {
     const auto f =
-        test::WaitFrame(rx, from, [move](const auto& d) { return test::IsDrive(d, move); });
+        test::waitFrame(rx, from, [move](const auto& d) { return test::isDrive(d, move); });
     if (f) at = f->at;
     return f.has_value();
   }
 };
 
-void PadLatency() {
+void padLatency() {
   Bench b;
-  auto* fwd = b.Find("BtFrente");
+  auto* fwd = b.find("BtFrente");
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> phase(0, 120);
   std::vector<double> ms;
   for (int i = 0; i < 50; ++i) {
-    test::FrameReceiver::Pump(std::chrono::milliseconds(phase(rng)));
-    const std::size_t from = b.rx.Count();
+    test::FrameReceiver::pump(std::chrono::milliseconds(phase(rng)));
+    const std::size_t from = b.rx.count();
     const auto pressed = Clock::now();
     QTest::mousePress(fwd, Qt::LeftButton);
     Clock::time_point at;
-    if (!b.WaitDrive(from, 2, at)) {
+    if (!b.waitDrive(from, 2, at)) {
       std::printf("car_pad_latency_error: no drive frame\n");
       return;
     }
     ms.push_back(std::chrono::duration<double, std::milli>(at - pressed).count());
     QTest::mouseRelease(fwd, Qt::LeftButton);
-    b.WaitDrive(b.rx.Count(), 0, at);
+    b.waitDrive(b.rx.count(), 0, at);
   }
   std::sort(ms.begin(), ms.end());
   std::printf("car_pad_to_frame_median_ms: %.1f\n", ms[ms.size() / 2]);
   std::printf("car_pad_to_frame_worst_ms: %.1f\n", ms.back());
 }
 
-void UiStall() {
+void uiStall() {
   Bench b;
-  auto* claw = b.Find<QAbstractButton>("SwCarGarra");
-  auto* af = b.Find<QSlider>("TrackBarAF");
-  auto* sd = b.Find<QSlider>("TrackBarSD");
-  auto* fwd = b.Find("BtFrente");
+  auto* claw = b.find<QAbstractButton>("SwCarGarra");
+  auto* af = b.find<QSlider>("TrackBarAF");
+  auto* sd = b.find<QSlider>("TrackBarSD");
+  auto* fwd = b.find("BtFrente");
 
   // A fast probe timer: any gap beyond its interval is time the UI thread could not run.
   QElapsedTimer since;
@@ -116,18 +116,18 @@ void UiStall() {
   mover.start(20);
 
   claw->click();  // servo mode: arm and claw frames as the sliders move
-  test::FrameReceiver::Pump(2000ms);
+  test::FrameReceiver::pump(2000ms);
   claw->click();  // back to the pad: press and release forward while stop packets stream
   for (int i = 0; i < 10; ++i) {
     QTest::mousePress(fwd, Qt::LeftButton);
-    test::FrameReceiver::Pump(120ms);
+    test::FrameReceiver::pump(120ms);
     QTest::mouseRelease(fwd, Qt::LeftButton);
-    test::FrameReceiver::Pump(80ms);
+    test::FrameReceiver::pump(80ms);
   }
   probe.stop();
   mover.stop();
   std::printf("car_ui_longest_stall_ms: %.1f\n", std::max<double>(0, worstGapNs / 1e6 - 2.0));
-  std::printf("car_frames_during_stall_run: %zu\n", b.rx.Count());
+  std::printf("car_frames_during_stall_run: %zu\n", b.rx.count());
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ void UiStall() {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  PadLatency();
-  UiStall();
+  padLatency();
+  uiStall();
   return 0;
 }

@@ -14,24 +14,24 @@ using namespace kubrio;
 namespace kit = test::kit;
 
 // A drive around the floor: every movement, a servo frame, a lab event and play.
-std::vector<QByteArray> Session() {
-  std::vector<QByteArray> frames = {kit::Context(link::KBRIO_EXPLORADOR), kit::Mode(2)};
-  for (uint16_t move : {2, 5, 6, 1, 3, 4, 0}) frames.push_back(kit::Drive(move, 80, 120));
-  frames.push_back(kit::Servo(link::SERVO_SUB_CLAW, 120, 60));
+std::vector<QByteArray> session() {
+  std::vector<QByteArray> frames = {kit::context(link::KBRIO_EXPLORADOR), kit::mode(2)};
+  for (uint16_t move : {2, 5, 6, 1, 3, 4, 0}) frames.push_back(kit::drive(move, 80, 120));
+  frames.push_back(kit::servo(link::SERVO_SUB_CLAW, 120, 60));
   frames.push_back(kit::LabEvent(1, 2, 300, 1060));
-  frames.push_back(kit::LabPlay(3));
+  frames.push_back(kit::labPlay(3));
   return frames;
 }
 
 void BM_KitModelApply(benchmark::State& state) {
   std::vector<link::DecodedFrame> frames;
-  for (const QByteArray& f : Session()) frames.push_back(link::DecodeFrame(f));
+  for (const QByteArray& f : session()) frames.push_back(link::decodeFrame(f));
   kitsim::KitModel model;
   qint64 now = 0;
   std::size_t i = 0;
   for (auto _ : state) {
     now += 10;
-    benchmark::DoNotOptimize(model.Apply(frames[i], now));
+    benchmark::DoNotOptimize(model.apply(frames[i], now));
     if (++i == frames.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
@@ -39,13 +39,13 @@ void BM_KitModelApply(benchmark::State& state) {
 BENCHMARK(BM_KitModelApply);
 
 void BM_KitModelDecodeAndApply(benchmark::State& state) {
-  const std::vector<QByteArray> frames = Session();
+  const std::vector<QByteArray> frames = session();
   kitsim::KitModel model;
   qint64 now = 0;
   std::size_t i = 0;
   for (auto _ : state) {
     now += 10;
-    benchmark::DoNotOptimize(model.Apply(link::DecodeFrame(frames[i]), now));
+    benchmark::DoNotOptimize(model.apply(link::decodeFrame(frames[i]), now));
     if (++i == frames.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());

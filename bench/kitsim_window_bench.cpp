@@ -36,7 +36,7 @@ namespace kit = test::kit;
 
 namespace {
 
-double ThreadCpuMs() {
+double threadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
@@ -49,15 +49,15 @@ class PaintTimer : public QObject {
     if (event->type() != QEvent::Paint || inside_) return false;
     inside_ = true;
     const qint64 start = clock_.nsecsElapsed();
-    const double cpuStart = ThreadCpuMs();
+    const double cpuStart = threadCpuMs();
     starts_.push_back(start);
     watched->event(event);
     paints_.push_back((clock_.nsecsElapsed() - start) / 1e6);
-    cpu_.push_back(ThreadCpuMs() - cpuStart);
+    cpu_.push_back(threadCpuMs() - cpuStart);
     inside_ = false;
     return true;
   }
-  void Reset() {
+  void reset() {
     clock_.start();
     paints_.clear();
     cpu_.clear();
@@ -65,22 +65,22 @@ class PaintTimer : public QObject {
   }
   // Of the wall time, or of the time this thread ran (what the paint itself cost, whatever else
   // the machine was doing).
-  double Percentile(double p, bool cpu = false) const {
+  double percentile(double p, bool cpu = false) const {
     if (paints_.empty()) return -1;
     std::vector<double> sorted = cpu ? cpu_ : paints_;
     std::sort(sorted.begin(), sorted.end());
     return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * sorted.size()))];
   }
-  double Worst() const {
+  double worst() const {
     return paints_.empty() ? -1 : *std::max_element(paints_.begin(), paints_.end());
   }
-  double LongestGapMs() const {
+  double longestGapMs() const {
     qint64 worst = 0;
     for (std::size_t i = 1; i < starts_.size(); ++i)
       worst = std::max(worst, starts_[i] - starts_[i - 1]);
     return worst / 1e6;
   }
-  std::size_t Count() const { return paints_.size(); }
+  std::size_t count() const { return paints_.size(); }
 
  private:
   QElapsedTimer clock_;
@@ -101,7 +101,7 @@ class Sender {
       to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
       to.sin_port = htons(port);
       std::vector<QByteArray> frames;
-      for (uint16_t move : {2, 5, 2, 6}) frames.push_back(kit::Drive(move, 100, 100));
+      for (uint16_t move : {2, 5, 2, 6}) frames.push_back(kit::drive(move, 100, 100));
       auto next = std::chrono::steady_clock::now();
       for (std::size_t i = 0; !stop_; ++i) {
         const QByteArray& f = frames[i % frames.size()];
@@ -129,18 +129,18 @@ struct Rig {
   Rig()
       : sim(kitsim::Options{.port = 0, .window = true, .mute = true}, nullptr, model, clock),
         window(nullptr) {
-    sim.Bind(nullptr);
+    sim.bind(nullptr);
     window = std::make_unique<kitsim::KitSimWindow>(model, clock, sim, true);
     window->resize(1280, 800);
     window->show();
-    window->View()->installEventFilter(&timer);
+    window->view()->installEventFilter(&timer);
     // The world's time: real time from `offset` on.
     QObject::connect(&tick, &QTimer::timeout,
-                     [this] { clock.SetManualMs(offset + real.elapsed()); });
+                     [this] { clock.setManualMs(offset + real.elapsed()); });
     real.start();
     tick.start(1);
   }
-  quint16 Port() const { return static_cast<quint16>(sim.Address().section(':', -1).toUInt()); }
+  quint16 port() const { return static_cast<quint16>(sim.address().section(':', -1).toUInt()); }
 
   kitsim::KitModel model;
   kitsim::SimClock clock{kitsim::SimClock::Kind::Manual};
@@ -152,37 +152,37 @@ struct Rig {
   qint64 offset = 0;
 };
 
-void PrintPaints(const char* name, const PaintTimer& t, double seconds) {
-  std::printf("kitsim_paint_ms_median_%s: %.2f\n", name, t.Percentile(0.5));
-  std::printf("kitsim_paint_ms_p99_%s: %.2f\n", name, t.Percentile(0.99));
-  std::printf("kitsim_paint_ms_worst_%s: %.2f\n", name, t.Worst());
-  std::printf("kitsim_paint_cpu_ms_median_%s: %.2f\n", name, t.Percentile(0.5, true));
-  std::printf("kitsim_paint_cpu_ms_p99_%s: %.2f\n", name, t.Percentile(0.99, true));
-  std::printf("kitsim_paints_per_s_%s: %.1f\n", name, t.Count() / seconds);
+void printPaints(const char* name, const PaintTimer& t, double seconds) {
+  std::printf("kitsim_paint_ms_median_%s: %.2f\n", name, t.percentile(0.5));
+  std::printf("kitsim_paint_ms_p99_%s: %.2f\n", name, t.percentile(0.99));
+  std::printf("kitsim_paint_ms_worst_%s: %.2f\n", name, t.worst());
+  std::printf("kitsim_paint_cpu_ms_median_%s: %.2f\n", name, t.percentile(0.5, true));
+  std::printf("kitsim_paint_cpu_ms_p99_%s: %.2f\n", name, t.percentile(0.99, true));
+  std::printf("kitsim_paints_per_s_%s: %.1f\n", name, t.count() / seconds);
 }
 
-void RunSteady(Rig& rig) {
+void runSteady(Rig& rig) {
   // 100 frames/s, the trail growing from nothing.
-  rig.timer.Reset();
+  rig.timer.reset();
   {
-    Sender sender(rig.Port(), 100);
-    test::FrameReceiver::Pump(5s);
+    Sender sender(rig.port(), 100);
+    test::FrameReceiver::pump(5s);
   }
-  PrintPaints("100fps", rig.timer, 5.0);
+  printPaints("100fps", rig.timer, 5.0);
 
   // The same with the longest trail the model keeps: twenty minutes of line following first.
-  rig.model.ResetCar();
-  rig.model.Apply(link::DecodeFrame(kit::Mode(3)), rig.model.NowMs());
+  rig.model.resetCar();
+  rig.model.apply(link::decodeFrame(kit::mode(3)), rig.model.nowMs());
   rig.offset = 20 * 60 * 1000;
-  rig.model.AdvanceTo(rig.offset + rig.real.elapsed());
-  rig.model.Apply(link::DecodeFrame(kit::Mode(2)), rig.model.NowMs());
-  std::printf("kitsim_trail_points: %zu\n", rig.model.Trail().size());
-  rig.timer.Reset();
+  rig.model.advanceTo(rig.offset + rig.real.elapsed());
+  rig.model.apply(link::decodeFrame(kit::mode(2)), rig.model.nowMs());
+  std::printf("kitsim_trail_points: %zu\n", rig.model.trail().size());
+  rig.timer.reset();
   {
-    Sender sender(rig.Port(), 100);
-    test::FrameReceiver::Pump(5s);
+    Sender sender(rig.port(), 100);
+    test::FrameReceiver::pump(5s);
   }
-  PrintPaints("100fps_full_trail", rig.timer, 5.0);
+  printPaints("100fps_full_trail", rig.timer, 5.0);
 }
 
 }  // namespace
@@ -192,19 +192,19 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   Rig rig;
-  test::FrameReceiver::Pump(300ms);
+  test::FrameReceiver::pump(300ms);
   const bool floodOnly = argc > 1 && std::string_view(argv[1]) == "--flood";
-  if (!floodOnly) RunSteady(rig);
+  if (!floodOnly) runSteady(rig);
 
   // A flood: the window must keep painting at its rate.
-  rig.timer.Reset();
+  rig.timer.reset();
   const qint64 before = rig.sim.Received();
   {
-    Sender sender(rig.Port(), 0);
-    test::FrameReceiver::Pump(3s);
+    Sender sender(rig.port(), 0);
+    test::FrameReceiver::pump(3s);
   }
   std::printf("kitsim_flood_frames_taken_per_s: %.0f\n", (rig.sim.Received() - before) / 3.0);
-  std::printf("kitsim_flood_longest_paint_gap_ms: %.1f\n", rig.timer.LongestGapMs());
-  std::printf("kitsim_flood_paints_per_s: %.1f\n", rig.timer.Count() / 3.0);
+  std::printf("kitsim_flood_longest_paint_gap_ms: %.1f\n", rig.timer.longestGapMs());
+  std::printf("kitsim_flood_paints_per_s: %.1f\n", rig.timer.count() / 3.0);
   return 0;
 }

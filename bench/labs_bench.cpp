@@ -20,19 +20,19 @@ namespace {
 
 // The lab pages on the kit link rig at true time.
 struct Bench : test::LabPages {
-  Bench() : LabPages(link::Timing{}, Hooks()) {}
-  static labs::LabShellHooks Hooks() {
+  Bench() : LabPages(link::Timing{}, makeHooks()) {}
+  static labs::LabShellHooks makeHooks() {
     labs::LabShellHooks hooks;
-    hooks.ShowMessage = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
+    hooks.showMessage = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
     return hooks;
   }
-  void Seed(int tipo, int events) { bench::SeedLab(db.DMdatabasePath(), tipo, events); }
-  QListWidget* List(const char* name) {
+  void seed(int tipo, int events) { bench::seedLab(db.dMdatabasePath(), tipo, events); }
+  QListWidget* list(const char* name) {
     return window.findChild<QListWidget*>(QString::fromLatin1(name));
   }
-  void OpenFirstFile(int tipo) {
-    screen->OpenLabActivity(tipo);
-    QListWidget* files = List("LVLabFiles");
+  void openFirstFile(int tipo) {
+    screen->openLabActivity(tipo);
+    QListWidget* files = list("LVLabFiles");
     emit files->itemClicked(files->item(0));
   }
 };
@@ -46,28 +46,28 @@ int main(int argc, char** argv) {
   std::vector<double> open, del;
   for (int run = 0; run < 5; ++run) {
     Bench b;
-    b.Seed(link::KBRIO_LABBUZZER, 1000);
+    b.seed(link::KBRIO_LABBUZZER, 1000);
     QElapsedTimer t;
     t.start();
-    b.OpenFirstFile(link::KBRIO_LABBUZZER);
+    b.openFirstFile(link::KBRIO_LABBUZZER);
     open.push_back(t.nsecsElapsed() / 1e6);
     QCoreApplication::processEvents();
-    QListWidget* events = b.List("LVEvents");
+    QListWidget* events = b.list("LVEvents");
     emit events->itemClicked(events->item(0));
     events->setFocus();
     t.restart();
-    b.screen->DeleteKeyPressed();
+    b.screen->deleteKeyPressed();
     del.push_back(t.nsecsElapsed() / 1e6);
     if (events->count() != 999) std::fprintf(stderr, "delete failed\n");
   }
-  std::printf("labs_open_1000_events_ms: %.1f\n", bench::Median(open));
-  std::printf("labs_delete_first_of_1000_renumber_ms: %.1f\n", bench::Median(del));
+  std::printf("labs_open_1000_events_ms: %.1f\n", bench::median(open));
+  std::printf("labs_delete_first_of_1000_renumber_ms: %.1f\n", bench::median(del));
 
   // The UI thread's longest gap between 1 ms timer wake-ups, from the play click on.
   Bench b;
-  b.Seed(link::KBRIO_LABBUZZER, 200);
-  b.OpenFirstFile(link::KBRIO_LABBUZZER);
-  b.LinkUp();
+  b.seed(link::KBRIO_LABBUZZER, 200);
+  b.openFirstFile(link::KBRIO_LABBUZZER);
+  b.linkUp();
   QElapsedTimer clock;
   clock.start();
   qint64 last = 0, worst = 0;

@@ -16,7 +16,7 @@
 #include "LabBench.h"
 #include "labs/EventListModel.h"
 #include "store/LabStore.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 
 using namespace kubrio;
 
@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir dir;
-  store::TDMdatabase db(dir.path().toStdString());
-  const store::RowId file = bench::SeedLab(db.DMdatabasePath(), 5, kEvents);
+  store::DataModule db(dir.path().toStdString());
+  const store::RowId file = bench::seedLab(db.dMdatabasePath(), 5, kEvents);
   store::LabStore store(db);
 
   std::vector<double> open, load;
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     if (model.rowCount() != kEvents || view.indexAt(QPoint(5, 5)).row() != 0)
       std::fprintf(stderr, "the list does not show the events\n");
   }
-  std::printf("labs_model_load_1000_events_ms: %.2f\n", bench::Median(load));
-  std::printf("labs_model_open_1000_events_ms: %.2f\n", bench::Median(open));
+  std::printf("labs_model_load_1000_events_ms: %.2f\n", bench::median(load));
+  std::printf("labs_model_open_1000_events_ms: %.2f\n", bench::median(open));
   std::printf("labs_model_open_1000_events_max_ms: %.2f\n",
               *std::max_element(open.begin(), open.end()));
   return 0;

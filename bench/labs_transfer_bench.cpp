@@ -13,7 +13,7 @@
 #include "LabBench.h"
 #include "labs/LabTransfer.h"
 #include "store/LabStore.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 
 using namespace kubrio;
 
@@ -21,14 +21,14 @@ namespace {
 constexpr int kEvents = 1000;
 constexpr int kRuns = 15;
 
-double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+double ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
-  store::TDMdatabase db(dir.path().toStdString());
-  const store::RowId file = bench::SeedLab(db.DMdatabasePath(), 5, kEvents);
+  store::DataModule db(dir.path().toStdString());
+  const store::RowId file = bench::seedLab(db.dMdatabasePath(), 5, kEvents);
   store::LabStore store(db);
   const QString path = QDir(dir.path()).filePath(QStringLiteral("lab.kubrio-lab"));
 
@@ -37,10 +37,10 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     labs::LabTransfer::exportLab(store, file, path);
-    const double exported = Ms(t);
+    const double exported = ms(t);
     t.restart();
     const store::LabFile copy = labs::LabTransfer::importLab(store, path);
-    const double imported = Ms(t);
+    const double imported = ms(t);
     if (store.eventsOfFile(copy.id).size() != kEvents)
       std::fprintf(stderr, "the import lost events\n");
     store.deleteFile(copy.id);
@@ -48,10 +48,10 @@ int main(int argc, char** argv) {
     exports.push_back(exported);
     imports.push_back(imported);
   }
-  std::printf("labs_export_1000_events_ms: %.2f\n", bench::Median(exports));
+  std::printf("labs_export_1000_events_ms: %.2f\n", bench::median(exports));
   std::printf("labs_export_1000_events_max_ms: %.2f\n",
               *std::max_element(exports.begin(), exports.end()));
-  std::printf("labs_import_1000_events_ms: %.2f\n", bench::Median(imports));
+  std::printf("labs_import_1000_events_ms: %.2f\n", bench::median(imports));
   std::printf("labs_import_1000_events_max_ms: %.2f\n",
               *std::max_element(imports.begin(), imports.end()));
   return 0;

@@ -17,8 +17,8 @@
 #include "fixtures/KitLinkRig.h"
 #include "link/FrameSender.h"
 #include "link/KitSession.h"
-#include "shell/UMain.h"
-#include "store/UFormDatabase.h"
+#include "shell/MainWindow.h"
+#include "store/DataModule.h"
 
 using namespace kubrio;
 using namespace std::chrono_literals;
@@ -36,13 +36,13 @@ class StallProbe {
     });
     timer_.setTimerType(Qt::PreciseTimer);
   }
-  void Start() {
+  void start() {
     clock_.start();
     last_ = 0;
     worst_ = 0;
     timer_.start(1);
   }
-  double StopMs() {
+  double stopMs() {
     timer_.stop();
     return worst_ / 1e6;
   }
@@ -54,55 +54,55 @@ class StallProbe {
   qint64 worst_ = 0;
 };
 
-std::unique_ptr<shell::TFMain> MakeMain(uint16_t kitPort) {
-  shell::TFMainOptions options;
-  options.kit = test::LoopbackKit(kitPort);
+std::unique_ptr<shell::MainWindow> makeMain(uint16_t kitPort) {
+  shell::MainWindowOptions options;
+  options.kit = test::loopbackKit(kitPort);
   options.fixedSsid = QStringLiteral("KBRIO-BENCH");
-  return std::make_unique<shell::TFMain>(std::move(options));
+  return std::make_unique<shell::MainWindow>(std::move(options));
 }
 
-int RunStreams() {
+int runStreams() {
   test::FrameReceiver kit;
   QTemporaryDir dir;
-  store::TDMdatabase db(dir.path().toStdString());
-  auto main = MakeMain(kit.Port());
-  main->AttachDataModule(&db);
+  store::DataModule db(dir.path().toStdString());
+  auto main = makeMain(kit.port());
+  main->attachDataModule(&db);
   main->show();
   QCoreApplication::processEvents();
-  main->RefreshKitLink();
+  main->refreshKitLink();
 
   // The explorer with the car started and nothing pressed.
-  main->LVMenuItemClickEx(shell::EXPLORADOR);
-  test::StoppedCar standIn(main->Session());  // for a build whose car pages are not there yet
+  main->lvMenuItemClickEx(shell::EXPLORADOR);
+  test::StoppedCar standIn(main->session());  // for a build whose car pages are not there yet
   auto* start = main->findChild<QAbstractButton*>(QStringLiteral("SwCarStart"));
   if (start) {
     start->setChecked(true);
   } else {
-    main->Session().moduloAtivo = link::KBRIO_EXPLORADOR;
-    main->Session().Car = &standIn;
+    main->session().moduloAtivo = link::KBRIO_EXPLORADOR;
+    main->session().car = &standIn;
   }
-  test::FrameReceiver::Pump(1s);  // announcement and mode frames out of the way
-  kit.Clear();
+  test::FrameReceiver::pump(1s);  // announcement and mode frames out of the way
+  kit.clear();
 
   StallProbe probe;
-  probe.Start();
-  test::FrameReceiver::Pump(5s);
-  const double streamStall = probe.StopMs();
+  probe.start();
+  test::FrameReceiver::pump(5s);
+  const double streamStall = probe.stopMs();
   int stops = 0;
-  for (const auto& f : kit.Frames())
-    if (test::IsDrive(link::DecodeFrame(f.bytes.data(), f.bytes.size()), 0)) ++stops;
-  main->Session().Car = nullptr;
+  for (const auto& f : kit.frames())
+    if (test::isDrive(link::decodeFrame(f.bytes.data(), f.bytes.size()), 0)) ++stops;
+  main->session().car = nullptr;
 
   // Link down, then 50 frames at once into the paced queue.
-  main->IFaceEnable(false);
-  test::FrameReceiver::Pump(300ms);
-  probe.Start();
+  main->iFaceEnable(false);
+  test::FrameReceiver::pump(300ms);
+  probe.start();
   for (int i = 0; i < 50; ++i)
-    link::SendFrameByte(main->Sender(), link::CMD_LAB, link::LAB_SUB_STOP, uint8_t(i));
+    link::sendFrameByte(main->Sender(), link::CMD_LAB, link::LAB_SUB_STOP, uint8_t(i));
   QElapsedTimer drain;
   drain.start();
-  test::WaitUntil([&] { return main->Sender().IsIdle(); }, 10s);
-  const double queueStall = probe.StopMs();
+  test::waitUntil([&] { return main->Sender().isIdle(); }, 10s);
+  const double queueStall = probe.stopMs();
 
   std::printf("shell_ui_stall_stop_stream_ms: %.1f\n", streamStall);
   std::printf("shell_stop_packets_per_s: %.2f\n", stops / 5.0);
@@ -114,13 +114,13 @@ int RunStreams() {
 
 // Child modes: show a window, paint it, say so, and quit. The main screen opens the database
 // that dataDir already holds, as on every start but the first.
-int RunChild(bool kubrio, const QString& dataDir) {
+int runChild(bool kubrio, const QString& dataDir) {
   std::unique_ptr<QWidget> window;
-  std::unique_ptr<store::TDMdatabase> db;
+  std::unique_ptr<store::DataModule> db;
   if (kubrio) {
-    auto main = MakeMain(9);  // nothing is sent: the link stays down on the menu
-    db = std::make_unique<store::TDMdatabase>(dataDir.toStdString());
-    main->AttachDataModule(db.get());
+    auto main = makeMain(9);  // nothing is sent: the link stays down on the menu
+    db = std::make_unique<store::DataModule>(dataDir.toStdString());
+    main->attachDataModule(db.get());
     window = std::move(main);
   } else {
     auto empty = std::make_unique<QMainWindow>();
@@ -139,7 +139,7 @@ int RunChild(bool kubrio, const QString& dataDir) {
   return status;
 }
 
-double MedianStartMs(const QString& mode, const QString& dataDir, int runs) {
+double medianStartMs(const QString& mode, const QString& dataDir, int runs) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     QProcess child;
@@ -158,13 +158,13 @@ double MedianStartMs(const QString& mode, const QString& dataDir, int runs) {
   return times[times.size() / 2];
 }
 
-int RunStartup() {
+int runStartup() {
   QTemporaryDir data;
   // The first start creates the database: timed on its own, and it warms the caches.
-  const double first = MedianStartMs(QStringLiteral("--child-kubrio"), data.path(), 1);
-  MedianStartMs(QStringLiteral("--child-empty"), data.path(), 1);
-  const double empty = MedianStartMs(QStringLiteral("--child-empty"), data.path(), 7);
-  const double kubrio = MedianStartMs(QStringLiteral("--child-kubrio"), data.path(), 7);
+  const double first = medianStartMs(QStringLiteral("--child-kubrio"), data.path(), 1);
+  medianStartMs(QStringLiteral("--child-empty"), data.path(), 1);
+  const double empty = medianStartMs(QStringLiteral("--child-empty"), data.path(), 7);
+  const double kubrio = medianStartMs(QStringLiteral("--child-kubrio"), data.path(), 7);
   std::printf("shell_first_start_menu_shown_ms: %.1f\n", first);
   std::printf("shell_start_empty_window_ms: %.1f\n", empty);
   std::printf("shell_start_menu_shown_ms: %.1f\n", kubrio);
@@ -182,10 +182,10 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const QString dataDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-  if (mode == QLatin1String("--child-empty")) return RunChild(false, dataDir);
-  if (mode == QLatin1String("--child-kubrio")) return RunChild(true, dataDir);
-  if (mode == QLatin1String("--startup")) return RunStartup();
-  if (mode == QLatin1String("--streams")) return RunStreams();
-  RunStreams();
-  return RunStartup();
+  if (mode == QLatin1String("--child-empty")) return runChild(false, dataDir);
+  if (mode == QLatin1String("--child-kubrio")) return runChild(true, dataDir);
+  if (mode == QLatin1String("--startup")) return runStartup();
+  if (mode == QLatin1String("--streams")) return runStreams();
+  runStreams();
+  return runStartup();
 }

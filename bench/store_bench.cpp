@@ -6,8 +6,8 @@
 
 #include "store/LabStore.h"
 #include "store/Schema.h"
-#include "store/UFormDatabase.h"
-#include "store/UKubDataBase.h"
+#include "store/DataModule.h"
+#include "store/TableHelpers.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -18,39 +18,39 @@ constexpr int kEvents = 1000;
 
 // A base folder under the current directory (a real disk, so commits pay their true cost),
 // removed when the benchmark ends.
-class TBenchFolder {
+class BenchFolder {
  public:
-  TBenchFolder() {
+  BenchFolder() {
     std::string name = (fs::current_path() / "store-bench-XXXXXX").string();
     if (!mkdtemp(name.data())) std::abort();
-    FPath = name;
+    path_ = name;
   }
-  ~TBenchFolder() { fs::remove_all(FPath); }
-  const fs::path& Path() const { return FPath; }
+  ~BenchFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
 
  private:
-  fs::path FPath;
+  fs::path path_;
 };
 
-void FillEvents(TDMdatabase& dm) {
+void fillEvents(DataModule& dm) {
   auto txn = dm.beginTransaction();
   auto q = dm.getFDQuery();
-  q->Open(kTabEventos);
+  q->open(kTabEventos);
   for (int i = 1; i <= kEvents; ++i) {
-    InsertRow(*q, kTabEventos, kIDArquivo, "1", /*skipOpen=*/true);
-    q->SetField(kEvtOrder, std::int64_t{i});
-    q->SetField(kDetail, "Buzzer " + std::to_string(i));
-    q->Post();
+    insertRow(*q, kTabEventos, kIDArquivo, "1", /*skipOpen=*/true);
+    q->setField(kEvtOrder, std::int64_t{i});
+    q->setField(kDetail, "Buzzer " + std::to_string(i));
+    q->post();
   }
-  q->Close();
+  q->close();
   txn.commit();
 }
 
 // The same 1,000 events read as typed rows, as the events page and the player take them.
 void BM_LabStoreEventsOfFile(benchmark::State& state) {
-  TBenchFolder folder;
-  TDMdatabase dm(folder.Path());
-  FillEvents(dm);
+  BenchFolder folder;
+  DataModule dm(folder.path());
+  fillEvents(dm);
   LabStore store(dm);
   for (auto _ : state) {
     const std::vector<LabEvent> events = store.eventsOfFile(1);
@@ -62,11 +62,11 @@ BENCHMARK(BM_LabStoreEventsOfFile)->Unit(benchmark::kMicrosecond);
 
 // Deleting the first of 1,000 events renumbers the other 999; the undo numbers them back.
 void BM_LabStoreDeleteFirstAndRestore(benchmark::State& state) {
-  TBenchFolder folder;
-  TDMdatabase dm(folder.Path());
+  BenchFolder folder;
+  DataModule dm(folder.path());
   LabStore store(dm);
   if (store.addFile(5, "B").id != 1) state.SkipWithError("the events' file is not 1");
-  FillEvents(dm);
+  fillEvents(dm);
   const RowId first = store.eventsOfFile(1).front().id;
   for (auto _ : state) {
     const std::optional<LabEvent> removed = store.deleteEvent(first);
@@ -76,67 +76,67 @@ void BM_LabStoreDeleteFirstAndRestore(benchmark::State& state) {
 }
 BENCHMARK(BM_LabStoreDeleteFirstAndRestore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Renumber(TFDQuery& q, int offset) {
-  SelectWhereInt(q, kTabEventos, kIDArquivo, 1);
-  for (int n = 1; !q.Eof(); ++n, q.Next()) {
-    q.Edit();
-    q.SetField(kEvtOrder, std::int64_t{n + offset});
-    q.Post();
+void renumber(TableCursor& q, int offset) {
+  selectWhereInt(q, kTabEventos, kIDArquivo, 1);
+  for (int n = 1; !q.eof(); ++n, q.next()) {
+    q.edit();
+    q.setField(kEvtOrder, std::int64_t{n + offset});
+    q.post();
   }
-  q.Close();
+  q.close();
 }
 
 void BM_StoreWalkEvents(benchmark::State& state) {
-  TBenchFolder folder;
-  TDMdatabase dm(folder.Path());
-  FillEvents(dm);
+  BenchFolder folder;
+  DataModule dm(folder.path());
+  fillEvents(dm);
   auto q = dm.getFDQuery();
   for (auto _ : state) {
-    SelectWhereInt(*q, kTabEventos, kIDArquivo, 1);
+    selectWhereInt(*q, kTabEventos, kIDArquivo, 1);
     std::int64_t sum = 0;
-    for (q->First(); !q->Eof(); q->Next()) {
-      sum += q->AsInteger(kEvtOrder) + static_cast<std::int64_t>(q->AsString(kDetail).size());
+    for (q->first(); !q->eof(); q->next()) {
+      sum += q->asInteger(kEvtOrder) + static_cast<std::int64_t>(q->asString(kDetail).size());
     }
     benchmark::DoNotOptimize(sum);
-    q->Close();
+    q->close();
   }
 }
 BENCHMARK(BM_StoreWalkEvents)->Unit(benchmark::kMicrosecond);
 
 void BM_StoreRenumberTxn(benchmark::State& state) {
-  TBenchFolder folder;
-  TDMdatabase dm(folder.Path());
-  FillEvents(dm);
+  BenchFolder folder;
+  DataModule dm(folder.path());
+  fillEvents(dm);
   auto q = dm.getFDQuery();
   int offset = 0;
   for (auto _ : state) {
     auto txn = dm.beginTransaction();
-    Renumber(*q, offset++ % 2);
+    renumber(*q, offset++ % 2);
     txn.commit();
   }
 }
 BENCHMARK(BM_StoreRenumberTxn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StoreRenumberAutocommit(benchmark::State& state) {
-  TBenchFolder folder;
-  TDMdatabase dm(folder.Path());
-  FillEvents(dm);
+  BenchFolder folder;
+  DataModule dm(folder.path());
+  fillEvents(dm);
   auto q = dm.getFDQuery();
   int offset = 0;
-  for (auto _ : state) Renumber(*q, offset++ % 2);
+  for (auto _ : state) renumber(*q, offset++ % 2);
 }
 BENCHMARK(BM_StoreRenumberAutocommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_StoreCreateInit(benchmark::State& state) {
-  TBenchFolder folder;
+  BenchFolder folder;
   {
-    TDMdatabase first(folder.Path());
-    FillEvents(first);
+    DataModule first(folder.path());
+    fillEvents(first);
   }
   for (auto _ : state) {
-    TDMdatabase dm(folder.Path());
+    DataModule dm(folder.path());
     dm.init();
-    benchmark::DoNotOptimize(dm.DBVersion());
+    benchmark::DoNotOptimize(dm.dbVersion());
   }
 }
 BENCHMARK(BM_StoreCreateInit)->Unit(benchmark::kMicrosecond)->UseRealTime();

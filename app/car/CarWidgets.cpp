@@ -9,7 +9,7 @@
 
 namespace kubrio::car {
 
-TPadButton::TPadButton(const QString& text, const QString& name, QWidget* parent)
+PadButton::PadButton(const QString& text, const QString& name, QWidget* parent)
     : QAbstractButton(parent) {
   setText(text);
   setObjectName(name);
@@ -18,32 +18,32 @@ TPadButton::TPadButton(const QString& text, const QString& name, QWidget* parent
   setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
-QSize TPadButton::sizeHint() const { return {80, 60}; }
-QSize TPadButton::minimumSizeHint() const { return {40, 30}; }
+QSize PadButton::sizeHint() const { return {80, 60}; }
+QSize PadButton::minimumSizeHint() const { return {40, 30}; }
 
-void TPadButton::SetKeyHint(const QString& key) {
-  FKeyHint = key;
+void PadButton::setKeyHint(const QString& key) {
+  keyHint_ = key;
   update();
 }
 
-void TPadButton::SetKeyHeld(bool held) {
-  if (held == FKeyHeld) return;
-  FKeyHeld = held;
+void PadButton::setKeyHeld(bool held) {
+  if (held == keyHeld_) return;
+  keyHeld_ = held;
   update();
 }
 
 // White text on each of these stays above 4.5:1, the disabled grey included.
-QColor TPadButton::FillColour() const {
+QColor PadButton::fillColour() const {
   if (!isEnabled()) return QColor(0xFF6E6E6E);
-  return ShownPressed() ? QColor(0xFF2E7D32) : QColor(0xFF455A64);
+  return shownPressed() ? QColor(0xFF2E7D32) : QColor(0xFF455A64);
 }
 
-void TPadButton::paintEvent(QPaintEvent*) {
+void PadButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
   p.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight), 2) : Qt::NoPen);
-  p.setBrush(FillColour());
+  p.setBrush(fillColour());
   p.drawRoundedRect(r, 8, 8);
   p.setPen(Qt::white);
   QFont f = font();
@@ -52,32 +52,32 @@ void TPadButton::paintEvent(QPaintEvent*) {
   f.setPointSizeF(base * 1.4);
   p.setFont(f);
   p.drawText(r, Qt::AlignCenter, text());
-  if (!FKeyHint.isEmpty()) {
+  if (!keyHint_.isEmpty()) {
     f.setPointSizeF(base);
     p.setFont(f);
-    p.drawText(r.adjusted(8, 5, -8, -5), Qt::AlignLeft | Qt::AlignTop, FKeyHint);
+    p.drawText(r.adjusted(8, 5, -8, -5), Qt::AlignLeft | Qt::AlignTop, keyHint_);
   }
 }
 
-TMotionShape::TMotionShape(Kind kind, const QString& name, QWidget* parent)
-    : QWidget(parent), FKind(kind) {
+MotionView::MotionView(Kind kind, const QString& name, QWidget* parent)
+    : QWidget(parent), kind_(kind) {
   setObjectName(name);
   setMinimumSize(20, 20);
 }
 
-void TMotionShape::SetColour(QColor colour) {
-  FColour = colour;
+void MotionView::setColour(QColor colour) {
+  colour_ = colour;
   update();
 }
 
-void TMotionShape::paintEvent(QPaintEvent*) {
+void MotionView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(FColour);
+  p.setBrush(colour_);
   const int side = std::min(width(), height()) - 4;
   const QRectF box((width() - side) / 2.0, (height() - side) / 2.0, side, side);
-  if (FKind == Circle) {
+  if (kind_ == Circle) {
     p.drawEllipse(box.adjusted(side / 4.0, side / 4.0, -side / 4.0, -side / 4.0));
     return;
   }
@@ -85,7 +85,7 @@ void TMotionShape::paintEvent(QPaintEvent*) {
   // its square and turned to its side, so all four arrows have one size in any cell.
   const double r = side / 2.0;
   int turn = 0;
-  switch (FKind) {
+  switch (kind_) {
     case PieDown: turn = 90; break;
     case PieLeft: turn = 180; break;
     case PieUp: turn = 270; break;
@@ -97,39 +97,39 @@ void TMotionShape::paintEvent(QPaintEvent*) {
   p.drawPie(QRectF(r / 2.0 - r, -r, 2 * r, 2 * r), 135 * 16, 90 * 16);
 }
 
-TSwitchRow::TSwitchRow(const QString& rowName, const QString& switchName,
+SwitchRow::SwitchRow(const QString& rowName, const QString& switchName,
                        const QString& labelName, const QString& text, QWidget* parent)
     : QWidget(parent),
-      FSwitch(new widgets::TSwitch(text, this)),
-      FLabel(new QLabel(text, this)) {
+      switch_(new widgets::Switch(text, this)),
+      label_(new QLabel(text, this)) {
   setObjectName(rowName);
   setFixedHeight(40);
-  FSwitch->setObjectName(switchName);
-  FLabel->setObjectName(labelName);
-  FLabel->setBuddy(FSwitch);
+  switch_->setObjectName(switchName);
+  label_->setObjectName(labelName);
+  label_->setBuddy(switch_);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(5);
-  row->addWidget(FSwitch, 0, Qt::AlignVCenter);
-  row->addWidget(FLabel, 1);
-  FLabel->installEventFilter(this);
+  row->addWidget(switch_, 0, Qt::AlignVCenter);
+  row->addWidget(label_, 1);
+  label_->installEventFilter(this);
 }
 
-bool TSwitchRow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FLabel && event->type() == QEvent::MouseButtonRelease) {
+bool SwitchRow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == label_ && event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton && FLabel->rect().contains(mouse->position().toPoint()) &&
-        FSwitch->isEnabled()) {
-      FSwitch->click();
+    if (mouse->button() == Qt::LeftButton && label_->rect().contains(mouse->position().toPoint()) &&
+        switch_->isEnabled()) {
+      switch_->click();
       return true;
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TSwitchRow::SetText(const QString& text) {
-  FLabel->setText(text);
-  FSwitch->setText(text);
+void SwitchRow::setText(const QString& text) {
+  label_->setText(text);
+  switch_->setText(text);
 }
 
 }  // namespace kubrio::car

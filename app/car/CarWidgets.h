@@ -7,7 +7,7 @@
 class QLabel;
 
 namespace kubrio::widgets {
-class TSwitch;
+class Switch;
 }
 
 namespace kubrio::car {
@@ -15,62 +15,62 @@ namespace kubrio::car {
 // A pad button: counts as pressed while the primary button (or a touch, or Space) is held on
 // it with the pointer inside, which is QAbstractButton's "down" state; painted darker then.
 // Its number key, held, paints it the same way, and the key's number stands in a corner.
-class TPadButton : public QAbstractButton {
+class PadButton : public QAbstractButton {
   Q_OBJECT
  public:
-  TPadButton(const QString& text, const QString& name, QWidget* parent = nullptr);
+  PadButton(const QString& text, const QString& name, QWidget* parent = nullptr);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-  void SetKeyHint(const QString& key);
-  QString KeyHint() const { return FKeyHint; }
+  void setKeyHint(const QString& key);
+  QString keyHint() const { return keyHint_; }
   // Only the looks: what drives the car reads the key itself.
-  void SetKeyHeld(bool held);
-  bool ShownPressed() const { return isDown() || FKeyHeld; }
-  QColor FillColour() const;
+  void setKeyHeld(bool held);
+  bool shownPressed() const { return isDown() || keyHeld_; }
+  QColor fillColour() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QString FKeyHint;
-  bool FKeyHeld = false;
+  QString keyHint_;
+  bool keyHeld_ = false;
 };
 
 // One part of the motion view: a filled circle or a quarter pie pointing one way.
-class TMotionShape : public QWidget {
+class MotionView : public QWidget {
   Q_OBJECT
  public:
   enum Kind { Circle, PieRight, PieLeft, PieUp, PieDown };
-  TMotionShape(Kind kind, const QString& name, QWidget* parent = nullptr);
-  void SetColour(QColor colour);
-  QColor Colour() const { return FColour; }
+  MotionView(Kind kind, const QString& name, QWidget* parent = nullptr);
+  void setColour(QColor colour);
+  QColor colour() const { return colour_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  Kind FKind;
-  QColor FColour{Qt::gray};
+  Kind kind_;
+  QColor colour_{Qt::gray};
 };
 
 // A row of the activity page: a switch at the left and its label filling the rest; the
 // switch's accessible name follows the label. A click on the label toggles the switch too, so
 // the whole row is the target.
-class TSwitchRow : public QWidget {
+class SwitchRow : public QWidget {
   Q_OBJECT
  public:
-  TSwitchRow(const QString& rowName, const QString& switchName, const QString& labelName,
+  SwitchRow(const QString& rowName, const QString& switchName, const QString& labelName,
              const QString& text, QWidget* parent = nullptr);
-  widgets::TSwitch* Switch() const { return FSwitch; }
-  QLabel* Label() const { return FLabel; }
-  void SetText(const QString& text);
+  widgets::Switch* switchButton() const { return switch_; }
+  QLabel* label() const { return label_; }
+  void setText(const QString& text);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  widgets::TSwitch* FSwitch;
-  QLabel* FLabel;
+  widgets::Switch* switch_;
+  QLabel* label_;
 };
 
 }  // namespace kubrio::car

@@ -21,7 +21,7 @@ namespace {
 
 constexpr qsizetype kMaxHistory = 100;
 
-QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text,
+QToolButton* toolButton(QWidget* parent, const char* name, const QString& text,
                         const QString& accessible) {
   auto* button = new QToolButton(parent);
   button->setObjectName(QLatin1String(name));
@@ -33,7 +33,7 @@ QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text,
 }
 
 // A chunk with line breaks stays one memo line: the breaks become line separators.
-QString AsMemoLine(QString text) {
+QString asMemoLine(QString text) {
   text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
   text.replace(QLatin1Char('\n'), QChar::LineSeparator);
   text.replace(QLatin1Char('\r'), QChar::LineSeparator);
@@ -48,18 +48,18 @@ ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent) {
   tools->setObjectName(QStringLiteral("LytConsoleTools"));
   auto* toolRow = new QHBoxLayout(tools);
   toolRow->setContentsMargins(0, 0, 0, 0);
-  timestamps_ = ToolButton(tools, "BtTimestamps", QStringLiteral("Hora"),
+  timestamps_ = toolButton(tools, "BtTimestamps", QStringLiteral("Hora"),
                            QStringLiteral("Mostrar a hora de cada linha"));
   timestamps_->setCheckable(true);
-  pause_ = ToolButton(tools, "BtPauseScroll", QStringLiteral("Pausar"),
+  pause_ = toolButton(tools, "BtPauseScroll", QStringLiteral("Pausar"),
                       QStringLiteral("Pausar a rolagem"));
   pause_->setCheckable(true);
-  QToolButton* clearButton = ToolButton(tools, "BtClearMemo", QStringLiteral("Limpar"),
+  QToolButton* clearButton = toolButton(tools, "BtClearMemo", QStringLiteral("Limpar"),
                                         QStringLiteral("Limpar o console"));
   QToolButton* copyButton =
-      ToolButton(tools, "BtCopyMemo", QStringLiteral("Copiar"), QStringLiteral("Copiar o console"));
+      toolButton(tools, "BtCopyMemo", QStringLiteral("Copiar"), QStringLiteral("Copiar o console"));
   QToolButton* save =
-      ToolButton(tools, "BtSaveLog", QStringLiteral("Salvar log"), QStringLiteral("Salvar log"));
+      toolButton(tools, "BtSaveLog", QStringLiteral("Salvar log"), QStringLiteral("Salvar log"));
   for (QToolButton* b : {timestamps_, pause_, clearButton, copyButton}) toolRow->addWidget(b);
   toolRow->addStretch(1);
   toolRow->addWidget(save);
@@ -118,7 +118,7 @@ QString ConsoleView::shown(const Entry& entry) const {
 }
 
 void ConsoleView::appendLine(const QString& text, const QDateTime& time) {
-  entries_.push_back({time, AsMemoLine(text)});
+  entries_.push_back({time, asMemoLine(text)});
   if (entries_.size() > static_cast<std::size_t>(kMaxLines)) entries_.pop_front();
   QScrollBar* bar = memo_->verticalScrollBar();
   const int kept = bar->value();
@@ -190,7 +190,7 @@ void ConsoleView::setSender(std::function<bool(const QByteArray&, const QString&
   sender_ = std::move(sender);
 }
 
-QByteArray ConsoleView::WithEnding(const QString& text, LineEnding ending) {
+QByteArray ConsoleView::withEnding(const QString& text, LineEnding ending) {
   static constexpr const char* kEndings[] = {"", "\n", "\r", "\r\n"};
   return text.toUtf8() + kEndings[static_cast<int>(ending)];
 }
@@ -199,7 +199,7 @@ void ConsoleView::send() {
   const QString text = input_->text();
   const auto ending = static_cast<LineEnding>(ending_->currentData().toInt());
   if (text.isEmpty() && ending == LineEnding::None) return;
-  if (!sender_ || !sender_(WithEnding(text, ending), text)) return;
+  if (!sender_ || !sender_(withEnding(text, ending), text)) return;
   if (!text.isEmpty() && (history_.isEmpty() || history_.last() != text)) {
     history_ << text;
     if (history_.size() > kMaxHistory) history_.removeFirst();

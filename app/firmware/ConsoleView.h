@@ -35,7 +35,7 @@ class ConsoleView : public QWidget {
 
   // Gets the bytes of a line to send; false keeps the line in the input field.
   void setSender(std::function<bool(const QByteArray& bytes, const QString& typed)> sender);
-  static QByteArray WithEnding(const QString& text, LineEnding ending);
+  static QByteArray withEnding(const QString& text, LineEnding ending);
 
  signals:
   // Something the console did that the user should read (a saved file, a failure).

@@ -18,12 +18,12 @@ QString EsptoolVersion::text() const {
   return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch);
 }
 
-QStringList EraseArguments(const QString& port, const EsptoolVersion& version) {
+QStringList eraseArguments(const QString& port, const EsptoolVersion& version) {
   return {QStringLiteral("--port"), port,
           version.usesDashes() ? QStringLiteral("erase-flash") : QStringLiteral("erase_flash")};
 }
 
-QStringList WriteArguments(const QString& port, const QString& firmwareFile,
+QStringList writeArguments(const QString& port, const QString& firmwareFile,
                            const EsptoolVersion& version) {
   // "1MB" is the 8 Mbit flash of the module; every esptool version takes this spelling.
   QStringList arguments{
@@ -38,49 +38,49 @@ QStringList WriteArguments(const QString& port, const QString& firmwareFile,
       QStringLiteral("qio"),
       QStringLiteral("-fs"),
       QStringLiteral("1MB")};
-  for (const FlashRegion& region : KitFlashLayout(firmwareFile)) {
-    arguments << FlashAddressText(region.address) << region.file;
+  for (const FlashRegion& region : kitFlashLayout(firmwareFile)) {
+    arguments << flashAddressText(region.address) << region.file;
   }
   return arguments;
 }
 
-QString EraseWorkingDir(const QString& workDir) {
+QString eraseWorkingDir(const QString& workDir) {
   return QDir(workDir).absoluteFilePath(QStringLiteral("ESP8266"));
 }
 
-QString WriteWorkingDir(const QString& workDir) { return QDir(workDir).absolutePath(); }
+QString writeWorkingDir(const QString& workDir) { return QDir(workDir).absolutePath(); }
 
-QString ConfiguredEsptoolPath() { return SettingsForm::load().esptoolPath; }
+QString configuredEsptoolPath() { return SettingsForm::load().esptoolPath; }
 
-TEsptoolNotFound::TEsptoolNotFound(const QStringList& searched)
+EsptoolNotFound::EsptoolNotFound(const QStringList& searched)
     : std::runtime_error(
           QStringLiteral("esptool não encontrado. Procurado em: %1")
               .arg(searched.join(QStringLiteral(", ")))
               .toStdString()),
-      Searched(searched) {}
+      searched(searched) {}
 
 namespace {
 
-bool IsFile(const QString& path) {
+bool isFile(const QString& path) {
   const QFileInfo info(path);
   return info.exists() && info.isFile();
 }
 
 // An esptool.py without the execute bit still runs through the Python interpreter.
-std::optional<TEsptoolCommand> Runnable(const QString& path) {
-  if (!IsFile(path)) return std::nullopt;
+std::optional<EsptoolCommand> runnable(const QString& path) {
+  if (!isFile(path)) return std::nullopt;
   const QString absolute = QFileInfo(path).absoluteFilePath();
-  if (QFileInfo(path).isExecutable()) return TEsptoolCommand{absolute, {}};
+  if (QFileInfo(path).isExecutable()) return EsptoolCommand{absolute, {}};
   if (absolute.endsWith(QLatin1String(".py"))) {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (!python.isEmpty()) return TEsptoolCommand{python, {absolute}};
+    if (!python.isEmpty()) return EsptoolCommand{python, {absolute}};
   }
   // Left to the start, which then reports the system's reason (no permission).
-  return TEsptoolCommand{absolute, {}};
+  return EsptoolCommand{absolute, {}};
 }
 
 // QProcess gives the system's text but not its number; find the number whose text it ends with.
-int ErrnoOf(const QString& text) {
+int errnoOf(const QString& text) {
   for (int code = 1; code < 256; ++code) {
     if (text.endsWith(QString::fromLocal8Bit(std::strerror(code)))) return code;
   }
@@ -89,48 +89,48 @@ int ErrnoOf(const QString& text) {
 
 }  // namespace
 
-TEsptoolCommand FindEsptool(const QString& workDir, const QString& configured) {
+EsptoolCommand findEsptool(const QString& workDir, const QString& configured) {
   QStringList searched;
   if (!configured.isEmpty()) {
-    if (auto command = Runnable(configured)) return *command;
+    if (auto command = runnable(configured)) return *command;
     searched << configured;
   }
-  const QDir local(EraseWorkingDir(workDir));
+  const QDir local(eraseWorkingDir(workDir));
   for (const auto* name : {"esptool", "esptool.py"}) {
     const QString path = local.absoluteFilePath(QString::fromLatin1(name));
-    if (auto command = Runnable(path)) return *command;
+    if (auto command = runnable(path)) return *command;
     searched << path;
   }
   for (const auto* name : {"esptool", "esptool.py"}) {
     const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (!path.isEmpty()) return TEsptoolCommand{path, {}};
+    if (!path.isEmpty()) return EsptoolCommand{path, {}};
     searched << QStringLiteral("%1 (PATH)").arg(QString::fromLatin1(name));
   }
-  throw TEsptoolNotFound(searched);
+  throw EsptoolNotFound(searched);
 }
 
-int StartProblem(const QString& program) {
+int startProblem(const QString& program) {
   return ::access(QFile::encodeName(program).constData(), X_OK) == 0 ? 0 : errno;
 }
 
-void EsptoolErrorLines::Clear() {
-  FLines.clear();
-  FFatalSeen = false;
+void EsptoolErrorLines::clear() {
+  lines_.clear();
+  fatalSeen_ = false;
 }
 
-void EsptoolErrorLines::Add(const QString& line) {
+void EsptoolErrorLines::add(const QString& line) {
   constexpr qsizetype kMaxLines = 20;  // the reason and esptool's own hint, not a whole log
   if (line.startsWith(QLatin1String("A fatal error occurred:"))) {
-    FLines = {line};
-    FFatalSeen = true;
-  } else if (!FFatalSeen) {
-    FLines = {line};
-  } else if (FLines.size() < kMaxLines) {
-    FLines << line;
+    lines_ = {line};
+    fatalSeen_ = true;
+  } else if (!fatalSeen_) {
+    lines_ = {line};
+  } else if (lines_.size() < kMaxLines) {
+    lines_ << line;
   }
 }
 
-QStringList FailureLines(int status, bool crashed, const QStringList& errorLines) {
+QStringList failureLines(int status, bool crashed, const QStringList& errorLines) {
   if (crashed) {
     return {QStringLiteral("Erro: %1 - o esptool foi interrompido antes de terminar").arg(status)};
   }
@@ -158,100 +158,100 @@ QStringList FailureLines(int status, bool crashed, const QStringList& errorLines
   return lines;
 }
 
-TEsptoolRunner::TEsptoolRunner(QObject* parent) : QObject(parent) {
-  FKillTimer.setSingleShot(true);
-  connect(&FKillTimer, &QTimer::timeout, this, [this] {
-    if (Running()) FProcess->kill();
+EsptoolRunner::EsptoolRunner(QObject* parent) : QObject(parent) {
+  killTimer_.setSingleShot(true);
+  connect(&killTimer_, &QTimer::timeout, this, [this] {
+    if (running()) process_->kill();
   });
 }
 
-TEsptoolRunner::~TEsptoolRunner() {
-  if (FProcess && FProcess->state() != QProcess::NotRunning) {
-    FProcess->disconnect(this);
-    FProcess->kill();
-    FProcess->waitForFinished(3000);
+EsptoolRunner::~EsptoolRunner() {
+  if (process_ && process_->state() != QProcess::NotRunning) {
+    process_->disconnect(this);
+    process_->kill();
+    process_->waitForFinished(3000);
   }
 }
 
-bool TEsptoolRunner::Running() const {
-  return FProcess && FProcess->state() != QProcess::NotRunning;
+bool EsptoolRunner::running() const {
+  return process_ && process_->state() != QProcess::NotRunning;
 }
 
-void TEsptoolRunner::Cancel(std::chrono::milliseconds grace) {
-  if (!Running() || FCancelled) return;
-  FCancelled = true;
-  FProcess->terminate();
-  FKillTimer.start(grace);
+void EsptoolRunner::cancel(std::chrono::milliseconds grace) {
+  if (!running() || cancelled_) return;
+  cancelled_ = true;
+  process_->terminate();
+  killTimer_.start(grace);
 }
 
-void TEsptoolRunner::Start(const TEsptoolCommand& command, const QStringList& arguments,
+void EsptoolRunner::start(const EsptoolCommand& command, const QStringList& arguments,
                            const QString& workingDir) {
   // The system's own reason, before QProcess folds it into its generic failure.
-  if (const int code = StartProblem(command.Program); code != 0) {
-    emit StartFailed(code, QString::fromLocal8Bit(std::strerror(code)));
+  if (const int code = startProblem(command.Program); code != 0) {
+    emit startFailed(code, QString::fromLocal8Bit(std::strerror(code)));
     return;
   }
   if (!QFileInfo(workingDir).isDir()) {
-    emit StartFailed(ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(": ") +
+    emit startFailed(ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(": ") +
                                  workingDir);
     return;
   }
-  FPending.clear();
-  FErrorLines.Clear();
-  FCancelled = false;
-  FProcess = std::make_unique<QProcess>();
-  FProcess->setProcessChannelMode(QProcess::MergedChannels);
-  FProcess->setWorkingDirectory(workingDir);
-  FProcess->setProgram(command.Program);
-  FProcess->setArguments(command.Prefix + arguments);
+  pending_.clear();
+  errorLines_.clear();
+  cancelled_ = false;
+  process_ = std::make_unique<QProcess>();
+  process_->setProcessChannelMode(QProcess::MergedChannels);
+  process_->setWorkingDirectory(workingDir);
+  process_->setProgram(command.Program);
+  process_->setArguments(command.Prefix + arguments);
   // Unbuffered Python output, so progress lines arrive while esptool works.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
-  FProcess->setProcessEnvironment(env);
-  QProcess* process = FProcess.get();
-  connect(process, &QProcess::readyRead, this, &TEsptoolRunner::ReadOutput);
+  process_->setProcessEnvironment(env);
+  QProcess* process = process_.get();
+  connect(process, &QProcess::readyRead, this, &EsptoolRunner::readOutput);
   connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError e) {
     if (e == QProcess::FailedToStart) {
       const QString text = process->errorString();
-      emit StartFailed(ErrnoOf(text), text);
+      emit startFailed(errnoOf(text), text);
     }
   });
   connect(process, &QProcess::finished, this, [this](int status, QProcess::ExitStatus how) {
-    FKillTimer.stop();
-    ReadOutput();
-    EmitLines(true);
-    emit Finished(status, how == QProcess::CrashExit);
+    killTimer_.stop();
+    readOutput();
+    emitLines(true);
+    emit finished(status, how == QProcess::CrashExit);
   });
-  FProcess->start();
+  process_->start();
 }
 
-void TEsptoolRunner::ReadOutput() {
-  if (!FProcess) return;
-  FPending += FProcess->readAll();
-  EmitLines(false);
+void EsptoolRunner::readOutput() {
+  if (!process_) return;
+  pending_ += process_->readAll();
+  emitLines(false);
 }
 
-void TEsptoolRunner::EmitLines(bool flushAll) {
+void EsptoolRunner::emitLines(bool flushAll) {
   // esptool rewrites its progress line with '\r'; each rewrite is a line of its own here.
   qsizetype start = 0;
-  for (qsizetype i = 0; i < FPending.size(); ++i) {
-    const char c = FPending.at(i);
+  for (qsizetype i = 0; i < pending_.size(); ++i) {
+    const char c = pending_.at(i);
     if (c != '\n' && c != '\r') continue;
-    const QString line = QString::fromUtf8(FPending.mid(start, i - start)).trimmed();
-    if (!line.isEmpty()) Emit(line);
+    const QString line = QString::fromUtf8(pending_.mid(start, i - start)).trimmed();
+    if (!line.isEmpty()) emitLine(line);
     start = i + 1;
   }
-  FPending.remove(0, start);
+  pending_.remove(0, start);
   if (flushAll) {
-    const QString rest = QString::fromUtf8(FPending).trimmed();
-    if (!rest.isEmpty()) Emit(rest);
-    FPending.clear();
+    const QString rest = QString::fromUtf8(pending_).trimmed();
+    if (!rest.isEmpty()) emitLine(rest);
+    pending_.clear();
   }
 }
 
-void TEsptoolRunner::Emit(const QString& line) {
-  FErrorLines.Add(line);
-  emit Output(line);
+void EsptoolRunner::emitLine(const QString& line) {
+  errorLines_.add(line);
+  emit output(line);
 }
 
 }  // namespace kubrio::firmware

@@ -25,94 +25,94 @@ struct EsptoolVersion {
 };
 
 // esptool's arguments, one list element per argument: nothing is split or quoted again.
-QStringList EraseArguments(const QString& port, const EsptoolVersion& version);
+QStringList eraseArguments(const QString& port, const EsptoolVersion& version);
 // firmwareFile: the stored file name of the kit firmware, inside the Firmwares folder.
-QStringList WriteArguments(const QString& port, const QString& firmwareFile,
+QStringList writeArguments(const QString& port, const QString& firmwareFile,
                            const EsptoolVersion& version);
 
 // Where esptool runs for each action, relative to the work directory.
-QString EraseWorkingDir(const QString& workDir);
-QString WriteWorkingDir(const QString& workDir);
+QString eraseWorkingDir(const QString& workDir);
+QString writeWorkingDir(const QString& workDir);
 
 // The esptool the settings name ("esptool/path"); empty when none.
-QString ConfiguredEsptoolPath();
+QString configuredEsptoolPath();
 
-class TEsptoolNotFound : public std::runtime_error {
+class EsptoolNotFound : public std::runtime_error {
  public:
-  explicit TEsptoolNotFound(const QStringList& searched);
-  QStringList Searched;
+  explicit EsptoolNotFound(const QStringList& searched);
+  QStringList searched;
 };
 
 // How to start esptool: the program and the arguments that come before esptool's own (a Python
 // interpreter runs an esptool.py that is not executable).
-struct TEsptoolCommand {
+struct EsptoolCommand {
   QString Program;
   QStringList Prefix;
 };
 
 // Looks for esptool: the configured path, then the work directory's ESP8266 folder (esptool,
-// esptool.py), then esptool and esptool.py on the PATH. Throws TEsptoolNotFound listing where
+// esptool.py), then esptool and esptool.py on the PATH. Throws EsptoolNotFound listing where
 // it looked.
-TEsptoolCommand FindEsptool(const QString& workDir, const QString& configured);
+EsptoolCommand findEsptool(const QString& workDir, const QString& configured);
 
 // The system's error number when `program` cannot be started (missing, not executable); 0 when
 // it can.
-int StartProblem(const QString& program);
+int startProblem(const QString& program);
 
 // What esptool said about its failure: the line that starts "A fatal error occurred:" and the
 // lines after it (the reason may follow on its own line), or else the last line it printed.
 class EsptoolErrorLines {
  public:
-  void Clear();
-  void Add(const QString& line);
-  const QStringList& Lines() const { return FLines; }
+  void clear();
+  void add(const QString& line);
+  const QStringList& lines() const { return lines_; }
 
  private:
-  QStringList FLines;
-  bool FFatalSeen = false;
+  QStringList lines_;
+  bool fatalSeen_ = false;
 };
 
 // The memo lines for an esptool that ended without success: "Erro: <status> - " with esptool's
 // own error line, then a hint for the cases a user can mend.
-QStringList FailureLines(int status, bool crashed, const QStringList& errorLines);
+QStringList failureLines(int status, bool crashed, const QStringList& errorLines);
 
 // Said after a run that did not end by itself.
 inline constexpr auto kMayNeedNewFlash = "O módulo pode precisar de uma nova gravação.";
 
 // Runs one esptool process without a shell, reports its output line by line as it comes, and
 // its outcome once. Never blocks the caller.
-class TEsptoolRunner : public QObject {
+class EsptoolRunner : public QObject {
   Q_OBJECT
  public:
-  explicit TEsptoolRunner(QObject* parent = nullptr);
-  ~TEsptoolRunner() override;
+  explicit EsptoolRunner(QObject* parent = nullptr);
+  ~EsptoolRunner() override;
 
-  bool Running() const;
+  bool running() const;
   // Asks esptool to stop (SIGTERM) and kills it when it is still there after `grace`. Finished
   // follows as for any end; Cancelled tells it apart.
-  void Cancel(std::chrono::milliseconds grace);
-  bool Cancelled() const { return FCancelled; }
-  // Of the last run, for FailureLines.
-  const QStringList& ErrorLines() const { return FErrorLines.Lines(); }
-  // Emits StartFailed (possibly before returning) or, later, Finished.
-  void Start(const TEsptoolCommand& command, const QStringList& arguments,
+  void cancel(std::chrono::milliseconds grace);
+  bool cancelled() const { return cancelled_; }
+  // Of the last run, for failureLines.
+  const QStringList& errorLines() const { return errorLines_.lines(); }
+  // Emits startFailed (possibly before returning) or, later, Finished.
+  void start(const EsptoolCommand& command, const QStringList& arguments,
              const QString& workingDir);
 
  signals:
-  void Output(const QString& line);
-  void StartFailed(int code, const QString& systemText);
-  void Finished(int status, bool crashed);
+  void output(const QString& line);
+  void startFailed(int code, const QString& systemText);
+  void finished(int status, bool crashed);
 
  private:
-  void ReadOutput();
-  void EmitLines(bool flushAll);
-  void Emit(const QString& line);
+  void readOutput();
+  void emitLines(bool flushAll);
+  void emitLine(const QString& line);
 
-  std::unique_ptr<QProcess> FProcess;
-  QByteArray FPending;
-  EsptoolErrorLines FErrorLines;
-  QTimer FKillTimer;
-  bool FCancelled = false;
+  std::unique_ptr<QProcess> process_;
+  QByteArray pending_;
+  EsptoolErrorLines errorLines_;
+  QTimer killTimer_;
+  bool cancelled_ = false;
 };
 
 }  // namespace kubrio::firmware

@@ -6,29 +6,29 @@
 namespace kubrio::firmware {
 namespace {
 
-EsptoolVersion FromMatch(const QRegularExpressionMatch& match) {
+EsptoolVersion fromMatch(const QRegularExpressionMatch& match) {
   return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
 }
 
-QString CacheKey(const TEsptoolCommand& command) {
+QString cacheKey(const EsptoolCommand& command) {
   return (QStringList{command.Program} + command.Prefix).join(QLatin1Char('\n'));
 }
 
-QDateTime Stamp(const TEsptoolCommand& command) {
+QDateTime stamp(const EsptoolCommand& command) {
   const QString file = command.Prefix.isEmpty() ? command.Program : command.Prefix.first();
   return QFileInfo(file).lastModified();
 }
 
 }  // namespace
 
-std::optional<EsptoolVersion> ParseEsptoolVersion(const QString& output) {
+std::optional<EsptoolVersion> parseEsptoolVersion(const QString& output) {
   static const QRegularExpression named(
       QStringLiteral("esptool(?:\\.py)?\\s+v(\\d+)\\.(\\d+)(?:\\.(\\d+))?"));
   static const QRegularExpression bare(
       QStringLiteral("^\\s*v?(\\d+)\\.(\\d+)(?:\\.(\\d+))?[\\w.+-]*\\s*$"),
       QRegularExpression::MultilineOption);
-  if (const QRegularExpressionMatch m = named.match(output); m.hasMatch()) return FromMatch(m);
-  if (const QRegularExpressionMatch m = bare.match(output); m.hasMatch()) return FromMatch(m);
+  if (const QRegularExpressionMatch m = named.match(output); m.hasMatch()) return fromMatch(m);
+  if (const QRegularExpressionMatch m = bare.match(output); m.hasMatch()) return fromMatch(m);
   return std::nullopt;
 }
 
@@ -51,12 +51,12 @@ void EsptoolProbe::stop() {
   process_.release()->deleteLater();
 }
 
-void EsptoolProbe::start(const TEsptoolCommand& command, std::chrono::milliseconds timeout) {
+void EsptoolProbe::start(const EsptoolCommand& command, std::chrono::milliseconds timeout) {
   stop();
   command_ = command;
   triedOption_ = false;
-  const auto remembered = versions_.find(CacheKey(command));
-  if (remembered != versions_.end() && remembered->second.first == Stamp(command)) {
+  const auto remembered = versions_.find(cacheKey(command));
+  if (remembered != versions_.end() && remembered->second.first == stamp(command)) {
     const EsptoolVersion version = remembered->second.second;
     QMetaObject::invokeMethod(
         this, [this, version] { emit known(version); }, Qt::QueuedConnection);
@@ -88,11 +88,11 @@ void EsptoolProbe::run(const QStringList& arguments) {
 void EsptoolProbe::ended(bool answered) {
   const QString output = QString::fromUtf8(output_);
   const std::optional<EsptoolVersion> version =
-      answered ? ParseEsptoolVersion(output) : std::nullopt;
+      answered ? parseEsptoolVersion(output) : std::nullopt;
   process_.release()->deleteLater();  // still inside one of its signals
   if (version) {
     timeout_.stop();
-    versions_[CacheKey(command_)] = {Stamp(command_), *version};
+    versions_[cacheKey(command_)] = {stamp(command_), *version};
     emit known(*version);
     return;
   }

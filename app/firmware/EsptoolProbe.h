@@ -16,7 +16,7 @@ namespace kubrio::firmware {
 
 // The version in what `esptool version` or `esptool --version` printed: "esptool.py v4.7.0",
 // "esptool v5.0.0" or a bare "4.7.0" line.
-std::optional<EsptoolVersion> ParseEsptoolVersion(const QString& output);
+std::optional<EsptoolVersion> parseEsptoolVersion(const QString& output);
 
 // Asks an esptool for its version without blocking: `version` first (every release knows it),
 // then `--version`. Answers are kept per program file until the file changes.
@@ -28,7 +28,7 @@ class EsptoolProbe : public QObject {
 
   // Emits known or unknown later (also for a remembered answer). A probe still running is
   // abandoned.
-  void start(const TEsptoolCommand& command,
+  void start(const EsptoolCommand& command,
              std::chrono::milliseconds timeout = std::chrono::seconds(15));
   bool running() const { return process_ != nullptr; }
   // Abandons a running probe; no signal follows.
@@ -42,7 +42,7 @@ class EsptoolProbe : public QObject {
   void run(const QStringList& arguments);
   void ended(bool answered);
 
-  TEsptoolCommand command_;
+  EsptoolCommand command_;
   bool triedOption_ = false;
   std::unique_ptr<QProcess> process_;
   QByteArray output_;

@@ -17,10 +17,10 @@
 #include "firmware/HttpExchange.h"
 #include "firmware/ReplacingFile.h"
 #include "firmware/Settings.h"
-#include "firmware/UFormREST.h"
+#include "firmware/RestClient.h"
 #include "store/Schema.h"
-#include "store/UFormDatabase.h"
-#include "store/UKubDataBase.h"
+#include "store/DataModule.h"
+#include "store/TableHelpers.h"
 
 namespace kubrio::firmware {
 namespace schema = store::schema;
@@ -29,7 +29,7 @@ namespace {
 constexpr auto kCataloguePath = "/kubrio/getFirmwares/";
 constexpr auto kDownloadAccept = "text/html, application/xhtml+xml, */*";
 
-bool IsInt32(const QJsonValue& value) {
+bool isInt32(const QJsonValue& value) {
   if (!value.isDouble()) return false;
   const double number = value.toDouble();
   return std::trunc(number) == number && number >= std::numeric_limits<std::int32_t>::min() &&
@@ -37,65 +37,65 @@ bool IsInt32(const QJsonValue& value) {
 }
 
 // Members that are present must have the catalogue's types; missing ones map to 0 or "".
-bool HasUsableValues(const QJsonObject& entry) {
+bool hasUsableValues(const QJsonObject& entry) {
   const auto ok = [&](const char* name, bool (*test)(const QJsonValue&)) {
     const QJsonValue value = entry.value(QLatin1String(name));
     return value.isUndefined() || test(value);
   };
   const auto isString = [](const QJsonValue& value) { return value.isString(); };
-  return ok("brd_model", IsInt32) && ok("fmw_version", IsInt32) && ok("fmw_file", isString) &&
+  return ok("brd_model", isInt32) && ok("fmw_version", isInt32) && ok("fmw_file", isString) &&
          ok("fmw_date", isString);
 }
 
-bool IsHttpsUrl(const QString& text) {
+bool isHttpsUrl(const QString& text) {
   const QUrl url(text, QUrl::StrictMode);
   return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
 // The row of this board model, created when missing; with several rows the first one made
 // (lowest ID), whatever order the result came in.
-std::int32_t RowFor(store::TFDQuery& query, std::int32_t model) {
+std::int32_t rowFor(store::TableCursor& query, std::int32_t model) {
   const std::int32_t found =
-      store::SelectWhereInt(query, schema::kTabFirmwares, schema::kModel, model);
+      store::selectWhereInt(query, schema::kTabFirmwares, schema::kModel, model);
   std::int32_t id = found;
   if (found < 0) {
     id = std::numeric_limits<std::int32_t>::max();
-    for (query.First(); !query.Eof(); query.Next())
-      id = std::min(id, static_cast<std::int32_t>(query.AsInteger(schema::kID)));
+    for (query.first(); !query.eof(); query.next())
+      id = std::min(id, static_cast<std::int32_t>(query.asInteger(schema::kID)));
   } else if (found == 0) {
     id =
-        store::InsertRow(query, schema::kTabFirmwares, schema::kModel, std::to_string(model), true);
+        store::insertRow(query, schema::kTabFirmwares, schema::kModel, std::to_string(model), true);
   }
   // The result holds the connection lock: never keep it across a download or a hook.
-  query.Close();
+  query.close();
   return id;
 }
 
 // True when the row held something else before.
-bool StoreDownload(store::TFDQuery& query, std::int32_t rowId, const TNVFirmwares& entry,
+bool storeDownload(store::TableCursor& query, std::int32_t rowId, const CatalogueEntry& entry,
                    const QString& fileName) {
-  query.Open(schema::kTabFirmwares, schema::kID, std::int64_t{rowId});
+  query.open(schema::kTabFirmwares, schema::kID, std::int64_t{rowId});
   bool changed = false;
-  if (query.RecNo() == 1) {
-    changed = query.AsQString(schema::kData) != entry.ToJson() ||
-              query.AsQString(schema::kFilepath) != fileName;
-    query.Edit();
-    query.SetField(schema::kVersion, std::int64_t{entry.fmw_version});
-    query.SetField(schema::kData, entry.ToJson().toStdString());
-    query.SetField(schema::kFilepath, fileName.toStdString());
-    query.Post();
+  if (query.recNo() == 1) {
+    changed = query.asQString(schema::kData) != entry.toJson() ||
+              query.asQString(schema::kFilepath) != fileName;
+    query.edit();
+    query.setField(schema::kVersion, std::int64_t{entry.fmw_version});
+    query.setField(schema::kData, entry.toJson().toStdString());
+    query.setField(schema::kFilepath, fileName.toStdString());
+    query.post();
   }
-  query.Close();
+  query.close();
   return changed;
 }
 
-QString Described(const TNVFirmwares& entry) {
+QString described(const CatalogueEntry& entry) {
   return QStringLiteral("versão %1 de %2").arg(entry.fmw_version).arg(entry.fmw_date);
 }
 
 }  // namespace
 
-QString CheckOutcomeText(const CheckOutcome& outcome) {
+QString checkOutcomeText(const CheckOutcome& outcome) {
   using Kind = CheckOutcome::Kind;
   switch (outcome.kind) {
     case Kind::Updated:
@@ -123,23 +123,23 @@ QString CheckOutcomeText(const CheckOutcome& outcome) {
   return {};
 }
 
-bool TNVFirmwares::FromJson(const QString& json) {
+bool CatalogueEntry::fromJson(const QString& json) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
   if (error.error != QJsonParseError::NoError) return true;
-  if (!document.isObject()) throw TFirmwareError("Entrada do catálogo não é um objeto JSON.");
-  Assign(document.object());
+  if (!document.isObject()) throw FirmwareError("Entrada do catálogo não é um objeto JSON.");
+  assign(document.object());
   return true;
 }
 
-void TNVFirmwares::Assign(const QJsonObject& object) {
+void CatalogueEntry::assign(const QJsonObject& object) {
   brd_model = object.value(QLatin1String("brd_model")).toInt();
   fmw_version = object.value(QLatin1String("fmw_version")).toInt();
   fmw_file = object.value(QLatin1String("fmw_file")).toString();
   fmw_date = object.value(QLatin1String("fmw_date")).toString();
 }
 
-QString TNVFirmwares::ToJson() const {
+QString CatalogueEntry::toJson() const {
   const QJsonObject object{{"brd_model", brd_model},
                            {"fmw_version", fmw_version},
                            {"fmw_file", fmw_file},
@@ -147,26 +147,26 @@ QString TNVFirmwares::ToJson() const {
   return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-std::optional<TNVFirmwares> TNVFirmwares::FromStoredData(const QString& data) {
+std::optional<CatalogueEntry> CatalogueEntry::fromStoredData(const QString& data) {
   const QString text = data.trimmed();
   if (text.isEmpty() || text == QLatin1String("null")) return std::nullopt;
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
   if (error.error != QJsonParseError::NoError || !document.isObject())
-    throw TFirmwareError("Dados de firmware inválidos.");
-  TNVFirmwares entry;
-  entry.Assign(document.object());
+    throw FirmwareError("Dados de firmware inválidos.");
+  CatalogueEntry entry;
+  entry.assign(document.object());
   return entry;
 }
 
-QString FirmwareFileName(const QString& fmwFile) {
+QString firmwareFileName(const QString& fmwFile) {
   qsizetype last = -1;
   for (const QChar separator : {QChar('/'), QChar('\\'), QChar(':')})
     last = std::max(last, fmwFile.lastIndexOf(separator));
   return fmwFile.mid(last + 1);
 }
 
-bool IsSafeFirmwareFileName(const QString& name) {
+bool isSafeFirmwareFileName(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
   for (const QChar c : name) {
     if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar('/') || c == QChar('\\'))
@@ -175,218 +175,218 @@ bool IsSafeFirmwareFileName(const QString& name) {
   return true;
 }
 
-TFirmwareUpdater::TFirmwareUpdater(store::TDMdatabase& database, TFrmREST& rest,
-                                   TFirmwareHooks hooks)
-    : FDatabase(database),
-      FRest(rest),
-      FHooks(std::move(hooks)),
-      FFirmwaresDir(QString::fromStdString(database.WorkDirFirmwares().string())) {}
+FirmwareUpdater::FirmwareUpdater(store::DataModule& database, RestClient& rest,
+                                   FirmwareHooks hooks)
+    : database_(database),
+      rest_(rest),
+      hooks_(std::move(hooks)),
+      firmwaresDir_(QString::fromStdString(database.workDirFirmwares().string())) {}
 
-TFirmwareUpdater::~TFirmwareUpdater() {
-  FCancel = true;
-  Wait();
+FirmwareUpdater::~FirmwareUpdater() {
+  cancel_ = true;
+  wait();
 }
 
-void TFirmwareUpdater::Wait() {
+void FirmwareUpdater::wait() {
   // On the UI thread, keep serving events: the check's thread may be waiting for a memo line.
   const bool onUiThread = QCoreApplication::instance() != nullptr &&
                           QThread::currentThread() == QCoreApplication::instance()->thread();
-  while (FRunning.load()) {
+  while (running_.load()) {
     if (onUiThread)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     else
       std::this_thread::yield();
   }
-  std::lock_guard lock(FThreadMutex);
-  if (FThread.joinable()) FThread.join();
+  std::lock_guard lock(threadMutex_);
+  if (thread_.joinable()) thread_.join();
 }
 
-bool TFirmwareUpdater::IsInternetAvailable() const {
-  return FHooks.IsKubrioConnection && FHooks.IsConnectedToInternet &&
-         !FHooks.IsKubrioConnection() && FHooks.IsConnectedToInternet();
+bool FirmwareUpdater::isInternetAvailable() const {
+  return hooks_.isKubrioConnection && hooks_.isConnectedToInternet &&
+         !hooks_.isKubrioConnection() && hooks_.isConnectedToInternet();
 }
 
-void TFirmwareUpdater::Memo(const QString& line) const {
-  if (FHooks.UpdateMemo) FHooks.UpdateMemo(line);
+void FirmwareUpdater::memo(const QString& line) const {
+  if (hooks_.updateMemo) hooks_.updateMemo(line);
 }
 
-void TFirmwareUpdater::Report(const CheckOutcome& outcome) const {
-  if (FHooks.Outcome) FHooks.Outcome(outcome);
+void FirmwareUpdater::report(const CheckOutcome& outcome) const {
+  if (hooks_.Outcome) hooks_.Outcome(outcome);
 }
 
-bool TFirmwareUpdater::CheckUpdates() {
-  if (!IsInternetAvailable()) {
-    const bool kit = FHooks.IsKubrioConnection && FHooks.IsKubrioConnection();
-    Report({kit ? CheckOutcome::Kind::KitNetwork : CheckOutcome::Kind::NoInternet});
+bool FirmwareUpdater::checkUpdates() {
+  if (!isInternetAvailable()) {
+    const bool kit = hooks_.isKubrioConnection && hooks_.isKubrioConnection();
+    report({kit ? CheckOutcome::Kind::KitNetwork : CheckOutcome::Kind::NoInternet});
     return false;
   }
   // One check at a time: two checks would write the same rows and files at once.
-  if (FRunning.exchange(true)) return false;
+  if (running_.exchange(true)) return false;
 
   QString url;
   try {
-    const TFirmwareSettings settings = TFirmwareSettings::Load();
+    const FirmwareSettings settings = FirmwareSettings::load();
     if (settings.CatalogueHost.isEmpty())
-      throw TSettingsError("Servidor de atualizações não configurado.");
-    FRest.ApplySettings(settings);
-    url = CatalogueOrigin(settings.CatalogueHost).toString() + QLatin1String(kCataloguePath);
-  } catch (const TFirmwareError& error) {
-    FRunning = false;
-    Memo(QString::fromUtf8(error.what()));
-    Report({CheckOutcome::Kind::NotConfigured, 0, QString::fromUtf8(error.what())});
+      throw SettingsError("Servidor de atualizações não configurado.");
+    rest_.applySettings(settings);
+    url = catalogueOrigin(settings.CatalogueHost).toString() + QLatin1String(kCataloguePath);
+  } catch (const FirmwareError& error) {
+    running_ = false;
+    memo(QString::fromUtf8(error.what()));
+    report({CheckOutcome::Kind::NotConfigured, 0, QString::fromUtf8(error.what())});
     return false;
   }
 
-  if (FHooks.ShowBusy) FHooks.ShowBusy(QStringLiteral("Verificando atualizações. Aguarde ..."));
-  std::lock_guard lock(FThreadMutex);
-  if (FThread.joinable()) FThread.join();  // the previous check has already ended
-  FCancel = false;
+  if (hooks_.ShowBusy) hooks_.ShowBusy(QStringLiteral("Verificando atualizações. Aguarde ..."));
+  std::lock_guard lock(threadMutex_);
+  if (thread_.joinable()) thread_.join();  // the previous check has already ended
+  cancel_ = false;
   try {
-    FThread = std::thread([this, url] { RunCheck(url); });
+    thread_ = std::thread([this, url] { runCheck(url); });
   } catch (const std::system_error&) {
     // No thread to run the check: take the overlay down again, as a failed check would.
-    if (FHooks.HideBusy) FHooks.HideBusy();
-    FRunning = false;
+    if (hooks_.HideBusy) hooks_.HideBusy();
+    running_ = false;
     return false;
   }
   return true;
 }
 
-void TFirmwareUpdater::RunCheck(const QString& url) {
+void FirmwareUpdater::runCheck(const QString& url) {
   using Kind = CheckOutcome::Kind;
-  FState = {};
+  state_ = {};
   CheckOutcome outcome;
   // A failed check shows no message box: rows and files handled so far stay, the user may
   // retry, and the status line says what happened.
   try {
     const int status =
-        FRest.Post(url, QJsonObject{{"filters", "3"}},
-                   [this](const QJsonValue& value, int code) { FirmwaresReceived(value, code); });
-    if (!FState.Answered) {
+        rest_.post(url, QJsonObject{{"filters", "3"}},
+                   [this](const QJsonValue& value, int code) { firmwaresReceived(value, code); });
+    if (!state_.Answered) {
       outcome = {status == 200 ? Kind::NotUnderstood : Kind::ServerError, status};
     } else {
-      outcome = Summary();
+      outcome = summary();
     }
-  } catch (const TTlsError& error) {
-    Memo(QString::fromUtf8(error.what()));
+  } catch (const TlsError& error) {
+    memo(QString::fromUtf8(error.what()));
     outcome = {Kind::Certificate};
-  } catch (const TNetworkError& error) {
+  } catch (const NetworkError& error) {
     outcome = {Kind::Unreachable, 0, QString::fromUtf8(error.what())};
   } catch (const DiskError& error) {
     outcome = {Kind::Failed, 0, QString::fromUtf8(error.what())};
-  } catch (const TFirmwareError&) {
+  } catch (const FirmwareError&) {
     outcome = {Kind::NotUnderstood};
   } catch (const std::exception& error) {
     outcome = {Kind::Failed, 0, QString::fromUtf8(error.what())};
   }
-  if (!FCancel) Report(outcome);
-  if (FHooks.HideBusy) FHooks.HideBusy();
-  if (FHooks.Finished) FHooks.Finished();
-  FRunning = false;
+  if (!cancel_) report(outcome);
+  if (hooks_.HideBusy) hooks_.HideBusy();
+  if (hooks_.finished) hooks_.finished();
+  running_ = false;
 }
 
-CheckOutcome TFirmwareUpdater::Summary() const {
+CheckOutcome FirmwareUpdater::summary() const {
   using Kind = CheckOutcome::Kind;
-  if (FState.Refused) return *FState.Refused;
-  if (FState.DownloadStatus != 0) return {Kind::ServerError, FState.DownloadStatus};
+  if (state_.Refused) return *state_.Refused;
+  if (state_.DownloadStatus != 0) return {Kind::ServerError, state_.DownloadStatus};
   const auto kit =
-      std::find_if(FState.Changed.begin(), FState.Changed.end(),
-                   [](const TNVFirmwares& e) { return e.brd_model == kKitBoardModel; });
-  if (kit != FState.Changed.end()) return {Kind::Updated, 0, Described(*kit)};
-  if (!FState.Changed.empty()) {
+      std::find_if(state_.Changed.begin(), state_.Changed.end(),
+                   [](const CatalogueEntry& e) { return e.brd_model == kKitBoardModel; });
+  if (kit != state_.Changed.end()) return {Kind::Updated, 0, described(*kit)};
+  if (!state_.Changed.empty()) {
     return {Kind::Updated, 0,
-            QStringLiteral("%1 arquivo(s) de outras placas").arg(FState.Changed.size())};
+            QStringLiteral("%1 arquivo(s) de outras placas").arg(state_.Changed.size())};
   }
-  return {Kind::Current, 0, FState.Stored ? Described(*FState.Stored) : QString()};
+  return {Kind::Current, 0, state_.stored ? described(*state_.stored) : QString()};
 }
 
-void TFirmwareUpdater::FirmwaresReceived(const QJsonValue& value, int code) {
-  FState.Answered = true;
-  if (code != 200) FState.Refused = CheckOutcome{CheckOutcome::Kind::ServerError, code};
-  if (!value.isObject() && code == 200) FState.Refused = CheckOutcome{};
+void FirmwareUpdater::firmwaresReceived(const QJsonValue& value, int code) {
+  state_.Answered = true;
+  if (code != 200) state_.Refused = CheckOutcome{CheckOutcome::Kind::ServerError, code};
+  if (!value.isObject() && code == 200) state_.Refused = CheckOutcome{};
   if (!value.isObject() || code != 200) return;
   const QJsonValue firmwares = value.toObject().value(QLatin1String("firmwares"));
-  if (!firmwares.isArray()) throw TFirmwareError("Catálogo sem lista de firmwares.");
+  if (!firmwares.isArray()) throw FirmwareError("Catálogo sem lista de firmwares.");
 
-  const std::unique_ptr<store::TFDQuery> query = FDatabase.getFDQuery();
-  const QDir folder(FFirmwaresDir);
-  TNVFirmwares entry;
+  const std::unique_ptr<store::TableCursor> query = database_.getFDQuery();
+  const QDir folder(firmwaresDir_);
+  CatalogueEntry entry;
   for (const QJsonValue element : firmwares.toArray()) {
-    if (FCancel) throw TNetworkError("Operação cancelada.");
-    if (!element.isObject()) throw TFirmwareError("Entrada do catálogo não é um objeto JSON.");
+    if (cancel_) throw NetworkError("Operação cancelada.");
+    if (!element.isObject()) throw FirmwareError("Entrada do catálogo não é um objeto JSON.");
     const QJsonObject object = element.toObject();
-    entry.Assign(object);
-    if (!HasUsableValues(object)) {
-      Memo(QStringLiteral("Entrada do catálogo recusada: valores inválidos"));
+    entry.assign(object);
+    if (!hasUsableValues(object)) {
+      memo(QStringLiteral("Entrada do catálogo recusada: valores inválidos"));
       continue;
     }
-    const QString name = FirmwareFileName(entry.fmw_file);
+    const QString name = firmwareFileName(entry.fmw_file);
     const QString path = folder.filePath(name);
-    if (!IsSafeFirmwareFileName(name) || QFileInfo(path).absolutePath() != folder.absolutePath()) {
-      Memo(QStringLiteral("Arquivo de firmware recusado: nome inválido"));
+    if (!isSafeFirmwareFileName(name) || QFileInfo(path).absolutePath() != folder.absolutePath()) {
+      memo(QStringLiteral("Arquivo de firmware recusado: nome inválido"));
       continue;
     }
-    if (!IsHttpsUrl(entry.fmw_file)) {
-      Memo(QStringLiteral("Arquivo de firmware recusado: endereço não seguro"));
+    if (!isHttpsUrl(entry.fmw_file)) {
+      memo(QStringLiteral("Arquivo de firmware recusado: endereço não seguro"));
       continue;
     }
-    const std::int32_t rowId = RowFor(*query, entry.brd_model);
-    DownloadFirmware(*query, entry, QDir::toNativeSeparators(path), rowId);
+    const std::int32_t rowId = rowFor(*query, entry.brd_model);
+    downloadFirmware(*query, entry, QDir::toNativeSeparators(path), rowId);
   }
-  ShowStoredFirmware(*query);
+  showStoredFirmware(*query);
 }
 
-bool TFirmwareUpdater::DownloadFirmware(store::TFDQuery& query, const TNVFirmwares& entry,
+bool FirmwareUpdater::downloadFirmware(store::TableCursor& query, const CatalogueEntry& entry,
                                         const QString& path, std::int32_t rowId) {
   if (path.isEmpty()) return false;
   // The old entry stays until a whole 200 answer is on disk next to it.
   ReplacingFile file(path);
-  if (!file.Open()) throw DiskError("Não foi possível criar o arquivo de firmware.");
+  if (!file.open()) throw DiskError("Não foi possível criar o arquivo de firmware.");
 
-  const QString fileName = FirmwareFileName(entry.fmw_file);
-  THttpOptions options = FRest.HttpOptions();
+  const QString fileName = firmwareFileName(entry.fmw_file);
+  HttpOptions options = rest_.httpOptions();
   options.Accept = kDownloadAccept;
-  options.Cancel = &FCancel;
-  if (FHooks.DownloadProgress) {
+  options.cancel = &cancel_;
+  if (hooks_.DownloadProgress) {
     options.Progress = [this, &fileName](qint64 received, qint64 total) {
-      FHooks.DownloadProgress(fileName, received, total);
+      hooks_.DownloadProgress(fileName, received, total);
     };
   }
-  const THttpAnswer answer =
-      RunHttp("GET", QUrl(entry.fmw_file, QUrl::StrictMode), {}, {}, options, &file.Device());
+  const HttpAnswer answer =
+      runHttp("GET", QUrl(entry.fmw_file, QUrl::StrictMode), {}, {}, options, &file.device());
   if (answer.Status != 200) {
-    if (FState.DownloadStatus == 0) FState.DownloadStatus = answer.Status;
+    if (state_.DownloadStatus == 0) state_.DownloadStatus = answer.Status;
     return false;
   }
-  if (!file.Commit()) throw DiskError("Não foi possível gravar o arquivo de firmware.");
+  if (!file.commit()) throw DiskError("Não foi possível gravar o arquivo de firmware.");
 
-  if (StoreDownload(query, rowId, entry, fileName)) FState.Changed.push_back(entry);
-  if (FHooks.ClearMemo) FHooks.ClearMemo();
-  Memo(QStringLiteral("Firmware %1 disponível").arg(entry.fmw_version));
-  Memo(QStringLiteral("Data ") + entry.fmw_date);
+  if (storeDownload(query, rowId, entry, fileName)) state_.Changed.push_back(entry);
+  if (hooks_.clearMemo) hooks_.clearMemo();
+  memo(QStringLiteral("Firmware %1 disponível").arg(entry.fmw_version));
+  memo(QStringLiteral("Data ") + entry.fmw_date);
   return true;
 }
 
-void TFirmwareUpdater::ShowStoredFirmware(store::TFDQuery& query) {
+void FirmwareUpdater::showStoredFirmware(store::TableCursor& query) {
   try {
-    if (store::SelectWhereInt(query, schema::kTabFirmwares, schema::kModel, kKitBoardModel) <= 0) {
-      query.Close();
+    if (store::selectWhereInt(query, schema::kTabFirmwares, schema::kModel, kKitBoardModel) <= 0) {
+      query.close();
       return;
     }
-    const QString data = query.AsQString(schema::kData);
-    query.Close();
-    FState.Stored = TNVFirmwares::FromStoredData(data);
-    if (const std::optional<TNVFirmwares>& stored = FState.Stored) {
-      Memo(QStringLiteral("Firmware: %1").arg(stored->fmw_version));
-      Memo(QStringLiteral("Data: ") + stored->fmw_date);
-      if (FHooks.SetRecordEnabled) FHooks.SetRecordEnabled(true);
+    const QString data = query.asQString(schema::kData);
+    query.close();
+    state_.stored = CatalogueEntry::fromStoredData(data);
+    if (const std::optional<CatalogueEntry>& stored = state_.stored) {
+      memo(QStringLiteral("Firmware: %1").arg(stored->fmw_version));
+      memo(QStringLiteral("Data: ") + stored->fmw_date);
+      if (hooks_.SetRecordEnabled) hooks_.SetRecordEnabled(true);
     } else {
-      Memo(QStringLiteral("Nenhum arquivo de firmware disponível"));
-      if (FHooks.SetRecordEnabled) FHooks.SetRecordEnabled(false);
+      memo(QStringLiteral("Nenhum arquivo de firmware disponível"));
+      if (hooks_.SetRecordEnabled) hooks_.SetRecordEnabled(false);
     }
   } catch (const std::exception&) {
     // A stored row that cannot be read only leaves the summary out.
-    query.Close();
+    query.close();
   }
 }
 

@@ -12,16 +12,16 @@
 #include <vector>
 
 namespace kubrio::store {
-class TDMdatabase;
-class TFDQuery;
+class DataModule;
+class TableCursor;
 }  // namespace kubrio::store
 
 namespace kubrio::firmware {
 
-class TFrmREST;
+class RestClient;
 
 // One entry of the firmware catalogue.
-struct TNVFirmwares {
+struct CatalogueEntry {
   std::int32_t brd_model = 0;
   std::int32_t fmw_version = 0;
   QString fmw_file;  // absolute URL of the image
@@ -29,20 +29,20 @@ struct TNVFirmwares {
 
   // Takes the JSON text of one entry: an object fills all four fields (a missing member gives 0
   // or ""); text that does not parse leaves the entry as it was; any other JSON value throws
-  // TFirmwareError. Always true.
-  bool FromJson(const QString& json);
+  // FirmwareError. Always true.
+  bool fromJson(const QString& json);
   // The same from an object already parsed.
-  void Assign(const QJsonObject& object);
+  void assign(const QJsonObject& object);
   // The entry as JSON object text, as stored in TabFirmwares.Data.
-  QString ToJson() const;
+  QString toJson() const;
   // A stored Data text: empty or null gives no entry; text that is not a JSON object throws.
-  static std::optional<TNVFirmwares> FromStoredData(const QString& data);
+  static std::optional<CatalogueEntry> fromStoredData(const QString& data);
 };
 
 // The file name a catalogue file URL is stored under: what follows its last "/", "\" or ":".
-QString FirmwareFileName(const QString& fmwFile);
+QString firmwareFileName(const QString& fmwFile);
 // False for names that must never be written: empty, ".", "..", control characters.
-bool IsSafeFirmwareFileName(const QString& name);
+bool isSafeFirmwareFileName(const QString& name);
 
 // What one catalogue check did, for the status line under the console.
 struct CheckOutcome {
@@ -68,26 +68,26 @@ struct CheckOutcome {
 };
 
 // The status line's text for an outcome.
-QString CheckOutcomeText(const CheckOutcome& outcome);
+QString checkOutcomeText(const CheckOutcome& outcome);
 
 // What the catalogue check needs from the firmware window and the main screen. Every hook is
-// optional. The check's thread calls UpdateMemo, ClearMemo, SetRecordEnabled, HideBusy,
+// optional. The check's thread calls updateMemo, clearMemo, SetRecordEnabled, HideBusy,
 // DownloadProgress and Finished; the window hands them to the UI thread itself (waiting for
-// UpdateMemo and ClearMemo so lines keep their order). ShowBusy, IsKubrioConnection and
-// IsConnectedToInternet are called on the thread that calls CheckUpdates.
-struct TFirmwareHooks {
-  std::function<void(const QString& line)> UpdateMemo;
-  std::function<void()> ClearMemo;
+// updateMemo and clearMemo so lines keep their order). ShowBusy, isKubrioConnection and
+// isConnectedToInternet are called on the thread that calls checkUpdates.
+struct FirmwareHooks {
+  std::function<void(const QString& line)> updateMemo;
+  std::function<void()> clearMemo;
   std::function<void(bool enabled)> SetRecordEnabled;
   std::function<void(const QString& text)> ShowBusy;
   std::function<void()> HideBusy;
-  std::function<bool()> IsKubrioConnection;
-  std::function<bool()> IsConnectedToInternet;
+  std::function<bool()> isKubrioConnection;
+  std::function<bool()> isConnectedToInternet;
   // total is -1 while unknown.
   std::function<void(const QString& fileName, qint64 received, qint64 total)> DownloadProgress;
   // Last act of every check's thread, after HideBusy.
-  std::function<void()> Finished;
-  // Once per CheckUpdates that was not refused as a second check: on the caller's thread when
+  std::function<void()> finished;
+  // Once per checkUpdates that was not refused as a second check: on the caller's thread when
   // the check is skipped, else on the check's thread before HideBusy. Not for a cancelled check.
   std::function<void(const CheckOutcome& outcome)> Outcome;
 };
@@ -95,32 +95,32 @@ struct TFirmwareHooks {
 // Fetches the firmware catalogue, downloads the listed images into the Firmwares folder and
 // keeps one TabFirmwares row per board model; then reports the stored firmware of the kit's
 // board. One check at a time, on its own thread.
-class TFirmwareUpdater {
+class FirmwareUpdater {
  public:
   static constexpr std::int32_t kKitBoardModel = 3;
 
-  TFirmwareUpdater(store::TDMdatabase& database, TFrmREST& rest, TFirmwareHooks hooks);
+  FirmwareUpdater(store::DataModule& database, RestClient& rest, FirmwareHooks hooks);
   // Cancels a running check and waits for its thread (serving the UI thread's events meanwhile
   // when called there, so hooks waiting on it can finish).
-  ~TFirmwareUpdater();
-  TFirmwareUpdater(const TFirmwareUpdater&) = delete;
-  TFirmwareUpdater& operator=(const TFirmwareUpdater&) = delete;
+  ~FirmwareUpdater();
+  FirmwareUpdater(const FirmwareUpdater&) = delete;
+  FirmwareUpdater& operator=(const FirmwareUpdater&) = delete;
 
-  bool IsInternetAvailable() const;
+  bool isInternetAvailable() const;
   // Starts a check on a new thread and returns at once. Nothing starts without internet (no
   // overlay, no message), while a check is still running, or when the settings are not usable
   // (a memo line says so). True when a check was started.
-  bool CheckUpdates();
-  bool Running() const { return FRunning.load(); }
+  bool checkUpdates();
+  bool running() const { return running_.load(); }
   // Waits until the running check (if any) has ended.
-  void Wait();
+  void wait();
 
   // The answer of the catalogue request: runs on the check's thread.
-  void FirmwaresReceived(const QJsonValue& value, int code);
+  void firmwaresReceived(const QJsonValue& value, int code);
   // Downloads entry.fmw_file next to path and, on a complete 200 answer, renames it over path's
   // directory entry (a symlink there is replaced, not followed) and records it in the row rowId.
   // Other statuses leave file and row alone and give false.
-  bool DownloadFirmware(store::TFDQuery& query, const TNVFirmwares& entry, const QString& path,
+  bool downloadFirmware(store::TableCursor& query, const CatalogueEntry& entry, const QString& path,
                         std::int32_t rowId);
 
  private:
@@ -128,26 +128,26 @@ class TFirmwareUpdater {
   struct CheckState {
     bool Answered = false;
     int DownloadStatus = 0;  // the first download answered with another status than 200
-    std::vector<TNVFirmwares> Changed;
-    std::optional<TNVFirmwares> Stored;  // the kit's firmware after the check
+    std::vector<CatalogueEntry> Changed;
+    std::optional<CatalogueEntry> stored;  // the kit's firmware after the check
     std::optional<CheckOutcome> Refused;
   };
 
-  void RunCheck(const QString& url);
-  void ShowStoredFirmware(store::TFDQuery& query);
-  void Memo(const QString& line) const;
-  void Report(const CheckOutcome& outcome) const;
-  CheckOutcome Summary() const;
+  void runCheck(const QString& url);
+  void showStoredFirmware(store::TableCursor& query);
+  void memo(const QString& line) const;
+  void report(const CheckOutcome& outcome) const;
+  CheckOutcome summary() const;
 
-  store::TDMdatabase& FDatabase;
-  TFrmREST& FRest;
-  TFirmwareHooks FHooks;
-  QString FFirmwaresDir;
-  std::atomic_bool FCancel{false};
-  std::atomic_bool FRunning{false};
-  CheckState FState;
-  std::mutex FThreadMutex;  // guards FThread
-  std::thread FThread;
+  store::DataModule& database_;
+  RestClient& rest_;
+  FirmwareHooks hooks_;
+  QString firmwaresDir_;
+  std::atomic_bool cancel_{false};
+  std::atomic_bool running_{false};
+  CheckState state_;
+  std::mutex threadMutex_;  // guards thread_
+  std::thread thread_;
 };
 
 }  // namespace kubrio::firmware

@@ -6,32 +6,32 @@ namespace kubrio::firmware {
 
 // Failures of the firmware subsystem. what() is a short Portuguese text fit for the memo; it
 // never holds a key, a request body or an answer.
-class TFirmwareError : public std::runtime_error {
+class FirmwareError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-class TSettingsError : public TFirmwareError {
+class SettingsError : public FirmwareError {
  public:
-  using TFirmwareError::TFirmwareError;
+  using FirmwareError::FirmwareError;
 };
 
 // The exchange did not complete: no connection, time-out, cut short, too large.
-class TNetworkError : public TFirmwareError {
+class NetworkError : public FirmwareError {
  public:
-  using TFirmwareError::TFirmwareError;
+  using FirmwareError::FirmwareError;
 };
 
 // A file of this computer could not be written.
-class DiskError : public TFirmwareError {
+class DiskError : public FirmwareError {
  public:
-  using TFirmwareError::TFirmwareError;
+  using FirmwareError::FirmwareError;
 };
 
 // The server's certificate did not verify; the connection was refused.
-class TTlsError : public TNetworkError {
+class TlsError : public NetworkError {
  public:
-  using TNetworkError::TNetworkError;
+  using NetworkError::NetworkError;
 };
 
 }  // namespace kubrio::firmware

@@ -6,7 +6,7 @@
 
 namespace kubrio::firmware {
 
-QList<FlashRegion> KitFlashLayout(const QString& firmwareFile) {
+QList<FlashRegion> kitFlashLayout(const QString& firmwareFile) {
   const QString blank = QString::fromLatin1(kBlankFile);
   return {{0x00000, QString::fromLatin1(kBootFile)},
           {0x01000, QStringLiteral("Firmwares/") + firmwareFile},
@@ -16,12 +16,12 @@ QList<FlashRegion> KitFlashLayout(const QString& firmwareFile) {
           {0x7E000, blank}};
 }
 
-QString FlashAddressText(quint32 address) {
+QString flashAddressText(quint32 address) {
   return QStringLiteral("0x") +
          QString::number(address, 16).toUpper().rightJustified(5, QLatin1Char('0'));
 }
 
-QStringList CheckFlashImage(const QString& workDir, const QList<FlashRegion>& regions,
+QStringList checkFlashImage(const QString& workDir, const QList<FlashRegion>& regions,
                             qint64 flashSize) {
   struct Placed {
     qint64 start;
@@ -45,7 +45,7 @@ QStringList CheckFlashImage(const QString& workDir, const QList<FlashRegion>& re
       problems << QStringLiteral("%1 (%2 bytes em %3) passa do fim da flash de %4 KB.")
                       .arg(region.file)
                       .arg(info.size())
-                      .arg(FlashAddressText(region.address))
+                      .arg(flashAddressText(region.address))
                       .arg(flashSize / 1024);
     } else {
       placed.push_back({region.address, region.address + info.size(), region.file});
@@ -59,9 +59,9 @@ QStringList CheckFlashImage(const QString& workDir, const QList<FlashRegion>& re
       problems << QStringLiteral("%1 (%2 bytes em %3) invade a área de %4 em %5.")
                       .arg(before.file)
                       .arg(before.end - before.start)
-                      .arg(FlashAddressText(static_cast<quint32>(before.start)))
+                      .arg(flashAddressText(static_cast<quint32>(before.start)))
                       .arg(placed[i].file)
-                      .arg(FlashAddressText(static_cast<quint32>(placed[i].start)));
+                      .arg(flashAddressText(static_cast<quint32>(placed[i].start)));
     }
   }
   return problems;

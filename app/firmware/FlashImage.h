@@ -21,13 +21,13 @@ struct FlashRegion {
 
 // The kit's image in esptool's command-line order. firmwareFile: the stored file name of the
 // kit firmware, inside the Firmwares folder.
-QList<FlashRegion> KitFlashLayout(const QString& firmwareFile);
+QList<FlashRegion> kitFlashLayout(const QString& firmwareFile);
 // "0x01000": the address as the command line writes it.
-QString FlashAddressText(quint32 address);
+QString flashAddressText(quint32 address);
 
 // Every reason the image cannot be written: a file missing or empty, a file running past the
 // end of the flash or into the next one's area. Empty when it can be written.
-QStringList CheckFlashImage(const QString& workDir, const QList<FlashRegion>& regions,
+QStringList checkFlashImage(const QString& workDir, const QList<FlashRegion>& regions,
                             qint64 flashSize = kFlashSize);
 
 }  // namespace kubrio::firmware

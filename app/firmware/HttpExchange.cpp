@@ -16,13 +16,13 @@ namespace kubrio::firmware {
 namespace {
 
 // Content (2xx) and server (4xx) errors of QNetworkReply come with a whole HTTP answer.
-bool IsHttpStatusError(QNetworkReply::NetworkError error) {
+bool isHttpStatusError(QNetworkReply::NetworkError error) {
   const int code = static_cast<int>(error);
   return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
 }
 
-QNetworkRequest MakeRequest(const QUrl& url, const QByteArray& contentType,
-                            const THttpOptions& options, bool identity) {
+QNetworkRequest makeRequest(const QUrl& url, const QByteArray& contentType,
+                            const HttpOptions& options, bool identity) {
   QNetworkRequest request(url);
   QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
   tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -39,18 +39,18 @@ QNetworkRequest MakeRequest(const QUrl& url, const QByteArray& contentType,
 
 }  // namespace
 
-THttpAnswer RunHttp(const QByteArray& method, const QUrl& url, const QByteArray& body,
-                    const QByteArray& contentType, const THttpOptions& options, QIODevice* sink) {
+HttpAnswer runHttp(const QByteArray& method, const QUrl& url, const QByteArray& body,
+                    const QByteArray& contentType, const HttpOptions& options, QIODevice* sink) {
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-    throw TNetworkError("Endereço recusado: só HTTPS é aceito.");
+    throw NetworkError("Endereço recusado: só HTTPS é aceito.");
 
   QNetworkAccessManager manager;
-  const QNetworkRequest request = MakeRequest(url, contentType, options, sink != nullptr);
+  const QNetworkRequest request = makeRequest(url, contentType, options, sink != nullptr);
   std::unique_ptr<QNetworkReply> reply(method == "GET" && body.isEmpty()
                                            ? manager.get(request)
                                            : manager.sendCustomRequest(request, method, body));
 
-  THttpAnswer answer;
+  HttpAnswer answer;
   qint64 received = 0;
   bool tooLarge = false;
   bool sinkFailed = false;
@@ -85,9 +85,9 @@ THttpAnswer RunHttp(const QByteArray& method, const QUrl& url, const QByteArray&
   }
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
   QTimer cancelPoll;
-  if (options.Cancel != nullptr) {
+  if (options.cancel != nullptr) {
     QObject::connect(&cancelPoll, &QTimer::timeout, &loop, [&] {
-      if (options.Cancel->load()) {
+      if (options.cancel->load()) {
         cancelled = true;
         reply->abort();
       }
@@ -97,30 +97,30 @@ THttpAnswer RunHttp(const QByteArray& method, const QUrl& url, const QByteArray&
   if (!reply->isFinished()) loop.exec();
   drain();
 
-  if (cancelled) throw TNetworkError("Operação cancelada.");
-  if (tooLarge) throw TNetworkError("Resposta grande demais.");
-  if (sinkFailed) throw TNetworkError("Não foi possível gravar o arquivo.");
+  if (cancelled) throw NetworkError("Operação cancelada.");
+  if (tooLarge) throw NetworkError("Resposta grande demais.");
+  if (sinkFailed) throw NetworkError("Não foi possível gravar o arquivo.");
   const QNetworkReply::NetworkError error = reply->error();
   if (tlsFailed || error == QNetworkReply::SslHandshakeFailedError)
-    throw TTlsError("Certificado do servidor não confiável. Conexão recusada.");
+    throw TlsError("Certificado do servidor não confiável. Conexão recusada.");
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-    throw TNetworkError("Tempo de espera esgotado.");
-  if (error != QNetworkReply::NoError && !(status.isValid() && IsHttpStatusError(error)))
-    throw TNetworkError("Falha de comunicação com o servidor.");
+    throw NetworkError("Tempo de espera esgotado.");
+  if (error != QNetworkReply::NoError && !(status.isValid() && isHttpStatusError(error)))
+    throw NetworkError("Falha de comunicação com o servidor.");
   answer.Status = status.toInt();
 
   if (sink != nullptr && answer.Status == 200) {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != received)
-      throw TNetworkError("Download incompleto.");
+      throw NetworkError("Download incompleto.");
   }
   return answer;
 }
 
-QList<QSslCertificate> LoadCaFile(const QString& path) {
+QList<QSslCertificate> loadCaFile(const QString& path) {
   const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem);
-  if (certificates.isEmpty()) throw TSettingsError("Arquivo de certificados de teste inválido.");
+  if (certificates.isEmpty()) throw SettingsError("Arquivo de certificados de teste inválido.");
   return certificates;
 }
 

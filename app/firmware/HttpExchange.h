@@ -13,7 +13,7 @@ class QIODevice;
 
 namespace kubrio::firmware {
 
-struct THttpOptions {
+struct HttpOptions {
   // Aborts when no byte moves for this long (connecting included).
   std::chrono::milliseconds TransferTimeout{20000};
   // Bodies longer than this are refused: the catalogue and the images are small.
@@ -21,26 +21,26 @@ struct THttpOptions {
   // Trusted in addition to the system's CA certificates.
   QList<QSslCertificate> ExtraCaCertificates;
   QByteArray Accept = "application/json";
-  // Polled while waiting; set it to abandon the exchange (it then throws TNetworkError).
-  const std::atomic_bool* Cancel = nullptr;
+  // Polled while waiting; set it to abandon the exchange (it then throws NetworkError).
+  const std::atomic_bool* cancel = nullptr;
   std::function<void(qint64 received, qint64 total)> Progress;
 };
 
-struct THttpAnswer {
+struct HttpAnswer {
   int Status = 0;
   QByteArray Body;  // empty when the body went to a sink
 };
 
 // One HTTPS exchange, blocking the calling thread (any thread) in a local event loop with its own
 // network access manager. Certificates are always verified. An HTTP error status is an answer,
-// not an error; a transport failure throws TNetworkError (TTlsError for a certificate that does
+// not an error; a transport failure throws NetworkError (TlsError for a certificate that does
 // not verify). With a sink, a 200 body is written to it and must arrive whole; other bodies are
 // dropped.
-THttpAnswer RunHttp(const QByteArray& method, const QUrl& url, const QByteArray& body,
-                    const QByteArray& contentType, const THttpOptions& options,
+HttpAnswer runHttp(const QByteArray& method, const QUrl& url, const QByteArray& body,
+                    const QByteArray& contentType, const HttpOptions& options,
                     QIODevice* sink = nullptr);
 
-// The CA certificates of a PEM file; throws TSettingsError when the file holds none.
-QList<QSslCertificate> LoadCaFile(const QString& path);
+// The CA certificates of a PEM file; throws SettingsError when the file holds none.
+QList<QSslCertificate> loadCaFile(const QString& path);
 
 }  // namespace kubrio::firmware

@@ -11,7 +11,7 @@
 
 namespace kubrio::firmware {
 
-QList<PortInfo> SystemPortInfos() {
+QList<PortInfo> systemPortInfos() {
   QList<PortInfo> ports;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     QStringList parts;
@@ -50,7 +50,7 @@ class PortWatcher::Worker : public QObject {
   void stop() { timer_.stop(); }
 
   void scan() {
-    QList<PortInfo> ports = lister_ ? lister_() : SystemPortInfos();
+    QList<PortInfo> ports = lister_ ? lister_() : systemPortInfos();
     QStringList extra;
     {
       std::lock_guard lock(shared_->mutex);
@@ -66,7 +66,7 @@ class PortWatcher::Worker : public QObject {
       }
     }
     for (PortInfo& port : ports) {
-      port.mayOpen = CheckPortDevice(port.path) != PortProblem::NoPermission;
+      port.mayOpen = checkPortDevice(port.path) != PortProblem::NoPermission;
     }
     {
       std::lock_guard lock(shared_->mutex);

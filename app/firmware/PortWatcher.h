@@ -22,7 +22,7 @@ struct PortInfo {
 };
 
 // The system's serial devices with their descriptions.
-QList<PortInfo> SystemPortInfos();
+QList<PortInfo> systemPortInfos();
 
 // Lists the serial devices every interval on a thread of its own, so a slow enumeration never
 // holds up the window, and reports each change. Paths given to watchPath (a typed device, the

@@ -9,25 +9,25 @@
 namespace kubrio::firmware {
 
 ReplacingFile::ReplacingFile(const QString& target)
-    : FTarget(QFileInfo(target).absoluteFilePath()),
+    : target_(QFileInfo(target).absoluteFilePath()),
       // Exclusive creation under a fresh name: a link planted there is never followed either.
-      FTemp(QFileInfo(FTarget).absolutePath() + QStringLiteral("/.") +
-            QFileInfo(FTarget).fileName() + QStringLiteral(".XXXXXX")) {}
+      temp_(QFileInfo(target_).absolutePath() + QStringLiteral("/.") +
+            QFileInfo(target_).fileName() + QStringLiteral(".XXXXXX")) {}
 
-bool ReplacingFile::Open() { return FTemp.open(); }
+bool ReplacingFile::open() { return temp_.open(); }
 
-bool ReplacingFile::Commit() {
-  if (!FTemp.isOpen() || !FTemp.flush() || ::fsync(FTemp.handle()) != 0) return false;
+bool ReplacingFile::commit() {
+  if (!temp_.isOpen() || !temp_.flush() || ::fsync(temp_.handle()) != 0) return false;
   // A temporary file is private; an image is not.
-  FTemp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+  temp_.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                        QFile::ReadOther);
   // rename() replaces the directory entry itself, a symlink included.
-  if (std::rename(QFile::encodeName(FTemp.fileName()).constData(),
-                  QFile::encodeName(FTarget).constData()) != 0) {
+  if (std::rename(QFile::encodeName(temp_.fileName()).constData(),
+                  QFile::encodeName(target_).constData()) != 0) {
     return false;
   }
-  FTemp.setAutoRemove(false);
-  FTemp.close();
+  temp_.setAutoRemove(false);
+  temp_.close();
   return true;
 }
 

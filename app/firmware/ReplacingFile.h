@@ -13,14 +13,14 @@ class ReplacingFile {
  public:
   explicit ReplacingFile(const QString& target);
 
-  bool Open();
-  QIODevice& Device() { return FTemp; }
+  bool open();
+  QIODevice& device() { return temp_; }
   // Flushes the bytes to disk and renames them over the target; false leaves the target alone.
-  bool Commit();
+  bool commit();
 
  private:
-  QString FTarget;
-  QTemporaryFile FTemp;
+  QString target_;
+  QTemporaryFile temp_;
 };
 
 }  // namespace kubrio::firmware

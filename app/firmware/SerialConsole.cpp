@@ -9,9 +9,9 @@
 namespace kubrio::firmware {
 namespace {
 
-void Configure(QSerialPort& port, const QString& path) {
+void configure(QSerialPort& port, const QString& path) {
   port.setPortName(path);  // a path starting with "/" is opened as given
-  port.setBaudRate(TSerialConsole::kBaudRate);
+  port.setBaudRate(SerialConsole::kBaudRate);
   port.setDataBits(QSerialPort::Data8);
   port.setParity(QSerialPort::NoParity);
   port.setStopBits(QSerialPort::OneStop);
@@ -20,8 +20,8 @@ void Configure(QSerialPort& port, const QString& path) {
 
 // Qt answers a held lock file (and EBUSY) with PermissionError; the device's own mode was
 // checked before, so a refusal now means another program has the port.
-PortProblem OpenProblem(const QSerialPort& port, const QString& path) {
-  const PortProblem device = CheckPortDevice(path);
+PortProblem openProblem(const QSerialPort& port, const QString& path) {
+  const PortProblem device = checkPortDevice(path);
   if (device != PortProblem::None) return device;
   switch (port.error()) {
     case QSerialPort::PermissionError:
@@ -35,7 +35,7 @@ PortProblem OpenProblem(const QSerialPort& port, const QString& path) {
 
 }  // namespace
 
-PortProblem CheckPortDevice(const QString& path) {
+PortProblem checkPortDevice(const QString& path) {
   const QByteArray native = QFile::encodeName(path);
   struct stat info {};
   if (path.isEmpty() || ::stat(native.constData(), &info) != 0) return PortProblem::Missing;
@@ -44,18 +44,18 @@ PortProblem CheckPortDevice(const QString& path) {
   return PortProblem::None;
 }
 
-PortProblem ProbePortOpen(const QString& path, QString* detail) {
+PortProblem probePortOpen(const QString& path, QString* detail) {
   QSerialPort port;
-  Configure(port, path);
+  configure(port, path);
   if (port.open(QIODevice::ReadWrite)) {
     port.close();
     return PortProblem::None;
   }
   if (detail != nullptr) *detail = port.errorString();
-  return OpenProblem(port, path);
+  return openProblem(port, path);
 }
 
-QString PortProblemText(PortProblem problem, const QString& path, const QString& detail) {
+QString portProblemText(PortProblem problem, const QString& path, const QString& detail) {
   switch (problem) {
     case PortProblem::None:
       return {};
@@ -76,60 +76,60 @@ QString PortProblemText(PortProblem problem, const QString& path, const QString&
   return {};
 }
 
-TSerialConsole::TSerialConsole(QObject* parent) : QObject(parent), FPort(this) {
-  FPort.setObjectName(QStringLiteral("FCPDrv"));
-  connect(&FPort, &QSerialPort::readyRead, this, [this] {
-    const QByteArray chunk = FPort.readAll();
-    if (!chunk.isEmpty()) emit DataReceived(chunk);
+SerialConsole::SerialConsole(QObject* parent) : QObject(parent), port_(this) {
+  port_.setObjectName(QStringLiteral("FCPDrv"));
+  connect(&port_, &QSerialPort::readyRead, this, [this] {
+    const QByteArray chunk = port_.readAll();
+    if (!chunk.isEmpty()) emit dataReceived(chunk);
   });
-  connect(&FPort, &QSerialPort::errorOccurred, this, &TSerialConsole::OnError);
+  connect(&port_, &QSerialPort::errorOccurred, this, &SerialConsole::onError);
 }
 
-bool TSerialConsole::Connect(const QString& path) {
-  Disconnect();
-  FPath = path;
-  FProblem = PortProblem::None;
-  FProblemDetail.clear();
+bool SerialConsole::openConnection(const QString& path) {
+  closeConnection();
+  path_ = path;
+  problem_ = PortProblem::None;
+  problemDetail_.clear();
   // A regular file or a missing path would otherwise be "opened" or refused with a vague text.
-  if (const PortProblem device = CheckPortDevice(path); device != PortProblem::None) {
-    FProblem = device;
+  if (const PortProblem device = checkPortDevice(path); device != PortProblem::None) {
+    problem_ = device;
     return false;
   }
-  Configure(FPort, path);
-  if (!FPort.open(QIODevice::ReadWrite)) {
-    FProblemDetail = FPort.errorString();
-    FProblem = OpenProblem(FPort, path);
-    FPort.clearError();
+  configure(port_, path);
+  if (!port_.open(QIODevice::ReadWrite)) {
+    problemDetail_ = port_.errorString();
+    problem_ = openProblem(port_, path);
+    port_.clearError();
     return false;
   }
   // DTR and RTS stay as the system raises them on open; setting them fails on some adapters.
   return true;
 }
 
-void TSerialConsole::Disconnect() {
-  if (FPort.isOpen()) FPort.close();
-  FPort.clearError();
+void SerialConsole::closeConnection() {
+  if (port_.isOpen()) port_.close();
+  port_.clearError();
 }
 
-bool TSerialConsole::Connected() const { return FPort.isOpen(); }
+bool SerialConsole::connected() const { return port_.isOpen(); }
 
-bool TSerialConsole::Send(const QByteArray& bytes) {
-  if (!FPort.isOpen()) return false;
-  return FPort.write(bytes) == bytes.size();
+bool SerialConsole::send(const QByteArray& bytes) {
+  if (!port_.isOpen()) return false;
+  return port_.write(bytes) == bytes.size();
 }
 
-void TSerialConsole::OnError(QSerialPort::SerialPortError error) {
+void SerialConsole::onError(QSerialPort::SerialPortError error) {
   // Only a failure of the open port ends the connection; a refused open is Connect's answer,
   // and an unsupported line setting or a time-out leaves the port usable.
   const bool fatal = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
                      error == QSerialPort::WriteError || error == QSerialPort::DeviceNotFoundError ||
                      error == QSerialPort::PermissionError;
-  if (!fatal || !FPort.isOpen()) return;
-  const QString reason = FPort.errorString();
+  if (!fatal || !port_.isOpen()) return;
+  const QString reason = port_.errorString();
   // Closing here stops the notifier, so a vanished device cannot raise the error again.
-  FPort.close();
-  FPort.clearError();
-  emit ConnectionLost(reason);
+  port_.close();
+  port_.clearError();
+  emit connectionLost(reason);
 }
 
 }  // namespace kubrio::firmware

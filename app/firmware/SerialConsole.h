@@ -18,48 +18,48 @@ enum class PortProblem { None, Missing, NotSerial, NoPermission, Busy, Failed };
 
 // What can be learnt about a device path without opening it: that it exists, is a character
 // device and may be read and written by this user.
-PortProblem CheckPortDevice(const QString& path);
+PortProblem checkPortDevice(const QString& path);
 // Opens and closes the port at once: Busy when another program holds it. esptool resets the
 // module anyway, so the brief open does no harm right before it runs.
-PortProblem ProbePortOpen(const QString& path, QString* detail = nullptr);
+PortProblem probePortOpen(const QString& path, QString* detail = nullptr);
 // One sentence for the user; detail is the system's text for Failed.
-QString PortProblemText(PortProblem problem, const QString& path, const QString& detail = {});
+QString portProblemText(PortProblem problem, const QString& path, const QString& detail = {});
 
 // The module's serial port: 115200 baud, 8 data bits, no parity, 1 stop bit, no flow control.
 // Ports are named by their device path (/dev/ttyUSB0), which is also what esptool takes.
-class TSerialConsole : public QObject {
+class SerialConsole : public QObject {
   Q_OBJECT
  public:
   static constexpr qint32 kBaudRate = 115200;
 
-  explicit TSerialConsole(QObject* parent = nullptr);
+  explicit SerialConsole(QObject* parent = nullptr);
 
-  // Closes any open port, then opens `path`. False when it cannot be opened; LastProblem and
-  // LastProblemText then say why.
-  bool Connect(const QString& path);
+  // Closes any open port, then opens `path`. False when it cannot be opened; lastProblem and
+  // lastProblemText then say why.
+  bool openConnection(const QString& path);
   // Harmless when nothing is open.
-  void Disconnect();
-  bool Connected() const;
+  void closeConnection();
+  bool connected() const;
   // The path last connected to; kept after a disconnect so that it can be taken again.
-  QString PortPath() const { return FPath; }
-  PortProblem LastProblem() const { return FProblem; }
-  QString LastProblemText() const { return PortProblemText(FProblem, FPath, FProblemDetail); }
+  QString portPath() const { return path_; }
+  PortProblem lastProblem() const { return problem_; }
+  QString lastProblemText() const { return portProblemText(problem_, path_, problemDetail_); }
   // Queues the bytes for the open port; false when no port is open.
-  bool Send(const QByteArray& bytes);
+  bool send(const QByteArray& bytes);
 
  signals:
   // One chunk as it was read; lines are split or joined wherever reading cut them.
-  void DataReceived(const QByteArray& chunk);
+  void dataReceived(const QByteArray& chunk);
   // The open port failed (device unplugged, other end gone); it has been closed.
-  void ConnectionLost(const QString& reason);
+  void connectionLost(const QString& reason);
 
  private:
-  void OnError(QSerialPort::SerialPortError error);
+  void onError(QSerialPort::SerialPortError error);
 
-  QSerialPort FPort;
-  QString FPath;
-  PortProblem FProblem = PortProblem::None;
-  QString FProblemDetail;
+  QSerialPort port_;
+  QString path_;
+  PortProblem problem_ = PortProblem::None;
+  QString problemDetail_;
 };
 
 }  // namespace kubrio::firmware

@@ -15,7 +15,7 @@ namespace {
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
-std::unique_ptr<QSettings> OpenQuietly() {
+std::unique_ptr<QSettings> openQuietly() {
   return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                      QCoreApplication::organizationName(),
                                      QCoreApplication::applicationName());
@@ -23,7 +23,7 @@ std::unique_ptr<QSettings> OpenQuietly() {
 
 // Creates the file owner-only before anything secret is written into it; QSettings keeps the
 // mode of an existing file when it rewrites it.
-void RestrictFile(const QString& path) {
+void restrictFile(const QString& path) {
   QFileInfo info(path);
   QDir().mkpath(info.absolutePath());
   if (!info.exists()) {
@@ -33,17 +33,17 @@ void RestrictFile(const QString& path) {
   QFile::setPermissions(path, kOwnerOnly);
 }
 
-QString Text(const QSettings& settings, const char* key) {
+QString text(const QSettings& settings, const char* key) {
   return settings.value(QLatin1String(key)).toString().trimmed();
 }
 
-bool IsKey(const QString& text) {
+bool isKey(const QString& text) {
   static const QRegularExpression uuid(QStringLiteral(
       "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
   return uuid.match(text).hasMatch();
 }
 
-SettingsForm Trimmed(SettingsForm form) {
+SettingsForm trimmed(SettingsForm form) {
   for (QString* text : {&form.catalogueHost, &form.apiKey, &form.appKey, &form.esptoolPath,
                         &form.kitAddress, &form.bindPort, &form.dataDir}) {
     *text = text->trimmed();
@@ -53,27 +53,27 @@ SettingsForm Trimmed(SettingsForm form) {
 
 }  // namespace
 
-std::unique_ptr<QSettings> OpenSettingsFile() {
-  std::unique_ptr<QSettings> settings = OpenQuietly();
-  RestrictFile(settings->fileName());
+std::unique_ptr<QSettings> openSettingsFile() {
+  std::unique_ptr<QSettings> settings = openQuietly();
+  restrictFile(settings->fileName());
   return settings;
 }
 
-QString TFirmwareSettings::FilePath() { return OpenQuietly()->fileName(); }
+QString FirmwareSettings::filePath() { return openQuietly()->fileName(); }
 
-TFirmwareSettings TFirmwareSettings::Load() {
-  std::unique_ptr<QSettings> settings = OpenQuietly();
-  if (QFileInfo::exists(settings->fileName())) RestrictFile(settings->fileName());
-  TFirmwareSettings result;
-  result.CatalogueHost = Text(*settings, keys::kCatalogueHost);
+FirmwareSettings FirmwareSettings::load() {
+  std::unique_ptr<QSettings> settings = openQuietly();
+  if (QFileInfo::exists(settings->fileName())) restrictFile(settings->fileName());
+  FirmwareSettings result;
+  result.CatalogueHost = text(*settings, keys::kCatalogueHost);
   result.ApiKey = settings->value(QLatin1String(keys::kApiKey)).toString();
   result.AppKey = settings->value(QLatin1String(keys::kAppKey)).toString();
   result.TestCaFile = settings->value(QLatin1String(keys::kTestCaFile)).toString();
   return result;
 }
 
-void TFirmwareSettings::Save() const {
-  std::unique_ptr<QSettings> settings = OpenSettingsFile();
+void FirmwareSettings::save() const {
+  std::unique_ptr<QSettings> settings = openSettingsFile();
   settings->setValue(QLatin1String(keys::kCatalogueHost), CatalogueHost);
   settings->setValue(QLatin1String(keys::kApiKey), ApiKey);
   settings->setValue(QLatin1String(keys::kAppKey), AppKey);
@@ -82,13 +82,13 @@ void TFirmwareSettings::Save() const {
   QFile::setPermissions(settings->fileName(), kOwnerOnly);
 }
 
-QUrl CatalogueOrigin(const QString& host) {
+QUrl catalogueOrigin(const QString& host) {
   const QUrl url(host.trimmed(), QUrl::StrictMode);
   const QString path = url.path();
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() ||
       !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
       !(path.isEmpty() || path == QLatin1String("/"))) {
-    throw TSettingsError("Servidor de atualizações inválido nas configurações.");
+    throw SettingsError("Servidor de atualizações inválido nas configurações.");
   }
   QUrl origin;
   origin.setScheme(url.scheme());
@@ -98,23 +98,23 @@ QUrl CatalogueOrigin(const QString& host) {
 }
 
 SettingsForm SettingsForm::load() {
-  std::unique_ptr<QSettings> settings = OpenQuietly();
+  std::unique_ptr<QSettings> settings = openQuietly();
   SettingsForm form;
-  form.catalogueHost = Text(*settings, keys::kCatalogueHost);
-  form.apiKey = Text(*settings, keys::kApiKey);
-  form.appKey = Text(*settings, keys::kAppKey);
-  form.esptoolPath = Text(*settings, keys::kEsptoolPath);
-  form.kitAddress = Text(*settings, keys::kKitAddress);
-  form.bindPort = Text(*settings, keys::kKitBindPort);
-  form.dataDir = Text(*settings, keys::kDataDir);
+  form.catalogueHost = text(*settings, keys::kCatalogueHost);
+  form.apiKey = text(*settings, keys::kApiKey);
+  form.appKey = text(*settings, keys::kAppKey);
+  form.esptoolPath = text(*settings, keys::kEsptoolPath);
+  form.kitAddress = text(*settings, keys::kKitAddress);
+  form.bindPort = text(*settings, keys::kKitBindPort);
+  form.dataDir = text(*settings, keys::kDataDir);
   bool ok = false;
   const int limit = settings->value(QLatin1String(keys::kLogLimitMB)).toInt(&ok);
   form.logLimitMB = ok && limit > 0 ? limit : kDefaultLogLimitMB;
   return form;
 }
 
-QList<SettingsProblem> ValidateSettings(const SettingsForm& typed) {
-  const SettingsForm form = Trimmed(typed);
+QList<SettingsProblem> validateSettings(const SettingsForm& typed) {
+  const SettingsForm form = trimmed(typed);
   QList<SettingsProblem> problems;
   const auto refuse = [&problems](const char* key, const QString& text) {
     problems.append({QLatin1String(key), text});
@@ -126,8 +126,8 @@ QList<SettingsProblem> ValidateSettings(const SettingsForm& typed) {
       refuse(keys::kCatalogueHost, QStringLiteral("Só endereços https:// são aceitos."));
     } else {
       try {
-        CatalogueOrigin(form.catalogueHost);
-      } catch (const TSettingsError&) {
+        catalogueOrigin(form.catalogueHost);
+      } catch (const SettingsError&) {
         refuse(keys::kCatalogueHost,
                QStringLiteral("Use só o endereço do servidor, como https://servidor.com.br"));
       }
@@ -139,7 +139,7 @@ QList<SettingsProblem> ValidateSettings(const SettingsForm& typed) {
   for (const auto& [key, value] : keyFields) {
     if (value.isEmpty() && !form.catalogueHost.isEmpty()) {
       refuse(key, QStringLiteral("Informe a chave."));
-    } else if (!value.isEmpty() && !IsKey(value)) {
+    } else if (!value.isEmpty() && !isKey(value)) {
       refuse(key, QStringLiteral("A chave tem 36 caracteres no formato 8-4-4-4-12."));
     }
   }
@@ -147,7 +147,7 @@ QList<SettingsProblem> ValidateSettings(const SettingsForm& typed) {
   if (!form.esptoolPath.isEmpty() && !QFileInfo(form.esptoolPath).isFile()) {
     refuse(keys::kEsptoolPath, QStringLiteral("Arquivo não encontrado."));
   }
-  if (!form.kitAddress.isEmpty() && !link::KitAddress::Parse(form.kitAddress)) {
+  if (!form.kitAddress.isEmpty() && !link::KitAddress::parse(form.kitAddress)) {
     refuse(keys::kKitAddress, QStringLiteral("Use ENDEREÇO:PORTA, como 192.168.4.1:1025."));
   }
   if (!form.bindPort.isEmpty()) {
@@ -173,12 +173,12 @@ QList<SettingsProblem> ValidateSettings(const SettingsForm& typed) {
   return problems;
 }
 
-QList<SettingsProblem> SaveSettings(const SettingsForm& typed, const SettingsForm& loaded) {
-  QList<SettingsProblem> problems = ValidateSettings(typed);
+QList<SettingsProblem> saveSettings(const SettingsForm& typed, const SettingsForm& loaded) {
+  QList<SettingsProblem> problems = validateSettings(typed);
   if (!problems.isEmpty()) return problems;
-  const SettingsForm form = Trimmed(typed);
-  const SettingsForm before = Trimmed(loaded);
-  std::unique_ptr<QSettings> settings = OpenSettingsFile();
+  const SettingsForm form = trimmed(typed);
+  const SettingsForm before = trimmed(loaded);
+  std::unique_ptr<QSettings> settings = openSettingsFile();
   const auto put = [&settings](const char* key, const QString& now, const QString& was) {
     if (now == was) return;
     if (now.isEmpty()) {
@@ -207,6 +207,6 @@ QList<SettingsProblem> SaveSettings(const SettingsForm& typed, const SettingsFor
   return problems;
 }
 
-qint64 LogLimitBytes() { return qint64{SettingsForm::load().logLimitMB} * 1024 * 1024; }
+qint64 logLimitBytes() { return qint64{SettingsForm::load().logLimitMB} * 1024 * 1024; }
 
 }  // namespace kubrio::firmware

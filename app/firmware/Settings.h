@@ -25,25 +25,25 @@ inline constexpr auto kLogLimitMB = "logs/maxSizeMB";
 inline constexpr int kDefaultLogLimitMB = 20;
 
 // The user's INI file (mode 0600), made owner-only before anything is written into it.
-std::unique_ptr<QSettings> OpenSettingsFile();
+std::unique_ptr<QSettings> openSettingsFile();
 
 // The firmware window's settings, kept in the user's INI file (mode 0600). The keys are secrets
 // shared with the web service: nothing prints, logs or shows them.
-struct TFirmwareSettings {
+struct FirmwareSettings {
   QString CatalogueHost;  // HTTPS origin of the web service, "https://host[:port]"
   QString ApiKey;
   QString AppKey;
   QString TestCaFile;  // extra CA certificates (PEM) trusted besides the system ones
 
-  static TFirmwareSettings Load();
-  void Save() const;
+  static FirmwareSettings load();
+  void save() const;
   // The INI file these settings live in.
-  static QString FilePath();
+  static QString filePath();
 };
 
 // The catalogue host as an HTTPS origin (scheme https, a host, optional port, nothing else).
-// Throws TSettingsError when the text is not one.
-QUrl CatalogueOrigin(const QString& host);
+// Throws SettingsError when the text is not one.
+QUrl catalogueOrigin(const QString& host);
 
 // What the settings dialog edits, as the user typed it. An empty text means "not set": the
 // key is removed and the program's default applies.
@@ -68,12 +68,12 @@ struct SettingsProblem {
 };
 
 // Every refused value of the form; empty when all of them may be saved.
-QList<SettingsProblem> ValidateSettings(const SettingsForm& form);
+QList<SettingsProblem> validateSettings(const SettingsForm& form);
 // Writes the values that differ from `before` when the whole form is valid; otherwise writes
 // nothing, so the file keeps its previous valid values. Returns the refusals.
-QList<SettingsProblem> SaveSettings(const SettingsForm& form, const SettingsForm& before);
+QList<SettingsProblem> saveSettings(const SettingsForm& form, const SettingsForm& before);
 
 // The size the Logs folder is pruned to, in bytes.
-qint64 LogLimitBytes();
+qint64 logLimitBytes();
 
 }  // namespace kubrio::firmware

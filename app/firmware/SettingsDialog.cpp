@@ -19,14 +19,14 @@
 namespace kubrio::firmware {
 namespace {
 
-QGroupBox* Group(QWidget* parent, const QString& title, QFormLayout** form) {
+QGroupBox* group(QWidget* parent, const QString& title, QFormLayout** form) {
   auto* box = new QGroupBox(title, parent);
   *form = new QFormLayout(box);
   (*form)->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   return box;
 }
 
-QLabel* Note(const QString& text, QWidget* parent) {
+QLabel* note(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
   return label;
@@ -41,7 +41,7 @@ SettingsDialog::SettingsDialog(const QString& dataDirInUse, QWidget* parent)
   setMinimumWidth(500);  // a refusal fits on the line under its field
 
   QFormLayout* catalogue = nullptr;
-  QGroupBox* catalogueBox = Group(this, QStringLiteral("Catálogo de firmwares"), &catalogue);
+  QGroupBox* catalogueBox = group(this, QStringLiteral("Catálogo de firmwares"), &catalogue);
   host_ = addLine(catalogue, "EdCatalogueHost", keys::kCatalogueHost, QStringLiteral("Servidor"),
                   loaded_.catalogueHost);
   host_->setPlaceholderText(QStringLiteral("https://servidor.com.br"));
@@ -58,7 +58,7 @@ SettingsDialog::SettingsDialog(const QString& dataDirInUse, QWidget* parent)
   catalogue->addRow(QString(), showKeys_);
 
   QFormLayout* tool = nullptr;
-  QGroupBox* toolBox = Group(this, QStringLiteral("esptool"), &tool);
+  QGroupBox* toolBox = group(this, QStringLiteral("esptool"), &tool);
   esptool_ = addPathLine(tool, "EdEsptoolPath", keys::kEsptoolPath, QStringLiteral("Caminho"),
                          loaded_.esptoolPath, "BtBrowseEsptool", QFileDialog::ExistingFile);
   esptool_->setPlaceholderText(QStringLiteral("automático (pasta ESP8266 ou PATH)"));
@@ -68,23 +68,23 @@ SettingsDialog::SettingsDialog(const QString& dataDirInUse, QWidget* parent)
   tool->addRow(QStringLiteral("Versão"), esptoolVersion_);
 
   QFormLayout* kit = nullptr;
-  QGroupBox* kitBox = Group(this, QStringLiteral("Kit (para simulação)"), &kit);
+  QGroupBox* kitBox = group(this, QStringLiteral("Kit (para simulação)"), &kit);
   kitAddress_ = addLine(kit, "EdKitAddress", keys::kKitAddress, QStringLiteral("Endereço do kit"),
                         loaded_.kitAddress);
   kitAddress_->setPlaceholderText(QStringLiteral("192.168.4.1:1025"));
   bindPort_ = addLine(kit, "EdBindPort", keys::kKitBindPort, QStringLiteral("Porta local"),
                       loaded_.bindPort);
   bindPort_->setPlaceholderText(QStringLiteral("1025"));
-  kit->addRow(Note(QStringLiteral("Vazio usa o kit de verdade. Vale na próxima vez que o "
+  kit->addRow(note(QStringLiteral("Vazio usa o kit de verdade. Vale na próxima vez que o "
                                   "programa abrir."),
                    kitBox));
 
   QFormLayout* folders = nullptr;
-  QGroupBox* foldersBox = Group(this, QStringLiteral("Pastas e logs"), &folders);
+  QGroupBox* foldersBox = group(this, QStringLiteral("Pastas e logs"), &folders);
   dataDir_ = addPathLine(folders, "EdDataDir", keys::kDataDir, QStringLiteral("Pasta de dados"),
                          loaded_.dataDir, "BtBrowseDataDir", QFileDialog::Directory);
   dataDir_->setPlaceholderText(QStringLiteral("pasta atual ao abrir o programa"));
-  QLabel* inUse = Note(QStringLiteral("Em uso agora: %1. Uma nova pasta vale na próxima vez que "
+  QLabel* inUse = note(QStringLiteral("Em uso agora: %1. Uma nova pasta vale na próxima vez que "
                                       "o programa abrir.")
                            .arg(QDir::toNativeSeparators(dataDirInUse_)),
                        foldersBox);
@@ -210,7 +210,7 @@ SettingsForm SettingsDialog::form() const {
 
 void SettingsDialog::check() {
   for (QLabel* label : problemLabels_) label->hide();
-  const QList<SettingsProblem> problems = ValidateSettings(form());
+  const QList<SettingsProblem> problems = validateSettings(form());
   for (const SettingsProblem& problem : problems) {
     if (QLabel* label = problemLabels_.value(problem.key)) {
       label->setText(problem.text);
@@ -223,7 +223,7 @@ void SettingsDialog::check() {
 
 bool SettingsDialog::save() {
   check();
-  const QList<SettingsProblem> problems = SaveSettings(form(), loaded_);
+  const QList<SettingsProblem> problems = saveSettings(form(), loaded_);
   if (!problems.isEmpty()) {
     if (problems.size() == 1 && problems.first().key.isEmpty())
       problem_->setText(problems.first().text);
@@ -237,10 +237,10 @@ bool SettingsDialog::save() {
 
 void SettingsDialog::probeEsptool() {
   try {
-    const TEsptoolCommand command = FindEsptool(dataDirInUse_, esptool_->text().trimmed());
+    const EsptoolCommand command = findEsptool(dataDirInUse_, esptool_->text().trimmed());
     esptoolVersion_->setText(QStringLiteral("verificando..."));
     probe_->start(command);
-  } catch (const TEsptoolNotFound&) {
+  } catch (const EsptoolNotFound&) {
     esptoolVersion_->setText(QStringLiteral("esptool não encontrado"));
   }
 }

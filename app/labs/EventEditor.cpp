@@ -7,15 +7,15 @@
 
 #include "labs/LabScreenImpl.h"
 #include "store/Schema.h"
-#include "store/UKubDataBase.h"
+#include "store/TableHelpers.h"
 
 namespace kubrio::labs {
 
 namespace sc = store::schema;
 
 namespace {
-QSpinBox* SpinBox(const char* name, int lo, int hi, int step, int value, const char* label) {
-  auto* sb = Named(new QSpinBox, name);
+QSpinBox* spinBox(const char* name, int lo, int hi, int step, int value, const char* label) {
+  auto* sb = named(new QSpinBox, name);
   sb->setRange(lo, hi);
   sb->setSingleStep(step);
   sb->setValue(value);
@@ -24,15 +24,15 @@ QSpinBox* SpinBox(const char* name, int lo, int hi, int step, int value, const c
 }
 
 template <std::size_t N>
-QComboBox* Combo(const char* name, const std::array<const char*, N>& items, const char* label) {
-  auto* cb = Named(new QComboBox, name);
+QComboBox* combo(const char* name, const std::array<const char*, N>& items, const char* label) {
+  auto* cb = named(new QComboBox, name);
   for (const char* s : items) cb->addItem(QString::fromUtf8(s));
   cb->setAccessibleName(QString::fromUtf8(label));
   return cb;
 }
 
-QSlider* Slider(const char* name, int lo, int hi, int value, const char* label) {
-  auto* s = Named(new QSlider(Qt::Horizontal), name);
+QSlider* slider(const char* name, int lo, int hi, int value, const char* label) {
+  auto* s = named(new QSlider(Qt::Horizontal), name);
   s->setRange(lo, hi);
   s->setSingleStep(1);
   s->setValue(value);
@@ -40,8 +40,8 @@ QSlider* Slider(const char* name, int lo, int hi, int value, const char* label) 
   return s;
 }
 
-QWidget* Panel(const char* name, const char* title, QFormLayout*& form) {
-  auto* panel = Named(new QWidget, name);
+QWidget* makePanel(const char* name, const char* title, QFormLayout*& form) {
+  auto* panel = named(new QWidget, name);
   auto* col = new QVBoxLayout(panel);
   if (title) {
     auto* t = new QLabel(QString::fromUtf8(title));
@@ -54,7 +54,7 @@ QWidget* Panel(const char* name, const char* title, QFormLayout*& form) {
 }
 
 // A control with its value label at its right.
-QWidget* WithValue(QWidget* control, QLabel* value) {
+QWidget* withValue(QWidget* control, QLabel* value) {
   auto* w = new QWidget;
   auto* row = new QHBoxLayout(w);
   row->setContentsMargins(0, 0, 0, 0);
@@ -65,80 +65,80 @@ QWidget* WithValue(QWidget* control, QLabel* value) {
 }
 
 // A stored index outside the list shows as the nearest item; nothing is written back.
-int ClampIndex(std::int64_t v, int count) {
+int clampIndex(std::int64_t v, int count) {
   return static_cast<int>(std::clamp<std::int64_t>(v, 0, count - 1));
 }
-int ClampInt(std::int64_t v) {
+int clampInt(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
-QString Ms(int v) { return QString::number(v) + QStringLiteral("ms"); }
-QString Sec(int v) { return QString::number(v) + QStringLiteral("s"); }
+QString ms(int v) { return QString::number(v) + QStringLiteral("ms"); }
+QString sec(int v) { return QString::number(v) + QStringLiteral("s"); }
 }  // namespace
 
-QWidget* LabScreen::Impl::BuildBuzPanel() {
+QWidget* LabScreen::Impl::buildBuzPanel() {
   QFormLayout* form = nullptr;
-  QWidget* panel = Panel("LytEvtBuzSettings", "Laboratório de Beep's", form);
-  SBBuzTime = SpinBox("SBBuzTime", 0, 3000, 100, 0, "Tempo");
-  LbBuzTimeVal = Named(new QLabel(QStringLiteral("10 seg")), "LbBuzTimeVal");
-  CBBuzFreq = Combo("CBBuzFreq", kNoteNames, "Som");
-  LbBuzFreqVal = Named(new QLabel(QStringLiteral("100")), "LbBuzFreqVal");
-  form->addRow(QStringLiteral("Tempo"), WithValue(SBBuzTime, LbBuzTimeVal));
-  form->addRow(QStringLiteral("Som"), WithValue(CBBuzFreq, LbBuzFreqVal));
-  QObject::connect(SBBuzTime, &QSpinBox::valueChanged, q, [this] { SaveBuzTime(); });
-  QObject::connect(CBBuzFreq, &QComboBox::activated, q, [this] { CBBuzFreqClosePopup(); });
+  QWidget* panel = makePanel("LytEvtBuzSettings", "Laboratório de Beep's", form);
+  SBBuzTime = spinBox("SBBuzTime", 0, 3000, 100, 0, "Tempo");
+  LbBuzTimeVal = named(new QLabel(QStringLiteral("10 seg")), "LbBuzTimeVal");
+  CBBuzFreq = combo("CBBuzFreq", kNoteNames, "Som");
+  LbBuzFreqVal = named(new QLabel(QStringLiteral("100")), "LbBuzFreqVal");
+  form->addRow(QStringLiteral("Tempo"), withValue(SBBuzTime, LbBuzTimeVal));
+  form->addRow(QStringLiteral("Som"), withValue(CBBuzFreq, LbBuzFreqVal));
+  QObject::connect(SBBuzTime, &QSpinBox::valueChanged, q, [this] { saveBuzTime(); });
+  QObject::connect(CBBuzFreq, &QComboBox::activated, q, [this] { cbBuzFreqClosePopup(); });
   return panel;
 }
 
-QWidget* LabScreen::Impl::BuildLedPanel() {
+QWidget* LabScreen::Impl::buildLedPanel() {
   QFormLayout* form = nullptr;
-  QWidget* panel = Panel("LytEvtLedSettings", "Laboratório de LEDS", form);
-  CBLedColor = Combo("CBLedColor", kLedColorItems, "LED");
+  QWidget* panel = makePanel("LytEvtLedSettings", "Laboratório de LEDS", form);
+  CBLedColor = combo("CBLedColor", kLedColorItems, "LED");
   CBLedColor->setCurrentIndex(-1);
-  SBLedTime = SpinBox("SBLedTime", 500, 10000, 250, 500, "Tempo");
-  LbLedTimeVal = Named(new QLabel(QStringLiteral("10 seg")), "LbLedTimeVal");
-  SBLedFreq = SpinBox("SBLedFreq", 0, 16, 1, 0, "Pisca");
-  LbLedFreqVal = Named(new QLabel(QStringLiteral("100")), "LbLedFreqVal");
+  SBLedTime = spinBox("SBLedTime", 500, 10000, 250, 500, "Tempo");
+  LbLedTimeVal = named(new QLabel(QStringLiteral("10 seg")), "LbLedTimeVal");
+  SBLedFreq = spinBox("SBLedFreq", 0, 16, 1, 0, "Pisca");
+  LbLedFreqVal = named(new QLabel(QStringLiteral("100")), "LbLedFreqVal");
   form->addRow(QStringLiteral("LED"), CBLedColor);
-  form->addRow(QStringLiteral("Tempo"), WithValue(SBLedTime, LbLedTimeVal));
-  form->addRow(QStringLiteral("Pisca"), WithValue(SBLedFreq, LbLedFreqVal));
-  QObject::connect(CBLedColor, &QComboBox::activated, q, [this] { CBLedColorClosePopup(); });
-  QObject::connect(SBLedTime, &QSpinBox::valueChanged, q, [this] { SaveLedTime(); });
-  QObject::connect(SBLedFreq, &QSpinBox::valueChanged, q, [this] { SaveLedFreq(); });
+  form->addRow(QStringLiteral("Tempo"), withValue(SBLedTime, LbLedTimeVal));
+  form->addRow(QStringLiteral("Pisca"), withValue(SBLedFreq, LbLedFreqVal));
+  QObject::connect(CBLedColor, &QComboBox::activated, q, [this] { cbLedColorClosePopup(); });
+  QObject::connect(SBLedTime, &QSpinBox::valueChanged, q, [this] { saveLedTime(); });
+  QObject::connect(SBLedFreq, &QSpinBox::valueChanged, q, [this] { saveLedFreq(); });
   return panel;
 }
 
-QWidget* LabScreen::Impl::BuildProgCarPanel() {
+QWidget* LabScreen::Impl::buildProgCarPanel() {
   QFormLayout* form = nullptr;
-  QWidget* panel = Panel("LytEvtProGCarSettings", nullptr, form);
-  ComboBoxPgCarMovimento = Combo("ComboBoxPgCarMovimento", kMoveNames, "Movimento");
+  QWidget* panel = makePanel("LytEvtProGCarSettings", nullptr, form);
+  ComboBoxPgCarMovimento = combo("ComboBoxPgCarMovimento", kMoveNames, "Movimento");
   ComboBoxPgCarMovimento->setCurrentIndex(-1);
-  SpinBoxPgCarTempo = SpinBox("SpinBoxPgCarTempo", 1, 120, 1, 1, "Tempo");
-  LabelPgCarTempo = Named(new QLabel(QStringLiteral("1 seg")), "LabelPgCarTempo");
-  TrackBarLabProgCarCurve = Slider("TrackBarLabProgCarCurve", 50, 200, 100, "Curva");
-  TrackBarLabProgCarVel = Slider("TrackBarLabProgCarVel", 1, 100, 100, "Velocidade");
+  SpinBoxPgCarTempo = spinBox("SpinBoxPgCarTempo", 1, 120, 1, 1, "Tempo");
+  LabelPgCarTempo = named(new QLabel(QStringLiteral("1 seg")), "LabelPgCarTempo");
+  TrackBarLabProgCarCurve = slider("TrackBarLabProgCarCurve", 50, 200, 100, "Curva");
+  TrackBarLabProgCarVel = slider("TrackBarLabProgCarVel", 1, 100, 100, "Velocidade");
   form->addRow(QStringLiteral("Movimento"), ComboBoxPgCarMovimento);
-  form->addRow(QStringLiteral("Tempo"), WithValue(SpinBoxPgCarTempo, LabelPgCarTempo));
+  form->addRow(QStringLiteral("Tempo"), withValue(SpinBoxPgCarTempo, LabelPgCarTempo));
   // The sliders show their number: the step is saved with it and the kit is driven by it.
   auto shown = [&](QSlider* slider, const char* name) {
-    auto* value = Named(new QLabel(QString::number(slider->value())), name);
+    auto* value = named(new QLabel(QString::number(slider->value())), name);
     value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
     QObject::connect(slider, &QSlider::valueChanged, value,
                      [value](int v) { value->setText(QString::number(v)); });
-    return WithValue(slider, value);
+    return withValue(slider, value);
   };
   form->addRow(QStringLiteral("Curva"), shown(TrackBarLabProgCarCurve, "LbPgCarCurveVal"));
   form->addRow(QStringLiteral("Velocidade"), shown(TrackBarLabProgCarVel, "LbPgCarVelVal"));
   QObject::connect(ComboBoxPgCarMovimento, &QComboBox::activated, q,
-                   [this] { ComboBoxPgCarMovimentoClosePopup(); });
-  QObject::connect(SpinBoxPgCarTempo, &QSpinBox::valueChanged, q, [this] { SaveProgCarTime(); });
-  QObject::connect(SpinBoxPgCarTempo, &QSpinBox::editingFinished, q, [this] { SaveProgCarTime(); });
+                   [this] { comboBoxPgCarMovimentoClosePopup(); });
+  QObject::connect(SpinBoxPgCarTempo, &QSpinBox::valueChanged, q, [this] { saveProgCarTime(); });
+  QObject::connect(SpinBoxPgCarTempo, &QSpinBox::editingFinished, q, [this] { saveProgCarTime(); });
   // A slider "click": a release after dragging, or a step by keyboard or page click.
   for (QSlider* s : {TrackBarLabProgCarCurve, TrackBarLabProgCarVel}) {
     auto save = [this, s] {
       if (s == TrackBarLabProgCarCurve)
-        TrackBarLabProgCarCurveClick();
+        trackBarLabProgCarCurveClick();
       else
-        TrackBarLabProgCarVelClick();
+        trackBarLabProgCarVelClick();
     };
     QObject::connect(s, &QSlider::sliderReleased, q, save);
     QObject::connect(s, &QSlider::valueChanged, q, [this, s, save] {
@@ -148,7 +148,7 @@ QWidget* LabScreen::Impl::BuildProgCarPanel() {
   return panel;
 }
 
-QWidget* LabScreen::Impl::PanelOf(int labType) const {
+QWidget* LabScreen::Impl::panelOf(int labType) const {
   switch (labType) {
     case link::KBRIO_LABBUZZER:
       return LytEvtBuzSettings;
@@ -161,58 +161,58 @@ QWidget* LabScreen::Impl::PanelOf(int labType) const {
   }
 }
 
-void LabScreen::Impl::ShowPanelOf(int labType) {
-  QWidget* shown = PanelOf(labType);
+void LabScreen::Impl::showPanelOf(int labType) {
+  QWidget* shown = panelOf(labType);
   for (QWidget* p : {LytEvtBuzSettings, LytEvtLedSettings, LytEvtProGCarSettings})
     p->setVisible(p == shown);
 }
 
-void LabScreen::Impl::StartEditLock() {
-  if (hooks.StartEditLock) {
-    hooks.StartEditLock();
+void LabScreen::Impl::startEditLock() {
+  if (hooks.startEditLock) {
+    hooks.startEditLock();
     return;
   }
   session.UnlockChanges = false;
   ownLock.start();
 }
 
-void LabScreen::Impl::BtEvtAddClick() {
-  if (!NeedDatabase()) return;
+void LabScreen::Impl::btEvtAddClick() {
+  if (!needDatabase()) return;
   bool created = false;
-  Guarded([&] {
-    QueryCloser c{*FDQry};
-    store::SelectWhere(*FDQry, sc::kTabEventos, sc::kIDArquivo, std::to_string(session.vIDLabFile));
-    const int n = FDQry->RecordCount();
-    FDQry->Close();
-    session.vIDEvent = store::InsertRow(*FDQry, sc::kTabEventos, sc::kIDArquivo,
+  guarded([&] {
+    QueryCloser c{*dQry_};
+    store::selectWhere(*dQry_, sc::kTabEventos, sc::kIDArquivo, std::to_string(session.vIDLabFile));
+    const int n = dQry_->recordCount();
+    dQry_->close();
+    session.vIDEvent = store::insertRow(*dQry_, sc::kTabEventos, sc::kIDArquivo,
                                         std::to_string(session.vIDLabFile));
     if (session.vIDEvent <= 0) {
-      ShowLabMessage(hooks, QString::fromUtf8(kCannotCreateText));
-      if (hooks.ChangeTabMenu) hooks.ChangeTabMenu();
+      showLabMessage(hooks, QString::fromUtf8(kCannotCreateText));
+      if (hooks.changeTabMenu) hooks.changeTabMenu();
       return;
     }
-    ResetEventEditor();
-    FDQry->SetField(sc::kEvtOrder, std::int64_t{n + 1});
-    FDQry->SetField(sc::kLedColor, std::int64_t{CBLedColor->currentIndex()});
-    FDQry->SetField(sc::kLedFreq, std::int64_t{SBLedFreq->value()});
-    FDQry->SetField(sc::kLedTime, std::int64_t{SBLedTime->value()});
-    FDQry->SetField(sc::kBuzFreq, std::int64_t{CBBuzFreq->currentIndex()});
-    FDQry->SetField(sc::kBuzTime, std::int64_t{SBBuzTime->value()});
-    FDQry->SetField(sc::kDetail, BuildEventDetail().toStdString());
-    FDQry->SetField(sc::kPgCarTime, std::int64_t{SpinBoxPgCarTempo->value()});
-    FDQry->SetField(sc::kPgCarMov, std::int64_t{ComboBoxPgCarMovimento->currentIndex()});
-    FDQry->SetField(sc::kPgCarVel, std::int64_t{TrackBarLabProgCarVel->value()});
-    FDQry->SetField(sc::kPgCarCurve, std::int64_t{TrackBarLabProgCarCurve->value()});
-    FDQry->Post();
+    resetEventEditor();
+    dQry_->setField(sc::kEvtOrder, std::int64_t{n + 1});
+    dQry_->setField(sc::kLedColor, std::int64_t{CBLedColor->currentIndex()});
+    dQry_->setField(sc::kLedFreq, std::int64_t{SBLedFreq->value()});
+    dQry_->setField(sc::kLedTime, std::int64_t{SBLedTime->value()});
+    dQry_->setField(sc::kBuzFreq, std::int64_t{CBBuzFreq->currentIndex()});
+    dQry_->setField(sc::kBuzTime, std::int64_t{SBBuzTime->value()});
+    dQry_->setField(sc::kDetail, buildEventDetail().toStdString());
+    dQry_->setField(sc::kPgCarTime, std::int64_t{SpinBoxPgCarTempo->value()});
+    dQry_->setField(sc::kPgCarMov, std::int64_t{ComboBoxPgCarMovimento->currentIndex()});
+    dQry_->setField(sc::kPgCarVel, std::int64_t{TrackBarLabProgCarVel->value()});
+    dQry_->setField(sc::kPgCarCurve, std::int64_t{TrackBarLabProgCarCurve->value()});
+    dQry_->post();
     created = true;
   });
   if (!created) return;
-  FillEventsList();
-  ShowPanelOf(session.LabType);
-  if (QWidget* p = PanelOf(session.LabType)) p->setEnabled(false);
+  fillEventsList();
+  showPanelOf(session.LabType);
+  if (QWidget* p = panelOf(session.LabType)) p->setEnabled(false);
 }
 
-void LabScreen::Impl::ResetEventEditor() {
+void LabScreen::Impl::resetEventEditor() {
   settingControls = true;
   CBLedColor->setCurrentIndex(1);
   CBBuzFreq->setCurrentIndex(0);
@@ -220,117 +220,117 @@ void LabScreen::Impl::ResetEventEditor() {
   TrackBarLabProgCarVel->setValue(100);
   TrackBarLabProgCarCurve->setValue(100);
   settingControls = false;
-  LbLedFreqVal->setText(TLabs::UpdateLbLedFreq(SBLedFreq->value()));
-  LbLedTimeVal->setText(Ms(SBLedTime->value()));
-  LbBuzTimeVal->setText(Ms(SBBuzTime->value()));
-  LbBuzFreqVal->setText(TLabs::UpdateLbBuzFreq(0));
-  LabelPgCarTempo->setText(Sec(SpinBoxPgCarTempo->value()));
+  LbLedFreqVal->setText(LabPlayer::updateLbLedFreq(SBLedFreq->value()));
+  LbLedTimeVal->setText(ms(SBLedTime->value()));
+  LbBuzTimeVal->setText(ms(SBBuzTime->value()));
+  LbBuzFreqVal->setText(LabPlayer::updateLbBuzFreq(0));
+  LabelPgCarTempo->setText(sec(SpinBoxPgCarTempo->value()));
 }
 
-void LabScreen::Impl::LoadEventEditor(int p) {
-  if (!NeedDatabase()) return;
-  StartEditLock();
-  Guarded([&] {
-    QueryCloser c{*FDQry};
-    store::SelectWhere(*FDQry, sc::kTabEventos, sc::kIDArquivo, std::to_string(session.vIDLabFile));
-    if (FDQry->RecordCount() < 1) return;
+void LabScreen::Impl::loadEventEditor(int p) {
+  if (!needDatabase()) return;
+  startEditLock();
+  guarded([&] {
+    QueryCloser c{*dQry_};
+    store::selectWhere(*dQry_, sc::kTabEventos, sc::kIDArquivo, std::to_string(session.vIDLabFile));
+    if (dQry_->recordCount() < 1) return;
     session.EvtItemIndex = p;
-    if (!FDQry->MoveTo(p + 1)) return;
-    session.vIDEvent = static_cast<int>(FDQry->AsInteger(sc::kID));
+    if (!dQry_->moveTo(p + 1)) return;
+    session.vIDEvent = static_cast<int>(dQry_->asInteger(sc::kID));
     // Values outside the controls' ranges show clamped; the lock keeps them from being
     // written back by the change events that the loading raises.
     settingControls = true;
-    CBLedColor->setCurrentIndex(ClampIndex(FDQry->AsInteger(sc::kLedColor), kLedColorCount));
-    SBLedTime->setValue(ClampInt(FDQry->AsInteger(sc::kLedTime)));
-    LbLedTimeVal->setText(Ms(SBLedTime->value()));
-    SBLedFreq->setValue(ClampInt(FDQry->AsInteger(sc::kLedFreq)));
-    LbLedFreqVal->setText(TLabs::UpdateLbLedFreq(SBLedFreq->value()));
-    SBBuzTime->setValue(ClampInt(FDQry->AsInteger(sc::kBuzTime)));
-    LbBuzTimeVal->setText(Ms(SBBuzTime->value()));
-    CBBuzFreq->setCurrentIndex(ClampIndex(FDQry->AsInteger(sc::kBuzFreq), kNoteCount));
-    LbBuzFreqVal->setText(TLabs::UpdateLbBuzFreq(CBBuzFreq->currentIndex()));
+    CBLedColor->setCurrentIndex(clampIndex(dQry_->asInteger(sc::kLedColor), kLedColorCount));
+    SBLedTime->setValue(clampInt(dQry_->asInteger(sc::kLedTime)));
+    LbLedTimeVal->setText(ms(SBLedTime->value()));
+    SBLedFreq->setValue(clampInt(dQry_->asInteger(sc::kLedFreq)));
+    LbLedFreqVal->setText(LabPlayer::updateLbLedFreq(SBLedFreq->value()));
+    SBBuzTime->setValue(clampInt(dQry_->asInteger(sc::kBuzTime)));
+    LbBuzTimeVal->setText(ms(SBBuzTime->value()));
+    CBBuzFreq->setCurrentIndex(clampIndex(dQry_->asInteger(sc::kBuzFreq), kNoteCount));
+    LbBuzFreqVal->setText(LabPlayer::updateLbBuzFreq(CBBuzFreq->currentIndex()));
     ComboBoxPgCarMovimento->setCurrentIndex(
-        ClampIndex(FDQry->AsInteger(sc::kPgCarMov), kMoveCount));
-    SpinBoxPgCarTempo->setValue(ClampInt(FDQry->AsInteger(sc::kPgCarTime)));
-    LabelPgCarTempo->setText(Sec(SpinBoxPgCarTempo->value()));
-    TrackBarLabProgCarVel->setValue(ClampInt(FDQry->AsInteger(sc::kPgCarVel)));
-    TrackBarLabProgCarCurve->setValue(ClampInt(FDQry->AsInteger(sc::kPgCarCurve)));
+        clampIndex(dQry_->asInteger(sc::kPgCarMov), kMoveCount));
+    SpinBoxPgCarTempo->setValue(clampInt(dQry_->asInteger(sc::kPgCarTime)));
+    LabelPgCarTempo->setText(sec(SpinBoxPgCarTempo->value()));
+    TrackBarLabProgCarVel->setValue(clampInt(dQry_->asInteger(sc::kPgCarVel)));
+    TrackBarLabProgCarCurve->setValue(clampInt(dQry_->asInteger(sc::kPgCarCurve)));
     settingControls = false;
   });
   settingControls = false;
 }
 
-void LabScreen::Impl::WriteChange(std::string_view column, int value, QLabel* label,
+void LabScreen::Impl::writeChange(std::string_view column, int value, QLabel* label,
                                   const QString& text) {
-  if (!NeedDatabase()) return;
-  Guarded([&] {
+  if (!needDatabase()) return;
+  guarded([&] {
     // A row deleted meanwhile takes no write; the label and the summary still refresh.
-    store::UpdateFieldByID(*FDQryAux, sc::kTabEventos, session.vIDEvent, column,
+    store::updateFieldByID(*dQryAux_, sc::kTabEventos, session.vIDEvent, column,
                            std::int64_t{value});
     if (label) label->setText(text);
-    SaveEventDetail();
+    saveEventDetail();
   });
-  RefreshRunningTime();
+  refreshRunningTime();
 }
 
-bool LabScreen::Impl::SpinWritable() const {
+bool LabScreen::Impl::spinWritable() const {
   return session.UnlockChanges && !settingControls && db;
 }
 
-void LabScreen::Impl::CBBuzFreqClosePopup() {
+void LabScreen::Impl::cbBuzFreqClosePopup() {
   const int idx = CBBuzFreq->currentIndex();
-  WriteChange(sc::kBuzFreq, idx, LbBuzFreqVal, TLabs::UpdateLbBuzFreq(idx));
+  writeChange(sc::kBuzFreq, idx, LbBuzFreqVal, LabPlayer::updateLbBuzFreq(idx));
 }
 
-void LabScreen::Impl::CBLedColorClosePopup() {
-  WriteChange(sc::kLedColor, CBLedColor->currentIndex());
+void LabScreen::Impl::cbLedColorClosePopup() {
+  writeChange(sc::kLedColor, CBLedColor->currentIndex());
 }
 
-void LabScreen::Impl::ComboBoxPgCarMovimentoClosePopup() {
-  WriteChange(sc::kPgCarMov, ComboBoxPgCarMovimento->currentIndex());
+void LabScreen::Impl::comboBoxPgCarMovimentoClosePopup() {
+  writeChange(sc::kPgCarMov, ComboBoxPgCarMovimento->currentIndex());
 }
 
-void LabScreen::Impl::TrackBarLabProgCarCurveClick() {
-  WriteChange(sc::kPgCarCurve, TrackBarLabProgCarCurve->value());
+void LabScreen::Impl::trackBarLabProgCarCurveClick() {
+  writeChange(sc::kPgCarCurve, TrackBarLabProgCarCurve->value());
 }
 
-void LabScreen::Impl::TrackBarLabProgCarVelClick() {
-  WriteChange(sc::kPgCarVel, TrackBarLabProgCarVel->value());
+void LabScreen::Impl::trackBarLabProgCarVelClick() {
+  writeChange(sc::kPgCarVel, TrackBarLabProgCarVel->value());
 }
 
-void LabScreen::Impl::SaveBuzTime() {
-  if (SpinWritable())
-    WriteChange(sc::kBuzTime, SBBuzTime->value(), LbBuzTimeVal, Ms(SBBuzTime->value()));
+void LabScreen::Impl::saveBuzTime() {
+  if (spinWritable())
+    writeChange(sc::kBuzTime, SBBuzTime->value(), LbBuzTimeVal, ms(SBBuzTime->value()));
 }
 
-void LabScreen::Impl::SaveLedFreq() {
-  if (SpinWritable())
-    WriteChange(sc::kLedFreq, SBLedFreq->value(), LbLedFreqVal,
-                TLabs::UpdateLbLedFreq(SBLedFreq->value()));
+void LabScreen::Impl::saveLedFreq() {
+  if (spinWritable())
+    writeChange(sc::kLedFreq, SBLedFreq->value(), LbLedFreqVal,
+                LabPlayer::updateLbLedFreq(SBLedFreq->value()));
 }
 
-void LabScreen::Impl::SaveLedTime() {
-  if (SpinWritable())
-    WriteChange(sc::kLedTime, SBLedTime->value(), LbLedTimeVal, Ms(SBLedTime->value()));
+void LabScreen::Impl::saveLedTime() {
+  if (spinWritable())
+    writeChange(sc::kLedTime, SBLedTime->value(), LbLedTimeVal, ms(SBLedTime->value()));
 }
 
-void LabScreen::Impl::SaveProgCarTime() {
-  if (SpinWritable())
-    WriteChange(sc::kPgCarTime, SpinBoxPgCarTempo->value(), LabelPgCarTempo,
-                Sec(SpinBoxPgCarTempo->value()));
+void LabScreen::Impl::saveProgCarTime() {
+  if (spinWritable())
+    writeChange(sc::kPgCarTime, SpinBoxPgCarTempo->value(), LabelPgCarTempo,
+                sec(SpinBoxPgCarTempo->value()));
 }
 
-void LabScreen::Impl::SaveEventDetail() {
-  const QString detail = BuildEventDetail();
+void LabScreen::Impl::saveEventDetail() {
+  const QString detail = buildEventDetail();
   if (QListWidgetItem* item = LVEvents->item(session.EvtItemIndex)) {
     item->setData(Qt::AccessibleDescriptionRole, detail);
-    if (auto* row = qobject_cast<TEventRow*>(LVEvents->itemWidget(item))) row->SetDetail(detail);
+    if (auto* row = qobject_cast<EventRow*>(LVEvents->itemWidget(item))) row->setDetail(detail);
   }
-  store::UpdateFieldByID(*FDQryAux, sc::kTabEventos, session.vIDEvent, sc::kDetail,
+  store::updateFieldByID(*dQryAux_, sc::kTabEventos, session.vIDEvent, sc::kDetail,
                          detail.toStdString());
 }
 
-QString LabScreen::Impl::BuildEventDetail() const {
+QString LabScreen::Impl::buildEventDetail() const {
   switch (session.LabType) {
     case link::KBRIO_LABBUZZER:
       return QStringLiteral("Beep (") + LbBuzTimeVal->text() + QStringLiteral(", ") +

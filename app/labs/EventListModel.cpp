@@ -36,7 +36,7 @@ void EventListModel::setEvents(const std::vector<store::LabEvent>& events) {
 }
 
 void EventListModel::addEvent(const store::LabEvent& event) {
-  const int row = RowForId(rows_, event.id);
+  const int row = rowForId(rows_, event.id);
   beginInsertRows({}, row, row);
   rows_.insert(rows_.begin() + row, {event.id, event.order, event.detail});
   endInsertRows();
@@ -44,7 +44,7 @@ void EventListModel::addEvent(const store::LabEvent& event) {
 }
 
 bool EventListModel::setDetail(store::RowId id, const QString& detail) {
-  const int row = RowOfId(rows_, id);
+  const int row = rowOfId(rows_, id);
   if (row < 0) return false;
   rows_[static_cast<std::size_t>(row)].detail = detail;
   const QModelIndex at = index(row);
@@ -53,7 +53,7 @@ bool EventListModel::setDetail(store::RowId id, const QString& detail) {
 }
 
 bool EventListModel::removeEvent(store::RowId id) {
-  const int row = RowOfId(rows_, id);
+  const int row = rowOfId(rows_, id);
   if (row < 0) return false;
   beginRemoveRows({}, row, row);
   rows_.erase(rows_.begin() + row);
@@ -75,8 +75,8 @@ void EventListModel::renumber() {
   if (first >= 0) emit dataChanged(index(first), index(last), {Qt::DisplayRole});
 }
 
-store::RowId EventListModel::idAt(int row) const { return IdAtRow(rows_, row); }
+store::RowId EventListModel::idAt(int row) const { return idAtRow(rows_, row); }
 
-int EventListModel::rowOf(store::RowId id) const { return RowOfId(rows_, id); }
+int EventListModel::rowOf(store::RowId id) const { return rowOfId(rows_, id); }
 
 }  // namespace kubrio::labs

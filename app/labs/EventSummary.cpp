@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "labs/ULabs.h"
-#include "link/KBrioLib.h"
+#include "labs/LabPlayer.h"
+#include "link/Frame.h"
 
 namespace kubrio::labs {
 namespace {
 
-int Clamp(int value, EditorRange range) { return std::clamp(value, range.min, range.max); }
-int ClampIndex(int value, int count) { return std::clamp(value, 0, count - 1); }
+int clamp(int value, EditorRange range) { return std::clamp(value, range.min, range.max); }
+int clampIndex(int value, int count) { return std::clamp(value, 0, count - 1); }
 
-QString Ms(int value) { return QString::number(value) + QStringLiteral("ms"); }
+QString ms(int value) { return QString::number(value) + QStringLiteral("ms"); }
 
 }  // namespace
 
@@ -19,17 +19,17 @@ QString summarizeEvent(int labKind, const store::LabEvent& event) {
   switch (labKind) {
     case link::KBRIO_LABBUZZER:
       return QStringLiteral("Beep (%1, %2)")
-          .arg(Ms(Clamp(event.buzzerTimeMs, kBuzzerTimeRange)),
-               TLabs::UpdateLbBuzFreq(ClampIndex(event.buzzerNote, kNoteCount)));
+          .arg(ms(clamp(event.buzzerTimeMs, kBuzzerTimeRange)),
+               LabPlayer::updateLbBuzFreq(clampIndex(event.buzzerNote, kNoteCount)));
     case link::KBRIO_LABLED:
       return QStringLiteral("%1 (%2, %3)")
-          .arg(QString::fromUtf8(kLedColorNames[ClampIndex(event.ledColor, kLedColorCount)]),
-               Ms(Clamp(event.ledTimeMs, kLedTimeRange)),
-               TLabs::UpdateLbLedFreq(Clamp(event.ledBlink, kLedBlinkRange)));
+          .arg(QString::fromUtf8(kLedColorNames[clampIndex(event.ledColor, kLedColorCount)]),
+               ms(clamp(event.ledTimeMs, kLedTimeRange)),
+               LabPlayer::updateLbLedFreq(clamp(event.ledBlink, kLedBlinkRange)));
     case link::KBRIO_LABPROG:
       return QStringLiteral("%1 (%2s)")
-          .arg(QString::fromUtf8(kMoveNames[ClampIndex(event.carMove, kMoveCount)]),
-               QString::number(Clamp(event.carTime, kCarTimeRange)));
+          .arg(QString::fromUtf8(kMoveNames[clampIndex(event.carMove, kMoveCount)]),
+               QString::number(clamp(event.carTime, kCarTimeRange)));
     default:
       return {};
   }

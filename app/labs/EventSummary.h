@@ -19,7 +19,7 @@ inline constexpr EditorRange kLedTimeRange{500, 10000};
 inline constexpr EditorRange kLedBlinkRange{0, 16};
 inline constexpr EditorRange kCarTimeRange{1, 120};
 
-// The one-line summary of an event in a lab of this kind (an enKBrioContext value), as the
+// The one-line summary of an event in a lab of this kind (an KitContext value), as the
 // events list shows it and TabEventos.Detail stores it: "Beep (500ms, 535Hz)",
 // "Led verde (1000ms, 2,0Hz)", "FRENTE (2s)"; empty for any other kind.
 QString summarizeEvent(int labKind, const store::LabEvent& event);

@@ -10,21 +10,21 @@ namespace kubrio::labs {
 
 // The id of a row, 0 for a row that does not exist.
 template <typename Row>
-store::RowId IdAtRow(const std::vector<Row>& rows, int row) {
+store::RowId idAtRow(const std::vector<Row>& rows, int row) {
   return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)].id
                                                          : 0;
 }
 
 // The row holding this id, or -1.
 template <typename Row>
-int RowOfId(const std::vector<Row>& rows, store::RowId id) {
+int rowOfId(const std::vector<Row>& rows, store::RowId id) {
   const auto it = std::ranges::find(rows, id, &Row::id);
   return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
 }
 
 // Where a row with this id belongs: before the first row with a larger id.
 template <typename Row>
-int RowForId(const std::vector<Row>& rows, store::RowId id) {
+int rowForId(const std::vector<Row>& rows, store::RowId id) {
   const auto it = std::ranges::find_if(rows, [id](const Row& row) { return row.id > id; });
   return static_cast<int>(it - rows.begin());
 }

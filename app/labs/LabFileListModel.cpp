@@ -32,14 +32,14 @@ void LabFileListModel::setFiles(std::vector<store::LabFile> files) {
 }
 
 void LabFileListModel::addFile(const store::LabFile& file) {
-  const int row = RowForId(files_, file.id);
+  const int row = rowForId(files_, file.id);
   beginInsertRows({}, row, row);
   files_.insert(files_.begin() + row, file);
   endInsertRows();
 }
 
 bool LabFileListModel::renameFile(store::RowId id, const QString& name) {
-  const int row = RowOfId(files_, id);
+  const int row = rowOfId(files_, id);
   if (row < 0) return false;
   files_[static_cast<std::size_t>(row)].name = name;
   const QModelIndex at = index(row);
@@ -48,7 +48,7 @@ bool LabFileListModel::renameFile(store::RowId id, const QString& name) {
 }
 
 bool LabFileListModel::removeFile(store::RowId id) {
-  const int row = RowOfId(files_, id);
+  const int row = rowOfId(files_, id);
   if (row < 0) return false;
   beginRemoveRows({}, row, row);
   files_.erase(files_.begin() + row);
@@ -56,8 +56,8 @@ bool LabFileListModel::removeFile(store::RowId id) {
   return true;
 }
 
-store::RowId LabFileListModel::idAt(int row) const { return IdAtRow(files_, row); }
+store::RowId LabFileListModel::idAt(int row) const { return idAtRow(files_, row); }
 
-int LabFileListModel::rowOf(store::RowId id) const { return RowOfId(files_, id); }
+int LabFileListModel::rowOf(store::RowId id) const { return rowOfId(files_, id); }
 
 }  // namespace kubrio::labs

@@ -7,12 +7,12 @@
 
 #include "labs/LabScreenImpl.h"
 #include "labs/LabTransfer.h"
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 
 namespace kubrio::labs {
 
 namespace {
-QString KindText(int kind) {
+QString kindText(int kind) {
   switch (kind) {
     case link::KBRIO_LABBUZZER:
       return QStringLiteral("Beep");
@@ -27,12 +27,12 @@ QString KindText(int kind) {
 const QString kFilter = QStringLiteral("Laboratório Kubrio (*.kubrio-lab)");
 }  // namespace
 
-void LabScreen::Impl::BuildTransferControls(QWidget* nav) {
+void LabScreen::Impl::buildTransferControls(QWidget* nav) {
   auto* row = new QHBoxLayout;
-  BtLabFileExport = Named(new QPushButton(QStringLiteral("Exportar")), "BtLabFileExport");
-  BtLabFileImport = Named(new QPushButton(QStringLiteral("Importar")), "BtLabFileImport");
+  BtLabFileExport = named(new QPushButton(QStringLiteral("Exportar")), "BtLabFileExport");
+  BtLabFileImport = named(new QPushButton(QStringLiteral("Importar")), "BtLabFileImport");
   // The context menu's "Excluir" as a button too, where a student sees it.
-  BtLabFileDelete = Named(new QPushButton(QStringLiteral("Excluir")), "BtLabFileDelete");
+  BtLabFileDelete = named(new QPushButton(QStringLiteral("Excluir")), "BtLabFileDelete");
   row->addWidget(BtLabFileImport);
   row->addWidget(BtLabFileExport);
   row->addWidget(BtLabFileDelete);
@@ -45,13 +45,13 @@ void LabScreen::Impl::BuildTransferControls(QWidget* nav) {
   importAct->setObjectName(QStringLiteral("ActLabFileImport"));
   LVLabFiles->addAction(exportAct);
   LVLabFiles->addAction(importAct);
-  QObject::connect(BtLabFileExport, &QPushButton::clicked, q, [this] { ExportLabFile(); });
-  QObject::connect(exportAct, &QAction::triggered, q, [this] { ExportLabFile(); });
-  QObject::connect(BtLabFileImport, &QPushButton::clicked, q, [this] { ImportLabFilesChosen(); });
-  QObject::connect(importAct, &QAction::triggered, q, [this] { ImportLabFilesChosen(); });
+  QObject::connect(BtLabFileExport, &QPushButton::clicked, q, [this] { exportLabFile(); });
+  QObject::connect(exportAct, &QAction::triggered, q, [this] { exportLabFile(); });
+  QObject::connect(BtLabFileImport, &QPushButton::clicked, q, [this] { importLabFilesChosen(); });
+  QObject::connect(importAct, &QAction::triggered, q, [this] { importLabFilesChosen(); });
 }
 
-std::optional<store::LabFile> LabScreen::Impl::FileAt(int index) {
+std::optional<store::LabFile> LabScreen::Impl::fileAt(int index) {
   if (index < 0) return std::nullopt;
   store::LabStore labs(*db);
   const auto files = labs.filesOfKind(session.LabType);
@@ -59,12 +59,12 @@ std::optional<store::LabFile> LabScreen::Impl::FileAt(int index) {
   return files[static_cast<std::size_t>(index)];
 }
 
-void LabScreen::Impl::ExportLabFile() {
-  if (!NeedDatabase()) return;
+void LabScreen::Impl::exportLabFile() {
+  if (!needDatabase()) return;
   std::optional<store::LabFile> file;
-  Guarded([&] { file = FileAt(LVLabFiles->currentRow()); });
+  guarded([&] { file = fileAt(LVLabFiles->currentRow()); });
   if (!file) {
-    ShowLabMessage(hooks, QStringLiteral("Escolha na lista o arquivo a exportar."));
+    showLabMessage(hooks, QStringLiteral("Escolha na lista o arquivo a exportar."));
     return;
   }
   const QString suggested = LabTransfer::suggestedFileName(file->name);
@@ -76,27 +76,27 @@ void LabScreen::Impl::ExportLabFile() {
   try {
     store::LabStore labs(*db);
     LabTransfer::exportLab(labs, file->id, path);
-    ShowLabMessage(hooks, QStringLiteral("\"%1\" exportado.").arg(file->name));
+    showLabMessage(hooks, QStringLiteral("\"%1\" exportado.").arg(file->name));
   } catch (const LabFileProblem& e) {
-    ShowLabMessage(hooks, QStringLiteral("\"%1\" não foi exportado: %2.")
+    showLabMessage(hooks, QStringLiteral("\"%1\" não foi exportado: %2.")
                               .arg(file->name, e.problem()));
   } catch (const std::exception& e) {
-    ShowLabMessage(hooks, QStringLiteral("\"%1\" não foi exportado: %2")
+    showLabMessage(hooks, QStringLiteral("\"%1\" não foi exportado: %2")
                               .arg(file->name, QString::fromUtf8(e.what())));
   }
 }
 
-void LabScreen::Impl::ImportLabFilesChosen() {
+void LabScreen::Impl::importLabFilesChosen() {
   const QStringList paths =
       hooks.ChooseImportPaths
           ? hooks.ChooseImportPaths()
           : QFileDialog::getOpenFileNames(filesPage, QStringLiteral("Importar"), QString(),
                                           kFilter);
-  if (!paths.isEmpty()) ImportLabFiles(paths);
+  if (!paths.isEmpty()) importLabFiles(paths);
 }
 
-void LabScreen::Impl::ImportLabFiles(const QStringList& paths) {
-  if (paths.isEmpty() || !NeedDatabase()) return;
+void LabScreen::Impl::importLabFiles(const QStringList& paths) {
+  if (paths.isEmpty() || !needDatabase()) return;
   QStringList imported;
   QStringList refused;
   bool openListChanged = false;
@@ -108,14 +108,14 @@ void LabScreen::Impl::ImportLabFiles(const QStringList& paths) {
       // A lab of another kind goes to its own list, and the user hears which.
       imported << (f.kind == session.LabType
                        ? QStringLiteral("\"%1\"").arg(f.name)
-                       : QStringLiteral("\"%1\" (em %2)").arg(f.name, KindText(f.kind)));
+                       : QStringLiteral("\"%1\" (em %2)").arg(f.name, kindText(f.kind)));
     } catch (const LabFileProblem& e) {
       refused << LabTransfer::refusal(path, e.problem());
     } catch (const std::exception& e) {
       refused << LabTransfer::refusal(path, QString::fromUtf8(e.what()));
     }
   }
-  if (openListChanged) FillLabFilesList(session.LabType);
+  if (openListChanged) fillLabFilesList(session.LabType);
   QString summary;
   if (!imported.isEmpty())
     summary = (imported.size() == 1 ? QStringLiteral("Importado: ")
@@ -127,7 +127,7 @@ void LabScreen::Impl::ImportLabFiles(const QStringList& paths) {
       summary += QStringLiteral("Recusados: %1\n").arg(refused.size());
     summary += refused.join(QLatin1Char('\n'));
   }
-  ShowLabMessage(hooks, summary);
+  showLabMessage(hooks, summary);
 }
 
 }  // namespace kubrio::labs

@@ -20,21 +20,21 @@
 #include "labs/LabWidgets.h"
 #include "labs/PlayProgress.h"
 #include "labs/UndoBanner.h"
-#include "labs/ProgCarRun.h"
-#include "labs/ULabs.h"
+#include "labs/ProgrammedCarRun.h"
+#include "labs/LabPlayer.h"
 #include "link/KitSession.h"
 #include "store/LabStore.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 
 namespace kubrio::labs {
 
-enum TLVMngrAction : uint8_t { LVACT_NONE = 0, LVACT_DEL = 1 };
+enum ListAction : uint8_t { LVACT_NONE = 0, LVACT_DEL = 1 };
 
 // A pending action on one list item: the Delete key deletes the armed event.
-struct TLVMngr {
+struct PendingListAction {
   QListWidget* LV = nullptr;
   int ItemIndex = 0;
-  TLVMngrAction action = LVACT_NONE;
+  ListAction action = LVACT_NONE;
   int IDLabFile = 0;  // the file the armed position belongs to
 };
 
@@ -43,90 +43,90 @@ struct LabScreen::Impl {
        const link::Timing& timing, LabShellHooks hooks);
 
   // Pages and lists (LabScreen.cpp).
-  void BuildFilesPage();
-  void BuildEventsPage();
-  void OpenLabActivity(int labType);
-  void SetLabFileNaming(bool on);
-  void FillLabFilesList(int labType);
-  void BtAddLabFileClick();
-  void BtLabFileSaveClick();
-  void LVLabFilesItemClickEx(int index);
-  void LVLabFilesDeleteItem(int index);
-  void PrepareLabEventsPage();
-  void FillEventsList();
-  void LVEventsItemClickEx(int index);
-  void LVEventsItemClick();
-  void LVEventsClick();
-  void DeleteEvent(int index);
-  void RenumberEvents();
-  bool DeleteKeyPressed();
+  void buildFilesPage();
+  void buildEventsPage();
+  void openLabActivity(int labType);
+  void setLabFileNaming(bool on);
+  void fillLabFilesList(int labType);
+  void btAddLabFileClick();
+  void btLabFileSaveClick();
+  void lvLabFilesItemClickEx(int index);
+  void lvLabFilesDeleteItem(int index);
+  void prepareLabEventsPage();
+  void fillEventsList();
+  void lvEventsItemClickEx(int index);
+  void lvEventsItemClick();
+  void lvEventsClick();
+  void deleteEvent(int index);
+  void renumberEvents();
+  bool deleteKeyPressed();
 
   // Export and import of lab files (LabFileTransfer.cpp).
-  void BuildTransferControls(QWidget* nav);
-  void ExportLabFile();
-  void ImportLabFilesChosen();
-  void ImportLabFiles(const QStringList& paths);
+  void buildTransferControls(QWidget* nav);
+  void exportLabFile();
+  void importLabFilesChosen();
+  void importLabFiles(const QStringList& paths);
   // The TabLabFiles row behind list position `index`, by the list's ID order.
-  std::optional<store::LabFile> FileAt(int index);
+  std::optional<store::LabFile> fileAt(int index);
 
   // Player side.
-  void SendAllLabEvents(uint32_t& tEvt);
-  void UpdateBtLabPlay(bool state);
-  void UpdateBtLabPlayLoop(bool state);
-  void RctLabPlayOnceClick();
-  void RctLabPlayLoopClick();
-  void LVEventsButtonClick(int index);
-  void LoadLabEvent(const store::TFDQuery& row);
+  void sendAllLabEvents(uint32_t& tEvt);
+  void updateBtLabPlay(bool state);
+  void updateBtLabPlayLoop(bool state);
+  void rctLabPlayOnceClick();
+  void rctLabPlayLoopClick();
+  void lvEventsButtonClick(int index);
+  void loadLabEvent(const store::TableCursor& row);
   // `rows` are the list rows the steps come from, in order.
-  void StartProgCarRun(TProgCarRun::StepSource source, std::vector<int> rows,
+  void startProgCarRun(ProgrammedCarRun::StepSource source, std::vector<int> rows,
                        RunningTime time);
-  void SetLabControlsEnabled(bool enabled);
-  bool KitLinkGuard();
+  void setLabControlsEnabled(bool enabled);
+  bool kitLinkGuard();
   // The running time of the open file, after every change of its events.
-  void RefreshRunningTime();
+  void refreshRunningTime();
 
   // Editor (EventEditor.cpp).
-  QWidget* BuildBuzPanel();
-  QWidget* BuildLedPanel();
-  QWidget* BuildProgCarPanel();
-  void BtEvtAddClick();
-  void ResetEventEditor();
-  void LoadEventEditor(int p);
-  void CBBuzFreqClosePopup();
-  void CBLedColorClosePopup();
-  void ComboBoxPgCarMovimentoClosePopup();
-  void TrackBarLabProgCarCurveClick();
-  void TrackBarLabProgCarVelClick();
-  void SaveBuzTime();
-  void SaveLedFreq();
-  void SaveLedTime();
-  void SaveProgCarTime();
-  void SaveEventDetail();
-  QString BuildEventDetail() const;
+  QWidget* buildBuzPanel();
+  QWidget* buildLedPanel();
+  QWidget* buildProgCarPanel();
+  void btEvtAddClick();
+  void resetEventEditor();
+  void loadEventEditor(int p);
+  void cbBuzFreqClosePopup();
+  void cbLedColorClosePopup();
+  void comboBoxPgCarMovimentoClosePopup();
+  void trackBarLabProgCarCurveClick();
+  void trackBarLabProgCarVelClick();
+  void saveBuzTime();
+  void saveLedFreq();
+  void saveLedTime();
+  void saveProgCarTime();
+  void saveEventDetail();
+  QString buildEventDetail() const;
   // Writes one column of the loaded event, refreshes its label and the summary.
-  void WriteChange(std::string_view column, int value, QLabel* label = nullptr,
+  void writeChange(std::string_view column, int value, QLabel* label = nullptr,
                    const QString& text = {});
-  bool SpinWritable() const;
-  void StartEditLock();
-  QWidget* PanelOf(int labType) const;
-  void ShowPanelOf(int labType);
+  bool spinWritable() const;
+  void startEditLock();
+  QWidget* panelOf(int labType) const;
+  void showPanelOf(int labType);
 
   // Runs a handler, telling the user of any error.
   template <typename F>
-  void Guarded(F&& f);
-  bool NeedDatabase();
+  void guarded(F&& f);
+  bool needDatabase();
 
   LabScreen* q;
   link::KitSession& session;
   link::KitEndpoint& endpoint;
   link::Timing timing;
   LabShellHooks hooks;
-  store::TDMdatabase* db = nullptr;
-  std::unique_ptr<store::TFDQuery> FDQry;
-  std::unique_ptr<store::TFDQuery> FDQryAux;
-  std::unique_ptr<TLabs> Labs;
-  TLVMngr LVMngr;
-  std::unique_ptr<TProgCarRun> progRun;
+  store::DataModule* db = nullptr;
+  std::unique_ptr<store::TableCursor> dQry_;
+  std::unique_ptr<store::TableCursor> dQryAux_;
+  std::unique_ptr<LabPlayer> Labs;
+  PendingListAction LVMngr;
+  std::unique_ptr<ProgrammedCarRun> progRun;
   QTimer ownLock;                // the edit lock when the frame gives none
   bool settingControls = false;  // program changes of sliders are no user clicks
 
@@ -161,9 +161,9 @@ struct LabScreen::Impl {
   QSlider* TrackBarLabProgCarVel = nullptr;
 
   QWidget* GPLPlayEvts = nullptr;
-  TRectButton* RctLabPlayOnce = nullptr;
-  TRectButton* RctLabPlayLoop = nullptr;
-  TRectButton* RctLabOut = nullptr;
+  RectButton* RctLabPlayOnce = nullptr;
+  RectButton* RctLabPlayLoop = nullptr;
+  RectButton* RctLabOut = nullptr;
   QWidget* LytEvents = nullptr;
   QListWidget* LVEvents = nullptr;
   QPushButton* BtEvtAdd = nullptr;
@@ -185,26 +185,26 @@ inline constexpr char kNoDatabaseText[] = "Banco de dados indisponível.";
 
 namespace kubrio::labs {
 
-void ShowLabMessage(const LabShellHooks& hooks, const QString& text);
+void showLabMessage(const LabShellHooks& hooks, const QString& text);
 
 template <typename T>
-T* Named(T* w, const char* name) {
+T* named(T* w, const char* name) {
   w->setObjectName(QString::fromLatin1(name));
   return w;
 }
 
 // Closes a query whatever happens in between.
 struct QueryCloser {
-  store::TFDQuery& q;
-  ~QueryCloser() { q.Close(); }
+  store::TableCursor& q;
+  ~QueryCloser() { q.close(); }
 };
 
 template <typename F>
-void LabScreen::Impl::Guarded(F&& f) {
+void LabScreen::Impl::guarded(F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    ShowLabMessage(hooks, QString::fromUtf8(e.what()));
+    showLabMessage(hooks, QString::fromUtf8(e.what()));
   }
 }
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <functional>
 
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 #include "store/Schema.h"
 
 namespace kubrio::labs {
@@ -18,7 +18,7 @@ namespace kubrio::labs {
 namespace {
 namespace sc = store::schema;
 
-QString Key(std::string_view column) {
+QString sendKey(std::string_view column) {
   return QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size()));
 }
 
@@ -49,37 +49,37 @@ const IntColumn kIntColumns[] = {
     {sc::kPgCarCurve, &store::LabEvent::carCurve, 50, 200},
 };
 
-[[noreturn]] void Refuse(const QString& problem) { throw LabFileProblem(problem); }
+[[noreturn]] void refuse(const QString& problem) { throw LabFileProblem(problem); }
 
 // A whole number, not a text or a fraction that would be rounded on the way in.
-int WholeNumber(const QJsonValue& v, const QString& where) {
+int wholeNumber(const QJsonValue& v, const QString& where) {
   const double d = v.toDouble();
   if (!v.isDouble() || std::floor(d) != d || std::abs(d) > 2147483647.0)
-    Refuse(where + QStringLiteral(" não é um número inteiro"));
+    refuse(where + QStringLiteral(" não é um número inteiro"));
   return static_cast<int>(d);
 }
 
-store::LabEvent ReadEvent(const QJsonValue& value, int position) {
+store::LabEvent readEvent(const QJsonValue& value, int position) {
   const QString which = QStringLiteral("o evento %1").arg(position);
-  if (!value.isObject()) Refuse(which + QStringLiteral(" não é um objeto"));
+  if (!value.isObject()) refuse(which + QStringLiteral(" não é um objeto"));
   const QJsonObject o = value.toObject();
   store::LabEvent e;
   e.order = position;
-  if (o.contains(Key(sc::kEvtOrder)) &&
-      WholeNumber(o.value(Key(sc::kEvtOrder)), which + QStringLiteral(": EvtOrder")) != position)
-    Refuse(which + QStringLiteral(" está fora de ordem (EvtOrder)"));
-  const QJsonValue detail = o.value(Key(sc::kDetail));
-  if (!detail.isString()) Refuse(which + QStringLiteral(": Detail falta ou não é texto"));
+  if (o.contains(sendKey(sc::kEvtOrder)) &&
+      wholeNumber(o.value(sendKey(sc::kEvtOrder)), which + QStringLiteral(": EvtOrder")) != position)
+    refuse(which + QStringLiteral(" está fora de ordem (EvtOrder)"));
+  const QJsonValue detail = o.value(sendKey(sc::kDetail));
+  if (!detail.isString()) refuse(which + QStringLiteral(": Detail falta ou não é texto"));
   e.detail = detail.toString();
   if (e.detail.size() > LabTransfer::kMaxNameLength)
-    Refuse(which + QStringLiteral(": Detail é longo demais"));
+    refuse(which + QStringLiteral(": Detail é longo demais"));
   for (const IntColumn& c : kIntColumns) {
-    const QString where = which + QStringLiteral(": ") + Key(c.column);
-    const QJsonValue v = o.value(Key(c.column));
-    if (v.isUndefined()) Refuse(where + QStringLiteral(" falta"));
-    const int n = WholeNumber(v, where);
+    const QString where = which + QStringLiteral(": ") + sendKey(c.column);
+    const QJsonValue v = o.value(sendKey(c.column));
+    if (v.isUndefined()) refuse(where + QStringLiteral(" falta"));
+    const int n = wholeNumber(v, where);
     if (n < c.min || n > c.max)
-      Refuse(where + QStringLiteral(" vale %1, fora do intervalo de %2 a %3").arg(n).arg(c.min).arg(c.max));
+      refuse(where + QStringLiteral(" vale %1, fora do intervalo de %2 a %3").arg(n).arg(c.min).arg(c.max));
     e.*c.field = n;
   }
   return e;
@@ -93,11 +93,11 @@ QByteArray LabTransfer::toJson(const LabDocument& lab) {
   QJsonArray events;
   for (const store::LabEvent& e : lab.events) {
     QJsonObject o;
-    o.insert(Key(sc::kID), static_cast<qint64>(e.id));
-    o.insert(Key(sc::kIDArquivo), static_cast<qint64>(e.fileId));
-    o.insert(Key(sc::kEvtOrder), e.order);
-    o.insert(Key(sc::kDetail), e.detail);
-    for (const IntColumn& c : kIntColumns) o.insert(Key(c.column), e.*c.field);
+    o.insert(sendKey(sc::kID), static_cast<qint64>(e.id));
+    o.insert(sendKey(sc::kIDArquivo), static_cast<qint64>(e.fileId));
+    o.insert(sendKey(sc::kEvtOrder), e.order);
+    o.insert(sendKey(sc::kDetail), e.detail);
+    for (const IntColumn& c : kIntColumns) o.insert(sendKey(c.column), e.*c.field);
     events.append(o);
   }
   QJsonObject root;
@@ -110,45 +110,45 @@ QByteArray LabTransfer::toJson(const LabDocument& lab) {
 }
 
 LabDocument LabTransfer::fromJson(const QByteArray& bytes) {
-  if (bytes.size() > kMaxFileBytes) Refuse(QStringLiteral("o arquivo é grande demais"));
+  if (bytes.size() > kMaxFileBytes) refuse(QStringLiteral("o arquivo é grande demais"));
   {
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
-    if (utf8.hasError()) Refuse(QStringLiteral("o arquivo não está em UTF-8"));
+    if (utf8.hasError()) refuse(QStringLiteral("o arquivo não está em UTF-8"));
   }
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
   if (error.error != QJsonParseError::NoError)
-    Refuse(QStringLiteral("o JSON está incompleto ou danificado (posição %1)").arg(error.offset));
-  if (!doc.isObject()) Refuse(QStringLiteral("o JSON não é um objeto"));
+    refuse(QStringLiteral("o JSON está incompleto ou danificado (posição %1)").arg(error.offset));
+  if (!doc.isObject()) refuse(QStringLiteral("o JSON não é um objeto"));
   const QJsonObject root = doc.object();
   if (root.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
-    Refuse(QStringLiteral("não é um arquivo de laboratório do Kubrio"));
+    refuse(QStringLiteral("não é um arquivo de laboratório do Kubrio"));
   const QJsonValue version = root.value(QStringLiteral("version"));
-  const int v = WholeNumber(version, QStringLiteral("a versão"));
-  if (v > kVersion) Refuse(QStringLiteral("foi feito por uma versão mais nova do programa"));
-  if (v < 1) Refuse(QStringLiteral("a versão %1 não existe").arg(v));
+  const int v = wholeNumber(version, QStringLiteral("a versão"));
+  if (v > kVersion) refuse(QStringLiteral("foi feito por uma versão mais nova do programa"));
+  if (v < 1) refuse(QStringLiteral("a versão %1 não existe").arg(v));
 
   LabDocument lab;
   const QString kind = root.value(QStringLiteral("kind")).toString();
   for (const KindName& k : kKinds)
     if (kind == QLatin1String(k.name)) lab.kind = k.kind;
-  if (lab.kind == 0) Refuse(QStringLiteral("o tipo de laboratório \"%1\" não existe").arg(kind.left(40)));
+  if (lab.kind == 0) refuse(QStringLiteral("o tipo de laboratório \"%1\" não existe").arg(kind.left(40)));
 
   const QJsonValue name = root.value(QStringLiteral("name"));
-  if (!name.isString()) Refuse(QStringLiteral("o nome falta ou não é texto"));
+  if (!name.isString()) refuse(QStringLiteral("o nome falta ou não é texto"));
   lab.name = name.toString();
   if (lab.name.size() > kMaxNameLength)
-    Refuse(QStringLiteral("o nome tem mais de %1 caracteres").arg(kMaxNameLength));
+    refuse(QStringLiteral("o nome tem mais de %1 caracteres").arg(kMaxNameLength));
 
   const QJsonValue events = root.value(QStringLiteral("events"));
-  if (!events.isArray()) Refuse(QStringLiteral("a lista de eventos falta"));
+  if (!events.isArray()) refuse(QStringLiteral("a lista de eventos falta"));
   const QJsonArray list = events.toArray();
   if (list.size() > kMaxEvents)
-    Refuse(QStringLiteral("tem %1 eventos, mais que o limite de %2").arg(list.size()).arg(kMaxEvents));
+    refuse(QStringLiteral("tem %1 eventos, mais que o limite de %2").arg(list.size()).arg(kMaxEvents));
   lab.events.reserve(static_cast<std::size_t>(list.size()));
   for (qsizetype i = 0; i < list.size(); ++i)
-    lab.events.push_back(ReadEvent(list.at(i), static_cast<int>(i) + 1));
+    lab.events.push_back(readEvent(list.at(i), static_cast<int>(i) + 1));
   return lab;
 }
 
@@ -185,26 +185,26 @@ void LabTransfer::exportLab(store::LabStore& store, store::RowId fileId, const Q
       found = true;
     }
   }
-  if (!found) Refuse(QStringLiteral("o laboratório não existe mais"));
+  if (!found) refuse(QStringLiteral("o laboratório não existe mais"));
   lab.events = store.eventsOfFile(fileId);
   const QByteArray bytes = toJson(lab);
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly))
-    Refuse(QStringLiteral("não foi possível criar o arquivo (%1)").arg(out.errorString()));
+    refuse(QStringLiteral("não foi possível criar o arquivo (%1)").arg(out.errorString()));
   if (out.write(bytes) != bytes.size()) {
     const QString why = out.errorString();
     out.cancelWriting();
-    Refuse(QStringLiteral("não foi possível gravar o arquivo (%1)").arg(why));
+    refuse(QStringLiteral("não foi possível gravar o arquivo (%1)").arg(why));
   }
   if (!out.commit())
-    Refuse(QStringLiteral("não foi possível gravar o arquivo (%1)").arg(out.errorString()));
+    refuse(QStringLiteral("não foi possível gravar o arquivo (%1)").arg(out.errorString()));
 }
 
 store::LabFile LabTransfer::importLab(store::LabStore& store, const QString& path) {
   QFile in(path);
-  if (QFileInfo(path).size() > kMaxFileBytes) Refuse(QStringLiteral("o arquivo é grande demais"));
+  if (QFileInfo(path).size() > kMaxFileBytes) refuse(QStringLiteral("o arquivo é grande demais"));
   if (!in.open(QIODevice::ReadOnly))
-    Refuse(QStringLiteral("não foi possível ler o arquivo (%1)").arg(in.errorString()));
+    refuse(QStringLiteral("não foi possível ler o arquivo (%1)").arg(in.errorString()));
   const LabDocument lab = fromJson(in.read(kMaxFileBytes + 1));
   const QString name = freeName(lab.name, store.filesOfKind(lab.kind));
   return store.addFileWithEvents(lab.kind, name, lab.events);

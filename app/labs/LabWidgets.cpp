@@ -8,7 +8,7 @@
 
 namespace kubrio::labs {
 
-TRectButton::TRectButton(const QString& name, const QString& labelName, const QString& text,
+RectButton::RectButton(const QString& name, const QString& labelName, const QString& text,
                          QWidget* parent)
     : QAbstractButton(parent), label_(new QLabel(text, this)) {
   setObjectName(name);
@@ -27,37 +27,37 @@ TRectButton::TRectButton(const QString& name, const QString& labelName, const QS
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void TRectButton::SetFill(QRgb argb) {
+void RectButton::setFill(QRgb argb) {
   fill_ = argb;
   update();
 }
 
-void TRectButton::SetLabel(const QString& text) {
+void RectButton::setLabel(const QString& text) {
   label_->setText(text);
   setText(text);
 }
 
-QColor TRectButton::DisabledFill(QRgb argb) {
+QColor RectButton::disabledFill(QRgb argb) {
   const QColor c = QColor::fromRgba(argb);
   const QColor grey(0xD0, 0xD0, 0xD0);
   return QColor((c.red() + grey.red()) / 2, (c.green() + grey.green()) / 2,
                 (c.blue() + grey.blue()) / 2);
 }
 
-QSize TRectButton::sizeHint() const { return {100, 44}; }
+QSize RectButton::sizeHint() const { return {100, 44}; }
 
-void TRectButton::paintEvent(QPaintEvent*) {
+void RectButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   QColor c = QColor::fromRgba(fill_);
-  if (!isEnabled()) c = DisabledFill(fill_);
+  if (!isEnabled()) c = disabledFill(fill_);
   if (isDown()) c = c.darker(120);
   p.setPen(hasFocus() ? QPen(palette().highlight(), 2) : Qt::NoPen);
   p.setBrush(c);
   p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 6, 6);
 }
 
-TEventRow::TEventRow(const QString& order, const QString& detail, QWidget* parent)
+EventRow::EventRow(const QString& order, const QString& detail, QWidget* parent)
     : QWidget(parent), order_(new QLabel(order)), detail_(new QLabel(detail)) {
   order_->setObjectName(QStringLiteral("LbEvtOrder"));
   detail_->setObjectName(QStringLiteral("LbEvtDetail"));
@@ -74,34 +74,34 @@ TEventRow::TEventRow(const QString& order, const QString& detail, QWidget* paren
   del->setObjectName(QStringLiteral("BtEvtDelete"));
   play_ = play;
   delete_ = del;
-  Describe();
+  describe();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(6, 2, 6, 2);
   row->addLayout(text, 1);
   row->addWidget(play);
   row->addWidget(del);
-  connect(play, &QPushButton::clicked, this, &TEventRow::PlayClicked);
-  connect(del, &QPushButton::clicked, this, &TEventRow::DeleteClicked);
+  connect(play, &QPushButton::clicked, this, &EventRow::playClicked);
+  connect(del, &QPushButton::clicked, this, &EventRow::deleteClicked);
 }
 
-void TEventRow::SetOrder(const QString& order) {
+void EventRow::setOrder(const QString& order) {
   order_->setText(order);
-  Describe();
+  describe();
 }
 
-void TEventRow::SetDetail(const QString& detail) {
+void EventRow::setDetail(const QString& detail) {
   detail_->setText(detail);
-  Describe();
+  describe();
 }
 
 // Every row has a "Play" and an "Excluir": a screen reader also says which event they act on.
-void TEventRow::Describe() {
+void EventRow::describe() {
   const QString which =
       QStringLiteral("Evento %1: %2").arg(order_->text(), detail_->text());
   play_->setAccessibleDescription(which);
   delete_->setAccessibleDescription(which);
 }
-QString TEventRow::Detail() const { return detail_->text(); }
-QString TEventRow::Order() const { return order_->text(); }
+QString EventRow::detail() const { return detail_->text(); }
+QString EventRow::Order() const { return order_->text(); }
 
 }  // namespace kubrio::labs

@@ -15,18 +15,18 @@ inline constexpr QRgb kDisabledText = 0xFF202020;
 
 // A filled rectangle used as a button, with its label as a named child. Being a
 // QAbstractButton it takes Space/Enter and a screen reader announces the label text.
-class TRectButton : public QAbstractButton {
+class RectButton : public QAbstractButton {
   Q_OBJECT
  public:
-  TRectButton(const QString& name, const QString& labelName, const QString& text,
+  RectButton(const QString& name, const QString& labelName, const QString& text,
               QWidget* parent = nullptr);
 
-  void SetFill(QRgb argb);
-  QRgb Fill() const { return fill_; }
-  void SetLabel(const QString& text);
-  QLabel* Label() const { return label_; }
+  void setFill(QRgb argb);
+  QRgb fill() const { return fill_; }
+  void setLabel(const QString& text);
+  QLabel* label() const { return label_; }
   // What a disabled button with this fill is painted with.
-  static QColor DisabledFill(QRgb argb);
+  static QColor disabledFill(QRgb argb);
 
   QSize sizeHint() const override;
 
@@ -39,21 +39,21 @@ class TRectButton : public QAbstractButton {
 };
 
 // One row of the event list: order number, summary line, "Play" and a delete button.
-class TEventRow : public QWidget {
+class EventRow : public QWidget {
   Q_OBJECT
  public:
-  TEventRow(const QString& order, const QString& detail, QWidget* parent = nullptr);
-  void SetOrder(const QString& order);
-  void SetDetail(const QString& detail);
-  QString Detail() const;
+  EventRow(const QString& order, const QString& detail, QWidget* parent = nullptr);
+  void setOrder(const QString& order);
+  void setDetail(const QString& detail);
+  QString detail() const;
   QString Order() const;
 
  signals:
-  void PlayClicked();
-  void DeleteClicked();
+  void playClicked();
+  void deleteClicked();
 
  private:
-  void Describe();
+  void describe();
 
   QLabel* order_;
   QLabel* detail_;

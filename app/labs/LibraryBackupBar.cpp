@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "store/LibraryBackup.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 
 namespace kubrio::labs {
 
@@ -14,7 +14,7 @@ namespace {
 const QString kFilter = QStringLiteral("Banco de dados do Kubrio (*.s3db)");
 }
 
-LibraryBackupBar::LibraryBackupBar(Hooks hooks, QWidget* parent)
+LibraryBackupBar::LibraryBackupBar(makeHooks hooks, QWidget* parent)
     : QWidget(parent), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("LibraryBackupBar"));
   auto* row = new QHBoxLayout(this);
@@ -36,8 +36,8 @@ void LibraryBackupBar::setChoosers(std::function<QString(const QString&)> target
 }
 
 void LibraryBackupBar::backup() {
-  store::TDMdatabase* db = hooks_.database ? hooks_.database() : nullptr;
-  if (!db || !db->HasDatabase()) {
+  store::DataModule* db = hooks_.database ? hooks_.database() : nullptr;
+  if (!db || !db->hasDatabase()) {
     hooks_.showMessage(QStringLiteral("Banco de dados indisponível."));
     return;
   }
@@ -58,8 +58,8 @@ void LibraryBackupBar::backup() {
 }
 
 void LibraryBackupBar::restore() {
-  store::TDMdatabase* db = hooks_.database ? hooks_.database() : nullptr;
-  if (!db || !db->HasDatabase()) {
+  store::DataModule* db = hooks_.database ? hooks_.database() : nullptr;
+  if (!db || !db->hasDatabase()) {
     hooks_.showMessage(QStringLiteral("Banco de dados indisponível."));
     return;
   }

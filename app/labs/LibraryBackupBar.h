@@ -7,7 +7,7 @@
 class QPushButton;
 
 namespace kubrio::store {
-class TDMdatabase;
+class DataModule;
 }
 
 namespace kubrio::labs {
@@ -16,8 +16,8 @@ namespace kubrio::labs {
 class LibraryBackupBar : public QWidget {
   Q_OBJECT
  public:
-  struct Hooks {
-    std::function<store::TDMdatabase*()> database;
+  struct makeHooks {
+    std::function<store::DataModule*()> database;
     std::function<void(const QString&)> showMessage;
     std::function<void()> reloadLists;  // after a restore
     // File dialogs; tests answer them. An empty answer means cancelled.
@@ -25,7 +25,7 @@ class LibraryBackupBar : public QWidget {
     std::function<QString()> chooseRestoreSource;
   };
 
-  explicit LibraryBackupBar(Hooks hooks, QWidget* parent = nullptr);
+  explicit LibraryBackupBar(makeHooks hooks, QWidget* parent = nullptr);
   // Tests put their answers in place of the file dialogs.
   void setChoosers(std::function<QString(const QString&)> target,
                    std::function<QString()> source);
@@ -34,7 +34,7 @@ class LibraryBackupBar : public QWidget {
   void restore();
 
  private:
-  Hooks hooks_;
+  makeHooks hooks_;
 };
 
 }  // namespace kubrio::labs

@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <numeric>
 
-#include "labs/ULabs.h"
+#include "labs/LabPlayer.h"
 
 namespace kubrio::labs {
 
@@ -27,7 +27,7 @@ void PlayProgress::setLab(const RunningTime& time) {
   if (!ticker_.isActive()) showIdle();
 }
 
-void PlayProgress::followPlayer(const TLabs* player) {
+void PlayProgress::followPlayer(const LabPlayer* player) {
   player_ = player;
   carRows_.clear();
   ticker_.start();
@@ -64,12 +64,12 @@ void PlayProgress::tick() {
   };
   if (player_) {
     // Stopped and its stop frame sent (also when the lab was left): nothing plays any more.
-    if (player_->LabMode == MLAB_MODE_STOP && player_->lastLabMode == MLAB_MODE_STOP) {
+    if (player_->labMode == MLAB_MODE_STOP && player_->lastLabMode == MLAB_MODE_STOP) {
       stopped();
       return;
     }
     // Until the start frame has left, the pass has not begun.
-    if (player_->LabMode == MLAB_MODE_STOP || player_->lastLabMode == MLAB_MODE_STOP) {
+    if (player_->labMode == MLAB_MODE_STOP || player_->lastLabMode == MLAB_MODE_STOP) {
       show(std::nullopt, lab_.total());
       return;
     }

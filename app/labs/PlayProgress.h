@@ -13,7 +13,7 @@ class QListWidget;
 
 namespace kubrio::labs {
 
-class TLabs;
+class LabPlayer;
 
 // What a play shows on the events page: the lab's running time ("Duração: 12,5 s") while idle;
 // during a play the row being played highlighted and the time left counting down.
@@ -29,7 +29,7 @@ class PlayProgress : public QObject {
   const RunningTime& lab() const { return lab_; }
 
   // A buzzer or LED play: its pass starts when the player's start frame has left.
-  void followPlayer(const TLabs* player);
+  void followPlayer(const LabPlayer* player);
   // A programmed-car run over the list rows `rows`, each lasting as `time` says.
   void carRunStarted(std::vector<int> rows, RunningTime time);
   void carStepStarted(std::size_t index);
@@ -47,7 +47,7 @@ class PlayProgress : public QObject {
   QLabel* label_;
   QTimer ticker_;
   RunningTime lab_;
-  const TLabs* player_ = nullptr;
+  const LabPlayer* player_ = nullptr;
   // The programmed-car run, when one lasts.
   std::vector<int> carRows_;
   RunningTime carTime_;

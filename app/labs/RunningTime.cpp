@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 
 namespace kubrio::labs {
 

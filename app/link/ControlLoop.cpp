@@ -17,23 +17,23 @@ ControlLoop::ControlLoop(KitSession& session, PacedSender& sender, const Timing&
   timerLock_.setInterval(timing.lock);
   timerLock_.setSingleShot(true);
   timerLock_.setTimerType(Qt::PreciseTimer);
-  connect(&timerLoop_, &QTimer::timeout, this, &ControlLoop::TimerLoopTimer);
-  connect(&timerLock_, &QTimer::timeout, this, &ControlLoop::TimerLockTimer);
-  connect(&sender_, &PacedSender::Idle, this, &ControlLoop::SenderIdle);
+  connect(&timerLoop_, &QTimer::timeout, this, &ControlLoop::timerLoopTimer);
+  connect(&timerLock_, &QTimer::timeout, this, &ControlLoop::timerLockTimer);
+  connect(&sender_, &PacedSender::idle, this, &ControlLoop::senderIdle);
 }
 
-void ControlLoop::SetControlLoop(bool enable) {
+void ControlLoop::setControlLoop(bool enable) {
   if (enable) {
-    if (!session_.ThESPCtlRun.exchange(true)) ApplyTimer(true);
+    if (!session_.ThESPCtlRun.exchange(true)) applyTimer(true);
   } else {
-    if (session_.ThESPCtlRun) ApplyTimer(false);
+    if (session_.ThESPCtlRun) applyTimer(false);
     session_.ThESPCtlRun = false;
   }
 }
 
-void ControlLoop::ApplyTimer(bool enable) {
+void ControlLoop::applyTimer(bool enable) {
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(this, [this, enable] { ApplyTimer(enable); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, enable] { applyTimer(enable); }, Qt::QueuedConnection);
     return;
   }
   if (enable && session_.ThESPCtlRun) {
@@ -44,35 +44,35 @@ void ControlLoop::ApplyTimer(bool enable) {
   }
 }
 
-void ControlLoop::TimerLoopTimer() {
-  if (!sender_.IsIdle()) {
+void ControlLoop::timerLoopTimer() {
+  if (!sender_.isIdle()) {
     tickWaiting_ = true;  // runs as soon as the frames of the last tick are out
     return;
   }
-  ControlLoopTick();
+  controlLoopTick();
 }
 
-void ControlLoop::SenderIdle() {
+void ControlLoop::senderIdle() {
   if (!tickWaiting_) return;
   tickWaiting_ = false;
-  if (session_.ThESPCtlRun && timerLoop_.isActive()) ControlLoopTick();
+  if (session_.ThESPCtlRun && timerLoop_.isActive()) controlLoopTick();
 }
 
-void ControlLoop::ControlLoopTick() {
-  if (session_.Context != session_.moduloAtivo && session_.SendCmd) {
-    SendFrameByte(sender_, CMD_CONTEXT, CTX_SUB_SET, session_.moduloAtivo);
-    session_.Context = session_.moduloAtivo;  // counts as announced even if the send failed
+void ControlLoop::controlLoopTick() {
+  if (session_.context != session_.moduloAtivo && session_.SendCmd) {
+    sendFrameByte(sender_, CMD_CONTEXT, CTX_SUB_SET, session_.moduloAtivo);
+    session_.context = session_.moduloAtivo;  // counts as announced even if the send failed
   }
-  session_.UpdateActivity();
-  emit Ticked();
+  session_.updateActivity();
+  emit ticked();
 }
 
-void ControlLoop::StartLock() {
+void ControlLoop::startLock() {
   session_.UnlockChanges = false;
   timerLock_.start();
 }
 
-void ControlLoop::TimerLockTimer() {
+void ControlLoop::timerLockTimer() {
   session_.UnlockChanges = true;
   timerLock_.stop();
 }

@@ -20,23 +20,23 @@ class ControlLoop : public QObject {
               QObject* parent = nullptr);
 
   // Safe from any thread: the flag changes at once, the timer on its own thread.
-  void SetControlLoop(bool enable);
-  void ControlLoopTick();
+  void setControlLoop(bool enable);
+  void controlLoopTick();
 
   // Editor lock: UnlockChanges false now, true again after the lock interval.
-  void StartLock();
-  void TimerLockTimer();
+  void startLock();
+  void timerLockTimer();
 
-  QTimer& TimerLoop() { return timerLoop_; }
-  QTimer& TimerLock() { return timerLock_; }
+  QTimer& timerLoop() { return timerLoop_; }
+  QTimer& timerLock() { return timerLock_; }
 
  signals:
-  void Ticked();
+  void ticked();
 
  private:
-  void TimerLoopTimer();
-  void SenderIdle();
-  void ApplyTimer(bool enable);
+  void timerLoopTimer();
+  void senderIdle();
+  void applyTimer(bool enable);
 
   KitSession& session_;
   PacedSender& sender_;

@@ -4,13 +4,13 @@ namespace kubrio::link {
 
 FixedNetworkBackend::FixedNetworkBackend(QString ssid) : FSSID(std::move(ssid)) {}
 
-QString FixedNetworkBackend::GetSSID() { return FSSID; }
+QString FixedNetworkBackend::getSSID() { return FSSID; }
 
-QString FixedNetworkBackend::GetIPAddress() { return QStringLiteral("127.0.0.1"); }
+QString FixedNetworkBackend::getIPAddress() { return QStringLiteral("127.0.0.1"); }
 
 // Locally administered, so it can never be mistaken for a real adapter's address.
-QString FixedNetworkBackend::GetMacAddress() { return QStringLiteral("02-00-00-00-00-01"); }
+QString FixedNetworkBackend::getMacAddress() { return QStringLiteral("02-00-00-00-00-01"); }
 
-bool FixedNetworkBackend::IsConnectedToInternet() { return false; }
+bool FixedNetworkBackend::isConnectedToInternet() { return false; }
 
 }  // namespace kubrio::link

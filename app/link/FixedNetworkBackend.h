@@ -1,19 +1,19 @@
 #pragma once
 
-#include "link/Connectivity.h"
+#include "link/NetworkBackend.h"
 
 namespace kubrio::link {
 
 // A network that never changes, for the simulator (`--ssid NAME`): loopback address, no
 // internet, no change events.
-class FixedNetworkBackend final : public TConnectivity {
+class FixedNetworkBackend final : public NetworkBackend {
  public:
   explicit FixedNetworkBackend(QString ssid);
 
-  QString GetSSID() override;
-  QString GetIPAddress() override;
-  QString GetMacAddress() override;
-  bool IsConnectedToInternet() override;
+  QString getSSID() override;
+  QString getIPAddress() override;
+  QString getMacAddress() override;
+  bool isConnectedToInternet() override;
 
  private:
   const QString FSSID;

@@ -5,13 +5,13 @@
 #include <array>
 #include <span>
 
-#include "link/KBrioLib.h"
-#include "link/UKubTools.h"
+#include "link/Frame.h"
+#include "link/Crc8.h"
 
 namespace kubrio::link {
 namespace {
 
-QString NameAt(std::span<const char* const> names, qint64 value) {
+QString nameAt(std::span<const char* const> names, qint64 value) {
   if (value < 0 || value >= static_cast<qint64>(names.size())) return {};
   return QString::fromUtf8(names[static_cast<std::size_t>(value)]);
 }
@@ -44,36 +44,36 @@ constexpr uint8_t kDeviceBuzzer = 2;
 constexpr std::array<const char*, 6> kDeviceNames = {
     "", "", "buzzer", "LED vermelho", "LED amarelo", "LED verde"};
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-int32_t Le32(const uint8_t* p) {
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+int32_t le32(const uint8_t* p) {
   const uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                      (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
   return static_cast<int32_t>(v);
 }
 
 // The label the LED editor shows for a blink code, with a Portuguese decimal comma.
-QString LedBlinkLabel(qint64 code) {
-  const LedBlink blink = LedBlinkFor(code);
+QString ledBlinkLabel(qint64 code) {
+  const LedBlink blink = ledBlinkFor(code);
   if (!blink.lit) return QStringLiteral("OFF");
   if (blink.hz == 0) return QStringLiteral("ON");
   return QString::number(blink.hz, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
          QStringLiteral("Hz");
 }
 
-void Add(DecodedFrame& f, const char* name, qint64 value, QString label = {}, QString unit = {}) {
+void add(DecodedFrame& f, const char* name, qint64 value, QString label = {}, QString unit = {}) {
   f.fields.push_back({QString::fromUtf8(name), value, std::move(label), std::move(unit)});
 }
 
 // A field whose value should have a name: an unnamed one is kept and noted.
-void AddNamed(DecodedFrame& f, const char* name, qint64 value, QString label) {
+void addNamed(DecodedFrame& f, const char* name, qint64 value, QString label) {
   if (label.isEmpty()) {
     f.notes << QStringLiteral("%1=%2 sem nome conhecido").arg(QString::fromUtf8(name)).arg(value);
   }
-  Add(f, name, value, std::move(label));
+  add(f, name, value, std::move(label));
 }
 
-void ExpectOneOf(DecodedFrame& f, qint64 value, std::initializer_list<qint64> allowed) {
+void expectOneOf(DecodedFrame& f, qint64 value, std::initializer_list<qint64> allowed) {
   for (qint64 a : allowed) {
     if (value == a) return;
   }
@@ -83,56 +83,56 @@ void ExpectOneOf(DecodedFrame& f, qint64 value, std::initializer_list<qint64> al
       << QStringLiteral("valor %1, esperado %2").arg(value).arg(texts.join(QStringLiteral(" ou ")));
 }
 
-void DecodeContext(const uint8_t* p, DecodedFrame& f) {
-  AddNamed(f, "activity", p[0], ActivityName(p[0]));
+void decodeContext(const uint8_t* p, DecodedFrame& f) {
+  addNamed(f, "activity", p[0], activityName(p[0]));
 }
 
-void DecodeServo(const uint8_t* p, DecodedFrame& f) {
-  Add(f, "claw", Le32(p));
-  Add(f, "arm", Le32(p + 4));
+void decodeServo(const uint8_t* p, DecodedFrame& f) {
+  add(f, "claw", le32(p));
+  add(f, "arm", le32(p + 4));
 }
 
-void DecodeDrive(const uint8_t* p, DecodedFrame& f) {
-  const uint16_t move = Le16(p);
-  AddNamed(f, "move", move, MoveName(move));
-  Add(f, "speed", Le16(p + 2));
-  Add(f, "curve", Le16(p + 4));
+void decodeDrive(const uint8_t* p, DecodedFrame& f) {
+  const uint16_t move = le16(p);
+  addNamed(f, "move", move, moveName(move));
+  add(f, "speed", le16(p + 2));
+  add(f, "curve", le16(p + 4));
 }
 
-void DecodeCarMode(const uint8_t* p, DecodedFrame& f) {
-  AddNamed(f, "mode", p[0], CarModeName(p[0]));
+void decodeCarMode(const uint8_t* p, DecodedFrame& f) {
+  addNamed(f, "mode", p[0], carModeName(p[0]));
 }
 
-void DecodeCarStop(const uint8_t* p, DecodedFrame& f) {
-  Add(f, "value", p[0]);
-  ExpectOneOf(f, p[0], {1});
+void decodeCarStop(const uint8_t* p, DecodedFrame& f) {
+  add(f, "value", p[0]);
+  expectOneOf(f, p[0], {1});
 }
 
-void DecodeLabEvent(const uint8_t* p, DecodedFrame& f) {
-  Add(f, "id", p[0]);
-  AddNamed(f, "device", p[1], DeviceName(p[1]));
-  Add(f, "state", p[2]);
-  Add(f, "time", Be16(p + 3), {}, QStringLiteral("ms"));
-  const uint16_t frequency = Be16(p + 5);
+void decodeLabEvent(const uint8_t* p, DecodedFrame& f) {
+  add(f, "id", p[0]);
+  addNamed(f, "device", p[1], deviceName(p[1]));
+  add(f, "state", p[2]);
+  add(f, "time", be16(p + 3), {}, QStringLiteral("ms"));
+  const uint16_t frequency = be16(p + 5);
   if (p[1] == kDeviceBuzzer) {
-    Add(f, "frequency", frequency, {}, QStringLiteral("Hz"));
+    add(f, "frequency", frequency, {}, QStringLiteral("Hz"));
   } else {
-    Add(f, "frequency", frequency, LedBlinkLabel(frequency));
+    add(f, "frequency", frequency, ledBlinkLabel(frequency));
   }
 }
 
-void DecodeLabMode(const uint8_t* p, DecodedFrame& f) {
-  AddNamed(f, "mode", p[0], LabModeName(p[0]));
+void decodeLabMode(const uint8_t* p, DecodedFrame& f) {
+  addNamed(f, "mode", p[0], labModeName(p[0]));
 }
 
-void DecodeLabStop(const uint8_t* p, DecodedFrame& f) {
-  DecodeLabMode(p, f);
-  ExpectOneOf(f, p[0], {1});
+void decodeLabStop(const uint8_t* p, DecodedFrame& f) {
+  decodeLabMode(p, f);
+  expectOneOf(f, p[0], {1});
 }
 
-void DecodeLabPlay(const uint8_t* p, DecodedFrame& f) {
-  DecodeLabMode(p, f);
-  ExpectOneOf(f, p[0], {2, 3});
+void decodeLabPlay(const uint8_t* p, DecodedFrame& f) {
+  decodeLabMode(p, f);
+  expectOneOf(f, p[0], {2, 3});
 }
 
 struct FrameKind {
@@ -145,25 +145,25 @@ struct FrameKind {
 };
 
 constexpr std::array<FrameKind, 9> kFrameTable = {{
-    {CMD_CONTEXT, CTX_SUB_SET, "CMD_CONTEXT", "CTX_SUB_SET", 1, DecodeContext},
-    {CMD_SERVO, SERVO_SUB_CLAW, "CMD_SERVO", "SERVO_SUB_CLAW", 8, DecodeServo},
-    {CMD_SERVO, SERVO_SUB_ARM, "CMD_SERVO", "SERVO_SUB_ARM", 8, DecodeServo},
-    {CMD_CAR, CAR_SUB_DRIVE, "CMD_CAR", "CAR_SUB_DRIVE", 6, DecodeDrive},
-    {CMD_CAR, CAR_SUB_MODE, "CMD_CAR", "CAR_SUB_MODE", 1, DecodeCarMode},
-    {CMD_CAR, CAR_SUB_STOP, "CMD_CAR", "CAR_SUB_STOP", 1, DecodeCarStop},
-    {CMD_LAB, LAB_SUB_EVENT, "CMD_LAB", "LAB_SUB_EVENT", 7, DecodeLabEvent},
-    {CMD_LAB, LAB_SUB_STOP, "CMD_LAB", "LAB_SUB_STOP", 1, DecodeLabStop},
-    {CMD_LAB, LAB_SUB_PLAY, "CMD_LAB", "LAB_SUB_PLAY", 1, DecodeLabPlay},
+    {CMD_CONTEXT, CTX_SUB_SET, "CMD_CONTEXT", "CTX_SUB_SET", 1, decodeContext},
+    {CMD_SERVO, SERVO_SUB_CLAW, "CMD_SERVO", "SERVO_SUB_CLAW", 8, decodeServo},
+    {CMD_SERVO, SERVO_SUB_ARM, "CMD_SERVO", "SERVO_SUB_ARM", 8, decodeServo},
+    {CMD_CAR, CAR_SUB_DRIVE, "CMD_CAR", "CAR_SUB_DRIVE", 6, decodeDrive},
+    {CMD_CAR, CAR_SUB_MODE, "CMD_CAR", "CAR_SUB_MODE", 1, decodeCarMode},
+    {CMD_CAR, CAR_SUB_STOP, "CMD_CAR", "CAR_SUB_STOP", 1, decodeCarStop},
+    {CMD_LAB, LAB_SUB_EVENT, "CMD_LAB", "LAB_SUB_EVENT", 7, decodeLabEvent},
+    {CMD_LAB, LAB_SUB_STOP, "CMD_LAB", "LAB_SUB_STOP", 1, decodeLabStop},
+    {CMD_LAB, LAB_SUB_PLAY, "CMD_LAB", "LAB_SUB_PLAY", 1, decodeLabPlay},
 }};
 
-const char* CommandName(uint8_t command) {
+const char* commandName(uint8_t command) {
   for (const FrameKind& k : kFrameTable) {
     if (k.command == command) return k.commandName;
   }
   return nullptr;
 }
 
-const FrameKind* FindKind(uint8_t command, uint8_t sub) {
+const FrameKind* findKind(uint8_t command, uint8_t sub) {
   for (const FrameKind& k : kFrameTable) {
     if (k.command == command && k.sub == sub) return &k;
   }
@@ -183,45 +183,45 @@ constexpr std::array<VerdictNames, 4> kVerdictNames = {{
     {"unknown_command", "COMANDO DESCONHECIDO"},
 }};
 
-QString Hex2(int byte) {
+QString hex2(int byte) {
   return QStringLiteral("0x") +
          QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
 }  // namespace
 
-QString ActivityName(qint64 value) { return NameAt(kActivityNames, value); }
-QString CarModeName(qint64 value) {
+QString activityName(qint64 value) { return nameAt(kActivityNames, value); }
+QString carModeName(qint64 value) {
   if (value == kCarModeNone) return QStringLiteral("MCAR_MODE_NONE");
-  return NameAt(kCarModeNames, value);
+  return nameAt(kCarModeNames, value);
 }
-QString MoveName(qint64 value) { return NameAt(kMoveNames, value); }
-QString LabModeName(qint64 value) { return NameAt(kLabModeNames, value); }
-QString DeviceName(qint64 value) { return NameAt(kDeviceNames, value); }
+QString moveName(qint64 value) { return nameAt(kMoveNames, value); }
+QString labModeName(qint64 value) { return nameAt(kLabModeNames, value); }
+QString deviceName(qint64 value) { return nameAt(kDeviceNames, value); }
 
-LedBlink LedBlinkFor(qint64 code) {
+LedBlink ledBlinkFor(qint64 code) {
   if (code <= 0) return {false, 0};
   if (code >= 16) return {true, 0};
   return {true, code <= 9 ? code / 2.0 : static_cast<double>(code - 5)};
 }
 
-QString FrameVerdictKey(FrameVerdict verdict) {
+QString frameVerdictKey(FrameVerdict verdict) {
   return QString::fromLatin1(kVerdictNames[static_cast<std::size_t>(verdict)].key);
 }
 
-QString HexBytes(const QByteArray& bytes, int maxBytes) {
+QString hexBytes(const QByteArray& bytes, int maxBytes) {
   const int shown = std::min<qsizetype>(bytes.size(), std::max(maxBytes, 0));
   QString text = QString::fromLatin1(bytes.left(shown).toHex(' ').toUpper());
   if (shown < bytes.size()) text += QStringLiteral(" …");
   return text;
 }
 
-DecodedFrame DecodeFrame(const QByteArray& datagram) {
-  return DecodeFrame(reinterpret_cast<const uint8_t*>(datagram.constData()),
+DecodedFrame decodeFrame(const QByteArray& datagram) {
+  return decodeFrame(reinterpret_cast<const uint8_t*>(datagram.constData()),
                      static_cast<std::size_t>(datagram.size()));
 }
 
-DecodedFrame DecodeFrame(const uint8_t* data, std::size_t size) {
+DecodedFrame decodeFrame(const uint8_t* data, std::size_t size) {
   DecodedFrame f;
   if (data != nullptr && size > 0) {
     f.bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -233,10 +233,10 @@ DecodedFrame DecodeFrame(const uint8_t* data, std::size_t size) {
   f.command = data[0];
   f.sub = data[1];
   f.crcReceived = data[kFrameSize - 1];
-  f.crcExpected = Crc8(data, kFrameSize - 1);
-  if (const char* name = CommandName(data[0])) f.commandName = QString::fromUtf8(name);
+  f.crcExpected = crc8(data, kFrameSize - 1);
+  if (const char* name = commandName(data[0])) f.commandName = QString::fromUtf8(name);
 
-  const FrameKind* kind = FindKind(data[0], data[1]);
+  const FrameKind* kind = findKind(data[0], data[1]);
   if (kind != nullptr) {
     f.subName = QString::fromUtf8(kind->subName);
     const uint8_t* payload = data + 2;
@@ -265,23 +265,23 @@ QString DecodedFrame::Kind() const {
   return cmd + QLatin1Char('/') + sb;
 }
 
-const FrameField* DecodedFrame::Field(QStringView name) const {
+const FrameField* DecodedFrame::field(QStringView name) const {
   for (const FrameField& field : fields) {
     if (field.name == name) return &field;
   }
   return nullptr;
 }
 
-std::optional<qint64> DecodedFrame::Value(QStringView name) const {
-  if (const FrameField* field = Field(name)) return field->value;
+std::optional<qint64> DecodedFrame::value(QStringView name) const {
+  if (const FrameField* found = field(name)) return found->value;
   return std::nullopt;
 }
 
-QString DecodedFrame::VerdictText() const {
+QString DecodedFrame::verdictText() const {
   return QString::fromUtf8(kVerdictNames[static_cast<std::size_t>(verdict)].text);
 }
 
-QString DecodedFrame::FieldsText() const {
+QString DecodedFrame::fieldsText() const {
   QStringList parts;
   for (const FrameField& field : fields) {
     QString part = field.name + QLatin1Char('=') + QString::number(field.value) + field.unit;
@@ -291,40 +291,40 @@ QString DecodedFrame::FieldsText() const {
   return parts.join(QStringLiteral("  "));
 }
 
-QString DecodedFrame::DetailText() const {
+QString DecodedFrame::detailText() const {
   QStringList parts;
   switch (verdict) {
     case FrameVerdict::Ok:
       break;
     case FrameVerdict::WrongLength:
       parts << QStringLiteral("%1 bytes, esperados %2").arg(bytes.size()).arg(kFrameSize);
-      if (!bytes.isEmpty()) parts << HexBytes(bytes);
+      if (!bytes.isEmpty()) parts << hexBytes(bytes);
       break;
     case FrameVerdict::BadCrc:
-      parts << QStringLiteral("CRC %1, esperado %2").arg(Hex2(crcReceived), Hex2(crcExpected));
-      if (fields.empty()) parts << HexBytes(bytes);
+      parts << QStringLiteral("CRC %1, esperado %2").arg(hex2(crcReceived), hex2(crcExpected));
+      if (fields.empty()) parts << hexBytes(bytes);
       break;
     case FrameVerdict::UnknownCommand:
-      parts << HexBytes(bytes);
+      parts << hexBytes(bytes);
       break;
   }
   parts << notes;
   return parts.join(QStringLiteral("; "));
 }
 
-QString DecodedFrame::ToText() const {
-  QStringList parts{VerdictText()};
-  for (const QString& piece : {Kind(), FieldsText(), DetailText()}) {
+QString DecodedFrame::toText() const {
+  QStringList parts{verdictText()};
+  for (const QString& piece : {Kind(), fieldsText(), detailText()}) {
     if (!piece.isEmpty()) parts << piece;
   }
   return parts.join(QStringLiteral("  "));
 }
 
-QJsonObject DecodedFrame::ToJson() const {
+QJsonObject DecodedFrame::toJson() const {
   QJsonObject o;
-  o[QStringLiteral("verdict")] = FrameVerdictKey(verdict);
+  o[QStringLiteral("verdict")] = frameVerdictKey(verdict);
   o[QStringLiteral("length")] = static_cast<qint64>(bytes.size());
-  o[QStringLiteral("bytes")] = HexBytes(bytes, 64);
+  o[QStringLiteral("bytes")] = hexBytes(bytes, 64);
   if (command >= 0) {
     o[QStringLiteral("command")] = command;
     o[QStringLiteral("sub")] = sub;

@@ -21,7 +21,7 @@ enum class FrameVerdict {
 };
 
 // "ok", "wrong_length", "bad_crc", "unknown_command": stable keys for JSON and scripts.
-QString FrameVerdictKey(FrameVerdict verdict);
+QString frameVerdictKey(FrameVerdict verdict);
 
 struct FrameField {
   QString name;  // "move", "speed", "device", ...
@@ -44,46 +44,46 @@ struct DecodedFrame {
   // Oddities that leave the frame valid: a value without a name, non-zero bytes after the payload.
   QStringList notes;
 
-  bool Ok() const { return verdict == FrameVerdict::Ok; }
+  bool ok() const { return verdict == FrameVerdict::Ok; }
   // "CMD_CAR/CAR_SUB_DRIVE"; unknown codes as numbers ("CMD_CAR/sub 7", "cmd 9/sub 0");
   // empty when the datagram is not 12 bytes long.
   QString Kind() const;
-  const FrameField* Field(QStringView name) const;
-  std::optional<qint64> Value(QStringView name) const;
+  const FrameField* field(QStringView name) const;
+  std::optional<qint64> value(QStringView name) const;
 
   // Portuguese verdict for people: "OK", "TAMANHO ERRADO", "CRC ERRADO", "COMANDO DESCONHECIDO".
-  QString VerdictText() const;
+  QString verdictText() const;
   // "move=2 FRENTE  speed=100  curve=100".
-  QString FieldsText() const;
+  QString fieldsText() const;
   // Why the frame is not OK, plus its notes ("CRC 0x00, esperado 0x6A"); empty for a clean frame.
-  QString DetailText() const;
+  QString detailText() const;
   // One line: verdict, kind, fields, detail.
-  QString ToText() const;
+  QString toText() const;
   // {"verdict","length","bytes","command","sub","command_name","sub_name","kind","crc",
   //  "crc_expected","fields":{name:value},"labels":{name:label},"notes":[...]}
-  QJsonObject ToJson() const;
+  QJsonObject toJson() const;
 };
 
 // Decodes any bytes; never throws.
-DecodedFrame DecodeFrame(const uint8_t* data, std::size_t size);
-DecodedFrame DecodeFrame(const QByteArray& datagram);
+DecodedFrame decodeFrame(const uint8_t* data, std::size_t size);
+DecodedFrame decodeFrame(const QByteArray& datagram);
 
 // Names of the kit's values as the frames carry them ("KBRIO_EXPLORADOR", "MCAR_MODE_STOP",
 // "FRENTE", "MLAB_MODE_PLAY_ONCE", "LED vermelho"); empty for a value without a name.
-QString ActivityName(qint64 value);
-QString CarModeName(qint64 value);
-QString MoveName(qint64 value);
-QString LabModeName(qint64 value);
-QString DeviceName(qint64 value);
+QString activityName(qint64 value);
+QString carModeName(qint64 value);
+QString moveName(qint64 value);
+QString labModeName(qint64 value);
+QString deviceName(qint64 value);
 
 // What an LED does for a lab event's blink code: 0 off, 1..15 blinking, 16 and above steadily on.
 struct LedBlink {
   bool lit = false;  // on at all
   double hz = 0;     // blink rate; 0 when off or steady
 };
-LedBlink LedBlinkFor(qint64 code);
+LedBlink ledBlinkFor(qint64 code);
 
 // Bytes as "00 01 6A", cut after maxBytes with "…" so that a huge datagram stays one short line.
-QString HexBytes(const QByteArray& bytes, int maxBytes = 32);
+QString hexBytes(const QByteArray& bytes, int maxBytes = 32);
 
 }  // namespace kubrio::link

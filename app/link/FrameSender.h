@@ -7,7 +7,7 @@
 #include <deque>
 #include <mutex>
 
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 
 namespace kubrio::link {
 
@@ -35,25 +35,25 @@ class BlockingSender final : public FrameSender {
 
 // For the UI thread, which must never sleep: a frame leaves at once when the sender is idle,
 // otherwise it waits in a queue and leaves when the previous frame's pause has passed.
-// Idle() tells when every queued frame has left and its pause is over.
+// idle() tells when every queued frame has left and its pause is over.
 class PacedSender final : public QObject, public FrameSender {
   Q_OBJECT
  public:
   PacedSender(KitEndpoint& endpoint, std::chrono::milliseconds pause, QObject* parent = nullptr);
 
   bool send(const Frame& frame) override;
-  bool IsIdle() const { return queue_.empty() && !pausing_; }
+  bool isIdle() const { return queue_.empty() && !pausing_; }
   std::size_t Pending() const { return queue_.size(); }
   // Sends what is still queued, blocking, keeping the pacing; used when the program quits.
-  void FlushBlocking();
+  void flushBlocking();
 
  signals:
-  void Idle();
+  void idle();
 
  private:
-  bool Transmit(const Frame& frame);
-  void PauseOver();
-  std::chrono::nanoseconds PauseLeft() const;
+  bool transmit(const Frame& frame);
+  void pauseOver();
+  std::chrono::nanoseconds pauseLeft() const;
 
   KitEndpoint& endpoint_;
   std::chrono::milliseconds pause_;

@@ -8,11 +8,11 @@
 
 namespace kubrio::link {
 
-std::optional<KitAddress> KitAddress::Parse(const QString& hostPort) {
-  return Parse(hostPort, KitAddress{});
+std::optional<KitAddress> KitAddress::parse(const QString& hostPort) {
+  return parse(hostPort, KitAddress{});
 }
 
-std::optional<KitAddress> KitAddress::Parse(const QString& hostPort, KitAddress base) {
+std::optional<KitAddress> KitAddress::parse(const QString& hostPort, KitAddress base) {
   const int colon = hostPort.lastIndexOf(QLatin1Char(':'));
   if (colon <= 0) return std::nullopt;
   const QString hostText = hostPort.left(colon).trimmed();
@@ -30,7 +30,7 @@ std::optional<KitAddress> KitAddress::Parse(const QString& hostPort, KitAddress 
   return base;
 }
 
-QString KitAddress::ToString() const {
+QString KitAddress::toString() const {
   return host.toString() + QLatin1Char(':') + QString::number(port);
 }
 
@@ -50,14 +50,14 @@ KitEndpoint::KitEndpoint(const KitAddress& address, QObject* parent)
     const int on = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
   }
-  connect(&socket_, &QUdpSocket::readyRead, this, &KitEndpoint::Drain);
+  connect(&socket_, &QUdpSocket::readyRead, this, &KitEndpoint::drain);
 }
 
 KitEndpoint::~KitEndpoint() = default;
 
-quint16 KitEndpoint::LocalPort() const { return socket_.localPort(); }
+quint16 KitEndpoint::localPort() const { return socket_.localPort(); }
 
-bool KitEndpoint::Send(const uint8_t* data, std::size_t size) {
+bool KitEndpoint::send(const uint8_t* data, std::size_t size) {
   if (fd_ < 0) return false;
   sockaddr_in to{};
   to.sin_family = AF_INET;
@@ -68,7 +68,7 @@ bool KitEndpoint::Send(const uint8_t* data, std::size_t size) {
   return sent == static_cast<ssize_t>(size);
 }
 
-void KitEndpoint::Drain() {
+void KitEndpoint::drain() {
   while (socket_.hasPendingDatagrams()) socket_.readDatagram(nullptr, 0);
 }
 

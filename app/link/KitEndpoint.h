@@ -18,9 +18,9 @@ struct KitAddress {
   QHostAddress bindHost{QHostAddress::AnyIPv4};
 
   // "HOST:PORT" (IPv4 address or "localhost"); nullopt when malformed.
-  static std::optional<KitAddress> Parse(const QString& hostPort);
-  static std::optional<KitAddress> Parse(const QString& hostPort, KitAddress base);
-  QString ToString() const;
+  static std::optional<KitAddress> parse(const QString& hostPort);
+  static std::optional<KitAddress> parse(const QString& hostPort, KitAddress base);
+  QString toString() const;
 };
 
 // The program's one UDP endpoint towards the kit. Nothing is read from the kit: incoming
@@ -32,14 +32,14 @@ class KitEndpoint : public QObject {
   explicit KitEndpoint(const KitAddress& address, QObject* parent = nullptr);
   ~KitEndpoint() override;
 
-  bool Send(const uint8_t* data, std::size_t size);
-  const KitAddress& Address() const { return address_; }
-  quint16 LocalPort() const;
+  bool send(const uint8_t* data, std::size_t size);
+  const KitAddress& address() const { return address_; }
+  quint16 localPort() const;
   // Empty when the wanted local port was bound; otherwise a user text saying what happened.
-  QString BindProblem() const { return bindProblem_; }
+  QString bindProblem() const { return bindProblem_; }
 
  private:
-  void Drain();
+  void drain();
 
   KitAddress address_;
   QUdpSocket socket_;

@@ -41,7 +41,7 @@ const QString kNoNetworkManagerText =
 
 // The properties whose change can change the network, the address or the reachability; a real
 // NetworkManager also reports signal strength and counters, which change nothing here.
-bool Matters(const QString& interfaceName, const QString& property) {
+bool matters(const QString& interfaceName, const QString& property) {
   static const QHash<QString, QStringList> kWatched{
       {kNmIface,
        {QStringLiteral("Connectivity"), QStringLiteral("ActiveConnections"),
@@ -56,7 +56,7 @@ bool Matters(const QString& interfaceName, const QString& property) {
 
 // A reply, or an object or property that is not there (gone between two reads, or an older
 // NetworkManager): then the read answers "nothing" and the refresh goes on.
-bool IsUsable(const QDBusMessage& reply) {
+bool isUsable(const QDBusMessage& reply) {
   if (reply.type() == QDBusMessage::ReplyMessage) return true;
   switch (QDBusError(reply).type()) {
     case QDBusError::UnknownObject:
@@ -70,39 +70,39 @@ bool IsUsable(const QDBusMessage& reply) {
   }
 }
 
-bool IsNoService(const QDBusError& error) {
+bool isNoService(const QDBusError& error) {
   return error.type() == QDBusError::ServiceUnknown ||
          error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
 
-bool IsNullPath(const QString& path) { return path.isEmpty() || path == QLatin1String("/"); }
+bool isNullPath(const QString& path) { return path.isEmpty() || path == QLatin1String("/"); }
 
-QDBusMessage GetAll(const QString& path, const QString& interfaceName) {
+QDBusMessage getAll(const QString& path, const QString& interfaceName) {
   auto call = QDBusMessage::createMethodCall(kService, path, kPropsIface, QStringLiteral("GetAll"));
   call << interfaceName;
   return call;
 }
 
-QDBusMessage Get(const QString& path, const QString& interfaceName, const QString& name) {
+QDBusMessage get(const QString& path, const QString& interfaceName, const QString& name) {
   auto call = QDBusMessage::createMethodCall(kService, path, kPropsIface, QStringLiteral("Get"));
   call << interfaceName << name;
   return call;
 }
 
 // Empty for an error reply.
-QVariantMap PropertiesOf(const QDBusMessage& reply) {
+QVariantMap propertiesOf(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage) return {};
   return qdbus_cast<QVariantMap>(reply.arguments().value(0));
 }
 
-QVariant ValueOf(const QDBusMessage& reply) {
+QVariant valueOf(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage) return {};
   return reply.arguments().value(0).value<QDBusVariant>().variant();
 }
 
-QString PathOf(const QVariant& value) { return value.value<QDBusObjectPath>().path(); }
+QString pathOf(const QVariant& value) { return value.value<QDBusObjectPath>().path(); }
 
-QStringList PathsOf(const QVariant& value) {
+QStringList pathsOf(const QVariant& value) {
   QStringList paths;
   for (const QDBusObjectPath& item : qdbus_cast<QList<QDBusObjectPath>>(value)) {
     paths << item.path();
@@ -110,7 +110,7 @@ QStringList PathsOf(const QVariant& value) {
   return paths;
 }
 
-QString FirstIPv4(const QList<QVariantMap>& addressData) {
+QString firstIPv4(const QList<QVariantMap>& addressData) {
   for (const QVariantMap& entry : addressData) {
     const QHostAddress address(entry.value(QStringLiteral("address")).toString());
     if (address.protocol() == QAbstractSocket::IPv4Protocol) return address.toString();
@@ -118,7 +118,7 @@ QString FirstIPv4(const QList<QVariantMap>& addressData) {
   return {};
 }
 
-QString FirstIPv4(const QNetworkInterface& iface) {
+QString firstIPv4(const QNetworkInterface& iface) {
   for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
     if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) return entry.ip().toString();
   }
@@ -126,10 +126,10 @@ QString FirstIPv4(const QNetworkInterface& iface) {
 }
 
 // No Wi-Fi adapter known to NetworkManager: any real adapter's address will do.
-QString AnyAdapterAddress() {
+QString anyAdapterAddress() {
   for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
     if (iface.flags().testFlag(QNetworkInterface::IsLoopBack)) continue;
-    if (QString text = FormatHardwareAddress(iface.hardwareAddress()); !text.isEmpty()) return text;
+    if (QString text = formatHardwareAddress(iface.hardwareAddress()); !text.isEmpty()) return text;
   }
   return {};
 }
@@ -137,72 +137,72 @@ QString AnyAdapterAddress() {
 }  // namespace
 
 NetworkManagerBackend::NetworkManagerBackend(QDBusConnection bus, int timeoutMs, QObject* parent)
-    : QObject(parent), FBus(std::move(bus)), FTimeoutMs(timeoutMs), FRetryMs(timeoutMs) {
+    : QObject(parent), bus_(std::move(bus)), timeoutMs_(timeoutMs), retryMs_(timeoutMs) {
   setObjectName(QStringLiteral("NetworkManagerBackend"));
   qDBusRegisterMetaType<QList<QVariantMap>>();
-  if (!FBus.isConnected()) {
-    FAnswered = true;
-    FUnavailableReason = kNoBusText;
+  if (!bus_.isConnected()) {
+    answered_ = true;
+    unavailableReason_ = kNoBusText;
     return;
   }
-  FBus.connect(kService, kNmPath, kPropsIface, kPropertiesChanged, this,
-               SLOT(DBusPropertiesChanged(QString, QVariantMap, QStringList)));
+  bus_.connect(kService, kNmPath, kPropsIface, kPropertiesChanged, this,
+               SLOT(dBusPropertiesChanged(QString, QVariantMap, QStringList)));
   // Older NetworkManager releases announce changes only through their own signal.
-  FBus.connect(kService, kNmPath, kNmIface, kPropertiesChanged, this,
-               SLOT(NmPropertiesChanged(QVariantMap)));
-  FWatcher =
-      new QDBusServiceWatcher(kService, FBus, QDBusServiceWatcher::WatchForOwnerChange, this);
-  connect(FWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-          &NetworkManagerBackend::Refresh);
-  FRetry = new QTimer(this);
-  FRetry->setSingleShot(true);
-  connect(FRetry, &QTimer::timeout, this, &NetworkManagerBackend::Refresh);
-  Refresh();
+  bus_.connect(kService, kNmPath, kNmIface, kPropertiesChanged, this,
+               SLOT(nmPropertiesChanged(QVariantMap)));
+  watcher_ =
+      new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          &NetworkManagerBackend::refresh);
+  retry_ = new QTimer(this);
+  retry_->setSingleShot(true);
+  connect(retry_, &QTimer::timeout, this, &NetworkManagerBackend::refresh);
+  refresh();
 }
 
 NetworkManagerBackend::~NetworkManagerBackend() {
-  if (!FBus.isConnected()) return;
-  FBus.disconnect(kService, kNmPath, kPropsIface, kPropertiesChanged, this,
-                  SLOT(DBusPropertiesChanged(QString, QVariantMap, QStringList)));
-  FBus.disconnect(kService, kNmPath, kNmIface, kPropertiesChanged, this,
-                  SLOT(NmPropertiesChanged(QVariantMap)));
-  Follow(FFollowed.active, {});
-  Follow(FFollowed.accessPoint, {});
+  if (!bus_.isConnected()) return;
+  bus_.disconnect(kService, kNmPath, kPropsIface, kPropertiesChanged, this,
+                  SLOT(dBusPropertiesChanged(QString, QVariantMap, QStringList)));
+  bus_.disconnect(kService, kNmPath, kNmIface, kPropertiesChanged, this,
+                  SLOT(nmPropertiesChanged(QVariantMap)));
+  follow(followed_.active, {});
+  follow(followed_.accessPoint, {});
 }
 
-NetworkManagerBackend::State NetworkManagerBackend::Stored() const {
-  const std::lock_guard lock(FLock);
-  if (!FUnavailableReason.isEmpty()) throw TConnectivityError(FUnavailableReason.toStdString());
-  return FState;
+NetworkManagerBackend::state NetworkManagerBackend::stored() const {
+  const std::lock_guard lock(lock_);
+  if (!unavailableReason_.isEmpty()) throw ConnectivityError(unavailableReason_.toStdString());
+  return state_;
 }
 
-QString NetworkManagerBackend::GetSSID() { return Stored().ssid; }
+QString NetworkManagerBackend::getSSID() { return stored().ssid; }
 
-QString NetworkManagerBackend::GetIPAddress() { return Stored().address; }
+QString NetworkManagerBackend::getIPAddress() { return stored().address; }
 
-QString NetworkManagerBackend::GetMacAddress() { return Stored().mac; }
+QString NetworkManagerBackend::getMacAddress() { return stored().mac; }
 
-bool NetworkManagerBackend::IsConnectedToInternet() { return Stored().full; }
+bool NetworkManagerBackend::isConnectedToInternet() { return stored().full; }
 
-QString NetworkManagerBackend::UnavailableReason() const {
-  const std::lock_guard lock(FLock);
-  return FUnavailableReason;
+QString NetworkManagerBackend::unavailableReason() const {
+  const std::lock_guard lock(lock_);
+  return unavailableReason_;
 }
 
 // One refresh at a time; changes that come meanwhile are read by one more refresh after it.
-void NetworkManagerBackend::Refresh() {
-  if (FRefreshing) {
-    FRefreshAgain = true;
+void NetworkManagerBackend::refresh() {
+  if (refreshing_) {
+    refreshAgain_ = true;
     return;
   }
-  FRefreshing = true;
-  FRefreshAgain = false;
-  FRetry->stop();
-  AskAll({GetAll(kNmPath, kNmIface)}, [this](const Replies& replies) { ReadManager(replies); });
+  refreshing_ = true;
+  refreshAgain_ = false;
+  retry_->stop();
+  askAll({getAll(kNmPath, kNmIface)}, [this](const Replies& replies) { readManager(replies); });
 }
 
 // Replies in the order of the calls; `then` runs when the last has come or timed out.
-void NetworkManagerBackend::AskAll(const QList<QDBusMessage>& calls,
+void NetworkManagerBackend::askAll(const QList<QDBusMessage>& calls,
                                    std::function<void(const Replies&)> then) {
   struct Batch {
     Replies replies;
@@ -215,7 +215,7 @@ void NetworkManagerBackend::AskAll(const QList<QDBusMessage>& calls,
     return;
   }
   for (qsizetype i = 0; i < calls.size(); ++i) {
-    auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(calls[i], FTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(calls[i], timeoutMs_), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [batch, i](QDBusPendingCallWatcher* done) {
               batch->replies[i] = done->reply();
@@ -225,42 +225,42 @@ void NetworkManagerBackend::AskAll(const QList<QDBusMessage>& calls,
   }
 }
 
-void NetworkManagerBackend::ReadManager(const Replies& replies) {
+void NetworkManagerBackend::readManager(const Replies& replies) {
   if (replies[0].type() != QDBusMessage::ReplyMessage) {
-    RefreshFailed(replies[0]);
+    refreshFailed(replies[0]);
     return;
   }
-  const QVariantMap manager = PropertiesOf(replies[0]);
-  const QStringList actives = PathsOf(manager.value(QStringLiteral("ActiveConnections")));
-  const QStringList devices = PathsOf(manager.value(QStringLiteral("Devices")));
+  const QVariantMap manager = propertiesOf(replies[0]);
+  const QStringList actives = pathsOf(manager.value(QStringLiteral("ActiveConnections")));
+  const QStringList devices = pathsOf(manager.value(QStringLiteral("Devices")));
   QList<QDBusMessage> calls;
-  for (const QString& active : actives) calls << GetAll(active, kActiveIface);
+  for (const QString& active : actives) calls << getAll(active, kActiveIface);
   for (const QString& device : devices) {
-    calls << GetAll(device, kDeviceIface) << GetAll(device, kWirelessIface);
+    calls << getAll(device, kDeviceIface) << getAll(device, kWirelessIface);
   }
-  AskAll(calls, [this, manager, actives, devices](const Replies& objects) {
-    ReadObjects(manager, actives, devices, objects);
+  askAll(calls, [this, manager, actives, devices](const Replies& objects) {
+    readObjects(manager, actives, devices, objects);
   });
 }
 
-void NetworkManagerBackend::ReadObjects(const QVariantMap& manager, const QStringList& actives,
+void NetworkManagerBackend::readObjects(const QVariantMap& manager, const QStringList& actives,
                                         const QStringList& devices, const Replies& replies) {
-  const auto failed = std::find_if_not(replies.begin(), replies.end(), IsUsable);
+  const auto failed = std::find_if_not(replies.begin(), replies.end(), isUsable);
   if (failed != replies.end()) {
-    RefreshFailed(*failed);
+    refreshFailed(*failed);
     return;
   }
   QHash<QString, QVariantMap> active;
   QHash<QString, QVariantMap> device;
   QHash<QString, QVariantMap> wireless;
   qsizetype next = 0;
-  for (const QString& path : actives) active[path] = PropertiesOf(replies[next++]);
+  for (const QString& path : actives) active[path] = propertiesOf(replies[next++]);
   for (const QString& path : devices) {
-    device[path] = PropertiesOf(replies[next++]);
-    wireless[path] = PropertiesOf(replies[next++]);
+    device[path] = propertiesOf(replies[next++]);
+    wireless[path] = propertiesOf(replies[next++]);
   }
 
-  State state;
+  state state;
   state.full = manager.value(QStringLiteral("Connectivity")).toUInt() == kConnectivityFull;
   Followed followed;
   for (const QString& path : actives) {
@@ -270,133 +270,133 @@ void NetworkManagerBackend::ReadObjects(const QVariantMap& manager, const QStrin
     }
   }
   const QVariantMap wifi = active.value(followed.active);
-  const QStringList wifiDevices = PathsOf(wifi.value(QStringLiteral("Devices")));
-  followed.accessPoint = PathOf(wifi.value(QStringLiteral("SpecificObject")));
+  const QStringList wifiDevices = pathsOf(wifi.value(QStringLiteral("Devices")));
+  followed.accessPoint = pathOf(wifi.value(QStringLiteral("SpecificObject")));
   // A real NetworkManager also names the access point on the device.
   for (const QString& path : wifiDevices) {
-    if (!IsNullPath(followed.accessPoint)) break;
-    followed.accessPoint = PathOf(wireless.value(path).value(QStringLiteral("ActiveAccessPoint")));
+    if (!isNullPath(followed.accessPoint)) break;
+    followed.accessPoint = pathOf(wireless.value(path).value(QStringLiteral("ActiveAccessPoint")));
   }
-  if (IsNullPath(followed.accessPoint)) followed.accessPoint.clear();
+  if (isNullPath(followed.accessPoint)) followed.accessPoint.clear();
 
   // The Wi-Fi connection's address, as that is the network the kit lives on; otherwise the
   // address of the connection that carries the default route.
   const QString addressSource = followed.active.isEmpty()
-                                    ? PathOf(manager.value(QStringLiteral("PrimaryConnection")))
+                                    ? pathOf(manager.value(QStringLiteral("PrimaryConnection")))
                                     : followed.active;
   const QVariantMap source = active.value(addressSource);
-  QStringList configs{PathOf(source.value(QStringLiteral("Ip4Config")))};
+  QStringList configs{pathOf(source.value(QStringLiteral("Ip4Config")))};
   QStringList interfaces;
-  for (const QString& path : PathsOf(source.value(QStringLiteral("Devices")))) {
-    configs << PathOf(device.value(path).value(QStringLiteral("Ip4Config")));
+  for (const QString& path : pathsOf(source.value(QStringLiteral("Devices")))) {
+    configs << pathOf(device.value(path).value(QStringLiteral("Ip4Config")));
     interfaces << device.value(path).value(QStringLiteral("IpInterface")).toString();
   }
-  configs.removeIf(IsNullPath);
+  configs.removeIf(isNullPath);
 
   for (const QString& path : wifiDevices + devices) {
     if (device.value(path).value(QStringLiteral("DeviceType")).toUInt() != kDeviceTypeWifi)
       continue;
     state.mac =
-        FormatHardwareAddress(wireless.value(path).value(QStringLiteral("HwAddress")).toString());
+        formatHardwareAddress(wireless.value(path).value(QStringLiteral("HwAddress")).toString());
     if (!state.mac.isEmpty()) break;
   }
-  if (state.mac.isEmpty()) state.mac = AnyAdapterAddress();
+  if (state.mac.isEmpty()) state.mac = anyAdapterAddress();
 
   QList<QDBusMessage> calls;
   for (const QString& config : configs)
-    calls << Get(config, kIp4Iface, QStringLiteral("AddressData"));
+    calls << get(config, kIp4Iface, QStringLiteral("AddressData"));
   if (!followed.accessPoint.isEmpty()) {
-    calls << Get(followed.accessPoint, kApIface, QStringLiteral("Ssid"));
+    calls << get(followed.accessPoint, kApIface, QStringLiteral("Ssid"));
   }
-  AskAll(calls, [this, state, followed, configCount = configs.size(),
+  askAll(calls, [this, state, followed, configCount = configs.size(),
                  interfaces](const Replies& values) mutable {
-    const auto failed = std::find_if_not(values.begin(), values.end(), IsUsable);
+    const auto failed = std::find_if_not(values.begin(), values.end(), isUsable);
     if (failed != values.end()) {
-      RefreshFailed(*failed);
+      refreshFailed(*failed);
       return;
     }
     for (qsizetype i = 0; i < configCount && state.address.isEmpty(); ++i) {
-      state.address = FirstIPv4(qdbus_cast<QList<QVariantMap>>(ValueOf(values[i])));
+      state.address = firstIPv4(qdbus_cast<QList<QVariantMap>>(valueOf(values[i])));
     }
     for (const QString& name : interfaces) {
       if (state.address.isEmpty() && !name.isEmpty()) {
-        state.address = FirstIPv4(QNetworkInterface::interfaceFromName(name));
+        state.address = firstIPv4(QNetworkInterface::interfaceFromName(name));
       }
     }
     if (!followed.accessPoint.isEmpty()) {
-      state.ssid = QString::fromUtf8(ValueOf(values.last()).toByteArray());
+      state.ssid = QString::fromUtf8(valueOf(values.last()).toByteArray());
     }
-    RefreshDone(state, followed);
+    refreshDone(state, followed);
   });
 }
 
-void NetworkManagerBackend::RefreshDone(const State& state, const Followed& followed) {
-  FRefreshing = false;
-  FRetryMs = FTimeoutMs;
-  Follow(FFollowed.active, followed.active);
-  Follow(FFollowed.accessPoint, followed.accessPoint);
-  Commit(state, {});
-  if (FRefreshAgain) Refresh();
+void NetworkManagerBackend::refreshDone(const state& state, const Followed& followed) {
+  refreshing_ = false;
+  retryMs_ = timeoutMs_;
+  follow(followed_.active, followed.active);
+  follow(followed_.accessPoint, followed.accessPoint);
+  commit(state, {});
+  if (refreshAgain_) refresh();
 }
 
-void NetworkManagerBackend::RefreshFailed(const QDBusMessage& reply) {
-  FRefreshing = false;
+void NetworkManagerBackend::refreshFailed(const QDBusMessage& reply) {
+  refreshing_ = false;
   const QDBusError error(reply);
-  if (IsNoService(error) || error.type() == QDBusError::Disconnected) {
+  if (isNoService(error) || error.type() == QDBusError::Disconnected) {
     // Nothing to follow until the owner watcher says NetworkManager is back.
-    Follow(FFollowed.active, {});
-    Follow(FFollowed.accessPoint, {});
-    Commit({}, IsNoService(error) ? kNoNetworkManagerText : kNoBusText);
+    follow(followed_.active, {});
+    follow(followed_.accessPoint, {});
+    commit({}, isNoService(error) ? kNoNetworkManagerText : kNoBusText);
   } else {
     // No answer in time (or a reply that makes no sense): the last known state stands.
-    FRetry->start(FRetryMs);
-    FRetryMs = std::min(2 * FRetryMs, kLongestRetryMs);
+    retry_->start(retryMs_);
+    retryMs_ = std::min(2 * retryMs_, kLongestRetryMs);
   }
-  if (FRefreshAgain) Refresh();
+  if (refreshAgain_) refresh();
 }
 
-void NetworkManagerBackend::Commit(const State& state, const QString& unavailableReason) {
+void NetworkManagerBackend::commit(const state& state, const QString& unavailableReason) {
   bool wasAnswered = false;
   bool wasFull = false;
   QString wasReason;
   {
-    const std::lock_guard lock(FLock);
-    wasAnswered = std::exchange(FAnswered, true);
-    wasFull = std::exchange(FState, state).full;
-    wasReason = std::exchange(FUnavailableReason, unavailableReason);
+    const std::lock_guard lock(lock_);
+    wasAnswered = std::exchange(answered_, true);
+    wasFull = std::exchange(state_, state).full;
+    wasReason = std::exchange(unavailableReason_, unavailableReason);
   }
   if (!wasAnswered || wasReason != unavailableReason) {
-    RaiseStateKnown();
+    raiseStateKnown();
   } else if (wasFull != state.full) {
-    RaiseConnectivityChange(state.full);
+    raiseConnectivityChange(state.full);
   }
 }
 
 // Change signals of one object (the Wi-Fi connection, its access point) as long as it matters.
-void NetworkManagerBackend::Follow(QString& followed, const QString& path) {
+void NetworkManagerBackend::follow(QString& followed, const QString& path) {
   if (followed == path) return;
   if (!followed.isEmpty()) {
-    FBus.disconnect(kService, followed, kPropsIface, kPropertiesChanged, this,
-                    SLOT(DBusPropertiesChanged(QString, QVariantMap, QStringList)));
+    bus_.disconnect(kService, followed, kPropsIface, kPropertiesChanged, this,
+                    SLOT(dBusPropertiesChanged(QString, QVariantMap, QStringList)));
   }
   followed = path;
   if (!followed.isEmpty()) {
-    FBus.connect(kService, followed, kPropsIface, kPropertiesChanged, this,
-                 SLOT(DBusPropertiesChanged(QString, QVariantMap, QStringList)));
+    bus_.connect(kService, followed, kPropsIface, kPropertiesChanged, this,
+                 SLOT(dBusPropertiesChanged(QString, QVariantMap, QStringList)));
   }
 }
 
-void NetworkManagerBackend::NmPropertiesChanged(const QVariantMap& changed) {
-  DBusPropertiesChanged(kNmIface, changed, {});
+void NetworkManagerBackend::nmPropertiesChanged(const QVariantMap& changed) {
+  dBusPropertiesChanged(kNmIface, changed, {});
 }
 
-void NetworkManagerBackend::DBusPropertiesChanged(const QString& interfaceName,
+void NetworkManagerBackend::dBusPropertiesChanged(const QString& interfaceName,
                                                   const QVariantMap& changed,
                                                   const QStringList& invalidated) {
   const QStringList names = changed.keys() + invalidated;
   if (std::any_of(names.begin(), names.end(),
-                  [&](const QString& name) { return Matters(interfaceName, name); })) {
-    Refresh();
+                  [&](const QString& name) { return matters(interfaceName, name); })) {
+    refresh();
   }
 }
 

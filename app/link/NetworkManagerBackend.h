@@ -9,7 +9,7 @@
 #include <functional>
 #include <mutex>
 
-#include "link/Connectivity.h"
+#include "link/NetworkBackend.h"
 
 class QDBusServiceWatcher;
 class QTimer;
@@ -27,7 +27,7 @@ namespace kubrio::link {
 //
 // The events are raised on the thread that owns this object (the thread that created it,
 // normally the UI thread), once the state that goes with them has been read.
-class NetworkManagerBackend final : public QObject, public TConnectivity {
+class NetworkManagerBackend final : public QObject, public NetworkBackend {
   Q_OBJECT
 
  public:
@@ -37,19 +37,19 @@ class NetworkManagerBackend final : public QObject, public TConnectivity {
                                  int timeoutMs = kDefaultTimeoutMs, QObject* parent = nullptr);
   ~NetworkManagerBackend() override;
 
-  QString GetSSID() override;
-  QString GetIPAddress() override;
-  QString GetMacAddress() override;
-  bool IsConnectedToInternet() override;
-  QString UnavailableReason() const override;
+  QString getSSID() override;
+  QString getIPAddress() override;
+  QString getMacAddress() override;
+  bool isConnectedToInternet() override;
+  QString unavailableReason() const override;
 
  private slots:
-  void NmPropertiesChanged(const QVariantMap& changed);
-  void DBusPropertiesChanged(const QString& interfaceName, const QVariantMap& changed,
+  void nmPropertiesChanged(const QVariantMap& changed);
+  void dBusPropertiesChanged(const QString& interfaceName, const QVariantMap& changed,
                              const QStringList& invalidated);
 
  private:
-  struct State {
+  struct state {
     QString ssid;
     QString address;
     QString mac;
@@ -62,31 +62,31 @@ class NetworkManagerBackend final : public QObject, public TConnectivity {
   };
   using Replies = QList<QDBusMessage>;
 
-  void Refresh();
-  void AskAll(const QList<QDBusMessage>& calls, std::function<void(const Replies&)> then);
-  void ReadManager(const Replies& replies);
-  void ReadObjects(const QVariantMap& manager, const QStringList& actives,
+  void refresh();
+  void askAll(const QList<QDBusMessage>& calls, std::function<void(const Replies&)> then);
+  void readManager(const Replies& replies);
+  void readObjects(const QVariantMap& manager, const QStringList& actives,
                    const QStringList& devices, const Replies& replies);
-  void RefreshDone(const State& state, const Followed& followed);
-  void RefreshFailed(const QDBusMessage& reply);
-  void Commit(const State& state, const QString& unavailableReason);
-  void Follow(QString& followed, const QString& path);
-  State Stored() const;
+  void refreshDone(const state& state, const Followed& followed);
+  void refreshFailed(const QDBusMessage& reply);
+  void commit(const state& state, const QString& unavailableReason);
+  void follow(QString& followed, const QString& path);
+  state stored() const;
 
-  QDBusConnection FBus;
-  const int FTimeoutMs;
-  QDBusServiceWatcher* FWatcher = nullptr;  // child of this
-  QTimer* FRetry = nullptr;                 // child of this
-  int FRetryMs;
+  QDBusConnection bus_;
+  const int timeoutMs_;
+  QDBusServiceWatcher* watcher_ = nullptr;  // child of this
+  QTimer* retry_ = nullptr;                 // child of this
+  int retryMs_;
   // Touched only on the owning thread.
-  bool FRefreshing = false;
-  bool FRefreshAgain = false;
-  Followed FFollowed;
+  bool refreshing_ = false;
+  bool refreshAgain_ = false;
+  Followed followed_;
   // Read from any thread.
-  mutable std::mutex FLock;
-  bool FAnswered = false;
-  State FState;
-  QString FUnavailableReason;
+  mutable std::mutex lock_;
+  bool answered_ = false;
+  state state_;
+  QString unavailableReason_;
 };
 
 }  // namespace kubrio::link

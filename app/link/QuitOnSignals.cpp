@@ -13,7 +13,7 @@ namespace {
 
 int gPair[2] = {-1, -1};
 
-void SetAction(int signal, void (*handler)(int)) {
+void setAction(int signal, void (*handler)(int)) {
   struct sigaction action = {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
@@ -21,10 +21,10 @@ void SetAction(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-void OnSignal(int signal) {
+void onSignal(int signal) {
   // Only async-signal-safe calls here. The next such signal takes the default action, so a
   // quit that hangs can still be ended by pressing Ctrl+C again.
-  SetAction(signal, SIG_DFL);
+  setAction(signal, SIG_DFL);
   const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t n = ::write(gPair[1], &byte, 1);
 }
@@ -39,14 +39,14 @@ QuitOnSignals::QuitOnSignals(QObject* parent) : QObject(parent) {
     [[maybe_unused]] const ssize_t n = ::read(gPair[0], &byte, 1);
     QCoreApplication::quit();
   });
-  SetAction(SIGTERM, OnSignal);
-  SetAction(SIGINT, OnSignal);
+  setAction(SIGTERM, onSignal);
+  setAction(SIGINT, onSignal);
 }
 
 QuitOnSignals::~QuitOnSignals() {
   if (!notifier_) return;
-  SetAction(SIGTERM, SIG_DFL);
-  SetAction(SIGINT, SIG_DFL);
+  setAction(SIGTERM, SIG_DFL);
+  setAction(SIGINT, SIG_DFL);
   notifier_.reset();
   ::close(gPair[0]);
   ::close(gPair[1]);

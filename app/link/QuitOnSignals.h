@@ -20,7 +20,7 @@ class QuitOnSignals : public QObject {
   QuitOnSignals& operator=(const QuitOnSignals&) = delete;
 
   // False when the socket pair could not be made; the signals then keep their default action.
-  bool Installed() const { return notifier_ != nullptr; }
+  bool installed() const { return notifier_ != nullptr; }
 
  private:
   std::unique_ptr<QSocketNotifier> notifier_;

@@ -5,7 +5,7 @@
 
 namespace kubrio::link {
 
-Timing Timing::Scaled(double factor) {
+Timing Timing::scaled(double factor) {
   auto scale = [factor](ms v) {
     return ms(std::max<long long>(1, std::llround(static_cast<double>(v.count()) * factor)));
   };

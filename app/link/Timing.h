@@ -14,7 +14,7 @@ struct Timing {
   ms startRearm{500};   // start switch re-arm delay
 
   // The same intervals multiplied by factor (at least 1 ms each).
-  static Timing Scaled(double factor);
+  static Timing scaled(double factor);
 };
 
 }  // namespace kubrio::link

@@ -4,7 +4,7 @@
 
 namespace kubrio::shell {
 
-QString GetAppVersion() {
+QString getAppVersion() {
 #ifdef KUBRIO_VERSION
   const QString v = QStringLiteral(KUBRIO_VERSION);
   static const QRegularExpression fourParts(QStringLiteral(R"(^\d+\.\d+\.\d+\.\d+$)"));

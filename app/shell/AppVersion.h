@@ -5,6 +5,6 @@
 namespace kubrio::shell {
 
 // Four-part version stamped by the build, or "?" when the build carries none.
-QString GetAppVersion();
+QString getAppVersion();
 
 }  // namespace kubrio::shell

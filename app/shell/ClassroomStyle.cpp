@@ -11,23 +11,23 @@
 #include <utility>
 
 // The sheet may be read before the main screen has registered this library's resources.
-static void InitStyleResources() { Q_INIT_RESOURCE(resources); }
+static void initStyleResources() { Q_INIT_RESOURCE(resources); }
 
 namespace kubrio::shell {
 
 namespace {
 
-double Linear(double channel) {
+double linear(double channel) {
   return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
-double Luminance(const QColor& c) {
+double luminance(const QColor& c) {
   const QColor rgb = c.toRgb();
-  return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) +
-         0.0722 * Linear(rgb.blueF());
+  return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+         0.0722 * linear(rgb.blueF());
 }
 
-QColor Mix(const QColor& from, const QColor& to, double t) {
+QColor mix(const QColor& from, const QColor& to, double t) {
   const QColor a = from.toRgb();
   const QColor b = to.toRgb();
   return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
@@ -45,7 +45,7 @@ constexpr std::pair<QPalette::ColorRole, QPalette::ColorRole> kTextOnBackground[
 
 // The desktop portal's colour scheme: 1 asks for dark. Asked without waiting; no portal, no
 // answer, or a theme that gives Qt a dark palette already leave the palette as it is.
-void FollowDesktopScheme(QApplication& app) {
+void followDesktopScheme(QApplication& app) {
   QDBusMessage read = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.portal.Desktop"),
       QStringLiteral("/org/freedesktop/portal/desktop"),
@@ -60,41 +60,41 @@ void FollowDesktopScheme(QApplication& app) {
     QVariant value = reply.arguments().constFirst();
     while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
       value = value.value<QDBusVariant>().variant();  // the portal wraps it once or twice
-    if (value.toUInt() == 1 && !ClassroomStyle::IsDark(app.palette()))
-      app.setPalette(ClassroomStyle::Readable(ClassroomStyle::Dark()));
+    if (value.toUInt() == 1 && !ClassroomStyle::isDark(app.palette()))
+      app.setPalette(ClassroomStyle::readable(ClassroomStyle::dark()));
   });
 }
 
 }  // namespace
 
-double ClassroomStyle::Contrast(const QColor& a, const QColor& b) {
-  const double la = Luminance(a);
-  const double lb = Luminance(b);
+double ClassroomStyle::contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-bool ClassroomStyle::IsDark(const QPalette& palette) {
-  return Luminance(palette.color(QPalette::Active, QPalette::Window)) < 0.2;
+bool ClassroomStyle::isDark(const QPalette& palette) {
+  return luminance(palette.color(QPalette::Active, QPalette::Window)) < 0.2;
 }
 
-QPalette ClassroomStyle::Readable(QPalette palette) {
+QPalette ClassroomStyle::readable(QPalette palette) {
   for (const auto& [text, background] : kTextOnBackground) {
     const QColor back = palette.color(QPalette::Disabled, background);
     const QColor faded = palette.color(QPalette::Disabled, text);
     QColor target = palette.color(QPalette::Active, text);
-    if (Contrast(target, back) < kMinContrast)
-      target = Contrast(Qt::black, back) > Contrast(Qt::white, back) ? QColor(Qt::black)
+    if (contrast(target, back) < kMinContrast)
+      target = contrast(Qt::black, back) > contrast(Qt::white, back) ? QColor(Qt::black)
                                                                     : QColor(Qt::white);
     // Stays as faded as it can: disabled must still look different from enabled.
     QColor readable = faded;
-    for (int step = 1; step <= 20 && Contrast(readable, back) < kMinContrast; ++step)
-      readable = Mix(faded, target, step / 20.0);
+    for (int step = 1; step <= 20 && contrast(readable, back) < kMinContrast; ++step)
+      readable = mix(faded, target, step / 20.0);
     palette.setColor(QPalette::Disabled, text, readable);
   }
   return palette;
 }
 
-QPalette ClassroomStyle::Dark() {
+QPalette ClassroomStyle::dark() {
   QPalette p;
   const QColor window(0x2B, 0x2D, 0x30);
   const QColor base(0x1E, 0x1F, 0x22);
@@ -124,20 +124,20 @@ QPalette ClassroomStyle::Dark() {
   return p;
 }
 
-QString ClassroomStyle::StyleSheet() {
-  InitStyleResources();
+QString ClassroomStyle::styleSheet() {
+  initStyleResources();
   QFile file(QStringLiteral(":/style/classroom.qss"));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll());
 }
 
-void ClassroomStyle::Apply(QApplication& app) {
+void ClassroomStyle::apply(QApplication& app) {
   // Fusion draws from the palette alone, so the sheet and a dark desktop agree on every
   // platform.
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
-  app.setPalette(Readable(app.palette()));
-  app.setStyleSheet(StyleSheet());
-  FollowDesktopScheme(app);
+  app.setPalette(readable(app.palette()));
+  app.setStyleSheet(styleSheet());
+  followDesktopScheme(app);
 }
 
 }  // namespace kubrio::shell

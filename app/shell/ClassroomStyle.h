@@ -15,15 +15,15 @@ class ClassroomStyle {
   // The smallest contrast a disabled text keeps against its background.
   static constexpr double kMinContrast = 4.5;
 
-  static void Apply(QApplication& app);
-  static QString StyleSheet();
+  static void apply(QApplication& app);
+  static QString styleSheet();
   // The palette with every disabled text moved towards its active text until it reads.
-  static QPalette Readable(QPalette palette);
+  static QPalette readable(QPalette palette);
   // A dark palette for a desktop that asks for one but whose theme gives Qt none.
-  static QPalette Dark();
-  static bool IsDark(const QPalette& palette);
+  static QPalette dark();
+  static bool isDark(const QPalette& palette);
   // The contrast ratio of two colours as screen-reading guidelines define it, 1 to 21.
-  static double Contrast(const QColor& a, const QColor& b);
+  static double contrast(const QColor& a, const QColor& b);
 };
 
 }  // namespace kubrio::shell

@@ -12,15 +12,15 @@ namespace kubrio::shell {
 
 namespace {
 
-std::optional<quint16> ParsePort(const QString& text, bool allowZero) {
+std::optional<quint16> parsePort(const QString& text, bool allowZero) {
   bool ok = false;
   const uint port = text.trimmed().toUInt(&ok);
   if (!ok || port > 65535 || (port == 0 && !allowZero)) return std::nullopt;
   return static_cast<quint16>(port);
 }
 
-void ApplyAddress(ShellOptions& options, const QString& text, const QString& origin) {
-  if (auto parsed = link::KitAddress::Parse(text, options.kit)) {
+void applyAddress(ShellOptions& options, const QString& text, const QString& origin) {
+  if (auto parsed = link::KitAddress::parse(text, options.kit)) {
     options.kit = *parsed;
     options.kitGiven = true;
   } else {
@@ -30,8 +30,8 @@ void ApplyAddress(ShellOptions& options, const QString& text, const QString& ori
   }
 }
 
-void ApplyBindPort(ShellOptions& options, const QString& text, const QString& origin) {
-  if (auto port = ParsePort(text, true)) {
+void applyBindPort(ShellOptions& options, const QString& text, const QString& origin) {
+  if (auto port = parsePort(text, true)) {
     options.kit.bindPort = *port;
   } else {
     options.problems << QStringLiteral("Porta local inválida em %1: \"%2\".").arg(origin, text);
@@ -40,7 +40,7 @@ void ApplyBindPort(ShellOptions& options, const QString& text, const QString& or
 
 // Qt's own options, taken out of argv by QApplication. The parser runs before that, so it lets
 // them through without listing them.
-QList<QCommandLineOption> QtOptions() {
+QList<QCommandLineOption> qtOptions() {
   QList<QCommandLineOption> options;
   for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "display",
                            "geometry", "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
@@ -55,7 +55,7 @@ QList<QCommandLineOption> QtOptions() {
 
 const QString kUsage = QStringLiteral("Uso: kubrio [opções]\n");
 
-QString HelpText(const QList<QCommandLineOption>& options, const ShellOptions& resolved,
+QString helpText(const QList<QCommandLineOption>& options, const ShellOptions& resolved,
                  const QString& settingsFile) {
   QStringList names;
   int width = 0;
@@ -86,12 +86,12 @@ QString HelpText(const QList<QCommandLineOption>& options, const ShellOptions& r
           "Configurações: %4\n")
           .arg(QDir::toNativeSeparators(resolved.dataDir),
                origins[static_cast<int>(resolved.dataDirOrigin)],
-               QDir::toNativeSeparators(UserDataFolder()), QDir::toNativeSeparators(settingsFile));
+               QDir::toNativeSeparators(userDataFolder()), QDir::toNativeSeparators(settingsFile));
   return text;
 }
 
 // Picks the base folder without creating anything: --help shows it as it would be used.
-void ResolveDataDir(ShellOptions& options, const QString& given, bool userData,
+void resolveDataDir(ShellOptions& options, const QString& given, bool userData,
                     QSettings& settings) {
   const QString setting = settings.value(QStringLiteral("data/dir")).toString().trimmed();
   QString dir = QDir::currentPath();
@@ -102,14 +102,14 @@ void ResolveDataDir(ShellOptions& options, const QString& given, bool userData,
     dir = setting;
     options.dataDirOrigin = DataDirOrigin::Settings;
   } else if (userData) {
-    dir = UserDataFolder();
+    dir = userDataFolder();
     options.dataDirOrigin = DataDirOrigin::UserData;
   }
   options.dataDir = QDir::cleanPath(QDir::current().absoluteFilePath(dir));
 }
 
 // Qt's parser words its refusals in English; the user reads them in Portuguese.
-QString ParserErrorText(const QCommandLineParser& parser) {
+QString parserErrorText(const QCommandLineParser& parser) {
   const QString help = QStringLiteral(" Use --help para ver as opções.");
   if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
     QStringList typed;
@@ -132,19 +132,19 @@ QString ParserErrorText(const QCommandLineParser& parser) {
 
 }  // namespace
 
-QString UserDataFolder() {
+QString userDataFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
          QStringLiteral("/Kubrio");
 }
 
-ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings) {
+ShellOptions parseCommandLine(const QStringList& args, QSettings& settings) {
   ShellOptions options;
 
   const QString settingsOrigin = QStringLiteral("configurações");
   if (settings.contains(QStringLiteral("kit/address")))
-    ApplyAddress(options, settings.value(QStringLiteral("kit/address")).toString(), settingsOrigin);
+    applyAddress(options, settings.value(QStringLiteral("kit/address")).toString(), settingsOrigin);
   if (settings.contains(QStringLiteral("kit/bindPort")))
-    ApplyBindPort(options, settings.value(QStringLiteral("kit/bindPort")).toString(),
+    applyBindPort(options, settings.value(QStringLiteral("kit/bindPort")).toString(),
                   settingsOrigin);
 
   QCommandLineParser parser;
@@ -175,10 +175,10 @@ ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings) {
                                            bindOption,    ssidOption,    simulateOption,
                                            dataDirOption, userDataOption};
   parser.addOptions(shown);
-  parser.addOptions(QtOptions());
+  parser.addOptions(qtOptions());
 
   if (!parser.parse(args)) {
-    options.exitText = QStringLiteral("kubrio: %1\n%2").arg(ParserErrorText(parser), kUsage);
+    options.exitText = QStringLiteral("kubrio: %1\n%2").arg(parserErrorText(parser), kUsage);
     options.exitWithError = true;
     return options;
   }
@@ -187,14 +187,14 @@ ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings) {
     options.exitWithError = true;
     return options;
   }
-  ResolveDataDir(options, parser.isSet(dataDirOption) ? parser.value(dataDirOption) : QString(),
+  resolveDataDir(options, parser.isSet(dataDirOption) ? parser.value(dataDirOption) : QString(),
                  parser.isSet(userDataOption), settings);
   if (parser.isSet(helpOption)) {
-    options.exitText = HelpText(shown, options, settings.fileName());
+    options.exitText = helpText(shown, options, settings.fileName());
     return options;
   }
   if (parser.isSet(versionOption)) {
-    options.exitText = QStringLiteral("kubrio %1\n").arg(GetAppVersion());
+    options.exitText = QStringLiteral("kubrio %1\n").arg(getAppVersion());
     return options;
   }
   if (!parser.positionalArguments().isEmpty()) {
@@ -208,12 +208,12 @@ ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings) {
   options.simulate = parser.isSet(simulateOption);
   if (options.simulate) {
     // The simulator always runs on this machine: a kit address from the settings is not it.
-    options.kit = *link::KitAddress::Parse(QString::fromLatin1(kSimulatorAddress), options.kit);
+    options.kit = *link::KitAddress::parse(QString::fromLatin1(kSimulatorAddress), options.kit);
     options.kitGiven = false;
     options.fixedSsid = QString::fromLatin1(kSimulatorSSID);
   }
-  if (parser.isSet(kitOption)) ApplyAddress(options, parser.value(kitOption), cliOrigin);
-  if (parser.isSet(bindOption)) ApplyBindPort(options, parser.value(bindOption), cliOrigin);
+  if (parser.isSet(kitOption)) applyAddress(options, parser.value(kitOption), cliOrigin);
+  if (parser.isSet(bindOption)) applyBindPort(options, parser.value(bindOption), cliOrigin);
   if (parser.isSet(ssidOption)) options.fixedSsid = parser.value(ssidOption);
   return options;
 }

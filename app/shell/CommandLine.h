@@ -35,9 +35,9 @@ struct ShellOptions {
 
 // args as QCoreApplication::arguments() gives them (program name first). Needs no application
 // object, so --help, --version and bad options are answered before a display is opened.
-ShellOptions ParseCommandLine(const QStringList& args, QSettings& settings);
+ShellOptions parseCommandLine(const QStringList& args, QSettings& settings);
 
 // The user's own data folder (~/.local/share/Kubrio), used by the desktop entry.
-QString UserDataFolder();
+QString userDataFolder();
 
 }  // namespace kubrio::shell

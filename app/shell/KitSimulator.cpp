@@ -19,41 +19,41 @@ KitSimulator::KitSimulator(QObject* parent) : QObject(parent) {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) ::_exit(0);  // it died before the line above
   });
-  connect(&process_, &QProcess::readyReadStandardOutput, this, &KitSimulator::ReadOutput);
+  connect(&process_, &QProcess::readyReadStandardOutput, this, &KitSimulator::readOutput);
 }
 
-KitSimulator::~KitSimulator() { Stop(); }
+KitSimulator::~KitSimulator() { stop(); }
 
-bool KitSimulator::IsPortTaken(const link::KitAddress& address) {
+bool KitSimulator::isPortTaken(const link::KitAddress& address) {
   QUdpSocket probe;
   return !probe.bind(address.host, address.port);
 }
 
-QString KitSimulator::Start(const QString& program, const link::KitAddress& address,
+QString KitSimulator::start(const QString& program, const link::KitAddress& address,
                             const QStringList& extraArgs) {
-  if (IsPortTaken(address)) {
+  if (isPortTaken(address)) {
     alreadyListening_ = true;
     return QStringLiteral("Já há um simulador em %1; os quadros aparecem na janela dele.")
-        .arg(address.ToString());
+        .arg(address.toString());
   }
   if (!QFileInfo(program).isExecutable())
     return QStringLiteral("Simulador não encontrado: %1").arg(program);
   process_.start(program, QStringList{QStringLiteral("--window"), QStringLiteral("--json"),
-                                      QStringLiteral("--bind"), address.ToString()} +
+                                      QStringLiteral("--bind"), address.toString()} +
                               extraArgs);
   if (!process_.waitForStarted(3000))
     return QStringLiteral("Não foi possível iniciar o simulador: %1").arg(process_.errorString());
   return {};
 }
 
-void KitSimulator::ReadOutput() {
+void KitSimulator::readOutput() {
   while (process_.canReadLine()) {
     const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-    if (!line.isEmpty()) emit Reported(line);
+    if (!line.isEmpty()) emit reported(line);
   }
 }
 
-void KitSimulator::Stop() {
+void KitSimulator::stop() {
   if (process_.state() == QProcess::NotRunning) return;
   process_.terminate();
   if (!process_.waitForFinished(2000)) {

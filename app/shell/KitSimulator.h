@@ -20,22 +20,22 @@ class KitSimulator : public QObject {
   // Starts `program --window --json --bind HOST:PORT` (plus `extraArgs`) unless something already
   // receives on that address. Returns a text for the user when the simulator cannot be started
   // or another one is already there; empty otherwise.
-  QString Start(const QString& program, const link::KitAddress& address,
+  QString start(const QString& program, const link::KitAddress& address,
                 const QStringList& extraArgs = {});
-  void Stop();
+  void stop();
 
-  bool Running() const { return process_.state() != QProcess::NotRunning; }
-  bool AlreadyListening() const { return alreadyListening_; }
+  bool running() const { return process_.state() != QProcess::NotRunning; }
+  bool alreadyListening() const { return alreadyListening_; }
 
   // True when a UDP socket cannot take host:port, i.e. someone receives there already.
-  static bool IsPortTaken(const link::KitAddress& address);
+  static bool isPortTaken(const link::KitAddress& address);
 
  signals:
   // One line kitsim printed: a received frame in JSON, its "kit" object the simulated state.
-  void Reported(const QString& line);
+  void reported(const QString& line);
 
  private:
-  void ReadOutput();
+  void readOutput();
 
   QProcess process_;
   bool alreadyListening_ = false;

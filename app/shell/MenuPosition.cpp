@@ -6,20 +6,20 @@
 
 namespace kubrio::shell {
 
-void MenuPosition::Keep() {
+void MenuPosition::keep() {
   if (!view_) return;
   row_ = view_->currentIndex().row();
   scroll_ = view_->verticalScrollBar()->value();
   kept_ = true;
 }
 
-void MenuPosition::Restore() {
+void MenuPosition::restore() {
   if (!kept_ || !view_) return;
-  Apply();
-  QTimer::singleShot(0, view_, [this] { Apply(); });
+  apply();
+  QTimer::singleShot(0, view_, [this] { apply(); });
 }
 
-void MenuPosition::Apply() {
+void MenuPosition::apply() {
   if (!view_) return;
   const QModelIndex index = view_->model()->index(row_, 0);
   if (index.isValid() && view_->currentIndex() != index)

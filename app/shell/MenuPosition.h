@@ -12,12 +12,12 @@ namespace kubrio::shell {
 class MenuPosition {
  public:
   explicit MenuPosition(QAbstractItemView* view) : view_(view) {}
-  void Keep();
+  void keep();
   // Now and once more after the layout has settled.
-  void Restore();
+  void restore();
 
  private:
-  void Apply();
+  void apply();
 
   QPointer<QAbstractItemView> view_;
   int row_ = -1;

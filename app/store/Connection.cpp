@@ -13,8 +13,8 @@ constexpr milliseconds kBusyStep{10};
 constexpr milliseconds kUiBusyWait{100};
 constexpr milliseconds kWorkerBusyWait{5000};
 
-int OnBusy(void* context, int attempts) {
-  const auto* connection = static_cast<const TConnection*>(context);
+int onBusy(void* context, int attempts) {
+  const auto* connection = static_cast<const Connection*>(context);
   const milliseconds limit =
       std::this_thread::get_id() == connection->uiThread ? kUiBusyWait : kWorkerBusyWait;
   if (kBusyStep * attempts >= limit) return 0;
@@ -24,19 +24,19 @@ int OnBusy(void* context, int attempts) {
 
 }  // namespace
 
-SQLite::Database& TConnection::Require() {
-  if (!db) throw TStoreError(unavailable, unavailableCode);
+SQLite::Database& Connection::require() {
+  if (!db) throw StoreError(unavailable, unavailableCode);
   return *db;
 }
 
-void TConnection::Open() {
+void Connection::open() {
   db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-  sqlite3_busy_handler(db->getHandle(), &OnBusy, this);
+  sqlite3_busy_handler(db->getHandle(), &onBusy, this);
 }
 
-TStoreError TConnection::Describe(const SQLite::Exception& e) const {
+StoreError Connection::describe(const SQLite::Exception& e) const {
   const int code = e.getExtendedErrorCode() > 0 ? e.getExtendedErrorCode() : e.getErrorCode();
-  return TStoreError(DescribeSqliteError(code, e.what(), path), code);
+  return StoreError(describeSqliteError(code, e.what(), path), code);
 }
 
 }  // namespace kubrio::store

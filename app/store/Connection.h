@@ -16,7 +16,7 @@ namespace kubrio::store {
 // query object it hands out, so a query that outlives the module fails cleanly instead of
 // touching freed memory. Recursive: a thread that holds an open result may run more statements
 // (a second query object, a helper, a transaction) without locking itself out.
-struct TConnection {
+struct Connection {
   std::recursive_mutex mutex;
   // Everything below is guarded by mutex.
   std::unique_ptr<SQLite::Database> db;
@@ -27,13 +27,13 @@ struct TConnection {
   // Set once when the module is made: the thread that made it (the UI thread) never waits long.
   std::thread::id uiThread;
 
-  // The open database, or a TStoreError with the reason there is none. Caller holds mutex.
-  SQLite::Database& Require();
+  // The open database, or a StoreError with the reason there is none. Caller holds mutex.
+  SQLite::Database& require();
   // Opens path. Another program holding the file locked is waited for briefly on the UI thread,
   // longer on a worker.
-  void Open();
+  void open();
   // A failure of SQLite told in the user's words, with the file's path.
-  TStoreError Describe(const SQLite::Exception& e) const;
+  StoreError describe(const SQLite::Exception& e) const;
 };
 
 }  // namespace kubrio::store

@@ -8,7 +8,7 @@ namespace kubrio::store {
 namespace fs = std::filesystem;
 namespace {
 
-std::string Reason(const std::error_code& ec) {
+std::string reason(const std::error_code& ec) {
   switch (ec.value()) {
     case EACCES:
     case EPERM:
@@ -26,7 +26,7 @@ std::string Reason(const std::error_code& ec) {
 
 }  // namespace
 
-std::string PrepareDataFolder(const fs::path& folder, bool withParents) {
+std::string prepareDataFolder(const fs::path& folder, bool withParents) {
   const std::string name = folder.string();
   std::error_code ec;
   const fs::file_status status = fs::status(folder, ec);
@@ -43,12 +43,12 @@ std::string PrepareDataFolder(const fs::path& folder, bool withParents) {
     } else {
       fs::create_directory(folder, ec);
     }
-    if (ec) return "Não foi possível criar a pasta de dados " + name + " (" + Reason(ec) + ").";
+    if (ec) return "Não foi possível criar a pasta de dados " + name + " (" + reason(ec) + ").";
   }
   // The data module creates Data, Logs and Firmwares here: refuse now rather than half-way.
   if (::access(folder.c_str(), W_OK | X_OK) != 0) {
     return "Não é possível gravar na pasta de dados " + name + " (" +
-           Reason(std::error_code(errno, std::generic_category())) + ").";
+           reason(std::error_code(errno, std::generic_category())) + ").";
   }
   return {};
 }

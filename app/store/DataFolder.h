@@ -9,6 +9,6 @@ namespace kubrio::store {
 // is created when its parent exists (every missing level with `withParents`); a file, a folder
 // that cannot be created and one this user may not write into are refused, and nothing is
 // created anywhere else. Returns why in words for the user, or an empty text when it is ready.
-std::string PrepareDataFolder(const std::filesystem::path& folder, bool withParents);
+std::string prepareDataFolder(const std::filesystem::path& folder, bool withParents);
 
 }  // namespace kubrio::store

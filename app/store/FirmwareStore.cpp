@@ -1,11 +1,11 @@
 #include "store/FirmwareStore.h"
 
 #include "store/SqlRunner.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 
 namespace kubrio::store {
 
-FirmwareStore::FirmwareStore(TDMdatabase& database) : connection_(database.SharedConnection()) {}
+FirmwareStore::FirmwareStore(DataModule& database) : connection_(database.sharedConnection()) {}
 
 SqlRunner FirmwareStore::sql() const { return SqlRunner(connection_); }
 
@@ -17,9 +17,9 @@ std::vector<FirmwareRow> FirmwareStore::rowsOfModel(int model) const {
     st.bind(1, model);
     std::vector<FirmwareRow> rows;
     while (st.executeStep()) {
-      rows.push_back({st.getColumn(0).getInt64(), ColumnInt(st.getColumn(1)),
-                      ColumnInt(st.getColumn(2)), ColumnText(st.getColumn(3)),
-                      ColumnText(st.getColumn(4))});
+      rows.push_back({st.getColumn(0).getInt64(), columnInt(st.getColumn(1)),
+                      columnInt(st.getColumn(2)), columnText(st.getColumn(3)),
+                      columnText(st.getColumn(4))});
     }
     return rows;
   });
@@ -44,8 +44,8 @@ bool FirmwareStore::recordDownload(RowId id, int version, const QString& data,
     SQLite::Statement st(
         db, "UPDATE TabFirmwares SET Version = ?, Data = ?, filepath = ? WHERE ID = ?");
     st.bind(1, version);
-    BindText(st, 2, data);
-    BindText(st, 3, fileName);
+    bindText(st, 2, data);
+    bindText(st, 3, fileName);
     st.bind(4, id);
     return st.exec() > 0;
   });

@@ -9,8 +9,8 @@
 namespace kubrio::store {
 
 class SqlRunner;
-class TDMdatabase;
-struct TConnection;
+class DataModule;
+struct Connection;
 
 // One TabFirmwares row.
 struct FirmwareRow {
@@ -24,10 +24,10 @@ struct FirmwareRow {
 };
 
 // The firmware catalogue's table: one row per board model, updated by every download. Every
-// method may be called from any thread; failures throw TStoreError.
+// method may be called from any thread; failures throw StoreError.
 class FirmwareStore {
  public:
-  explicit FirmwareStore(TDMdatabase& database);
+  explicit FirmwareStore(DataModule& database);
 
   // The rows of a board model in ID order: one, none, or several in a file made elsewhere.
   std::vector<FirmwareRow> rowsOfModel(int model) const;
@@ -40,7 +40,7 @@ class FirmwareStore {
  private:
   SqlRunner sql() const;
 
-  std::shared_ptr<TConnection> connection_;
+  std::shared_ptr<Connection> connection_;
 };
 
 }  // namespace kubrio::store

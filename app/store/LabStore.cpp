@@ -4,100 +4,100 @@
 #include <utility>
 
 #include "store/SqlRunner.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 
 namespace kubrio::store {
 namespace {
 
-// The columns of TabEventos in their declared order, as ReadEvent reads and InsertEvent binds them.
+// The columns of TabEventos in their declared order, as readEvent reads and insertEvent binds them.
 constexpr const char* kEventColumns =
     "ID, IDArquivo, EvtOrder, Detail, LedColor, LedFreq, LedTime, BuzFreq, BuzTime, PgCarTime, "
     "PgCarMov, PgCarVel, PgCarCurve";
 
-std::string SelectEvents(const char* where) {
+std::string selectEvents(const char* where) {
   return std::string("SELECT ") + kEventColumns + " FROM TabEventos WHERE " + where +
          " ORDER BY ID";
 }
 
-LabEvent ReadEvent(const SQLite::Statement& row) {
+LabEvent readEvent(const SQLite::Statement& row) {
   LabEvent e;
   e.id = row.getColumn(0).getInt64();
   e.fileId = row.getColumn(1).getInt64();
-  e.order = ColumnInt(row.getColumn(2));
-  e.detail = ColumnText(row.getColumn(3));
-  e.ledColor = ColumnInt(row.getColumn(4));
-  e.ledBlink = ColumnInt(row.getColumn(5));
-  e.ledTimeMs = ColumnInt(row.getColumn(6));
-  e.buzzerNote = ColumnInt(row.getColumn(7));
-  e.buzzerTimeMs = ColumnInt(row.getColumn(8));
-  e.carTime = ColumnInt(row.getColumn(9));
-  e.carMove = ColumnInt(row.getColumn(10));
-  e.carSpeed = ColumnInt(row.getColumn(11));
-  e.carCurve = ColumnInt(row.getColumn(12));
+  e.order = columnInt(row.getColumn(2));
+  e.detail = columnText(row.getColumn(3));
+  e.ledColor = columnInt(row.getColumn(4));
+  e.ledBlink = columnInt(row.getColumn(5));
+  e.ledTimeMs = columnInt(row.getColumn(6));
+  e.buzzerNote = columnInt(row.getColumn(7));
+  e.buzzerTimeMs = columnInt(row.getColumn(8));
+  e.carTime = columnInt(row.getColumn(9));
+  e.carMove = columnInt(row.getColumn(10));
+  e.carSpeed = columnInt(row.getColumn(11));
+  e.carCurve = columnInt(row.getColumn(12));
   return e;
 }
 
 // Binds the summary and the values from parameter `first` on, in declared column order.
-void BindValues(SQLite::Statement& st, int first, const LabEvent& e) {
-  BindText(st, first, e.detail);
+void bindValues(SQLite::Statement& st, int first, const LabEvent& e) {
+  bindText(st, first, e.detail);
   const int values[] = {e.ledColor, e.ledBlink, e.ledTimeMs, e.buzzerNote, e.buzzerTimeMs,
                         e.carTime,  e.carMove,  e.carSpeed,  e.carCurve};
   for (int v : values) st.bind(++first, v);
 }
 
-std::vector<LabEvent> EventsOfFile(SQLite::Database& db, RowId fileId) {
-  SQLite::Statement st(db, SelectEvents("IDArquivo = ?"));
+std::vector<LabEvent> readEventsOfFile(SQLite::Database& db, RowId fileId) {
+  SQLite::Statement st(db, selectEvents("IDArquivo = ?"));
   st.bind(1, fileId);
   std::vector<LabEvent> events;
-  while (st.executeStep()) events.push_back(ReadEvent(st));
+  while (st.executeStep()) events.push_back(readEvent(st));
   return events;
 }
 
-std::optional<LabEvent> EventById(SQLite::Database& db, RowId id) {
-  SQLite::Statement st(db, SelectEvents("ID = ?"));
+std::optional<LabEvent> eventById(SQLite::Database& db, RowId id) {
+  SQLite::Statement st(db, selectEvents("ID = ?"));
   st.bind(1, id);
   if (!st.executeStep()) return std::nullopt;
-  return ReadEvent(st);
+  return readEvent(st);
 }
 
-std::optional<LabFile> FileById(SQLite::Database& db, RowId id) {
+std::optional<LabFile> fileById(SQLite::Database& db, RowId id) {
   SQLite::Statement st(db, "SELECT ID, Tipo, Nome FROM TabLabFiles WHERE ID = ?");
   st.bind(1, id);
   if (!st.executeStep()) return std::nullopt;
-  return LabFile{st.getColumn(0).getInt64(), ColumnInt(st.getColumn(1)),
-                 ColumnText(st.getColumn(2))};
+  return LabFile{st.getColumn(0).getInt64(), columnInt(st.getColumn(1)),
+                 columnText(st.getColumn(2))};
 }
 
 // No event without its file: nothing would ever list or delete it.
-void RequireFile(SQLite::Database& db, RowId fileId) {
-  if (!FileById(db, fileId)) throw TStoreError("O arquivo de laboratório não existe mais.");
+void requireFile(SQLite::Database& db, RowId fileId) {
+  if (!fileById(db, fileId)) throw StoreError("O arquivo de laboratório não existe mais.");
 }
 
 // Undo puts rows back under the keys they had; without one there is nothing to put back.
-void RequireKey(RowId id) {
-  if (id <= 0) throw TStoreError("Registro sem chave: não há o que restaurar.");
+void requireKey(RowId id) {
+  if (id <= 0) throw StoreError("Registro sem chave: não há o que restaurar.");
 }
 
 // id 0 lets SQLite give the next key; any other id is taken as it is (a restore).
-RowId InsertEvent(SQLite::Database& db, RowId id, RowId fileId, int order, const LabEvent& e) {
+RowId insertEvent(SQLite::Database& db, RowId id, RowId fileId, int order, const LabEvent& e) {
   SQLite::Statement st(db, std::string("INSERT INTO TabEventos (") + kEventColumns +
                                ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   if (id != 0) st.bind(1, id);  // unbound is NULL
   st.bind(2, fileId);
   st.bind(3, order);
-  BindValues(st, 4, e);
+  bindValues(st, 4, e);
   st.exec();
   return db.getLastInsertRowid();
 }
 
 // The file's events numbered 1..N in ID order; rows already right are not written.
-void Renumber(SQLite::Database& db, RowId fileId) {
+void renumber(SQLite::Database& db, RowId fileId) {
   std::vector<std::pair<RowId, int>> rows;
   {
     SQLite::Statement st(db, "SELECT ID, EvtOrder FROM TabEventos WHERE IDArquivo = ? ORDER BY ID");
     st.bind(1, fileId);
     while (st.executeStep())
-      rows.emplace_back(st.getColumn(0).getInt64(), ColumnInt(st.getColumn(1)));
+      rows.emplace_back(st.getColumn(0).getInt64(), columnInt(st.getColumn(1)));
   }
   SQLite::Statement update(db, "UPDATE TabEventos SET EvtOrder = ? WHERE ID = ?");
   int n = 0;
@@ -112,7 +112,7 @@ void Renumber(SQLite::Database& db, RowId fileId) {
 
 }  // namespace
 
-LabStore::LabStore(TDMdatabase& database) : connection_(database.SharedConnection()) {}
+LabStore::LabStore(DataModule& database) : connection_(database.sharedConnection()) {}
 
 SqlRunner LabStore::sql() const { return SqlRunner(connection_); }
 
@@ -123,7 +123,7 @@ std::vector<LabFile> LabStore::filesOfKind(int kind) const {
     std::vector<LabFile> files;
     while (st.executeStep()) {
       files.push_back(
-          {st.getColumn(0).getInt64(), ColumnInt(st.getColumn(1)), ColumnText(st.getColumn(2))});
+          {st.getColumn(0).getInt64(), columnInt(st.getColumn(1)), columnText(st.getColumn(2))});
     }
     return files;
   });
@@ -133,7 +133,7 @@ LabFile LabStore::addFile(int kind, const QString& name) {
   return sql().run([&](SQLite::Database& db) {
     SQLite::Statement st(db, "INSERT INTO TabLabFiles (Tipo, Nome) VALUES (?, ?)");
     st.bind(1, kind);
-    BindText(st, 2, name);
+    bindText(st, 2, name);
     st.exec();
     return LabFile{db.getLastInsertRowid(), kind, name};
   });
@@ -142,7 +142,7 @@ LabFile LabStore::addFile(int kind, const QString& name) {
 bool LabStore::renameFile(RowId id, const QString& name) {
   return sql().run([&](SQLite::Database& db) {
     SQLite::Statement st(db, "UPDATE TabLabFiles SET Nome = ? WHERE ID = ?");
-    BindText(st, 1, name);
+    bindText(st, 1, name);
     st.bind(2, id);
     return st.exec() > 0;
   });
@@ -150,9 +150,9 @@ bool LabStore::renameFile(RowId id, const QString& name) {
 
 std::optional<RemovedLabFile> LabStore::deleteFile(RowId id) {
   return sql().runInTransaction([&](SQLite::Database& db) -> std::optional<RemovedLabFile> {
-    std::optional<LabFile> file = FileById(db, id);
+    std::optional<LabFile> file = fileById(db, id);
     if (!file) return std::nullopt;
-    RemovedLabFile removed{std::move(*file), EventsOfFile(db, id)};
+    RemovedLabFile removed{std::move(*file), readEventsOfFile(db, id)};
     SQLite::Statement events(db, "DELETE FROM TabEventos WHERE IDArquivo = ?");
     events.bind(1, id);
     events.exec();
@@ -164,15 +164,15 @@ std::optional<RemovedLabFile> LabStore::deleteFile(RowId id) {
 }
 
 void LabStore::restoreFile(const LabFile& file, const std::vector<LabEvent>& events) {
-  RequireKey(file.id);
-  for (const LabEvent& e : events) RequireKey(e.id);
+  requireKey(file.id);
+  for (const LabEvent& e : events) requireKey(e.id);
   sql().runInTransaction([&](SQLite::Database& db) {
     SQLite::Statement st(db, "INSERT INTO TabLabFiles (ID, Tipo, Nome) VALUES (?, ?, ?)");
     st.bind(1, file.id);
     st.bind(2, file.kind);
-    BindText(st, 3, file.name);
+    bindText(st, 3, file.name);
     st.exec();
-    for (const LabEvent& e : events) InsertEvent(db, e.id, file.id, e.order, e);
+    for (const LabEvent& e : events) insertEvent(db, e.id, file.id, e.order, e);
   });
 }
 
@@ -181,7 +181,7 @@ LabFile LabStore::addFileWithEvents(int kind, const QString& name,
   return sql().runInTransaction([&](SQLite::Database& db) {
     SQLite::Statement st(db, "INSERT INTO TabLabFiles (Tipo, Nome) VALUES (?, ?)");
     st.bind(1, kind);
-    BindText(st, 2, name);
+    bindText(st, 2, name);
     st.exec();
     const LabFile file{db.getLastInsertRowid(), kind, name};
     // One statement for every row: a thousand events would otherwise be a thousand compilations.
@@ -191,7 +191,7 @@ LabFile LabStore::addFileWithEvents(int kind, const QString& name,
     for (const LabEvent& e : events) {
       insert.bind(1, file.id);
       insert.bind(2, ++order);
-      BindValues(insert, 3, e);
+      bindValues(insert, 3, e);
       insert.exec();
       insert.reset();
     }
@@ -200,23 +200,23 @@ LabFile LabStore::addFileWithEvents(int kind, const QString& name,
 }
 
 std::vector<LabEvent> LabStore::eventsOfFile(RowId fileId) const {
-  return sql().run([&](SQLite::Database& db) { return EventsOfFile(db, fileId); });
+  return sql().run([&](SQLite::Database& db) { return readEventsOfFile(db, fileId); });
 }
 
 std::optional<LabEvent> LabStore::event(RowId id) const {
-  return sql().run([&](SQLite::Database& db) { return EventById(db, id); });
+  return sql().run([&](SQLite::Database& db) { return eventById(db, id); });
 }
 
 LabEvent LabStore::addEvent(RowId fileId, const LabEvent& values) {
   return sql().runInTransaction([&](SQLite::Database& db) {
-    RequireFile(db, fileId);
+    requireFile(db, fileId);
     SQLite::Statement count(db, "SELECT COUNT(*) FROM TabEventos WHERE IDArquivo = ?");
     count.bind(1, fileId);
     count.executeStep();
     LabEvent added = values;
     added.fileId = fileId;
-    added.order = ColumnInt(count.getColumn(0)) + 1;
-    added.id = InsertEvent(db, 0, fileId, added.order, added);
+    added.order = columnInt(count.getColumn(0)) + 1;
+    added.id = insertEvent(db, 0, fileId, added.order, added);
     return added;
   });
 }
@@ -227,7 +227,7 @@ bool LabStore::updateEvent(const LabEvent& event) {
                          "UPDATE TabEventos SET Detail = ?, LedColor = ?, LedFreq = ?, "
                          "LedTime = ?, BuzFreq = ?, BuzTime = ?, PgCarTime = ?, PgCarMov = ?, "
                          "PgCarVel = ?, PgCarCurve = ? WHERE ID = ?");
-    BindValues(st, 1, event);
+    bindValues(st, 1, event);
     st.bind(11, event.id);
     return st.exec() > 0;
   });
@@ -235,23 +235,23 @@ bool LabStore::updateEvent(const LabEvent& event) {
 
 std::optional<LabEvent> LabStore::deleteEvent(RowId id) {
   return sql().runInTransaction([&](SQLite::Database& db) {
-    std::optional<LabEvent> removed = EventById(db, id);
+    std::optional<LabEvent> removed = eventById(db, id);
     if (!removed) return removed;
     SQLite::Statement st(db, "DELETE FROM TabEventos WHERE ID = ?");
     st.bind(1, id);
     st.exec();
-    Renumber(db, removed->fileId);
+    renumber(db, removed->fileId);
     return removed;
   });
 }
 
 void LabStore::restoreEvent(const LabEvent& event) {
-  RequireKey(event.id);
+  requireKey(event.id);
   sql().runInTransaction([&](SQLite::Database& db) {
-    RequireFile(db, event.fileId);
-    InsertEvent(db, event.id, event.fileId, event.order, event);
+    requireFile(db, event.fileId);
+    insertEvent(db, event.id, event.fileId, event.order, event);
     // Its id puts it back in its old place; the same numbering as after a deletion follows.
-    Renumber(db, event.fileId);
+    renumber(db, event.fileId);
   });
 }
 
@@ -263,9 +263,9 @@ std::vector<CarStep> LabStore::carStepsOfFile(RowId fileId) const {
     st.bind(1, fileId);
     std::vector<CarStep> steps;
     while (st.executeStep()) {
-      steps.push_back({st.getColumn(0).getInt64(), ColumnInt(st.getColumn(1)),
-                       ColumnInt(st.getColumn(2)), ColumnInt(st.getColumn(3)),
-                       ColumnInt(st.getColumn(4)), ColumnInt(st.getColumn(5))});
+      steps.push_back({st.getColumn(0).getInt64(), columnInt(st.getColumn(1)),
+                       columnInt(st.getColumn(2)), columnInt(st.getColumn(3)),
+                       columnInt(st.getColumn(4)), columnInt(st.getColumn(5))});
     }
     return steps;
   });

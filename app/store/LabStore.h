@@ -11,8 +11,8 @@
 namespace kubrio::store {
 
 class SqlRunner;
-class TDMdatabase;
-struct TConnection;
+class DataModule;
+struct Connection;
 
 // One TabLabFiles row.
 struct LabFile {
@@ -62,10 +62,10 @@ struct RemovedLabFile {
 
 // The lab files and their events in the database file. Lists come in ID order, which is the
 // order of creation; the events of a file are numbered 1..N in that order after every change
-// made here. Every method may be called from any thread; failures throw TStoreError.
+// made here. Every method may be called from any thread; failures throw StoreError.
 class LabStore {
  public:
-  explicit LabStore(TDMdatabase& database);
+  explicit LabStore(DataModule& database);
 
   std::vector<LabFile> filesOfKind(int kind) const;
   LabFile addFile(int kind, const QString& name);
@@ -98,7 +98,7 @@ class LabStore {
  private:
   SqlRunner sql() const;
 
-  std::shared_ptr<TConnection> connection_;
+  std::shared_ptr<Connection> connection_;
 };
 
 }  // namespace kubrio::store

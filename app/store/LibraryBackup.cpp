@@ -13,26 +13,26 @@
 #include "store/Schema.h"
 #include "store/SqlRunner.h"
 #include "store/StoreError.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 
 namespace kubrio::store {
 
 namespace {
 namespace sc = schema;
 
-std::string Name(const std::filesystem::path& p) { return p.filename().string(); }
+std::string name(const std::filesystem::path& p) { return p.filename().string(); }
 
 // Copies every page of `from` into `to` at once.
-void CopyPages(SQLite::Database& to, SQLite::Database& from) {
+void copyPages(SQLite::Database& to, SQLite::Database& from) {
   SQLite::Backup backup(to, from);
   backup.executeStep(-1);
 }
 }  // namespace
 
-LibraryBackup::LibraryBackup(TDMdatabase& database)
-    : connection_(database.SharedConnection()),
-      dataDir_(database.WorkDirData()),
-      livePath_(database.DMdatabasePath()) {}
+LibraryBackup::LibraryBackup(DataModule& database)
+    : connection_(database.sharedConnection()),
+      dataDir_(database.workDirData()),
+      livePath_(database.dMdatabasePath()) {}
 
 // The open library itself: renaming a copy over it would cut the connection off its file.
 bool LibraryBackup::isLiveFile(const std::filesystem::path& file) const {
@@ -42,58 +42,58 @@ bool LibraryBackup::isLiveFile(const std::filesystem::path& file) const {
 
 void LibraryBackup::backupTo(const std::filesystem::path& target) {
   if (isLiveFile(target))
-    throw TStoreError("A cópia não pode substituir o próprio banco de dados em uso.");
+    throw StoreError("A cópia não pode substituir o próprio banco de dados em uso.");
   std::filesystem::path temp = target;
   temp += ".parcial";
   std::error_code ignored;
   try {
     {
       SQLite::Database copy(temp, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-      SqlRunner(connection_).run([&](SQLite::Database& live) { CopyPages(copy, live); });
+      SqlRunner(connection_).run([&](SQLite::Database& live) { copyPages(copy, live); });
     }
     std::filesystem::rename(temp, target);
   } catch (const std::exception& e) {
     std::filesystem::remove(temp, ignored);
-    throw TStoreError("Não foi possível gravar a cópia em " + target.string() + ": " + e.what());
+    throw StoreError("Não foi possível gravar a cópia em " + target.string() + ": " + e.what());
   }
 }
 
 void LibraryBackup::check(const std::filesystem::path& file) {
-  const std::string refused = "\"" + Name(file) + "\" não é uma cópia do Kubrio: ";
-  if (!std::filesystem::is_regular_file(file)) throw TStoreError(refused + "não é um arquivo.");
+  const std::string refused = "\"" + name(file) + "\" não é uma cópia do Kubrio: ";
+  if (!std::filesystem::is_regular_file(file)) throw StoreError(refused + "não é um arquivo.");
   try {
     SQLite::Database db(file, SQLite::OPEN_READONLY);
-    for (const sc::TTableDef& table : sc::Tables()) {
+    for (const sc::TableDef& table : sc::tables()) {
       std::vector<std::string> columns;
       SQLite::Statement info(db, "SELECT name FROM pragma_table_info(?)");
       info.bind(1, std::string(table.name));
       while (info.executeStep()) columns.push_back(info.getColumn(0).getString());
-      if (columns.empty()) throw TStoreError(refused + "falta a tabela " + std::string(table.name) + ".");
+      if (columns.empty()) throw StoreError(refused + "falta a tabela " + std::string(table.name) + ".");
       for (const auto& declared : table.columns) {
         // TabApp's APPVersion exists only in some older files.
         if (declared == sc::kAPPVersion) continue;
         if (std::find(columns.begin(), columns.end(), declared) == columns.end())
-          throw TStoreError(refused + "falta a coluna " + std::string(declared) + " em " +
+          throw StoreError(refused + "falta a coluna " + std::string(declared) + " em " +
                             std::string(table.name) + ".");
       }
       for (const std::string& c : columns)
         if (std::find(table.columns.begin(), table.columns.end(), c) == table.columns.end())
-          throw TStoreError(refused + "a tabela " + std::string(table.name) +
+          throw StoreError(refused + "a tabela " + std::string(table.name) +
                             " tem a coluna estranha " + c + ".");
     }
     SQLite::Statement app(db, "SELECT DBVersion FROM TabApp WHERE ID = 1");
-    if (!app.executeStep()) throw TStoreError(refused + "falta a linha de TabApp.");
+    if (!app.executeStep()) throw StoreError(refused + "falta a linha de TabApp.");
     if (app.getColumn(0).getInt() != sc::kCurrentDBVersion)
-      throw TStoreError(refused + "o formato " + std::to_string(app.getColumn(0).getInt()) +
+      throw StoreError(refused + "o formato " + std::to_string(app.getColumn(0).getInt()) +
                         " não é o deste programa.");
   } catch (const SQLite::Exception& e) {
-    throw TStoreError(refused + e.what() + ".");
+    throw StoreError(refused + e.what() + ".");
   }
 }
 
 std::filesystem::path LibraryBackup::restoreFrom(const std::filesystem::path& source) {
   if (isLiveFile(source))
-    throw TStoreError("\"" + Name(source) + "\" é o banco de dados em uso, não uma cópia.");
+    throw StoreError("\"" + name(source) + "\" é o banco de dados em uso, não uma cópia.");
   check(source);
   const std::string stamp =
       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();
@@ -104,14 +104,14 @@ std::filesystem::path LibraryBackup::restoreFrom(const std::filesystem::path& so
       // The current library first, so it is never lost.
       {
         SQLite::Database keep(kept, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        CopyPages(keep, live);
+        copyPages(keep, live);
       }
-      CopyPages(live, from);
+      copyPages(live, from);
     });
-  } catch (const TStoreError& e) {
-    throw TStoreError(std::string("A cópia não foi restaurada: ") + e.what());
+  } catch (const StoreError& e) {
+    throw StoreError(std::string("A cópia não foi restaurada: ") + e.what());
   } catch (const std::exception& e) {
-    throw TStoreError(std::string("A cópia não foi restaurada: ") + e.what());
+    throw StoreError(std::string("A cópia não foi restaurada: ") + e.what());
   }
   return kept;
 }

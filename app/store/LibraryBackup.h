@@ -5,15 +5,15 @@
 
 namespace kubrio::store {
 
-class TDMdatabase;
-struct TConnection;
+class DataModule;
+struct Connection;
 
 // A copy of the whole lab library (the database file) and its way back, with SQLite's online
 // backup on the module's own connection, under its lock: the copy is consistent even while a
-// lab plays. Failures throw TStoreError with a sentence for the user; nothing is changed then.
+// lab plays. Failures throw StoreError with a sentence for the user; nothing is changed then.
 class LibraryBackup {
  public:
-  explicit LibraryBackup(TDMdatabase& database);
+  explicit LibraryBackup(DataModule& database);
 
   // Writes the copy to a temporary file beside `target`, then renames it over `target`.
   void backupTo(const std::filesystem::path& target);
@@ -26,7 +26,7 @@ class LibraryBackup {
  private:
   bool isLiveFile(const std::filesystem::path& file) const;
 
-  std::shared_ptr<TConnection> connection_;
+  std::shared_ptr<Connection> connection_;
   std::filesystem::path dataDir_;
   std::filesystem::path livePath_;
 };

@@ -17,7 +17,7 @@ constexpr std::array kTabEventosColumns{kID,       kIDArquivo, kEvtOrder,  kDeta
 constexpr std::array kTabFirmwaresColumns{kID, kModel, kVersion, kData, kFilepath};
 
 // The declared types, STRING included, are part of the file format.
-constexpr std::array<TTableDef, 4> kTables{{
+constexpr std::array<TableDef, 4> kTables{{
     {kTabApp, kTabAppColumns,
      "CREATE TABLE IF NOT EXISTS TabApp (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
      "DBVersion INT DEFAULT(101));"},
@@ -36,25 +36,25 @@ constexpr std::array<TTableDef, 4> kTables{{
 
 }  // namespace
 
-std::span<const TTableDef> Tables() { return kTables; }
+std::span<const TableDef> tables() { return kTables; }
 
-bool SameName(std::string_view a, std::string_view b) {
+bool sameName(std::string_view a, std::string_view b) {
   return std::ranges::equal(
       a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-const TTableDef& RequireTable(std::string_view table) {
+const TableDef& requireTable(std::string_view table) {
   for (const auto& def : kTables) {
-    if (SameName(def.name, table)) return def;
+    if (sameName(def.name, table)) return def;
   }
-  throw TStoreError("Tabela desconhecida: \"" + std::string(table) + "\"");
+  throw StoreError("Tabela desconhecida: \"" + std::string(table) + "\"");
 }
 
-std::string_view RequireColumn(const TTableDef& table, std::string_view column) {
+std::string_view requireColumn(const TableDef& table, std::string_view column) {
   for (auto name : table.columns) {
-    if (SameName(name, column)) return name;
+    if (sameName(name, column)) return name;
   }
-  throw TStoreError("Coluna desconhecida em " + std::string(table.name) + ": \"" +
+  throw StoreError("Coluna desconhecida em " + std::string(table.name) + ": \"" +
                     std::string(column) + "\"");
 }
 

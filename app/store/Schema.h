@@ -43,24 +43,24 @@ inline constexpr std::string_view kVersion = "Version";
 inline constexpr std::string_view kData = "Data";
 inline constexpr std::string_view kFilepath = "filepath";
 
-struct TTableDef {
+struct TableDef {
   std::string_view name;
   std::span<const std::string_view> columns;
   std::string_view createSql;
 };
 
 // In creation order; the TabApp row is inserted right after TabApp.
-std::span<const TTableDef> Tables();
+std::span<const TableDef> tables();
 
 inline constexpr std::string_view kInsertAppRow =
     "INSERT INTO TabApp (ID) SELECT 1 WHERE NOT EXISTS (SELECT * FROM TabApp);";
 
 // The canonical spelling of a known table (matched without regard to case, as SQLite does),
-// or a TStoreError naming the refused table.
-const TTableDef& RequireTable(std::string_view table);
-// The canonical spelling of a known column of `table`, or a TStoreError.
-std::string_view RequireColumn(const TTableDef& table, std::string_view column);
+// or a StoreError naming the refused table.
+const TableDef& requireTable(std::string_view table);
+// The canonical spelling of a known column of `table`, or a StoreError.
+std::string_view requireColumn(const TableDef& table, std::string_view column);
 
-bool SameName(std::string_view a, std::string_view b);
+bool sameName(std::string_view a, std::string_view b);
 
 }  // namespace kubrio::store::schema

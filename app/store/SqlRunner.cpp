@@ -7,16 +7,16 @@
 
 namespace kubrio::store {
 
-int ColumnInt(const SQLite::Column& column) {
+int columnInt(const SQLite::Column& column) {
   return static_cast<int>(std::clamp<std::int64_t>(column.getInt64(), INT_MIN, INT_MAX));
 }
 
-QString ColumnText(const SQLite::Column& column) {
+QString columnText(const SQLite::Column& column) {
   const char* text = column.getText("");
   return QString::fromUtf8(text, column.getBytes());
 }
 
-void BindText(SQLite::Statement& statement, int index, const QString& text) {
+void bindText(SQLite::Statement& statement, int index, const QString& text) {
   statement.bind(index, text.toStdString());
 }
 

@@ -12,16 +12,16 @@
 
 #include "store/Connection.h"
 #include "store/StoreError.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 
 namespace kubrio::store {
 
 // Runs the typed stores' statements on the data module's connection, under the lock that its
 // query objects and transactions take, so a store is safe beside the lab player's worker and the
-// catalogue check. SQLite's errors leave as TStoreError with SQLite's text.
+// catalogue check. SQLite's errors leave as StoreError with SQLite's text.
 class SqlRunner {
  public:
-  explicit SqlRunner(std::shared_ptr<TConnection> connection)
+  explicit SqlRunner(std::shared_ptr<Connection> connection)
       : connection_(std::move(connection)) {}
 
   // f(SQLite::Database&) under the lock. A write commits at once unless a transaction is open.
@@ -29,9 +29,9 @@ class SqlRunner {
   decltype(auto) run(F&& f) const {
     std::lock_guard lock(connection_->mutex);
     try {
-      return f(connection_->Require());
+      return f(connection_->require());
     } catch (const SQLite::Exception& e) {
-      throw TStoreError(e.what());
+      throw StoreError(e.what());
     }
   }
 
@@ -39,7 +39,7 @@ class SqlRunner {
   template <typename F>
   decltype(auto) runInTransaction(F&& f) const {
     return run([&](SQLite::Database& db) -> decltype(auto) {
-      TDMdatabase::Transaction transaction(connection_);
+      DataModule::Transaction transaction(connection_);
       if constexpr (std::is_void_v<decltype(f(db))>) {
         f(db);
         transaction.commit();
@@ -52,13 +52,13 @@ class SqlRunner {
   }
 
  private:
-  std::shared_ptr<TConnection> connection_;
+  std::shared_ptr<Connection> connection_;
 };
 
 // An INT column: NULL reads 0, text reads as SQLite converts it, values beyond int saturate.
-int ColumnInt(const SQLite::Column& column);
+int columnInt(const SQLite::Column& column);
 // A STRING column as the user typed it (NULL reads empty).
-QString ColumnText(const SQLite::Column& column);
-void BindText(SQLite::Statement& statement, int index, const QString& text);
+QString columnText(const SQLite::Column& column);
+void bindText(SQLite::Statement& statement, int index, const QString& text);
 
 }  // namespace kubrio::store

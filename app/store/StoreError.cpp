@@ -8,21 +8,21 @@
 namespace kubrio::store {
 namespace {
 
-std::string WithOriginal(std::string text, std::string_view original) {
+std::string withOriginal(std::string text, std::string_view original) {
   if (!original.empty()) text += " (" + std::string(original) + ")";
   return text;
 }
 
 }  // namespace
 
-bool TStoreError::Busy() const { return IsBusyCode(sqliteCode_); }
+bool StoreError::busy() const { return isBusyCode(sqliteCode_); }
 
-bool IsBusyCode(int code) {
+bool isBusyCode(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-std::string DescribeSqliteError(int code, std::string_view original,
+std::string describeSqliteError(int code, std::string_view original,
                                 const std::filesystem::path& path) {
   const std::string file = path.string();
   std::string text;
@@ -67,10 +67,10 @@ std::string DescribeSqliteError(int code, std::string_view original,
     default:
       text = "Erro no banco de dados " + file + ".";
   }
-  return WithOriginal(std::move(text), original);
+  return withOriginal(std::move(text), original);
 }
 
-std::string DescribeSystemError(int error, const std::filesystem::path& path) {
+std::string describeSystemError(int error, const std::filesystem::path& path) {
   const std::string file = path.string();
   std::string text;
   switch (error) {
@@ -91,7 +91,7 @@ std::string DescribeSystemError(int error, const std::filesystem::path& path) {
     default:
       text = "Erro ao usar " + file + ".";
   }
-  return WithOriginal(std::move(text), std::strerror(error));
+  return withOriginal(std::move(text), std::strerror(error));
 }
 
 }  // namespace kubrio::store

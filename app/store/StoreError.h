@@ -9,12 +9,12 @@ namespace kubrio::store {
 
 // Every failure of the data store; what() is the text shown to the user. sqliteCode keeps
 // SQLite's result code where SQLite raised it (0 otherwise), so callers can tell a busy file.
-class TStoreError : public std::runtime_error {
+class StoreError : public std::runtime_error {
  public:
-  explicit TStoreError(const std::string& text, int sqliteCode = 0)
+  explicit StoreError(const std::string& text, int sqliteCode = 0)
       : std::runtime_error(text), sqliteCode_(sqliteCode) {}
-  int SqliteCode() const { return sqliteCode_; }
-  bool Busy() const;
+  int sqliteCode() const { return sqliteCode_; }
+  bool busy() const;
 
  private:
   int sqliteCode_;
@@ -22,11 +22,11 @@ class TStoreError : public std::runtime_error {
 
 // What went wrong with the database file at path and what the user can do, in Portuguese,
 // followed by SQLite's own text in parentheses. code: SQLite's result code, plain or extended.
-std::string DescribeSqliteError(int code, std::string_view original,
+std::string describeSqliteError(int code, std::string_view original,
                                 const std::filesystem::path& path);
 // The same for a failed system call on path (an errno value).
-std::string DescribeSystemError(int error, const std::filesystem::path& path);
+std::string describeSystemError(int error, const std::filesystem::path& path);
 // Another connection (another program, as a rule) holds the file locked.
-bool IsBusyCode(int code);
+bool isBusyCode(int code);
 
 }  // namespace kubrio::store

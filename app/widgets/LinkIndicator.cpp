@@ -41,29 +41,29 @@ LinkIndicator::LinkIndicator(QWidget* parent)
   row->addWidget(state_, 1);
   column->addLayout(row);
   column->addWidget(message_);
-  ShowState();
+  showState();
 }
 
-QString LinkIndicator::StateText() const { return state_->text(); }
-QString LinkIndicator::MessageText() const {
+QString LinkIndicator::stateText() const { return state_->text(); }
+QString LinkIndicator::messageText() const {
   return message_->isHidden() ? QString() : message_->text();
 }
 
-void LinkIndicator::SetConnected(bool up) {
+void LinkIndicator::setConnected(bool up) {
   if (up == up_) return;
   up_ = up;
   // Said on the page only when it drops under the user's eyes; stale once the link is back.
   const bool dropHere = !up && isVisible();
   message_->setText(dropHere ? kDropMessage : QString());
   message_->setVisible(dropHere);
-  ShowState();
+  showState();
   if (dropHere) {
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
   }
 }
 
-void LinkIndicator::ShowState() {
+void LinkIndicator::showState() {
   const QString text = up_ ? kConnectedText : kDisconnectedText;
   state_->setText(text);
   dot_->setStyleSheet(kDotStyle.arg(up_ ? kUpColour : kDownColour));
@@ -72,7 +72,7 @@ void LinkIndicator::ShowState() {
   setToolTip(message_->text());  // a reader falls back on it for the description
 }
 
-void LinkIndicator::StandInFor(QWidget* bar) {
+void LinkIndicator::standInFor(QWidget* bar) {
   bar_ = bar;
   bar->installEventFilter(this);
   setVisible(bar->isHidden());

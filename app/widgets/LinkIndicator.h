@@ -15,12 +15,12 @@ class LinkIndicator : public QFrame {
  public:
   explicit LinkIndicator(QWidget* parent = nullptr);
 
-  void SetConnected(bool up);
+  void setConnected(bool up);
   // Shown exactly while `bar`, a status bar that says the same, is hidden.
-  void StandInFor(QWidget* bar);
-  bool Connected() const { return up_; }
-  QString StateText() const;
-  QString MessageText() const;
+  void standInFor(QWidget* bar);
+  bool connected() const { return up_; }
+  QString stateText() const;
+  QString messageText() const;
 
   static const QString kConnectedText;
   static const QString kDisconnectedText;
@@ -31,7 +31,7 @@ class LinkIndicator : public QFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ShowState();
+  void showState();
 
   bool up_ = false;
   QWidget* bar_ = nullptr;

@@ -13,8 +13,8 @@
 namespace kubrio::widgets {
 namespace {
 
-MessageHandler& CurrentHandler() {
-  static MessageHandler handler = ShowMessageDialog;
+MessageHandler& currentHandler() {
+  static MessageHandler handler = showMessageDialog;
   return handler;
 }
 
@@ -23,7 +23,7 @@ struct Ticket {
   bool closed = false;
   QEventLoop* waiting = nullptr;
 
-  void Close() {
+  void close() {
     closed = true;
     if (waiting) waiting->quit();
   }
@@ -36,16 +36,16 @@ class MessageQueue : public QObject {
  public:
   using QObject::QObject;
 
-  static MessageQueue& Instance() {
+  static MessageQueue& instance() {
     static QPointer<MessageQueue> queue;
     if (!queue) queue = new MessageQueue(qApp);
     return *queue;
   }
 
-  std::shared_ptr<Ticket> Add(QWidget* parent, const QString& text) {
+  std::shared_ptr<Ticket> add(QWidget* parent, const QString& text) {
     auto ticket = std::make_shared<Ticket>();
     pending_.push_back({parent, parent != nullptr, text, ticket});
-    ShowNext();
+    showNext();
     return ticket;
   }
 
@@ -57,13 +57,13 @@ class MessageQueue : public QObject {
     std::shared_ptr<Ticket> ticket;
   };
 
-  void ShowNext() {
+  void showNext() {
     if (shown_) return;
     while (!pending_.empty()) {
       Pending next = std::move(pending_.front());
       pending_.pop_front();
       if (next.hadParent && !next.parent) {
-        next.ticket->Close();  // its window is gone, and the message with it
+        next.ticket->close();  // its window is gone, and the message with it
         continue;
       }
       auto* box = new QMessageBox(next.parent);
@@ -85,10 +85,10 @@ class MessageQueue : public QObject {
 
   // The next box waits for the event loop: a window being destroyed must not get a new child.
   void Done(QObject* box, Ticket& ticket) {
-    ticket.Close();
+    ticket.close();
     if (box != shown_) return;
     shown_ = nullptr;
-    QMetaObject::invokeMethod(this, &MessageQueue::ShowNext, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MessageQueue::showNext, Qt::QueuedConnection);
   }
 
   std::deque<Pending> pending_;
@@ -97,8 +97,8 @@ class MessageQueue : public QObject {
 
 }  // namespace
 
-void ShowMessageDialog(QWidget* parent, const QString& text) {
-  const std::shared_ptr<Ticket> ticket = MessageQueue::Instance().Add(parent, text);
+void showMessageDialog(QWidget* parent, const QString& text) {
+  const std::shared_ptr<Ticket> ticket = MessageQueue::instance().add(parent, text);
   if (ticket->closed) return;
   QEventLoop loop;
   ticket->waiting = &loop;
@@ -106,14 +106,14 @@ void ShowMessageDialog(QWidget* parent, const QString& text) {
   ticket->waiting = nullptr;
 }
 
-void ShowMessage(QWidget* parent, const QString& text) {
-  RunOnUiThread([&] { CurrentHandler()(parent, text); });
+void showMessage(QWidget* parent, const QString& text) {
+  runOnUiThread([&] { currentHandler()(parent, text); });
 }
 
 ScopedMessageHandler::ScopedMessageHandler(MessageHandler handler)
-    : previous_(std::exchange(CurrentHandler(), handler ? std::move(handler) : ShowMessageDialog)) {
+    : previous_(std::exchange(currentHandler(), handler ? std::move(handler) : showMessageDialog)) {
 }
 
-ScopedMessageHandler::~ScopedMessageHandler() { CurrentHandler() = std::move(previous_); }
+ScopedMessageHandler::~ScopedMessageHandler() { currentHandler() = std::move(previous_); }
 
 }  // namespace kubrio::widgets

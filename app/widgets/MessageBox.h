@@ -14,12 +14,12 @@ using MessageHandler = std::function<void(QWidget* parent, const QString& text)>
 // button, and returns when the user has confirmed it. Boxes queue: one on screen at a time, each
 // after the OK of the one before; a call made while another box is up waits its turn, the event
 // loop turning meanwhile. From a worker thread the call is handed to the UI thread and waits.
-void ShowMessage(QWidget* parent, const QString& text);
+void showMessage(QWidget* parent, const QString& text);
 
 // The queued box itself, whatever handler is installed. UI thread only.
-void ShowMessageDialog(QWidget* parent, const QString& text);
+void showMessageDialog(QWidget* parent, const QString& text);
 
-// Replaces the handler behind ShowMessage for the life of this object, so that tests (and
+// Replaces the handler behind showMessage for the life of this object, so that tests (and
 // headless runs) see every message without a blocking dialog. Scopes nest; UI thread only.
 class ScopedMessageHandler {
  public:

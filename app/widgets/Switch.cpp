@@ -12,7 +12,7 @@ const QColor kOnColour(0xFF79F542);
 const QColor kOffColour(0xFFB0B0B0);
 }  // namespace
 
-TSwitch::TSwitch(const QString& accessibleText, QWidget* parent) : QAbstractButton(parent) {
+Switch::Switch(const QString& accessibleText, QWidget* parent) : QAbstractButton(parent) {
   setCheckable(true);
   setText(accessibleText);
   setFocusPolicy(Qt::StrongFocus);
@@ -20,10 +20,10 @@ TSwitch::TSwitch(const QString& accessibleText, QWidget* parent) : QAbstractButt
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize TSwitch::sizeHint() const { return {kWidth, kHeight}; }
-QSize TSwitch::minimumSizeHint() const { return sizeHint(); }
+QSize Switch::sizeHint() const { return {kWidth, kHeight}; }
+QSize Switch::minimumSizeHint() const { return sizeHint(); }
 
-void TSwitch::paintEvent(QPaintEvent*) {
+void Switch::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);

@@ -8,10 +8,10 @@ namespace kubrio::widgets {
 // state, whether the user or the program made it, and not when set to the state it already
 // has; keyboard (Space) and screen readers work as for any check button. The button text is
 // not painted: it is the accessible name, kept equal to the row's label.
-class TSwitch : public QAbstractButton {
+class Switch : public QAbstractButton {
   Q_OBJECT
  public:
-  explicit TSwitch(const QString& accessibleText = {}, QWidget* parent = nullptr);
+  explicit Switch(const QString& accessibleText = {}, QWidget* parent = nullptr);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -18,31 +18,31 @@ namespace {
 char handedOver;
 char handedBack;
 #if defined(__SANITIZE_THREAD__)
-void Release(char* mark) { __tsan_release(mark); }
-void Acquire(char* mark) { __tsan_acquire(mark); }
+void release(char* mark) { __tsan_release(mark); }
+void acquire(char* mark) { __tsan_acquire(mark); }
 #else
-void Release(char*) {}
-void Acquire(char*) {}
+void release(char*) {}
+void acquire(char*) {}
 #endif
 
 }  // namespace
 
-void RunOnUiThread(const std::function<void()>& work) {
+void runOnUiThread(const std::function<void()>& work) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr || QThread::currentThread() == app->thread()) {
     work();
     return;
   }
-  Release(&handedOver);
+  release(&handedOver);
   QMetaObject::invokeMethod(
       app,
       [&work] {
-        Acquire(&handedOver);
+        acquire(&handedOver);
         work();
-        Release(&handedBack);
+        release(&handedBack);
       },
       Qt::BlockingQueuedConnection);
-  Acquire(&handedBack);
+  acquire(&handedBack);
 }
 
 }  // namespace kubrio::widgets

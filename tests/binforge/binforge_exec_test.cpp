@@ -19,12 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
+std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void WriteAll(const fs::path& path, const std::string& bytes) {
+void writeAll(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
@@ -48,14 +48,14 @@ class BinforgeExecTest : public testing::Test {
   }
 
   // `before` is shell text run in work/ just ahead of the program.
-  Outcome Run(const std::vector<std::string>& args, const std::string& before = "") {
+  Outcome run(const std::vector<std::string>& args, const std::string& before = "") {
     std::string command = "cd '" + work_.string() + "' && " + before + " '" BINFORGE_EXE "'";
     for (const auto& arg : args) command += " '" + arg + "'";
     const fs::path out = root_ / "stdout.txt";
     const int raw = std::system(("(" + command + ") > '" + out.string() + "'").c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream lines(ReadAll(out));
+    std::istringstream lines(readAll(out));
     for (std::string line; std::getline(lines, line);) outcome.lines.push_back(line);
     if (fs::exists(work_)) {
       for (const auto& entry : fs::directory_iterator(work_)) {
@@ -65,30 +65,30 @@ class BinforgeExecTest : public testing::Test {
     return outcome;
   }
 
-  std::vector<std::string> Args() const {
+  std::vector<std::string> baseArgs() const {
     return {(in_ / "t.bin").string(), "40100000", (in_ / "d.bin").string(), "0",
             (in_ / "r.bin").string(), "3ffe8000"};
   }
 };
 
 TEST_F(BinforgeExecTest, WritesTheImageAndSucceeds) {
-  WriteAll(in_ / "t.bin", "ABCDE");
-  WriteAll(in_ / "r.bin", "r");
-  const Outcome outcome = Run(Args());
-  const BuildResult expected = BuildImage(Args(), LoadFile);
+  writeAll(in_ / "t.bin", "ABCDE");
+  writeAll(in_ / "r.bin", "r");
+  const Outcome outcome = run(baseArgs());
+  const BuildResult expected = buildImage(baseArgs(), loadFile);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.lines, expected.messages);
   EXPECT_EQ(outcome.left_in_work, std::set<std::string>{"tarn.app.flash.bin"});
-  EXPECT_EQ(ReadAll(work_ / "tarn.app.flash.bin"), expected.image);
+  EXPECT_EQ(readAll(work_ / "tarn.app.flash.bin"), expected.image);
 }
 
 // The image is whole, but a report that could not be written is not success.
 TEST_F(BinforgeExecTest, FullStandardOutputFails) {
-  WriteAll(in_ / "t.bin", "ABCD");
-  WriteAll(in_ / "r.bin", "r");
-  const Outcome outcome = Run(Args(), "exec >/dev/full &&");
+  writeAll(in_ / "t.bin", "ABCD");
+  writeAll(in_ / "r.bin", "r");
+  const Outcome outcome = run(baseArgs(), "exec >/dev/full &&");
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(ReadAll(work_ / "tarn.app.flash.bin"), BuildImage(Args(), LoadFile).image);
+  EXPECT_EQ(readAll(work_ / "tarn.app.flash.bin"), buildImage(baseArgs(), loadFile).image);
 }
 
 struct FailureCase {
@@ -107,22 +107,22 @@ class BinforgeFailureTest : public BinforgeExecTest,
 
 TEST_P(BinforgeFailureTest, FailsWithoutLeavingAnImage) {
   const FailureCase& c = GetParam();
-  if (c.text) WriteAll(in_ / "t.bin", *c.text);
-  WriteAll(in_ / "r.bin", "r");
+  if (c.text) writeAll(in_ / "t.bin", *c.text);
+  writeAll(in_ / "r.bin", "r");
   // An earlier image survives a failed run untouched.
   const std::string old_image(32, '\x5a');
-  WriteAll(work_ / "tarn.app.flash.bin", old_image);
-  std::vector<std::string> args = Args();
+  writeAll(work_ / "tarn.app.flash.bin", old_image);
+  std::vector<std::string> args = baseArgs();
   args.resize(c.arg_count);
 
-  const Outcome outcome = Run(args, c.before);
+  const Outcome outcome = run(args, c.before);
 
   EXPECT_EQ(outcome.status, c.status);
   ASSERT_GE(outcome.lines.size(), c.tail.size());
   EXPECT_EQ(std::vector(outcome.lines.end() - c.tail.size(), outcome.lines.end()), c.tail);
   if (fs::exists(work_)) {
     EXPECT_EQ(outcome.left_in_work, std::set<std::string>{"tarn.app.flash.bin"});
-    EXPECT_EQ(ReadAll(work_ / "tarn.app.flash.bin"), old_image);
+    EXPECT_EQ(readAll(work_ / "tarn.app.flash.bin"), old_image);
   }
 }
 

@@ -13,11 +13,11 @@ struct BuildResult {
 };
 
 // Every line the program prints and the image it writes, without touching the disk.
-inline BuildResult BuildImage(const std::vector<std::string>& args, const FileLoader& load) {
-  const Preparation prep = Prepare(args, load);
+inline BuildResult buildImage(const std::vector<std::string>& args, const FileLoader& load) {
+  const Preparation prep = prepare(args, load);
   BuildResult result{prep.messages, {}};
   if (!prep.inputs) return result;
-  const Assembly assembly = WriteImage(*prep.inputs, [&](std::span<const char> bytes) {
+  const Assembly assembly = writeImage(*prep.inputs, [&](std::span<const char> bytes) {
     result.image.append(bytes.data(), bytes.size());
   });
   result.messages.insert(result.messages.end(), assembly.messages.begin(), assembly.messages.end());

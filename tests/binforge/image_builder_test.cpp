@@ -10,7 +10,7 @@
 namespace binforge {
 namespace {
 
-std::string FromHex(const std::string& hex) {
+std::string fromHex(const std::string& hex) {
   std::istringstream in(hex);
   std::string bytes;
   for (unsigned byte; in >> std::hex >> byte;) bytes.push_back(static_cast<char>(byte));
@@ -18,12 +18,12 @@ std::string FromHex(const std::string& hex) {
 }
 
 // Segment files come from a map; a path not in it cannot be opened.
-BuildResult Build(const std::vector<std::string>& args,
+BuildResult build(const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& files) {
-  return BuildImage(args, [&](const std::string& path) -> std::optional<Segment> {
+  return buildImage(args, [&](const std::string& path) -> std::optional<Segment> {
     const auto it = files.find(path);
     if (it == files.end()) return std::nullopt;
-    return InMemorySegment(it->second);
+    return inMemorySegment(it->second);
   });
 }
 
@@ -41,15 +41,15 @@ class ImageBuilderTest : public testing::TestWithParam<ImageCase> {};
 
 TEST_P(ImageBuilderTest, MessagesAndBytes) {
   const ImageCase& c = GetParam();
-  const BuildResult result = Build(c.args, c.files);
+  const BuildResult result = build(c.args, c.files);
   EXPECT_EQ(result.messages, c.messages);
-  EXPECT_EQ(result.image, FromHex(c.image));
+  EXPECT_EQ(result.image, fromHex(c.image));
 }
 
 // Reads the image the way the boot ROM does: blocks from the header's count, then the checksum
 // at the first offset at or after their end that is 15 mod 16.
 TEST_P(ImageBuilderTest, ChecksumWhereTheBootRomReadsIt) {
-  const std::string image = Build(GetParam().args, GetParam().files).image;
+  const std::string image = build(GetParam().args, GetParam().files).image;
   ASSERT_GE(image.size(), 16u);
   auto word = [&](std::size_t at) {
     std::uint32_t value = 0;
@@ -163,15 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ImageBuilderTest, NoImageWithoutText) {
   const std::vector<std::string> args{"t", "40100000", "d", "0", "r", "3ffe8000"};
-  EXPECT_EQ(Build(args, {{"r", "x"}}).messages,
+  EXPECT_EQ(build(args, {{"r", "x"}}).messages,
             (std::vector<std::string>{"text start_addr 0x40100000", "data start_addr 0x0",
                                       " no data segment ", "rodata start_addr 0x3ffe8000",
                                       "unable to open text bin file"}));
-  const BuildResult empty = Build(args, {{"t", ""}, {"r", "x"}});
+  const BuildResult empty = build(args, {{"t", ""}, {"r", "x"}});
   EXPECT_EQ(empty.messages.back(), "rodata size1");
   EXPECT_TRUE(empty.image.empty());
 
-  const Preparation usage = Prepare(std::vector<std::string>(5, "x"), nullptr);
+  const Preparation usage = prepare(std::vector<std::string>(5, "x"), nullptr);
   EXPECT_TRUE(usage.usage_error);
   EXPECT_EQ(usage.messages,
             std::vector<std::string>{"usage: binforge text.bin text_entry_addr data.bin "
@@ -198,7 +198,7 @@ TEST(ImageBuilderTest, RefusesSegmentsTooLargeForTheImage) {
       {0xFFFFFF00, 0xF0, "ERRO: a imagem teria 0x100000010 bytes, mais do que cabe em 32 bits"}};
   const std::vector<std::string> args{"t", "40100000", "d", "0", "r", "3ffe8000"};
   for (const Case& c : cases) {
-    const Preparation prep = Prepare(args, [&](const std::string& path) {
+    const Preparation prep = prepare(args, [&](const std::string& path) {
       return std::optional<Segment>(sized(path == "t" ? c.text : c.rodata));
     });
     EXPECT_FALSE(prep.inputs) << c.last_line;
@@ -206,7 +206,7 @@ TEST(ImageBuilderTest, RefusesSegmentsTooLargeForTheImage) {
   }
 }
 
-TEST(ImageBuilderTest, ReadHexAddress) {
+TEST(ImageBuilderTest, readHexAddress) {
   const std::vector<std::pair<std::string, std::uint32_t>> cases{{"40100000", 0x40100000},
                                                                  {"3FFE8000", 0x3ffe8000},
                                                                  {"  \t3ffe8000", 0x3ffe8000},
@@ -219,7 +219,7 @@ TEST(ImageBuilderTest, ReadHexAddress) {
                                                                  {"0x", 0},
                                                                  {"-1", 0},
                                                                  {"0", 0}};
-  for (const auto& [text, value] : cases) EXPECT_EQ(ReadHexAddress(text), value) << text;
+  for (const auto& [text, value] : cases) EXPECT_EQ(readHexAddress(text), value) << text;
 }
 
 }  // namespace

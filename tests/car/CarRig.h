@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "car/CarScreen.h"
-#include "car/UCar.h"
+#include "car/CarController.h"
 #include "fixtures/KitLinkRig.h"
 
 namespace kubrio::test {
@@ -23,47 +23,47 @@ namespace kubrio::test {
 inline const QString kNoKit = QStringLiteral("Conecte-se em seu Kubrio primeiro!");
 
 struct CarRig : KitLinkRig {
-  explicit CarRig(const link::Timing& t = link::Timing::Scaled(0.1)) : KitLinkRig(t) {
-    session.command = 255;  // as FormShow leaves them
+  explicit CarRig(const link::Timing& t = link::Timing::scaled(0.1)) : KitLinkRig(t) {
+    session.command = 255;  // as formShow leaves them
     session.last_command = 255;
     car::CarShellHooks hooks;
-    hooks.SetActivityBars = [this](bool car) { carBars = car; };
+    hooks.setActivityBars = [this](bool car) { carBars = car; };
     hooks.SetMenuListVisible = [this](bool v) { menuVisible = v; };
-    hooks.ShowActivityPage = [this] {
+    hooks.showActivityPage = [this] {
       ++pageShows;
-      screen->ActivityPageShown();  // TabMainChange on the activity page
+      screen->activityPageShown();  // tabMainChange on the activity page
     };
-    hooks.ShowMessage = [this](const QString& text) { messages.push_back(text); };
+    hooks.showMessage = [this](const QString& text) { messages.push_back(text); };
     hooks.MainLayoutHeight = [] { return 500; };
     screen = std::make_unique<car::CarScreen>(session, endpoint, timing, hooks);
     auto* col = new QVBoxLayout(&window);
-    col->addWidget(screen->ActivityPage());
-    col->addWidget(screen->PadArea());
-    col->addWidget(screen->ExplorerArea());
-    col->addWidget(screen->MotorSpeedArea());
+    col->addWidget(screen->activityPage());
+    col->addWidget(screen->padArea());
+    col->addWidget(screen->explorerArea());
+    col->addWidget(screen->motorSpeedArea());
     window.resize(480, 900);
     window.show();
   }
   ~CarRig() {
-    loop.SetControlLoop(false);
+    loop.setControlLoop(false);
     screen.reset();
   }
 
   // The menu's click: rows reset, then the loader of the item (0..4 car, 5 motor lab).
-  void Menu(int item) {
-    screen->PrepareForEntry();
+  void menu(int item) {
+    screen->prepareForEntry();
     if (item == 5)
-      screen->LoadLabMotor();
+      screen->loadLabMotor();
     else
-      screen->LoadCar(item);
+      screen->loadCar(item);
   }
 
-  // The shell's LeaveActivity for a car activity, ending on the menu page.
-  void Leave() {
-    screen->RestoreAfterLeave();
-    screen->ShowMenuPad(true, false);
-    screen->ExitCar();
-    if (session.EspState == link::ESP_IS_CONNECTED) session.UpdateActivity();
+  // The shell's leaveActivity for a car activity, ending on the menu page.
+  void leave() {
+    screen->restoreAfterLeave();
+    screen->showMenuPad(true, false);
+    screen->exitCar();
+    if (session.EspState == link::ESP_IS_CONNECTED) session.updateActivity();
     session.moduloAtivo = link::KBRIO_RESERVED;
   }
 
@@ -73,12 +73,12 @@ struct CarRig : KitLinkRig {
     if (!w) ADD_FAILURE() << "no widget " << name;
     return w;
   }
-  QAbstractButton* Sw(const char* name) { return W<QAbstractButton>(name); }
-  QString Text(const char* label) { return W<QLabel>(label)->text(); }
-  bool Shown(const char* name) { return !W(name)->isHidden(); }
+  QAbstractButton* sw(const char* name) { return W<QAbstractButton>(name); }
+  QString text(const char* label) { return W<QLabel>(label)->text(); }
+  bool shown(const char* name) { return !W(name)->isHidden(); }
 
   // Frames other than drive packets, which stream while a car stands.
-  Words Modes() const { return Without(Seq(), "drive"); }
+  Words modes() const { return without(Seq(), "drive"); }
 
   QWidget window;
   std::unique_ptr<car::CarScreen> screen;

@@ -3,39 +3,39 @@
 #include <string>
 #include <vector>
 
-#include "car/UCar.h"
+#include "car/CarController.h"
 #include "link/FrameSender.h"
 #include "car/CarRig.h"
 
 using namespace kubrio;
-using car::TCar;
-using car::TCarTaskMode;
+using car::CarController;
+using car::CarTaskMode;
 
 namespace {
 
-// The controller's sender: records what TCar sends, in words.
+// The controller's sender: records what CarController sends, in words.
 class RecordingSender : public link::FrameSender {
  public:
   bool send(const link::Frame& f) override {
-    frames.push_back(test::Describe({f.begin(), f.end()}));
+    frames.push_back(test::describe({f.begin(), f.end()}));
     return true;
   }
   std::vector<std::string> frames;
 };
 
 // A controller whose mode reports are recorded next to its frames, as the screen's
-// CarModeChanged would put them on the wire.
+// carModeChanged would put them on the wire.
 struct Rig {
   RecordingSender sender;
-  TCar car{sender, car::MCAR_TYPE_2_WHEEL,
-           [this](TCarTaskMode m) {
+  CarController car{sender, car::MCAR_TYPE_2_WHEEL,
+           [this](CarTaskMode m) {
              sender.frames.push_back(m == car::MCAR_MODE_STOP ? "stop"
                                                                : "mode " + std::to_string(m));
            },
            [this](bool) { sender.frames.push_back("manual"); }};
 };
 
-using Steps = std::function<void(TCar&)>;
+using Steps = std::function<void(CarController&)>;
 struct TickCase {
   const char* name;
   Steps before;
@@ -48,88 +48,88 @@ class TickRules : public testing::TestWithParam<TickCase> {};
 
 TEST_P(TickRules, NextTickSends) {
   Rig r;
-  r.car.Update();  // the first tick reports the starting mode
+  r.car.update();  // the first tick reports the starting mode
   r.sender.frames.clear();
   GetParam().before(r.car);
-  r.car.Update();
+  r.car.update();
   EXPECT_EQ(r.sender.frames, GetParam().frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Car, TickRules,
+    car, TickRules,
     testing::Values(
-        TickCase{"same_mode_reports_nothing", [](TCar& c) { c.FMode = car::MCAR_MODE_STOP; }, {}},
+        TickCase{"same_mode_reports_nothing", [](CarController& c) { c.mode_ = car::MCAR_MODE_STOP; }, {}},
         TickCase{"servo_mode_sends_both_targets",
-                 [](TCar& c) {
-                   c.UpdateServo(90, 90);
-                   c.FMode = car::MCAR_MODE_SERVO;
+                 [](CarController& c) {
+                   c.updateServo(90, 90);
+                   c.mode_ = car::MCAR_MODE_SERVO;
                  },
                  {"mode 0", "claw 90 200", "arm 90 90"}},
         TickCase{"manual_mode_asks_for_a_drive_each_tick",
-                 [](TCar& c) { c.FMode = car::MCAR_MODE_MANUAL; }, {"mode 2", "manual"}},
+                 [](CarController& c) { c.mode_ = car::MCAR_MODE_MANUAL; }, {"mode 2", "manual"}},
         TickCase{"intelligent_sends_only_the_mode",
-                 [](TCar& c) { c.FMode = car::MCAR_MODE_INTELLIGENT; }, {"mode 9"}},
+                 [](CarController& c) { c.mode_ = car::MCAR_MODE_INTELLIGENT; }, {"mode 9"}},
         TickCase{"exit_reports_stop",
-                 [](TCar& c) {
-                   c.FMode = car::MCAR_MODE_MANUAL;
-                   c.Update();
-                   c.Exit();
+                 [](CarController& c) {
+                   c.mode_ = car::MCAR_MODE_MANUAL;
+                   c.update();
+                   c.exit();
                  },
                  {"mode 2", "manual", "stop"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Car, FreshControllerReportsStopOnceAndNothingElse) {
+TEST(car, FreshControllerReportsStopOnceAndNothingElse) {
   Rig r;
   EXPECT_EQ(r.car.lastMode(), car::MCAR_MODE_NONE);
-  r.car.Update();
-  r.car.Update();
+  r.car.update();
+  r.car.update();
   EXPECT_EQ(r.sender.frames, std::vector<std::string>{"stop"});
 }
 
-TEST(Car, ServoSendsOnlyWhatChanged) {
+TEST(car, ServoSendsOnlyWhatChanged) {
   Rig r;
-  r.car.UpdateServo(90, 90);
-  r.car.FMode = car::MCAR_MODE_SERVO;
-  r.car.Update();
+  r.car.updateServo(90, 90);
+  r.car.mode_ = car::MCAR_MODE_SERVO;
+  r.car.update();
   r.sender.frames.clear();
 
-  r.car.UpdateServo(120, 90);  // moved and moved back before the tick: nothing
-  r.car.UpdateServo(90, 90);
-  r.car.Update();
+  r.car.updateServo(120, 90);  // moved and moved back before the tick: nothing
+  r.car.updateServo(90, 90);
+  r.car.update();
   EXPECT_TRUE(r.sender.frames.empty());
 
-  r.car.UpdateServo(90, 40);
-  r.car.Update();
+  r.car.updateServo(90, 40);
+  r.car.update();
   EXPECT_EQ(r.sender.frames, std::vector<std::string>{"arm 90 40"});
   EXPECT_EQ(r.car.localServo().val2, 40);
 
   // A mode change forgets what was sent, so servo mode sends both again.
   r.sender.frames.clear();
-  r.car.FMode = car::MCAR_MODE_MANUAL;
-  r.car.Update();
-  r.car.FMode = car::MCAR_MODE_SERVO;
-  r.car.Update();
+  r.car.mode_ = car::MCAR_MODE_MANUAL;
+  r.car.update();
+  r.car.mode_ = car::MCAR_MODE_SERVO;
+  r.car.update();
   EXPECT_EQ(r.sender.frames,
             (std::vector<std::string>{"mode 2", "manual", "mode 0", "claw 90 200", "arm 90 40"}));
 }
 
-TEST(Car, ExitLeavesTheTypeReserved) {
+TEST(car, ExitLeavesTheTypeReserved) {
   Rig r;
-  EXPECT_EQ(r.car.Tipo(), car::MCAR_TYPE_2_WHEEL);
-  r.car.Exit();
-  EXPECT_EQ(r.car.FMode, car::MCAR_MODE_STOP);
-  EXPECT_EQ(r.car.Tipo(), car::MCAR_TYPE_RESERVED);
+  EXPECT_EQ(r.car.tipo(), car::MCAR_TYPE_2_WHEEL);
+  r.car.exit();
+  EXPECT_EQ(r.car.mode_, car::MCAR_MODE_STOP);
+  EXPECT_EQ(r.car.tipo(), car::MCAR_TYPE_RESERVED);
 }
 
-// Sensor settings -> the mode that EnableSenseMode(true) selects.
+// Sensor settings -> the mode that enableSenseMode(true) selects.
 struct SenseCase {
-  car::TSenseCarType type;
+  car::SensorKind type;
   bool segue;
   bool single;
-  TCarTaskMode mode;
+  CarTaskMode mode;
 };
 
-TEST(Car, SensorModeTable) {
+TEST(car, SensorModeTable) {
   const SenseCase cases[] = {
       {car::SENSE_CAR_IRD, true, true, car::MCAR_MODE_IRD_FOLLOW},
       {car::SENSE_CAR_IRD, false, true, car::MCAR_MODE_IRD_REJECT},
@@ -142,53 +142,53 @@ TEST(Car, SensorModeTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.type) << c.segue << c.single);
     Rig r;
-    r.car.SenseInit(c.type);
-    EXPECT_EQ(r.car.SetSenseTypeSingle(c.single), c.single);
-    EXPECT_EQ(r.car.SetSenseModeSegue(c.segue), c.segue);
-    EXPECT_EQ(r.car.FMode, car::MCAR_MODE_STOP) << "setters never change the mode";
-    r.car.EnableSenseMode(true);
-    EXPECT_EQ(r.car.FMode, c.mode);
-    r.car.EnableSenseMode(false);
-    EXPECT_EQ(r.car.FMode, car::MCAR_MODE_MANUAL);
+    r.car.senseInit(c.type);
+    EXPECT_EQ(r.car.setSenseTypeSingle(c.single), c.single);
+    EXPECT_EQ(r.car.setSenseModeSegue(c.segue), c.segue);
+    EXPECT_EQ(r.car.mode_, car::MCAR_MODE_STOP) << "setters never change the mode";
+    r.car.enableSenseMode(true);
+    EXPECT_EQ(r.car.mode_, c.mode);
+    r.car.enableSenseMode(false);
+    EXPECT_EQ(r.car.mode_, car::MCAR_MODE_MANUAL);
   }
 }
 
-TEST(Car, SenseInitPreparesFollowSingle) {
+TEST(car, SenseInitPreparesFollowSingle) {
   for (auto [type, mode] : {std::pair{car::SENSE_CAR_IRD, car::MCAR_MODE_IRD_FOLLOW},
                             std::pair{car::SENSE_CAR_LDR, car::MCAR_MODE_LDR_SINGLE_FOLLOW}}) {
     Rig r;
-    EXPECT_FALSE(r.car.IsSegueLinha());
-    EXPECT_FALSE(r.car.IsLDRSingle());
-    r.car.SenseInit(type);
-    EXPECT_TRUE(r.car.IsSegueLinha());
-    EXPECT_TRUE(r.car.IsLDRSingle());
-    r.car.EnableSenseMode(true);
-    EXPECT_EQ(r.car.FMode, mode);
+    EXPECT_FALSE(r.car.isSegueLinha());
+    EXPECT_FALSE(r.car.isLDRSingle());
+    r.car.senseInit(type);
+    EXPECT_TRUE(r.car.isSegueLinha());
+    EXPECT_TRUE(r.car.isLDRSingle());
+    r.car.enableSenseMode(true);
+    EXPECT_EQ(r.car.mode_, mode);
   }
 }
 
-TEST(Car, SingleDualNeverTouchesTheLineMode) {
+TEST(car, SingleDualNeverTouchesTheLineMode) {
   Rig r;
-  r.car.SenseInit(car::SENSE_CAR_IRD);
-  r.car.SetSenseModeSegue(false);
-  r.car.SwitchSenseModeSingle();
-  EXPECT_FALSE(r.car.IsLDRSingle());
-  EXPECT_EQ(r.car.IRDMode(), car::MCAR_MODE_IRD_REJECT);
-  EXPECT_EQ(r.car.LDRMode(), car::MCAR_MODE_LDR_DUAL_REJECT);
-  EXPECT_TRUE(r.car.SwitchSenseMode());
-  EXPECT_EQ(r.car.IRDMode(), car::MCAR_MODE_IRD_FOLLOW);
-  EXPECT_EQ(r.car.LDRMode(), car::MCAR_MODE_LDR_DUAL_FOLLOW);
+  r.car.senseInit(car::SENSE_CAR_IRD);
+  r.car.setSenseModeSegue(false);
+  r.car.switchSenseModeSingle();
+  EXPECT_FALSE(r.car.isLDRSingle());
+  EXPECT_EQ(r.car.irdMode(), car::MCAR_MODE_IRD_REJECT);
+  EXPECT_EQ(r.car.ldrMode(), car::MCAR_MODE_LDR_DUAL_REJECT);
+  EXPECT_TRUE(r.car.switchSenseMode());
+  EXPECT_EQ(r.car.irdMode(), car::MCAR_MODE_IRD_FOLLOW);
+  EXPECT_EQ(r.car.ldrMode(), car::MCAR_MODE_LDR_DUAL_FOLLOW);
 }
 
-TEST(Car, SetCarModeSenseOldTogglesManualAndSensor) {
+TEST(car, SetCarModeSenseOldTogglesManualAndSensor) {
   Rig r;
-  r.car.SenseInit(car::SENSE_CAR_LDR);
-  r.car.SetCarModeSenseOld();  // from stop: manual
-  EXPECT_EQ(r.car.FMode, car::MCAR_MODE_MANUAL);
-  r.car.SetCarModeSenseOld();
-  EXPECT_EQ(r.car.FMode, car::MCAR_MODE_LDR_SINGLE_FOLLOW);
-  r.car.SetCarModeSenseOld();
-  EXPECT_EQ(r.car.FMode, car::MCAR_MODE_MANUAL);
+  r.car.senseInit(car::SENSE_CAR_LDR);
+  r.car.setCarModeSenseOld();  // from stop: manual
+  EXPECT_EQ(r.car.mode_, car::MCAR_MODE_MANUAL);
+  r.car.setCarModeSenseOld();
+  EXPECT_EQ(r.car.mode_, car::MCAR_MODE_LDR_SINGLE_FOLLOW);
+  r.car.setCarModeSenseOld();
+  EXPECT_EQ(r.car.mode_, car::MCAR_MODE_MANUAL);
 }
 
 }  // namespace

@@ -17,32 +17,32 @@ using test::kNoKit;
 namespace {
 
 // What arrived from the first frame that is not a stop packet on.
-Seq From(const Seq& seq) {
+Seq from(const Seq& seq) {
   auto it = std::find_if(seq.begin(), seq.end(), [](auto& s) { return s != "drive 0 100 100"; });
   return Seq(it, seq.end());
 }
 
-void KeyDown(CarRig& r, Qt::Key key, const QString& text) {
+void keyDown(CarRig& r, Qt::Key key, const QString& text) {
   QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
-  r.screen->FormKeyDown(&e);
+  r.screen->formKeyDown(&e);
 }
 
 // Explorer started with the link up, past the start switch's re-arms: stop packets stream.
-void StartedExplorer(CarRig& r) {
-  r.LinkUp();
-  r.Menu(0);
-  ASSERT_TRUE(r.WaitInOrder({"ctx 1", "stop"}));
-  r.Sw("SwCarStart")->click();
-  ASSERT_TRUE(r.WaitInOrder({"ctx 1", "stop", "mode 2", "drive 0 100 100"}));
-  r.Settle(3 * r.timing.startRearm);
+void startedExplorer(CarRig& r) {
+  r.linkUp();
+  r.menu(0);
+  ASSERT_TRUE(r.waitInOrder({"ctx 1", "stop"}));
+  r.sw("SwCarStart")->click();
+  ASSERT_TRUE(r.waitInOrder({"ctx 1", "stop", "mode 2", "drive 0 100 100"}));
+  r.settle(3 * r.timing.startRearm);
 }
 
 // Waits until `n` stop packets arrived after the last frame `mark`.
-bool StopsResumeAfter(CarRig& r, const std::string& mark, int n,
+bool stopsResumeAfter(CarRig& r, const std::string& mark, int n,
                       const std::string& stop = "drive 0 100 100") {
   Seq want{mark};
   for (int i = 0; i < n; ++i) want.push_back(stop);
-  return r.WaitInOrder(want);
+  return r.waitInOrder(want);
 }
 
 struct KeyCase {
@@ -64,48 +64,48 @@ TEST(CarKeys, KeypadTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     r.session.KeyCarMove = uint8_t(c.before);
-    KeyDown(r, c.key, QString::fromLatin1(c.text));
+    keyDown(r, c.key, QString::fromLatin1(c.text));
     EXPECT_EQ(r.session.KeyCarMove, c.after);
-    r.screen->KeyReleased();
+    r.screen->keyReleased();
     EXPECT_EQ(r.session.KeyCarMove, 0) << "any release ends keyboard driving";
   }
 }
 
 TEST(CarPad, ForwardHeldSendsOnePacketThenStopsResume) {
   CarRig r;
-  StartedExplorer(r);
+  startedExplorer(r);
   auto* fwd = r.W<QAbstractButton>("BtFrente");
   QTest::mousePress(fwd, Qt::LeftButton);
   EXPECT_TRUE(fwd->isDown());
-  ASSERT_TRUE(r.WaitInOrder({"drive 2 100 100"}));
-  test::FrameReceiver::Pump(150ms);
-  EXPECT_EQ(From(r.Seq()), Seq{"drive 2 100 100"}) << "nothing more while held";
+  ASSERT_TRUE(r.waitInOrder({"drive 2 100 100"}));
+  test::FrameReceiver::pump(150ms);
+  EXPECT_EQ(from(r.Seq()), Seq{"drive 2 100 100"}) << "nothing more while held";
 
   QTest::mouseRelease(fwd, Qt::LeftButton);
-  EXPECT_TRUE(StopsResumeAfter(r, "drive 2 100 100", 4));
+  EXPECT_TRUE(stopsResumeAfter(r, "drive 2 100 100", 4));
 }
 
 TEST(CarPad, ForwardWinsOverBackwardLeft) {
   CarRig r;
-  StartedExplorer(r);
-  KeyDown(r, Qt::Key_1, QStringLiteral("1"));
-  ASSERT_TRUE(r.WaitInOrder({"drive 3 100 100"}));
+  startedExplorer(r);
+  keyDown(r, Qt::Key_1, QStringLiteral("1"));
+  ASSERT_TRUE(r.waitInOrder({"drive 3 100 100"}));
   QTest::mousePress(r.W("BtFrente"), Qt::LeftButton);
-  ASSERT_TRUE(r.WaitInOrder({"drive 3 100 100", "drive 2 100 100"}));
+  ASSERT_TRUE(r.waitInOrder({"drive 3 100 100", "drive 2 100 100"}));
   QTest::mouseRelease(r.W("BtFrente"), Qt::LeftButton);
-  ASSERT_TRUE(r.WaitInOrder({"drive 2 100 100", "drive 3 100 100"})) << "key 1 still down";
+  ASSERT_TRUE(r.waitInOrder({"drive 2 100 100", "drive 3 100 100"})) << "key 1 still down";
 }
 
 TEST(CarPad, KeyReleaseStopsWhileAnotherKeyIsHeld) {
   CarRig r;
-  StartedExplorer(r);
-  KeyDown(r, Qt::Key_5, QStringLiteral("5"));
-  ASSERT_TRUE(r.WaitInOrder({"drive 2 100 100"}));
-  KeyDown(r, Qt::Key_Right, QString());  // an arrow: no change
-  test::FrameReceiver::Pump(60ms);
-  EXPECT_EQ(From(r.Seq()), Seq{"drive 2 100 100"});
-  r.screen->KeyReleased();  // the arrow's release, "5" still down
-  EXPECT_TRUE(StopsResumeAfter(r, "drive 2 100 100", 3));
+  startedExplorer(r);
+  keyDown(r, Qt::Key_5, QStringLiteral("5"));
+  ASSERT_TRUE(r.waitInOrder({"drive 2 100 100"}));
+  keyDown(r, Qt::Key_Right, QString());  // an arrow: no change
+  test::FrameReceiver::pump(60ms);
+  EXPECT_EQ(from(r.Seq()), Seq{"drive 2 100 100"});
+  r.screen->keyReleased();  // the arrow's release, "5" still down
+  EXPECT_TRUE(stopsResumeAfter(r, "drive 2 100 100", 3));
 }
 
 // The pad works without a mouse and tells a screen reader what each button does.
@@ -125,7 +125,7 @@ TEST(CarPad, ButtonsAreNamedAndDriveFromTheKeyboard) {
       {"BtTrasDir", "Trás à direita", "Tecla 3", "drive 4 100 100"},
   };
   CarRig r;
-  StartedExplorer(r);
+  startedExplorer(r);
   for (const Case& c : cases) {
     QWidget* b = r.W(c.button);
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
@@ -134,105 +134,105 @@ TEST(CarPad, ButtonsAreNamedAndDriveFromTheKeyboard) {
     EXPECT_EQ(a->text(QAccessible::Description), QString::fromUtf8(c.key)) << c.button;
     EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus) << c.button;
     QTest::keyPress(b, Qt::Key_Space);
-    EXPECT_TRUE(r.WaitInOrder({c.drive})) << c.button;
+    EXPECT_TRUE(r.waitInOrder({c.drive})) << c.button;
     QTest::keyRelease(b, Qt::Key_Space);
-    EXPECT_TRUE(StopsResumeAfter(r, c.drive, 2)) << c.button;
+    EXPECT_TRUE(stopsResumeAfter(r, c.drive, 2)) << c.button;
   }
 }
 
 TEST(CarPad, SlidersGoIntoThePacket) {
   CarRig r;
-  StartedExplorer(r);
+  startedExplorer(r);
   auto* curve = r.W<QSlider>("TrackBarCurve");
   auto* speed = r.W<QSlider>("TrackBarSpeed");
   EXPECT_EQ(curve->accessibleName(), QStringLiteral("Curva"));
   EXPECT_EQ(speed->accessibleName(), QStringLiteral("Velocidade"));
   QTest::keyClick(curve, Qt::Key_End);
   QTest::keyClick(speed, Qt::Key_Home);
-  ASSERT_TRUE(r.WaitInOrder({"drive 0 1 200", "drive 0 1 200"}));
+  ASSERT_TRUE(r.waitInOrder({"drive 0 1 200", "drive 0 1 200"}));
   EXPECT_EQ(r.W<QLabel>("LbCurveVal")->text(), QStringLiteral("200"));
   EXPECT_EQ(r.W<QLabel>("LbSpeedVal")->text(), QStringLiteral("1"));
 
   // A held movement is sent again when a slider changes.
   QTest::mousePress(r.W("BtTras"), Qt::LeftButton);
-  ASSERT_TRUE(r.WaitInOrder({"drive 1 1 200"}));
+  ASSERT_TRUE(r.waitInOrder({"drive 1 1 200"}));
   QTest::keyClick(curve, Qt::Key_PageDown);
-  ASSERT_TRUE(r.WaitInOrder({"drive 1 1 200", "drive 1 1 190"}));
+  ASSERT_TRUE(r.waitInOrder({"drive 1 1 200", "drive 1 1 190"}));
   QTest::mouseRelease(r.W("BtTras"), Qt::LeftButton);
 }
 
 TEST(CarPad, MotionViewGivesWayToThePadOnceStarted) {
   CarRig r;
-  r.LinkUp();
-  r.Menu(0);
-  ASSERT_TRUE(r.WaitInOrder({"ctx 1", "stop"}));
-  r.Sw("SwTouch")->click();
-  EXPECT_EQ(r.Text("LbTouch"), QStringLiteral("Movimento"));
-  EXPECT_TRUE(r.Shown("GPLAcel"));
-  EXPECT_FALSE(r.Shown("LytTouchMain"));
+  r.linkUp();
+  r.menu(0);
+  ASSERT_TRUE(r.waitInOrder({"ctx 1", "stop"}));
+  r.sw("SwTouch")->click();
+  EXPECT_EQ(r.text("LbTouch"), QStringLiteral("Movimento"));
+  EXPECT_TRUE(r.shown("GPLAcel"));
+  EXPECT_FALSE(r.shown("LytTouchMain"));
   EXPECT_FALSE(r.session.CarCtrlTouch);
 
-  r.Sw("SwCarStart")->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.Sw("SwTouch")->isChecked(); }, 5000));
-  EXPECT_FALSE(r.Sw("SwTouch")->isEnabled());
-  EXPECT_EQ(r.Text("LbTouch"), QStringLiteral("Teclado"));
-  EXPECT_TRUE(r.Shown("LytTouchMain"));
-  EXPECT_FALSE(r.Shown("GPLAcel"));
+  r.sw("SwCarStart")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.sw("SwTouch")->isChecked(); }, 5000));
+  EXPECT_FALSE(r.sw("SwTouch")->isEnabled());
+  EXPECT_EQ(r.text("LbTouch"), QStringLiteral("Teclado"));
+  EXPECT_TRUE(r.shown("LytTouchMain"));
+  EXPECT_FALSE(r.shown("GPLAcel"));
 }
 
 TEST(CarPad, NetworkLostWhileDrivingThenBack) {
   CarRig r;
-  StartedExplorer(r);
+  startedExplorer(r);
   QTest::mousePress(r.W("BtFrente"), Qt::LeftButton);
-  ASSERT_TRUE(r.WaitInOrder({"drive 2 100 100"}));
-  r.LinkDown();
-  r.Settle(50ms);
+  ASSERT_TRUE(r.waitInOrder({"drive 2 100 100"}));
+  r.linkDown();
+  r.settle(50ms);
   QTest::keyClick(r.W("TrackBarCurve"), Qt::Key_End);  // arms a packet while the link is down
-  test::FrameReceiver::Pump(60ms);
-  EXPECT_EQ(r.rx.Count(), 0u);
+  test::FrameReceiver::pump(60ms);
+  EXPECT_EQ(r.rx.count(), 0u);
 
-  r.LinkUp();
-  ASSERT_TRUE(r.rx.WaitFor(1));
-  test::FrameReceiver::Pump(60ms);
+  r.linkUp();
+  ASSERT_TRUE(r.rx.waitFor(1));
+  test::FrameReceiver::pump(60ms);
   EXPECT_EQ(r.Seq(), Seq{"drive 2 100 200"}) << "the pending packet, no new announcement";
   QTest::mouseRelease(r.W("BtFrente"), Qt::LeftButton);
-  EXPECT_TRUE(StopsResumeAfter(r, "drive 2 100 200", 3, "drive 0 100 200"));
+  EXPECT_TRUE(stopsResumeAfter(r, "drive 2 100 200", 3, "drive 0 100 200"));
 }
 
 TEST(CarStart, WithoutKitShowsTheMessageOnceAndTurnsBackOff) {
   CarRig r;
-  r.Menu(0);
-  auto* start = r.Sw("SwCarStart");
+  r.menu(0);
+  auto* start = r.sw("SwCarStart");
   start->click();
   EXPECT_EQ(r.messages, std::vector<QString>{kNoKit});
   EXPECT_TRUE(start->isChecked()) << "still on until the delay has passed";
   ASSERT_TRUE(QTest::qWaitFor([&] { return !start->isChecked(); }, 5000));
-  test::FrameReceiver::Pump(2 * r.timing.startRearm);
+  test::FrameReceiver::pump(2 * r.timing.startRearm);
   EXPECT_EQ(r.messages.size(), 1u);
-  EXPECT_EQ(r.rx.Count(), 0u);
-  EXPECT_EQ(r.screen->Car()->FMode, car::MCAR_MODE_STOP);
-  EXPECT_EQ(r.Text("LbCarStart"), QStringLiteral("Desativado"));
+  EXPECT_EQ(r.rx.count(), 0u);
+  EXPECT_EQ(r.screen->car()->mode_, car::MCAR_MODE_STOP);
+  EXPECT_EQ(r.text("LbCarStart"), QStringLiteral("Desativado"));
   EXPECT_FALSE(r.session.UpdateCar);
 }
 
 // The link returning before the delay ends: a start made with the kit is not undone.
 TEST(CarStart, PendingResetDoesNotUndoALaterStart) {
   CarRig r;
-  r.Menu(0);
-  auto* start = r.Sw("SwCarStart");
+  r.menu(0);
+  auto* start = r.sw("SwCarStart");
   start->click();
   start->setChecked(false);
-  r.LinkUp();
+  r.linkUp();
   start->click();
-  test::FrameReceiver::Pump(3 * r.timing.startRearm);
+  test::FrameReceiver::pump(3 * r.timing.startRearm);
   EXPECT_TRUE(start->isChecked());
   EXPECT_EQ(r.messages.size(), 1u);
 }
 
 TEST(CarStartTrueTime, SwitchTurnsOffAboutHalfASecondAfterTheBox) {
   CarRig r(link::Timing{});
-  r.Menu(0);
-  auto* start = r.Sw("SwCarStart");
+  r.menu(0);
+  auto* start = r.sw("SwCarStart");
   start->click();  // the recorded box closes at once
   const auto closed = std::chrono::steady_clock::now();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !start->isChecked(); }, 3000));

@@ -7,13 +7,13 @@
 #include "car/CarRig.h"
 #include "car/CarWidgets.h"
 
-using kubrio::car::TMotionShape;
+using kubrio::car::MotionView;
 using kubrio::test::CarRig;
 
 namespace {
 
 // The box around the pixels of `part` that show the indicator's red in the view's picture.
-QRect PaintedExtent(const QImage& view, const QWidget* part) {
+QRect paintedExtent(const QImage& view, const QWidget* part) {
   QRect box;
   const QRect area = part->geometry();
   for (int y = area.top(); y <= area.bottom(); ++y)
@@ -26,8 +26,8 @@ QRect PaintedExtent(const QImage& view, const QWidget* part) {
 
 TEST(MotionView, FourArrowsOfOneSizeAtAnySize) {
   CarRig r;
-  r.Menu(0);
-  r.Sw("SwTouch")->click();  // the motion view
+  r.menu(0);
+  r.sw("SwTouch")->click();  // the motion view
   QWidget* view = r.W("GPLAcel");
   ASSERT_TRUE(view->isVisible());
   const struct {
@@ -42,7 +42,7 @@ TEST(MotionView, FourArrowsOfOneSizeAtAnySize) {
     const QImage picture = view->grab().toImage();
     ASSERT_EQ(picture.size(), view->size());
 
-    auto extent = [&](const char* name) { return PaintedExtent(picture, r.W(name)); };
+    auto extent = [&](const char* name) { return paintedExtent(picture, r.W(name)); };
     const QRect right = extent("PieFrente"), left = extent("PieTras");
     const QRect up = extent("PieEsquerda"), down = extent("PieDireita");
     const QWidget* cell = r.W("PieEsquerda");

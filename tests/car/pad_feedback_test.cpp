@@ -13,12 +13,12 @@ using test::CarRig;
 
 namespace {
 
-void Key(CarRig& r, QEvent::Type type, char key) {
+void sendKey(CarRig& r, QEvent::Type type, char key) {
   QKeyEvent e(type, Qt::Key_0 + (key - '0'), Qt::NoModifier, QString(QLatin1Char(key)));
   if (type == QEvent::KeyPress)
-    r.screen->FormKeyDown(&e);
+    r.screen->formKeyDown(&e);
   else
-    r.screen->KeyReleased();
+    r.screen->keyReleased();
 }
 
 TEST(PadFeedbackTest, HeldKeyLightsItsButtonAsAMousePress) {
@@ -26,39 +26,39 @@ TEST(PadFeedbackTest, HeldKeyLightsItsButtonAsAMousePress) {
                                                {'3', "BtTrasDir"}, {'4', "BtFreEsq"},
                                                {'5', "BtFrente"},  {'6', "BtFreDir"}};
   CarRig r;
-  r.LinkUp();
-  r.Menu(0);
-  r.Sw("SwCarStart")->click();
+  r.linkUp();
+  r.menu(0);
+  r.sw("SwCarStart")->click();
   ASSERT_TRUE(r.W("LayoutAcel")->isEnabled());
   for (const auto& [key, name] : keys) {
-    auto* b = r.W<car::TPadButton>(name);
-    EXPECT_EQ(b->KeyHint(), QString(QLatin1Char(key))) << name;
+    auto* b = r.W<car::PadButton>(name);
+    EXPECT_EQ(b->keyHint(), QString(QLatin1Char(key))) << name;
     const QImage idle = b->grab().toImage();
     b->setDown(true);  // what a mouse press does to the button
     const QImage byMouse = b->grab().toImage();
     b->setDown(false);
     ASSERT_NE(idle, byMouse);
 
-    Key(r, QEvent::KeyPress, key);
-    EXPECT_TRUE(b->ShownPressed()) << name;
+    sendKey(r, QEvent::KeyPress, key);
+    EXPECT_TRUE(b->shownPressed()) << name;
     EXPECT_FALSE(b->isDown()) << name;  // the drive reads the key, never a pretended click
     EXPECT_EQ(b->grab().toImage(), byMouse) << name;
     for (const auto& [otherKey, other] : keys) {
       if (otherKey != key) {
-        EXPECT_FALSE(r.W<car::TPadButton>(other)->ShownPressed()) << other;
+        EXPECT_FALSE(r.W<car::PadButton>(other)->shownPressed()) << other;
       }
     }
-    Key(r, QEvent::KeyRelease, key);
-    EXPECT_FALSE(b->ShownPressed()) << name;
+    sendKey(r, QEvent::KeyRelease, key);
+    EXPECT_FALSE(b->shownPressed()) << name;
     EXPECT_EQ(b->grab().toImage(), idle) << name;
   }
   // A key that does not drive lets go of the lit button; losing the window does too.
-  Key(r, QEvent::KeyPress, '5');
-  Key(r, QEvent::KeyPress, '9');
-  EXPECT_FALSE(r.W<car::TPadButton>("BtFrente")->ShownPressed());
-  Key(r, QEvent::KeyPress, '5');
-  r.screen->ReleaseAllInputs();
-  EXPECT_FALSE(r.W<car::TPadButton>("BtFrente")->ShownPressed());
+  sendKey(r, QEvent::KeyPress, '5');
+  sendKey(r, QEvent::KeyPress, '9');
+  EXPECT_FALSE(r.W<car::PadButton>("BtFrente")->shownPressed());
+  sendKey(r, QEvent::KeyPress, '5');
+  r.screen->releaseAllInputs();
+  EXPECT_FALSE(r.W<car::PadButton>("BtFrente")->shownPressed());
 }
 
 TEST(PadFeedbackTest, ArmAndClawSlidersShowTheirValues) {
@@ -67,24 +67,24 @@ TEST(PadFeedbackTest, ArmAndClawSlidersShowTheirValues) {
   CarRig r;
   for (const auto& [slider, label] : sliders) {
     auto* s = r.W<QSlider>(slider);
-    EXPECT_EQ(r.Text(label), QStringLiteral("90")) << slider;
+    EXPECT_EQ(r.text(label), QStringLiteral("90")) << slider;
     s->setValue(s->minimum());
-    EXPECT_EQ(r.Text(label), QString::number(s->minimum())) << slider;
+    EXPECT_EQ(r.text(label), QString::number(s->minimum())) << slider;
   }
 }
 
 // The row's label is part of the switch's target; a disabled row takes no click.
 TEST(PadFeedbackTest, SwitchRowLabelTogglesItsSwitch) {
   CarRig r;
-  r.LinkUp();
-  r.Menu(0);
+  r.linkUp();
+  r.menu(0);
   QTest::mouseClick(r.W("LbCarStart"), Qt::LeftButton);
-  EXPECT_TRUE(r.Sw("SwCarStart")->isChecked());
-  EXPECT_EQ(r.Text("LbCarStart"), QStringLiteral("Ativado"));
-  r.Sw("SwCarStart")->click();
+  EXPECT_TRUE(r.sw("SwCarStart")->isChecked());
+  EXPECT_EQ(r.text("LbCarStart"), QStringLiteral("Ativado"));
+  r.sw("SwCarStart")->click();
   ASSERT_FALSE(r.W("LytCarGarra")->isEnabled());
   QTest::mouseClick(r.W("LbCarGarra"), Qt::LeftButton);
-  EXPECT_FALSE(r.Sw("SwCarGarra")->isChecked());
+  EXPECT_FALSE(r.sw("SwCarGarra")->isChecked());
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 
 #include "widgets/Switch.h"
 
-using kubrio::widgets::TSwitch;
+using kubrio::widgets::Switch;
 
 // Every change reaches the handler, by code or by the user; setting the same state does not.
-TEST(Switch, ReportsEveryChangeAndNothingElse) {
-  TSwitch sw(QStringLiteral("Garra"));
+TEST(switchButton, ReportsEveryChangeAndNothingElse) {
+  Switch sw(QStringLiteral("Garra"));
   QSignalSpy spy(&sw, &QAbstractButton::toggled);
   sw.setChecked(false);
   EXPECT_EQ(spy.count(), 0);
@@ -32,8 +32,8 @@ TEST(Switch, ReportsEveryChangeAndNothingElse) {
   EXPECT_EQ(spy.count(), 4);
 }
 
-TEST(Switch, LooksLikeASwitchAndIsAnnounced) {
-  TSwitch sw(QStringLiteral("Modo manual"));
+TEST(switchButton, LooksLikeASwitchAndIsAnnounced) {
+  Switch sw(QStringLiteral("Modo manual"));
   EXPECT_EQ(sw.sizeHint(), QSize(69, 27));
   EXPECT_TRUE(sw.isCheckable());
   EXPECT_EQ(sw.focusPolicy(), Qt::StrongFocus);

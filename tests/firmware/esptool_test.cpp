@@ -19,23 +19,23 @@
 
 #include "firmware/EsptoolProbe.h"
 #include "firmware/FlashProgress.h"
-#include "firmware/UFormFirmware.h"
+#include "firmware/FirmwareWindow.h"
 #include "store/Schema.h"
-#include "store/UFormDatabase.h"
-#include "store/UKubDataBase.h"
+#include "store/DataModule.h"
+#include "store/TableHelpers.h"
 #include "fixtures/RowOrder.h"
 #include "fixtures/EsptoolStandIn.h"
 #include "fixtures/SocatPair.h"
 
 using namespace kubrio::firmware;
 using namespace std::chrono_literals;
-using kubrio::testing::WriteStandIn;
+using kubrio::testing::writeStandIn;
 
 namespace {
 
 constexpr auto kPort = "/dev/ttyUSB7";
 
-QStringList Expected(std::initializer_list<const char*> items) {
+QStringList expected(std::initializer_list<const char*> items) {
   QStringList list;
   for (const char* i : items) list << QString::fromUtf8(i);
   return list;
@@ -44,10 +44,10 @@ QStringList Expected(std::initializer_list<const char*> items) {
 const EsptoolVersion kV4{4, 7, 0};
 
 TEST(EsptoolArgumentsTest, EraseAndWriteListsArgumentByArgument) {
-  EXPECT_EQ(EraseArguments(kPort, kV4), Expected({"--port", kPort, "erase_flash"}));
+  EXPECT_EQ(eraseArguments(kPort, kV4), expected({"--port", kPort, "erase_flash"}));
   // A stored name with a space stays one argument.
-  EXPECT_EQ(WriteArguments(kPort, "kit fw.bin", kV4),
-            Expected({"-p", kPort, "-b", "460800", "write_flash", "-ff", "40m", "-fm", "qio",
+  EXPECT_EQ(writeArguments(kPort, "kit fw.bin", kV4),
+            expected({"-p", kPort, "-b", "460800", "write_flash", "-ff", "40m", "-fm", "qio",
                       "-fs", "1MB", "0x00000", "Firmwares/boot_v1.7.bin", "0x01000",
                       "Firmwares/kit fw.bin", "0xFC000", "Firmwares/esp_init_data_default.bin",
                       "0xFB000", "Firmwares/blank.bin", "0xFE000", "Firmwares/blank.bin",
@@ -66,8 +66,8 @@ TEST(EsptoolArgumentsTest, CommandSpellingFollowsTheVersion) {
                {{5, 0, 0}, "erase-flash", "write-flash"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version.text().toStdString());
-    EXPECT_EQ(EraseArguments(kPort, c.version).last(), c.erase);
-    const QStringList write = WriteArguments(kPort, "kit.bin", c.version);
+    EXPECT_EQ(eraseArguments(kPort, c.version).last(), c.erase);
+    const QStringList write = writeArguments(kPort, "kit.bin", c.version);
     EXPECT_EQ(write.at(4), c.write);
     EXPECT_EQ(write.at(write.indexOf("-fs") + 1), "1MB");
   }
@@ -89,7 +89,7 @@ TEST(EsptoolVersionTest, ReadFromWhatEachReleasePrints) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
-    const std::optional<EsptoolVersion> got = ParseEsptoolVersion(QString::fromUtf8(c.output));
+    const std::optional<EsptoolVersion> got = parseEsptoolVersion(QString::fromUtf8(c.output));
     ASSERT_EQ(got.has_value(), c.version.has_value());
     if (got) {
       EXPECT_EQ(got->text(), c.version->text());
@@ -137,23 +137,23 @@ TEST(FlashImageTest, FilesMustExistAndFitTheFlash) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(size, '\xff'));
   };
-  const QList<FlashRegion> layout = KitFlashLayout("kit.bin");
-  EXPECT_EQ(CheckFlashImage(work.path(), layout).size(), 4) << "four files, none there";
+  const QList<FlashRegion> layout = kitFlashLayout("kit.bin");
+  EXPECT_EQ(checkFlashImage(work.path(), layout).size(), 4) << "four files, none there";
   put("boot_v1.7.bin", 4096);
   put("kit.bin", 0x7D000);  // exactly up to the blank area at 0x7E000
   put("esp_init_data_default.bin", 128);
   put("blank.bin", 4096);
-  EXPECT_EQ(CheckFlashImage(work.path(), layout), QStringList());
+  EXPECT_EQ(checkFlashImage(work.path(), layout), QStringList());
 
   put("kit.bin", 0x7D001);
-  EXPECT_EQ(CheckFlashImage(work.path(), layout),
+  EXPECT_EQ(checkFlashImage(work.path(), layout),
             QStringList{"Firmwares/kit.bin (512001 bytes em 0x01000) invade a área de "
                         "Firmwares/blank.bin em 0x7E000."});
   put("kit.bin", 0);
-  EXPECT_EQ(CheckFlashImage(work.path(), layout), QStringList{"Arquivo vazio: Firmwares/kit.bin"});
+  EXPECT_EQ(checkFlashImage(work.path(), layout), QStringList{"Arquivo vazio: Firmwares/kit.bin"});
   put("kit.bin", 1000);
   put("blank.bin", 9000);  // the copy at 0xFE000 runs past 1 MB
-  EXPECT_TRUE(CheckFlashImage(work.path(), layout)
+  EXPECT_TRUE(checkFlashImage(work.path(), layout)
                   .contains("Firmwares/blank.bin (9000 bytes em 0xFE000) passa do fim da flash "
                             "de 1024 KB."));
 }
@@ -168,16 +168,16 @@ TEST(EsptoolLookupTest, ConfiguredThenLocalFolderThenPath) {
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", QFile::encodeName(elsewhere.filePath("bin")));
 
-  EXPECT_THROW(FindEsptool(work.path(), {}), TEsptoolNotFound);
-  WriteStandIn(onPath);
-  EXPECT_EQ(FindEsptool(work.path(), {}).Program, onPath);
-  WriteStandIn(localPy);
-  EXPECT_EQ(FindEsptool(work.path(), {}).Program, localPy);
-  WriteStandIn(local);
-  EXPECT_EQ(FindEsptool(work.path(), {}).Program, local);
-  EXPECT_EQ(FindEsptool(work.path(), configured).Program, local);  // configured but missing
-  WriteStandIn(configured);
-  EXPECT_EQ(FindEsptool(work.path(), configured).Program, configured);
+  EXPECT_THROW(findEsptool(work.path(), {}), EsptoolNotFound);
+  writeStandIn(onPath);
+  EXPECT_EQ(findEsptool(work.path(), {}).Program, onPath);
+  writeStandIn(localPy);
+  EXPECT_EQ(findEsptool(work.path(), {}).Program, localPy);
+  writeStandIn(local);
+  EXPECT_EQ(findEsptool(work.path(), {}).Program, local);
+  EXPECT_EQ(findEsptool(work.path(), configured).Program, local);  // configured but missing
+  writeStandIn(configured);
+  EXPECT_EQ(findEsptool(work.path(), configured).Program, configured);
   qputenv("PATH", oldPath);
 }
 
@@ -187,9 +187,9 @@ TEST(EsptoolLookupTest, NothingFoundSaysWhereItLooked) {
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", QFile::encodeName(emptyBin.path()));
   try {
-    FindEsptool(work.path(), "/nowhere/esptool");
+    findEsptool(work.path(), "/nowhere/esptool");
     FAIL() << "found an esptool";
-  } catch (const TEsptoolNotFound& e) {
+  } catch (const EsptoolNotFound& e) {
     const QString text = QString::fromStdString(e.what());
     for (const QString& place :
          {QString("/nowhere/esptool"), work.filePath("ESP8266/esptool"),
@@ -206,57 +206,57 @@ TEST(EsptoolLookupTest, NothingFoundSaysWhereItLooked) {
 class FlashTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pair.Ready());
-    WriteStandIn(StandIn());
-    database = std::make_unique<kubrio::store::TDMdatabase>(work.path().toStdString());
-    ASSERT_TRUE(database->StartupError().empty());
-    kubrio::testing::ApplyRowOrder(*database, GetParam());
-    TFrmFirmwareNeeds needs;
+    ASSERT_TRUE(pair.ready());
+    writeStandIn(standIn());
+    database = std::make_unique<kubrio::store::DataModule>(work.path().toStdString());
+    ASSERT_TRUE(database->startupError().empty());
+    kubrio::testing::applyRowOrder(*database, GetParam());
+    FirmwareWindowNeeds needs;
     needs.Database = database.get();
     needs.ListPorts = [this] { return QStringList{pair.A()}; };
     needs.EsptoolPath = [] { return QString(); };
     needs.PortPollInterval = 50ms;
     needs.CancelGrace = 200ms;
-    window = std::make_unique<TFrmFirmware>(std::move(needs));
+    window = std::make_unique<FirmwareWindow>(std::move(needs));
     window->show();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window->findChild<QComboBox*>("CbUART")->count() == 2; }, 5000));
-    WriteImage("kit.bin", 2048);
+    writeImage("kit.bin", 2048);
   }
 
   // The boot loader, the data files and the kit firmware under this name, all small enough.
-  void WriteImage(const QString& firmware, qint64 size) {
+  void writeImage(const QString& firmware, qint64 size) {
     QDir(work.path()).mkpath("Firmwares");
     const std::pair<QString, qint64> files[] = {{"Firmwares/boot_v1.7.bin", 3856},
                                                 {"Firmwares/" + firmware, size},
                                                 {"Firmwares/esp_init_data_default.bin", 128},
                                                 {"Firmwares/blank.bin", 4096}};
-    for (const auto& [name, bytes] : files) WriteFile(name, QByteArray(bytes, '\xff'));
+    for (const auto& [name, bytes] : files) writeFile(name, QByteArray(bytes, '\xff'));
   }
 
-  void StoreRow(int model, const QString& data, const QString& file) {
+  void storeRow(int model, const QString& data, const QString& file) {
     namespace schema = kubrio::store::schema;
     auto query = database->getFDQuery();
-    kubrio::store::InsertRow(*query, schema::kTabFirmwares, schema::kModel,
+    kubrio::store::insertRow(*query, schema::kTabFirmwares, schema::kModel,
                              std::to_string(model));
-    query->SetField(schema::kData, data.toStdString());
-    query->SetField(schema::kFilepath, file.toStdString());
-    query->Post();
-    query->Close();
+    query->setField(schema::kData, data.toStdString());
+    query->setField(schema::kFilepath, file.toStdString());
+    query->post();
+    query->close();
   }
-  void ClearRows() { database->getFDQuery()->ExecSQL("DELETE FROM TabFirmwares"); }
+  void clearRows() { database->getFDQuery()->execSQL("DELETE FROM TabFirmwares"); }
 
-  QString StandIn() const { return work.filePath("ESP8266/esptool"); }
-  void ChoosePort() { window->findChild<QComboBox*>("CbUART")->setCurrentIndex(1); }
-  void ExitWith(int status) { WriteFile("ESP8266/status", QByteArray::number(status)); }
-  void Print(const QByteArray& output) { WriteFile("ESP8266/output", output); }
-  void WriteFile(const QString& name, const QByteArray& content) {
+  QString standIn() const { return work.filePath("ESP8266/esptool"); }
+  void choosePort() { window->findChild<QComboBox*>("CbUART")->setCurrentIndex(1); }
+  void exitWith(int status) { writeFile("ESP8266/status", QByteArray::number(status)); }
+  void print(const QByteArray& output) { writeFile("ESP8266/output", output); }
+  void writeFile(const QString& name, const QByteArray& content) {
     QFile f(work.filePath(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
   }
   // The stand-in's record of its last run: "cwd=..." then "arg=..." lines.
-  QStringList Call() const {
+  QStringList call() const {
     QFile f(work.filePath("ESP8266/call.log"));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -266,17 +266,17 @@ class FlashTest : public ::testing::TestWithParam<bool> {
     for (const QString& a : args) lines << "arg=" + a;
     return lines;
   }
-  void WaitForEnd() {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->EsptoolRunning(); }, 10000));
+  void waitForEnd() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->esptoolRunning(); }, 10000));
   }
   // A pipe the stand-in waits on until Release.
-  QString Gate() {
+  QString gateFile() {
     const QString gate = work.filePath("ESP8266/gate");
     EXPECT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
     return gate;
   }
   // Waits for the stand-in to read the pipe; a blocking open would stop the window's events.
-  void Release(const QString& gate) {
+  void release(const QString& gate) {
     const QByteArray path = QFile::encodeName(gate);
     int fd = -1;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -284,35 +284,35 @@ class FlashTest : public ::testing::TestWithParam<bool> {
     EXPECT_EQ(::write(fd, "go\n", 3), 3);
     ::close(fd);
   }
-  bool MemoHas(const QString& line) {
-    return QTest::qWaitFor([&] { return window->MemoLines().contains(line); }, 10000);
+  bool memoHas(const QString& line) {
+    return QTest::qWaitFor([&] { return window->memoLines().contains(line); }, 10000);
   }
-  QString Memo() const { return window->MemoLines().join('|'); }
+  QString memo() const { return window->memoLines().join('|'); }
 
   const QString entry = R"({"brd_model":3,"fmw_version":12,"fmw_file":"https://h/f.bin",)"
                         R"("fmw_date":"2024-05-01"})";
   QTemporaryDir work;
   kubrio::testing::SocatPair pair;
-  std::unique_ptr<kubrio::store::TDMdatabase> database;
-  std::unique_ptr<TFrmFirmware> window;
+  std::unique_ptr<kubrio::store::DataModule> database;
+  std::unique_ptr<FirmwareWindow> window;
 };
 
 }  // namespace
 
 TEST_P(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
-  ChoosePort();
-  window->BtFlashEraseClick();
-  EXPECT_EQ(window->ComState(), TComState::csFmwUpdt);
-  WaitForEnd();
-  EXPECT_EQ(Call(), Recorded(work.filePath("ESP8266"), EraseArguments(pair.A(), kV4)));
-  EXPECT_EQ(window->MemoLines(), (QStringList{"Limpando a flash. Aguarde ...", "esptool stand-in",
+  choosePort();
+  window->btFlashEraseClick();
+  EXPECT_EQ(window->comState(), ComState::csFmwUpdt);
+  waitForEnd();
+  EXPECT_EQ(call(), Recorded(work.filePath("ESP8266"), eraseArguments(pair.A(), kV4)));
+  EXPECT_EQ(window->memoLines(), (QStringList{"Limpando a flash. Aguarde ...", "esptool stand-in",
                                               "Connecting...", "Concluído com sucesso."}));
 
-  ExitWith(1);
-  window->BtFlashEraseClick();
-  WaitForEnd();
-  EXPECT_TRUE(window->MemoLines().last().startsWith("Erro: 1 - "));
-  EXPECT_EQ(window->MemoLines().count("Concluído com sucesso."), 1);
+  exitWith(1);
+  window->btFlashEraseClick();
+  waitForEnd();
+  EXPECT_TRUE(window->memoLines().last().startsWith("Erro: 1 - "));
+  EXPECT_EQ(window->memoLines().count("Concluído com sucesso."), 1);
 }
 
 TEST_P(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
@@ -320,18 +320,18 @@ TEST_P(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
     int status;
     QString last;
   };
-  StoreRow(1, R"({"brd_model":1,"fmw_version":99,"fmw_date":"x"})", "other.bin");
-  StoreRow(3, entry, "kit fw.bin");
-  WriteImage("kit fw.bin", 1000);
+  storeRow(1, R"({"brd_model":1,"fmw_version":99,"fmw_date":"x"})", "other.bin");
+  storeRow(3, entry, "kit fw.bin");
+  writeImage("kit fw.bin", 1000);
   for (const Case& c : {Case{0, "Gravação concluída"}, Case{2, "Erro: 2 - "}}) {
     SCOPED_TRACE(c.status);
-    ExitWith(c.status);
-    ChoosePort();
-    window->BtRecordClick();
-    WaitForEnd();
-    EXPECT_EQ(Call(), Recorded(QDir(work.path()).absolutePath(),
-                               WriteArguments(pair.A(), "kit fw.bin", kV4)));
-    const QStringList lines = window->MemoLines();
+    exitWith(c.status);
+    choosePort();
+    window->btRecordClick();
+    waitForEnd();
+    EXPECT_EQ(call(), Recorded(QDir(work.path()).absolutePath(),
+                               writeArguments(pair.A(), "kit fw.bin", kV4)));
+    const QStringList lines = window->memoLines();
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines.mid(0, 3),
               (QStringList{"Firmware: 12", "Data: 2024-05-01", "Gravando firmware. Aguarde ..."}));
@@ -364,45 +364,45 @@ TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearRows();
-    for (const Row& r : c.rows) StoreRow(r.model, r.data, r.file);
+    clearRows();
+    for (const Row& r : c.rows) storeRow(r.model, r.data, r.file);
     window->hide();
     window->show();
-    if (c.choosePort) ChoosePort();
-    window->BtRecordClick();
-    EXPECT_EQ(window->ComState(), TComState::csFmwUpdt);
-    EXPECT_EQ(window->MemoLines(), QStringList{c.message});
-    EXPECT_FALSE(window->EsptoolRunning());
-    EXPECT_TRUE(Call().isEmpty());
+    if (c.choosePort) choosePort();
+    window->btRecordClick();
+    EXPECT_EQ(window->comState(), ComState::csFmwUpdt);
+    EXPECT_EQ(window->memoLines(), QStringList{c.message});
+    EXPECT_FALSE(window->esptoolRunning());
+    EXPECT_TRUE(call().isEmpty());
   }
   window->hide();
   window->show();
-  window->BtFlashEraseClick();
-  EXPECT_EQ(window->MemoLines(),
+  window->btFlashEraseClick();
+  EXPECT_EQ(window->memoLines(),
             QStringList{"Selecione a COM que está conectada no módulo Kubrio"});
-  EXPECT_TRUE(Call().isEmpty());
+  EXPECT_TRUE(call().isEmpty());
 }
 
 TEST_P(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
-  const QString gate = Gate();
-  ChoosePort();
-  window->BtUARTClick();
-  ASSERT_TRUE(window->Console().Connected());
+  const QString gate = gateFile();
+  choosePort();
+  window->btUARTClick();
+  ASSERT_TRUE(window->console().connected());
 
-  window->BtFlashEraseClick();
-  EXPECT_FALSE(window->Console().Connected());
-  EXPECT_TRUE(window->MemoLines().contains("Porta " + pair.A() + " liberada para o esptool"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->MemoLines().contains("esptool stand-in"); },
+  window->btFlashEraseClick();
+  EXPECT_FALSE(window->console().connected());
+  EXPECT_TRUE(window->memoLines().contains("Porta " + pair.A() + " liberada para o esptool"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->memoLines().contains("esptool stand-in"); },
                               10000));
   // The window keeps working while esptool runs, and refuses a second run meanwhile.
-  EXPECT_TRUE(window->EsptoolRunning());
-  window->BtFlashEraseClick();
-  EXPECT_EQ(window->MemoLines().last(), "Aguarde: o esptool ainda está em execução.");
+  EXPECT_TRUE(window->esptoolRunning());
+  window->btFlashEraseClick();
+  EXPECT_EQ(window->memoLines().last(), "Aguarde: o esptool ainda está em execução.");
 
-  Release(gate);
-  WaitForEnd();
-  EXPECT_TRUE(window->Console().Connected());
-  EXPECT_EQ(window->MemoLines().mid(window->MemoLines().size() - 2),
+  release(gate);
+  waitForEnd();
+  EXPECT_TRUE(window->console().connected());
+  EXPECT_EQ(window->memoLines().mid(window->memoLines().size() - 2),
             (QStringList{"Concluído com sucesso.", "Conectado na " + pair.A()}));
 }
 
@@ -468,15 +468,15 @@ TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
        "",
        {"Gravando firmware. Aguarde ...", "Erro: 2 - o esptool terminou com falha"}},
   };
-  StoreRow(3, entry, "kit.bin");
+  storeRow(3, entry, "kit.bin");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Print(c.output);
-    ExitWith(c.status);
-    ChoosePort();
-    window->BtRecordClick();
-    WaitForEnd();
-    const QStringList lines = window->MemoLines();
+    print(c.output);
+    exitWith(c.status);
+    choosePort();
+    window->btRecordClick();
+    waitForEnd();
+    const QStringList lines = window->memoLines();
     EXPECT_EQ(lines.mid(lines.size() - c.ending.size()).join('\n').toStdString(),
               c.ending.join('\n').toStdString());
   }
@@ -484,47 +484,47 @@ TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
 
 // esptool has the port to itself until it ends; then the console is back, module output shown.
 TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
-  const QString gate = Gate();
+  const QString gate = gateFile();
   auto* ports = window->findChild<QComboBox*>("CbUART");
   auto* uart = window->findChild<QToolButton*>("BtUART");
-  ChoosePort();
-  window->BtUARTClick();
-  ASSERT_TRUE(window->Console().Connected());
+  choosePort();
+  window->btUARTClick();
+  ASSERT_TRUE(window->console().connected());
 
-  window->BtRecordClick();  // no stored firmware: nothing starts, the controls stay
+  window->btRecordClick();  // no stored firmware: nothing starts, the controls stay
   EXPECT_TRUE(ports->isEnabled());
   EXPECT_TRUE(uart->isEnabled());
-  window->BtFlashEraseClick();
-  ASSERT_TRUE(window->EsptoolRunning());
+  window->btFlashEraseClick();
+  ASSERT_TRUE(window->esptoolRunning());
   EXPECT_FALSE(ports->isEnabled());
   EXPECT_FALSE(uart->isEnabled());
   QTest::mouseClick(uart, Qt::LeftButton);
-  EXPECT_FALSE(window->Console().Connected());
+  EXPECT_FALSE(window->console().connected());
 
-  Release(gate);
-  WaitForEnd();
+  release(gate);
+  waitForEnd();
   EXPECT_TRUE(ports->isEnabled());
   EXPECT_TRUE(uart->isEnabled());
-  ASSERT_TRUE(window->Console().Connected());
-  EXPECT_EQ(window->ComState(), TComState::csNone);
-  ASSERT_TRUE(pair.WriteB("ready"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window->MemoLines().last() == "raw: ready"; }, 5000))
-      << window->MemoLines().join('|').toStdString();
+  ASSERT_TRUE(window->console().connected());
+  EXPECT_EQ(window->comState(), ComState::csNone);
+  ASSERT_TRUE(pair.writeB("ready"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->memoLines().last() == "raw: ready"; }, 5000))
+      << window->memoLines().join('|').toStdString();
 }
 
 TEST_P(FlashTest, FailedStartGivesTheSystemReason) {
-  QFile::setPermissions(StandIn(), QFile::ReadOwner | QFile::WriteOwner);  // not executable
-  ChoosePort();
-  window->BtFlashEraseClick();
-  EXPECT_EQ(window->MemoLines().last(), "Erro: 13 - Permission denied");
-  EXPECT_FALSE(window->EsptoolRunning());
+  QFile::setPermissions(standIn(), QFile::ReadOwner | QFile::WriteOwner);  // not executable
+  choosePort();
+  window->btFlashEraseClick();
+  EXPECT_EQ(window->memoLines().last(), "Erro: 13 - Permission denied");
+  EXPECT_FALSE(window->esptoolRunning());
 }
 
 // Everything esptool would only fail on after starting is said before it starts.
 TEST_P(FlashTest, PreFlightChecksRefuseBeforeEsptoolStarts) {
-  StoreRow(3, entry, "kit.bin");
+  storeRow(3, entry, "kit.bin");
   const QString regular = work.filePath("notes.txt");
-  WriteFile("notes.txt", "x");
+  writeFile("notes.txt", "x");
   QSerialPort holder;
   holder.setPortName(pair.A());
   const struct {
@@ -546,14 +546,14 @@ TEST_P(FlashTest, PreFlightChecksRefuseBeforeEsptoolStarts) {
        },
        pair.A(), {"Arquivo não encontrado: Firmwares/boot_v1.7.bin"}},
       {"firmware too large",
-       [&] { WriteImage("kit.bin", 0x7E000); },
+       [&] { writeImage("kit.bin", 0x7E000); },
        pair.A(),
        {"Firmwares/kit.bin (516096 bytes em 0x01000) invade a área de Firmwares/blank.bin em "
         "0x7E000."}},
       {"esptool that does not say its version",
        [&] {
-         WriteImage("kit.bin", 2048);
-         WriteFile("ESP8266/noversion", "");
+         writeImage("kit.bin", 2048);
+         writeFile("ESP8266/noversion", "");
        },
        pair.A(),
        {"Não foi possível saber a versão do esptool: o esptool respondeu: usage: esptool [-h]"}},
@@ -562,30 +562,30 @@ TEST_P(FlashTest, PreFlightChecksRefuseBeforeEsptoolStarts) {
     SCOPED_TRACE(c.name);
     c.arrange();
     window->findChild<QComboBox*>("CbUART")->setEditText(c.port);
-    window->BtRecordClick();
-    WaitForEnd();
-    const QStringList lines = window->MemoLines();
-    EXPECT_EQ(lines.mid(lines.size() - c.said.size()), c.said) << Memo().toStdString();
-    EXPECT_TRUE(Call().isEmpty()) << "esptool ran";
+    window->btRecordClick();
+    waitForEnd();
+    const QStringList lines = window->memoLines();
+    EXPECT_EQ(lines.mid(lines.size() - c.said.size()), c.said) << memo().toStdString();
+    EXPECT_TRUE(call().isEmpty()) << "esptool ran";
     EXPECT_TRUE(window->findChild<QComboBox*>("CbUART")->isEnabled());
   }
 }
 
 TEST_P(FlashTest, Esptool5GetsTheDashedCommands) {
-  WriteFile("ESP8266/version", "esptool v5.0.2\n5.0.2\n");
-  StoreRow(3, entry, "kit.bin");
-  ChoosePort();
-  window->BtRecordClick();
-  WaitForEnd();
-  EXPECT_EQ(Call(), Recorded(QDir(work.path()).absolutePath(),
-                             WriteArguments(pair.A(), "kit.bin", EsptoolVersion{5, 0, 2})));
-  EXPECT_EQ(window->MemoLines().last(), "Gravação concluída");
+  writeFile("ESP8266/version", "esptool v5.0.2\n5.0.2\n");
+  storeRow(3, entry, "kit.bin");
+  choosePort();
+  window->btRecordClick();
+  waitForEnd();
+  EXPECT_EQ(call(), Recorded(QDir(work.path()).absolutePath(),
+                             writeArguments(pair.A(), "kit.bin", EsptoolVersion{5, 0, 2})));
+  EXPECT_EQ(window->memoLines().last(), "Gravação concluída");
 }
 
 // The bar follows esptool's own lines, which stay out of the console; a format it cannot read
 // is said once and then shown as it comes.
 TEST_P(FlashTest, ProgressBarFollowsEsptoolsWritingLines) {
-  StoreRow(3, entry, "kit.bin");
+  storeRow(3, entry, "kit.bin");
   auto* bar = window->findChild<QProgressBar*>("PbFlash");
   auto* phase = window->findChild<QLabel*>("LbFlashPhase");
   const struct {
@@ -608,22 +608,22 @@ TEST_P(FlashTest, ProgressBarFollowsEsptoolsWritingLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Print(c.output);
-    const QString gate = Gate();
-    ChoosePort();
-    window->BtRecordClick();
+    print(c.output);
+    const QString gate = gateFile();
+    choosePort();
+    window->btRecordClick();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !c.unknown ? bar->value() == c.percent : bar->maximum() == 0 && Memo().contains("half"); },
+        [&] { return !c.unknown ? bar->value() == c.percent : bar->maximum() == 0 && memo().contains("half"); },
         10000))
-        << bar->value() << " " << Memo().toStdString();
+        << bar->value() << " " << memo().toStdString();
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(Memo().contains("Writing at"), c.unknown);
-    EXPECT_EQ(window->MemoLines().contains(
+    EXPECT_EQ(memo().contains("Writing at"), c.unknown);
+    EXPECT_EQ(window->memoLines().contains(
                   "Progresso do esptool num formato desconhecido; ele segue aqui no console."),
               c.unknown);
     EXPECT_FALSE(phase->text().isEmpty());
-    Release(gate);
-    WaitForEnd();
+    release(gate);
+    waitForEnd();
     EXPECT_FALSE(bar->isVisible());
     QFile::remove(gate);
   }
@@ -633,60 +633,60 @@ TEST_P(FlashTest, ProgressBarFollowsEsptoolsWritingLines) {
 TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
   for (bool ignoresTerm : {false, true}) {
     SCOPED_TRACE(ignoresTerm ? "ignores SIGTERM" : "ends on SIGTERM");
-    if (ignoresTerm) WriteFile("ESP8266/ignore-term", "");
-    const QString gate = Gate();
-    window->ClearMemo();
-    ChoosePort();
-    window->BtUARTClick();
-    window->BtFlashEraseClick();
-    ASSERT_TRUE(MemoHas("esptool stand-in")) << Memo().toStdString();
+    if (ignoresTerm) writeFile("ESP8266/ignore-term", "");
+    const QString gate = gateFile();
+    window->clearMemo();
+    choosePort();
+    window->btUARTClick();
+    window->btFlashEraseClick();
+    ASSERT_TRUE(memoHas("esptool stand-in")) << memo().toStdString();
     auto* cancel = window->findChild<QPushButton*>("BtCancelFlash");
     ASSERT_TRUE(cancel->isVisible());
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_FALSE(cancel->isEnabled());
-    WaitForEnd();
-    const QStringList lines = window->MemoLines();
+    waitForEnd();
+    const QStringList lines = window->memoLines();
     const QStringList said{"Cancelado.", "O módulo pode precisar de uma nova gravação.",
                            "Conectado na " + pair.A()};
-    EXPECT_EQ(lines.mid(lines.size() - 3), said) << Memo().toStdString();
-    window->BtUARTClick();
+    EXPECT_EQ(lines.mid(lines.size() - 3), said) << memo().toStdString();
+    window->btUARTClick();
     QFile::remove(gate);
   }
 }
 
 TEST_P(FlashTest, EsptoolKilledFromOutsideIsReported) {
-  const QString gate = Gate();
-  ChoosePort();
-  window->BtFlashEraseClick();
-  ASSERT_TRUE(MemoHas("esptool stand-in"));
+  const QString gate = gateFile();
+  choosePort();
+  window->btFlashEraseClick();
+  ASSERT_TRUE(memoHas("esptool stand-in"));
   QFile pidFile(work.filePath("ESP8266/pid"));
   ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
   const pid_t pid = pidFile.readAll().trimmed().toInt();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, SIGKILL), 0);
-  WaitForEnd();
-  const QStringList lines = window->MemoLines();
+  waitForEnd();
+  const QStringList lines = window->memoLines();
   EXPECT_EQ(lines.mid(lines.size() - 2),
             (QStringList{"Erro: 9 - o esptool foi interrompido antes de terminar",
                          "O módulo pode precisar de uma nova gravação."}))
-      << Memo().toStdString();
+      << memo().toStdString();
 }
 
 TEST_P(FlashTest, PortThatVanishesMidFlashIsSaidAndTakenBackWhenItReturns) {
-  const QString gate = Gate();
-  ChoosePort();
-  window->BtUARTClick();
-  window->BtFlashEraseClick();
-  ASSERT_TRUE(MemoHas("esptool stand-in"));
-  pair.Stop();
-  ASSERT_TRUE(MemoHas("Cabo desconectado durante a gravação: a porta " + pair.A() + " sumiu."))
-      << Memo().toStdString();
-  WriteFile("ESP8266/status", "2");
-  Release(gate);
-  WaitForEnd();
-  EXPECT_FALSE(window->Console().Connected());
-  ASSERT_TRUE(pair.Start());
-  EXPECT_TRUE(MemoHas("Cabo conectado de novo: reconectado na " + pair.A())) << Memo().toStdString();
+  const QString gate = gateFile();
+  choosePort();
+  window->btUARTClick();
+  window->btFlashEraseClick();
+  ASSERT_TRUE(memoHas("esptool stand-in"));
+  pair.stop();
+  ASSERT_TRUE(memoHas("Cabo desconectado durante a gravação: a porta " + pair.A() + " sumiu."))
+      << memo().toStdString();
+  writeFile("ESP8266/status", "2");
+  release(gate);
+  waitForEnd();
+  EXPECT_FALSE(window->console().connected());
+  ASSERT_TRUE(pair.start());
+  EXPECT_TRUE(memoHas("Cabo conectado de novo: reconectado na " + pair.A())) << memo().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(RowOrder, FlashTest, ::testing::Bool(), kubrio::testing::RowOrderName);
+INSTANTIATE_TEST_SUITE_P(RowOrder, FlashTest, ::testing::Bool(), kubrio::testing::rowOrderName);

@@ -9,29 +9,29 @@
 
 #include "firmware/FirmwareErrors.h"
 #include "firmware/Settings.h"
-#include "firmware/UFormREST.h"
+#include "firmware/RestClient.h"
 #include "firmware/fixtures/HttpsTestServer.h"
 
 using namespace kubrio::firmware;
-using kubrio::test::THttpRequest;
-using kubrio::test::THttpResponse;
-using kubrio::test::THttpsTestServer;
-using kubrio::test::TTestPki;
+using kubrio::test::HttpRequest;
+using kubrio::test::HttpResponse;
+using kubrio::test::HttpsTestServer;
+using kubrio::test::TestPki;
 
 namespace {
 
 const QString kApiKey = QStringLiteral("0b6c1c52-3a4e-4c1e-9d7a-5f2e8c1d0a11");
 const QString kAppKey = QStringLiteral("7e2f4a90-1c3d-4b5e-8f6a-9b0c1d2e3f4a");
 
-TFirmwareSettings TestSettings(const QString& caFile = TTestPki::Instance().CaFile()) {
-  TFirmwareSettings settings;
+FirmwareSettings testSettings(const QString& caFile = TestPki::instance().caFile()) {
+  FirmwareSettings settings;
   settings.ApiKey = kApiKey;
   settings.AppKey = kAppKey;
   settings.TestCaFile = caFile;
   return settings;
 }
 
-struct TAnswerCase {
+struct AnswerCase {
   const char* name;
   int status;
   QByteArray body;
@@ -39,21 +39,21 @@ struct TAnswerCase {
   bool callbackCalled;
 };
 
-void PrintTo(const TAnswerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
-class RestAnswer : public ::testing::TestWithParam<TAnswerCase> {};
+class RestAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(RestAnswer, CallbackOnlyForTheRightAppkey) {
-  const TAnswerCase& c = GetParam();
-  THttpsTestServer server;
-  server.Route("/kubrio/getFirmwares/", [&](const THttpRequest&) {
-    return THttpResponse{c.status, c.body, c.contentType};
+  const AnswerCase& c = GetParam();
+  HttpsTestServer server;
+  server.route("/kubrio/getFirmwares/", [&](const HttpRequest&) {
+    return HttpResponse{c.status, c.body, c.contentType};
   });
-  TFrmREST rest(TestSettings());
+  RestClient rest(testSettings());
   const QJsonObject body{{"filters", "3"}};
   int calls = 0;
   int code = 0;
-  EXPECT_NO_THROW(rest.Post(server.Url("/kubrio/getFirmwares/"), body,
+  EXPECT_NO_THROW(rest.post(server.url("/kubrio/getFirmwares/"), body,
                             [&](const QJsonValue& value, int status) {
                               ++calls;
                               code = status;
@@ -65,8 +65,8 @@ TEST_P(RestAnswer, CallbackOnlyForTheRightAppkey) {
   }
 
   // The key travels in the request only; the caller's object is left as it was.
-  ASSERT_EQ(server.Requests().size(), 1u);
-  const QJsonObject sent = QJsonDocument::fromJson(server.Requests()[0].Body).object();
+  ASSERT_EQ(server.requests().size(), 1u);
+  const QJsonObject sent = QJsonDocument::fromJson(server.requests()[0].Body).object();
   EXPECT_EQ(sent.value("apikey").toString(), kApiKey);
   EXPECT_EQ(sent.value("filters").toString(), "3");
   EXPECT_FALSE(body.contains("apikey"));
@@ -77,39 +77,39 @@ const QByteArray kRight = "{\"appkey\":\"" + kAppKey.toLatin1() + "\",\"firmware
 INSTANTIATE_TEST_SUITE_P(
     Answers, RestAnswer,
     ::testing::Values(
-        TAnswerCase{"ok", 200, kRight, "application/json", true},
-        TAnswerCase{"not_found_with_appkey", 404, kRight, "application/json", true},
-        TAnswerCase{"appkey_other_case", 200,
+        AnswerCase{"ok", 200, kRight, "application/json", true},
+        AnswerCase{"not_found_with_appkey", 404, kRight, "application/json", true},
+        AnswerCase{"appkey_other_case", 200,
                     "{\"appkey\":\"" + kAppKey.toUpper().toLatin1() + "\"}", "application/json",
                     false},
-        TAnswerCase{"member_other_case", 200, "{\"AppKey\":\"" + kAppKey.toLatin1() + "\"}",
+        AnswerCase{"member_other_case", 200, "{\"AppKey\":\"" + kAppKey.toLatin1() + "\"}",
                     "application/json", false},
-        TAnswerCase{"html_page", 502, "<html><body>Bad gateway</body></html>", "text/html", false},
-        TAnswerCase{"no_appkey", 200, "{\"firmwares\":[]}", "application/json", false},
-        TAnswerCase{"appkey_not_text", 200, "{\"appkey\":7}", "application/json", false},
-        TAnswerCase{"json_array", 200, "[\"" + kAppKey.toLatin1() + "\"]", "application/json",
+        AnswerCase{"html_page", 502, "<html><body>Bad gateway</body></html>", "text/html", false},
+        AnswerCase{"no_appkey", 200, "{\"firmwares\":[]}", "application/json", false},
+        AnswerCase{"appkey_not_text", 200, "{\"appkey\":7}", "application/json", false},
+        AnswerCase{"json_array", 200, "[\"" + kAppKey.toLatin1() + "\"]", "application/json",
                     false},
-        TAnswerCase{"empty_body", 500, "", "text/plain", false}),
+        AnswerCase{"empty_body", 500, "", "text/plain", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The second Post starts while the first one's callback runs: it must not reach the server
 // before that callback has returned.
 TEST(Rest, ConcurrentPostsAreSerialised) {
-  THttpsTestServer server;
+  HttpsTestServer server;
   std::mutex logMutex;
   std::vector<std::string> log;
   auto note = [&](const std::string& line) {
     std::lock_guard lock(logMutex);
     log.push_back(line);
   };
-  server.Route("/echo", [&](const THttpRequest& request) {
+  server.route("/echo", [&](const HttpRequest& request) {
     const QString id = QJsonDocument::fromJson(request.Body).object().value("id").toString();
     note("request " + id.toStdString());
-    return THttpResponse{
+    return HttpResponse{
         200,
         QJsonDocument(QJsonObject{{"appkey", kAppKey}, {"id", id}}).toJson(QJsonDocument::Compact)};
   });
-  TFrmREST rest(TestSettings());
+  RestClient rest(testSettings());
   auto callback = [&](const QString& id) {
     return [&, id](const QJsonValue& value, int) {
       EXPECT_EQ(value.toObject().value("id").toString(), id);  // its own answer
@@ -117,15 +117,15 @@ TEST(Rest, ConcurrentPostsAreSerialised) {
     };
   };
   std::thread second;
-  rest.Post(server.Url("/echo"), QJsonObject{{"id", "a"}}, [&](const QJsonValue& value, int code) {
+  rest.post(server.url("/echo"), QJsonObject{{"id", "a"}}, [&](const QJsonValue& value, int code) {
     second = std::thread([&] {
-      rest.Post(server.Url("/echo"), QJsonObject{{"id", "b"}}, callback("b"));
+      rest.post(server.url("/echo"), QJsonObject{{"id", "b"}}, callback("b"));
     });
     // Without the semaphore the second request lands within milliseconds.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
-    while (server.Requests().size() < 2 && std::chrono::steady_clock::now() < deadline)
+    while (server.requests().size() < 2 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.requests().size(), 1u);
     callback("a")(value, code);
   });
   second.join();
@@ -135,48 +135,48 @@ TEST(Rest, ConcurrentPostsAreSerialised) {
 }
 
 TEST(Rest, UntrustedCertificateIsRefused) {
-  THttpsTestServer server;
-  server.Route("/kubrio/getFirmwares/", [](const THttpRequest&) {
-    return THttpResponse{200, kRight};
+  HttpsTestServer server;
+  server.route("/kubrio/getFirmwares/", [](const HttpRequest&) {
+    return HttpResponse{200, kRight};
   });
-  for (const QString& caFile : {TTestPki::Instance().OtherCaFile(), QString()}) {
-    TFrmREST rest(TestSettings(caFile));
+  for (const QString& caFile : {TestPki::instance().otherCaFile(), QString()}) {
+    RestClient rest(testSettings(caFile));
     bool called = false;
-    EXPECT_THROW(rest.Post(server.Url("/kubrio/getFirmwares/"), QJsonObject{},
+    EXPECT_THROW(rest.post(server.url("/kubrio/getFirmwares/"), QJsonObject{},
                            [&](const QJsonValue&, int) { called = true; }),
-                 TTlsError);
+                 TlsError);
     EXPECT_FALSE(called);
   }
   // The handshake failed before any request was sent.
-  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(Rest, TimeOutThrowsAndFreesTheNextPost) {
-  THttpsTestServer server;
-  server.Route("/hang", [](const THttpRequest&) {
-    THttpResponse never;
+  HttpsTestServer server;
+  server.route("/hang", [](const HttpRequest&) {
+    HttpResponse never;
     never.Hang = true;
     return never;
   });
-  server.Route("/ok", [](const THttpRequest&) { return THttpResponse{200, kRight}; });
-  TFrmREST rest(TestSettings());
-  rest.SetTransferTimeout(std::chrono::milliseconds(300));
-  EXPECT_THROW(rest.Post(server.Url("/hang"), QJsonObject{}, {}), TNetworkError);
+  server.route("/ok", [](const HttpRequest&) { return HttpResponse{200, kRight}; });
+  RestClient rest(testSettings());
+  rest.setTransferTimeout(std::chrono::milliseconds(300));
+  EXPECT_THROW(rest.post(server.url("/hang"), QJsonObject{}, {}), NetworkError);
   int code = 0;
-  rest.Post(server.Url("/ok"), QJsonObject{},
+  rest.post(server.url("/ok"), QJsonObject{},
             [&](const QJsonValue&, int status) { code = status; });
   EXPECT_EQ(code, 200);
 }
 
 TEST(RestSettings, StoredOwnerOnlyAndReadBack) {
-  TFirmwareSettings settings = TestSettings();
+  FirmwareSettings settings = testSettings();
   settings.CatalogueHost = QStringLiteral("https://catalogue.example:8443");
-  settings.Save();
-  const QFile::Permissions mode = QFile::permissions(TFirmwareSettings::FilePath());
+  settings.save();
+  const QFile::Permissions mode = QFile::permissions(FirmwareSettings::filePath());
   EXPECT_TRUE(mode.testFlag(QFile::ReadOwner) && mode.testFlag(QFile::WriteOwner));
   EXPECT_FALSE(mode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                        QFile::WriteOther | QFile::ExeOther));
-  const TFirmwareSettings loaded = TFirmwareSettings::Load();
+  const FirmwareSettings loaded = FirmwareSettings::load();
   EXPECT_EQ(loaded.CatalogueHost, settings.CatalogueHost);
   EXPECT_EQ(loaded.ApiKey, kApiKey);
   EXPECT_EQ(loaded.AppKey, kAppKey);
@@ -200,9 +200,9 @@ TEST(RestSettings, CatalogueHostMustBeAnHttpsOrigin) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
     if (c.origin == nullptr) {
-      EXPECT_THROW(CatalogueOrigin(QString::fromUtf8(c.host)), TSettingsError);
+      EXPECT_THROW(catalogueOrigin(QString::fromUtf8(c.host)), SettingsError);
     } else {
-      EXPECT_EQ(CatalogueOrigin(QString::fromUtf8(c.host)).toString(), c.origin);
+      EXPECT_EQ(catalogueOrigin(QString::fromUtf8(c.host)).toString(), c.origin);
     }
   }
 }

@@ -12,13 +12,13 @@
 #include <mutex>
 
 #include "firmware/Settings.h"
-#include "firmware/UFormFirmware.h"
+#include "firmware/FirmwareWindow.h"
 #include "fixtures/SocatPair.h"
 
-using kubrio::firmware::TComState;
-using kubrio::firmware::TFrmFirmware;
-using kubrio::firmware::TFrmFirmwareNeeds;
-using kubrio::firmware::TSerialConsole;
+using kubrio::firmware::ComState;
+using kubrio::firmware::FirmwareWindow;
+using kubrio::firmware::FirmwareWindowNeeds;
+using kubrio::firmware::SerialConsole;
 using kubrio::testing::SocatPair;
 using namespace std::chrono_literals;
 
@@ -28,21 +28,21 @@ namespace {
 // thread, so guarded.
 class OfferedPorts {
  public:
-  void Add(const QString& path) {
-    std::lock_guard lock(FMutex);
-    FPaths << path;
+  void add(const QString& path) {
+    std::lock_guard lock(mutex_);
+    paths_ << path;
   }
-  QStringList Present() const {
-    std::lock_guard lock(FMutex);
+  QStringList present() const {
+    std::lock_guard lock(mutex_);
     QStringList present;
-    for (const QString& p : FPaths)
+    for (const QString& p : paths_)
       if (QFileInfo::exists(p)) present << p;
     return present;
   }
 
  private:
-  mutable std::mutex FMutex;
-  QStringList FPaths;
+  mutable std::mutex mutex_;
+  QStringList paths_;
 };
 
 // The firmware window offering the socat end A as its only port, with a work folder whose Logs
@@ -50,166 +50,166 @@ class OfferedPorts {
 class SerialTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pair.Ready()) << "socat pseudo-terminals did not appear";
+    ASSERT_TRUE(pair.ready()) << "socat pseudo-terminals did not appear";
     ASSERT_TRUE(QDir(work.path()).mkpath("Logs"));
-    offered.Add(pair.A());
-    window = MakeWindow();
+    offered.add(pair.A());
+    window = makeWindow();
     window->show();
-    ASSERT_TRUE(WaitForPorts(2));
+    ASSERT_TRUE(waitForPorts(2));
   }
 
-  std::unique_ptr<TFrmFirmware> MakeWindow(const QString& logDir = {}) {
-    TFrmFirmwareNeeds needs;
-    needs.WorkDir = work.path();
+  std::unique_ptr<FirmwareWindow> makeWindow(const QString& logDir = {}) {
+    FirmwareWindowNeeds needs;
+    needs.workDir = work.path();
     needs.LogDir = logDir;
-    needs.ListPorts = [this] { return offered.Present(); };
+    needs.ListPorts = [this] { return offered.present(); };
     needs.PortPollInterval = 50ms;
-    return std::make_unique<TFrmFirmware>(std::move(needs));
+    return std::make_unique<FirmwareWindow>(std::move(needs));
   }
 
-  QComboBox* Ports() { return window->findChild<QComboBox*>(QStringLiteral("CbUART")); }
-  bool WaitForPorts(int count) {
-    return QTest::qWaitFor([&] { return Ports()->count() == count; }, 5000);
+  QComboBox* ports() { return window->findChild<QComboBox*>(QStringLiteral("CbUART")); }
+  bool waitForPorts(int count) {
+    return QTest::qWaitFor([&] { return ports()->count() == count; }, 5000);
   }
-  void Choose(int index) { Ports()->setCurrentIndex(index); }
-  void ClickUart() { QTest::mouseClick(Uart(), Qt::LeftButton); }
-  QToolButton* Uart() { return window->findChild<QToolButton*>(QStringLiteral("BtUART")); }
-  QString UartStyle() { return Uart()->property("StyleLookup").toString(); }
-  bool MemoHas(const QString& line) {
-    return QTest::qWaitFor([&] { return window->MemoLines().contains(line); }, 5000);
+  void choose(int index) { ports()->setCurrentIndex(index); }
+  void clickUart() { QTest::mouseClick(uart(), Qt::LeftButton); }
+  QToolButton* uart() { return window->findChild<QToolButton*>(QStringLiteral("BtUART")); }
+  QString uartStyle() { return uart()->property("StyleLookup").toString(); }
+  bool memoHas(const QString& line) {
+    return QTest::qWaitFor([&] { return window->memoLines().contains(line); }, 5000);
   }
-  QString Memo() const { return window->MemoLines().join(u'|'); }
+  QString memo() const { return window->memoLines().join(u'|'); }
 
   // Writes bytes into the other end, as the module would print them.
-  void ModulePrints(const QByteArray& bytes) { ASSERT_TRUE(pair.WriteB(bytes)); }
+  void modulePrints(const QByteArray& bytes) { ASSERT_TRUE(pair.writeB(bytes)); }
 
   QTemporaryDir work;
   SocatPair pair;
   OfferedPorts offered;
-  std::unique_ptr<TFrmFirmware> window;
+  std::unique_ptr<FirmwareWindow> window;
 };
 
 }  // namespace
 
 TEST_F(SerialTest, PlaceholderOnlyWritesDisconnected) {
-  ClickUart();
-  EXPECT_EQ(window->MemoLines(), QStringList{"UART Desconectada"});
-  EXPECT_EQ(UartStyle(), "playtoolbutton");
-  EXPECT_FALSE(window->Console().Connected());
+  clickUart();
+  EXPECT_EQ(window->memoLines(), QStringList{"UART Desconectada"});
+  EXPECT_EQ(uartStyle(), "playtoolbutton");
+  EXPECT_FALSE(window->console().connected());
 }
 
 TEST_F(SerialTest, ConnectReceiveOneLinePerChunkAndDisconnect) {
-  Choose(1);
-  ClickUart();
-  ASSERT_TRUE(window->Console().Connected());
-  EXPECT_EQ(window->MemoLines(), QStringList{"Conectado na " + pair.A()});
-  EXPECT_EQ(UartStyle(), "stoptoolbutton");
+  choose(1);
+  clickUart();
+  ASSERT_TRUE(window->console().connected());
+  EXPECT_EQ(window->memoLines(), QStringList{"Conectado na " + pair.A()});
+  EXPECT_EQ(uartStyle(), "stoptoolbutton");
 
   // One chunk with a line break and a byte above 0x7F stays one memo line, read as Latin-1.
-  ModulePrints("boot ok\r\nready \xE9");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->MemoLines().size() == 2; }, 5000))
-      << Memo().toStdString();
-  EXPECT_EQ(window->MemoLines().last(), QString::fromUtf8("raw: boot ok\nready é"));
+  modulePrints("boot ok\r\nready \xE9");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->memoLines().size() == 2; }, 5000))
+      << memo().toStdString();
+  EXPECT_EQ(window->memoLines().last(), QString::fromUtf8("raw: boot ok\nready é"));
 
   // While connected any selection disconnects, the placeholder included.
-  Choose(0);
-  ClickUart();
-  EXPECT_FALSE(window->Console().Connected());
-  EXPECT_EQ(window->MemoLines().last(), "UART Desconectada");
-  EXPECT_EQ(UartStyle(), "playtoolbutton");
+  choose(0);
+  clickUart();
+  EXPECT_FALSE(window->console().connected());
+  EXPECT_EQ(window->memoLines().last(), "UART Desconectada");
+  EXPECT_EQ(uartStyle(), "playtoolbutton");
 }
 
 TEST_F(SerialTest, DataIsDroppedOnceFlashingStartedUntilShownAgain) {
-  Choose(1);
-  ClickUart();
-  window->BtFlashEraseClick();  // no esptool here: nothing starts, the console stops showing data
-  Choose(0);
-  window->BtFlashEraseClick();
-  EXPECT_EQ(window->ComState(), TComState::csFmwUpdt);
-  const int before = window->MemoLines().size();
+  choose(1);
+  clickUart();
+  window->btFlashEraseClick();  // no esptool here: nothing starts, the console stops showing data
+  choose(0);
+  window->btFlashEraseClick();
+  EXPECT_EQ(window->comState(), ComState::csFmwUpdt);
+  const int before = window->memoLines().size();
 
-  QSignalSpy chunks(&window->Console(), &TSerialConsole::DataReceived);
-  ModulePrints("dropped\n");
+  QSignalSpy chunks(&window->console(), &SerialConsole::dataReceived);
+  modulePrints("dropped\n");
   ASSERT_TRUE(chunks.wait(5000));
-  EXPECT_EQ(window->MemoLines().size(), before);
+  EXPECT_EQ(window->memoLines().size(), before);
 
   // Showing again keeps the connection but reloads the list and shows data again.
   window->hide();
   window->show();
-  EXPECT_EQ(window->ComState(), TComState::csNone);
-  EXPECT_TRUE(window->Console().Connected());
-  EXPECT_EQ(UartStyle(), "stoptoolbutton");
-  EXPECT_EQ(Ports()->currentIndex(), 0);
-  ModulePrints("shown");
+  EXPECT_EQ(window->comState(), ComState::csNone);
+  EXPECT_TRUE(window->console().connected());
+  EXPECT_EQ(uartStyle(), "stoptoolbutton");
+  EXPECT_EQ(ports()->currentIndex(), 0);
+  modulePrints("shown");
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return window->MemoLines().value(0) == QStringLiteral("raw: shown"); }, 5000))
-      << Memo().toStdString();
+      [&] { return window->memoLines().value(0) == QStringLiteral("raw: shown"); }, 5000))
+      << memo().toStdString();
 }
 
 // A pulled cable is not a deliberate disconnect: it says so, and the port comes back by itself.
 TEST_F(SerialTest, UnplugSaysSoAndReconnectsWhenTheSameDeviceIsBack) {
-  Choose(1);
-  ClickUart();
-  ASSERT_TRUE(window->Console().Connected());
-  QSignalSpy lost(&window->Console(), &TSerialConsole::ConnectionLost);
-  pair.Stop();
+  choose(1);
+  clickUart();
+  ASSERT_TRUE(window->console().connected());
+  QSignalSpy lost(&window->console(), &SerialConsole::connectionLost);
+  pair.stop();
   const QString removed = "Cabo desconectado: a porta " + pair.A() +
                           " sumiu. Ela será reconectada quando voltar.";
-  ASSERT_TRUE(MemoHas(removed)) << Memo().toStdString();
-  EXPECT_FALSE(window->Console().Connected());
-  EXPECT_EQ(UartStyle(), "playtoolbutton");
-  EXPECT_FALSE(window->MemoLines().contains("UART Desconectada"));
+  ASSERT_TRUE(memoHas(removed)) << memo().toStdString();
+  EXPECT_FALSE(window->console().connected());
+  EXPECT_EQ(uartStyle(), "playtoolbutton");
+  EXPECT_FALSE(window->memoLines().contains("UART Desconectada"));
   // No error loop: once the pending events have run, nothing more was raised.
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
   EXPECT_LE(lost.count(), 1);
-  EXPECT_EQ(window->MemoLines().count(removed), 1);
-  ASSERT_TRUE(WaitForPorts(1)) << "the vanished device leaves the list";
+  EXPECT_EQ(window->memoLines().count(removed), 1);
+  ASSERT_TRUE(waitForPorts(1)) << "the vanished device leaves the list";
 
-  ASSERT_TRUE(pair.Start());
-  ASSERT_TRUE(MemoHas("Cabo conectado de novo: reconectado na " + pair.A())) << Memo().toStdString();
-  EXPECT_TRUE(window->Console().Connected());
-  EXPECT_EQ(UartStyle(), "stoptoolbutton");
-  ModulePrints("again");
-  EXPECT_TRUE(MemoHas("raw: again")) << Memo().toStdString();
+  ASSERT_TRUE(pair.start());
+  ASSERT_TRUE(memoHas("Cabo conectado de novo: reconectado na " + pair.A())) << memo().toStdString();
+  EXPECT_TRUE(window->console().connected());
+  EXPECT_EQ(uartStyle(), "stoptoolbutton");
+  modulePrints("again");
+  EXPECT_TRUE(memoHas("raw: again")) << memo().toStdString();
 
   // A deliberate disconnect ends the waiting: a later unplug and return change nothing.
-  ClickUart();
-  pair.Stop();
-  ASSERT_TRUE(pair.Start());
-  ASSERT_TRUE(WaitForPorts(2));
+  clickUart();
+  pair.stop();
+  ASSERT_TRUE(pair.start());
+  ASSERT_TRUE(waitForPorts(2));
   QTest::qWait(300);  // several port checks
-  EXPECT_FALSE(window->Console().Connected());
+  EXPECT_FALSE(window->console().connected());
 }
 
 TEST_F(SerialTest, PortsComeAndGoAndTheSelectionStays) {
   SocatPair second;
-  ASSERT_TRUE(second.Ready());
-  Choose(1);
-  offered.Add(second.A());
-  ASSERT_TRUE(WaitForPorts(3)) << "a device plugged in later is listed";
-  EXPECT_EQ(Ports()->currentText(), pair.A());
-  second.Stop();
-  ASSERT_TRUE(WaitForPorts(2)) << "a removed device leaves the list";
-  EXPECT_EQ(Ports()->currentText(), pair.A());
-  ASSERT_TRUE(second.Start());
-  ASSERT_TRUE(WaitForPorts(3));
-  EXPECT_EQ(Ports()->itemText(2), second.A());
+  ASSERT_TRUE(second.ready());
+  choose(1);
+  offered.add(second.A());
+  ASSERT_TRUE(waitForPorts(3)) << "a device plugged in later is listed";
+  EXPECT_EQ(ports()->currentText(), pair.A());
+  second.stop();
+  ASSERT_TRUE(waitForPorts(2)) << "a removed device leaves the list";
+  EXPECT_EQ(ports()->currentText(), pair.A());
+  ASSERT_TRUE(second.start());
+  ASSERT_TRUE(waitForPorts(3));
+  EXPECT_EQ(ports()->itemText(2), second.A());
 }
 
 // Virtual ports and network adapters are not listed by the system; their path is typed.
 TEST_F(SerialTest, TypedDevicePathConnectsAndStaysListed) {
   SocatPair typed;
-  ASSERT_TRUE(typed.Ready());
-  QLineEdit* edit = Ports()->lineEdit();
+  ASSERT_TRUE(typed.ready());
+  QLineEdit* edit = ports()->lineEdit();
   edit->selectAll();
   QTest::keyClicks(edit, typed.A());
   QTest::keyClick(edit, Qt::Key_Return);
-  ASSERT_TRUE(window->Console().Connected()) << Memo().toStdString();
-  EXPECT_EQ(window->Console().PortPath(), typed.A());
-  ASSERT_TRUE(WaitForPorts(3));
-  EXPECT_EQ(Ports()->currentText(), typed.A());
-  ASSERT_TRUE(typed.WriteB("typed"));
-  EXPECT_TRUE(MemoHas("raw: typed")) << Memo().toStdString();
+  ASSERT_TRUE(window->console().connected()) << memo().toStdString();
+  EXPECT_EQ(window->console().portPath(), typed.A());
+  ASSERT_TRUE(waitForPorts(3));
+  EXPECT_EQ(ports()->currentText(), typed.A());
+  ASSERT_TRUE(typed.writeB("typed"));
+  EXPECT_TRUE(memoHas("raw: typed")) << memo().toStdString();
 }
 
 TEST_F(SerialTest, PathsThatAreNotSerialDevicesAreRefusedWithTheReason) {
@@ -228,11 +228,11 @@ TEST_F(SerialTest, PathsThatAreNotSerialDevicesAreRefusedWithTheReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
-    window->ClearMemo();
-    Ports()->setEditText(c.path);
-    window->BtUARTClick();
-    EXPECT_EQ(window->MemoLines(), (QStringList{"Não foi possível conectar na " + c.path, c.reason}));
-    EXPECT_FALSE(window->Console().Connected());
+    window->clearMemo();
+    ports()->setEditText(c.path);
+    window->btUARTClick();
+    EXPECT_EQ(window->memoLines(), (QStringList{"Não foi possível conectar na " + c.path, c.reason}));
+    EXPECT_FALSE(window->console().connected());
   }
 }
 
@@ -240,26 +240,26 @@ TEST_F(SerialTest, PortHeldByAnotherProgramIsRefusedAndMarked) {
   QSerialPort other;  // Qt's lock file makes it the holder, as another Qt program would be
   other.setPortName(pair.A());
   ASSERT_TRUE(other.open(QIODevice::ReadWrite));
-  Choose(1);
-  window->BtUARTClick();
-  EXPECT_FALSE(window->Console().Connected());
-  EXPECT_EQ(window->MemoLines().last(), "A porta " + pair.A() +
+  choose(1);
+  window->btUARTClick();
+  EXPECT_FALSE(window->console().connected());
+  EXPECT_EQ(window->memoLines().last(), "A porta " + pair.A() +
                                             " está em uso por outro programa. Feche-o e tente "
                                             "de novo.");
-  EXPECT_TRUE(Ports()->model()->index(1, 1).data().toString().contains("em uso"));
+  EXPECT_TRUE(ports()->model()->index(1, 1).data().toString().contains("em uso"));
   other.close();
-  window->BtUARTClick();
-  EXPECT_TRUE(window->Console().Connected());
-  EXPECT_FALSE(Ports()->model()->index(1, 1).data().toString().contains("em uso"));
+  window->btUARTClick();
+  EXPECT_TRUE(window->console().connected());
+  EXPECT_FALSE(ports()->model()->index(1, 1).data().toString().contains("em uso"));
 }
 
 TEST_F(SerialTest, SentLineArrivesWithTheChosenEnding) {
   QSerialPort module;
   module.setPortName(pair.B());
   ASSERT_TRUE(module.open(QIODevice::ReadWrite));
-  Choose(1);
-  ClickUart();
-  ASSERT_TRUE(window->Console().Connected());
+  choose(1);
+  clickUart();
+  ASSERT_TRUE(window->console().connected());
   auto* input = window->findChild<QLineEdit*>("EdSend");
   auto* ending = window->findChild<QComboBox*>("CbLineEnding");
   const std::pair<const char*, QByteArray> cases[] = {
@@ -281,7 +281,7 @@ TEST_F(SerialTest, SentLineArrivesWithTheChosenEnding) {
     EXPECT_EQ(got, bytes);
     EXPECT_TRUE(input->text().isEmpty());
   }
-  EXPECT_EQ(window->MemoLines().last(), "enviado: AT");
+  EXPECT_EQ(window->memoLines().last(), "enviado: AT");
 
   // Up and down walk the history; one entry per distinct line in a row.
   QTest::keyClicks(input, "reset");
@@ -298,21 +298,21 @@ TEST_F(SerialTest, SentLineArrivesWithTheChosenEnding) {
   EXPECT_EQ(input->text(), "draft");
 
   // Without a connection the line stays in the field.
-  window->BtUARTClick();
+  window->btUARTClick();
   QTest::keyClick(input, Qt::Key_Return);
   EXPECT_EQ(input->text(), "draft");
-  EXPECT_EQ(window->MemoLines().last(), "Conecte a porta antes de enviar.");
+  EXPECT_EQ(window->memoLines().last(), "Conecte a porta antes de enviar.");
 }
 
 namespace {
 
-QStringList FileLines(const QString& path) {
+QStringList fileLines(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-void WriteOldLog(const QString& path, qint64 size, int daysAgo) {
+void writeOldLog(const QString& path, qint64 size, int daysAgo) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray(size, 'x'));
@@ -325,13 +325,13 @@ TEST_F(SerialTest, EachConnectionWritesItsOwnLogAndOldLogsArePruned) {
   // Three old logs of 600 KB against a limit of 1 MB: the two oldest go when a log is opened.
   kubrio::firmware::SettingsForm limit = kubrio::firmware::SettingsForm::load();
   limit.logLimitMB = 1;
-  ASSERT_TRUE(kubrio::firmware::SaveSettings(limit, kubrio::firmware::SettingsForm::load()).isEmpty());
+  ASSERT_TRUE(kubrio::firmware::saveSettings(limit, kubrio::firmware::SettingsForm::load()).isEmpty());
   const QDir logs(work.filePath("Logs"));
-  for (int age : {3, 2, 1}) WriteOldLog(logs.filePath(QString("old%1.log").arg(age)), 600 * 1024, age);
+  for (int age : {3, 2, 1}) writeOldLog(logs.filePath(QString("old%1.log").arg(age)), 600 * 1024, age);
 
-  Choose(1);
-  ClickUart();
-  const QString first = window->SessionLogPath();
+  choose(1);
+  clickUart();
+  const QString first = window->sessionLogPath();
   ASSERT_FALSE(first.isEmpty());
   EXPECT_EQ(QFileInfo(first).absolutePath(), logs.absolutePath());
   EXPECT_TRUE(QFileInfo(first).fileName().endsWith("_ttyA.log")) << first.toStdString();
@@ -339,11 +339,11 @@ TEST_F(SerialTest, EachConnectionWritesItsOwnLogAndOldLogsArePruned) {
   EXPECT_FALSE(logs.exists("old2.log"));
   EXPECT_TRUE(logs.exists("old1.log"));
 
-  ModulePrints("boot ok");
-  ASSERT_TRUE(MemoHas("raw: boot ok"));
-  ClickUart();
-  EXPECT_TRUE(window->SessionLogPath().isEmpty());
-  const QStringList lines = FileLines(first);
+  modulePrints("boot ok");
+  ASSERT_TRUE(memoHas("raw: boot ok"));
+  clickUart();
+  EXPECT_TRUE(window->sessionLogPath().isEmpty());
+  const QStringList lines = fileLines(first);
   ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
   const QRegularExpression stamp("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} ");
   const QStringList said{"Conectado na " + pair.A(), "raw: boot ok", "UART Desconectada"};
@@ -352,9 +352,9 @@ TEST_F(SerialTest, EachConnectionWritesItsOwnLogAndOldLogsArePruned) {
     EXPECT_EQ(lines[i].mid(24), said[i]);
   }
 
-  ClickUart();  // a new connection, a new file; the last one stays
-  ASSERT_FALSE(window->SessionLogPath().isEmpty());
-  EXPECT_NE(window->SessionLogPath(), first);
+  clickUart();  // a new connection, a new file; the last one stays
+  ASSERT_FALSE(window->sessionLogPath().isEmpty());
+  EXPECT_NE(window->sessionLogPath(), first);
   EXPECT_TRUE(QFileInfo::exists(first));
 }
 
@@ -363,15 +363,15 @@ TEST_F(SerialTest, LogFolderThatCannotBeWrittenLeavesTheConsoleWorking) {
   QFile file(notAFolder);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  window = MakeWindow(notAFolder);
+  window = makeWindow(notAFolder);
   window->show();
-  ASSERT_TRUE(WaitForPorts(2));
-  Choose(1);
-  ClickUart();
-  ASSERT_TRUE(window->Console().Connected());
-  EXPECT_EQ(window->MemoLines().value(0),
+  ASSERT_TRUE(waitForPorts(2));
+  choose(1);
+  clickUart();
+  ASSERT_TRUE(window->console().connected());
+  EXPECT_EQ(window->memoLines().value(0),
             "Não foi possível criar a pasta de logs " + notAFolder + ". O console segue sem log.");
-  EXPECT_TRUE(window->SessionLogPath().isEmpty());
-  ModulePrints("still here");
-  EXPECT_TRUE(MemoHas("raw: still here"));
+  EXPECT_TRUE(window->sessionLogPath().isEmpty());
+  modulePrints("still here");
+  EXPECT_TRUE(memoHas("raw: still here"));
 }

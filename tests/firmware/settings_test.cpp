@@ -21,8 +21,8 @@ namespace {
 const QString kApiKey = QStringLiteral("0b6c1c52-3a4e-4c1e-9d7a-5f2e8c1d0a11");
 const QString kAppKey = QStringLiteral("7e2f4a90-1c3d-4b5e-8f6a-9b0c1d2e3f4a");
 
-QByteArray SettingsFileBytes() {
-  QFile file(TFirmwareSettings::FilePath());
+QByteArray settingsFileBytes() {
+  QFile file(FirmwareSettings::filePath());
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -30,25 +30,25 @@ QByteArray SettingsFileBytes() {
 class SettingsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QFile::remove(TFirmwareSettings::FilePath());
-    Open();
+    QFile::remove(FirmwareSettings::filePath());
+    open();
   }
-  void Open() {
+  void open() {
     dialog = std::make_unique<SettingsDialog>(data.path());
     dialog->show();
   }
-  QLineEdit* Edit(const char* name) { return dialog->findChild<QLineEdit*>(name); }
-  void Type(const char* name, const QString& text) {
-    QLineEdit* edit = Edit(name);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+  QLineEdit* edit(const char* name) { return dialog->findChild<QLineEdit*>(name); }
+  void type(const char* name, const QString& text) {
+    QLineEdit* field = edit(name);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
   }
-  QLabel* Problem(const char* key) {
+  QLabel* problem(const char* key) {
     return dialog->findChild<QLabel*>(QStringLiteral("LbProblem_") +
                                       QString::fromLatin1(key).replace('/', '_'));
   }
-  void ClickSave() {
+  void clickSave() {
     QTest::mouseClick(dialog->findChild<QPushButton*>("BtSaveSettings"), Qt::LeftButton);
   }
 
@@ -60,50 +60,50 @@ class SettingsDialogTest : public ::testing::Test {
 
 TEST_F(SettingsDialogTest, RoundTripThroughTheOwnerOnlyFile) {
   const QString tool = data.filePath("bin/esptool");
-  kubrio::testing::WriteStandIn(tool);
-  Type("EdCatalogueHost", "https://127.0.0.1:8443");
-  Type("EdApiKey", kApiKey);
-  Type("EdAppKey", kAppKey);
-  Type("EdEsptoolPath", tool);
-  Type("EdKitAddress", "127.0.0.1:41025");
-  Type("EdBindPort", "0");
-  Type("EdDataDir", data.filePath("kubrio"));
+  kubrio::testing::writeStandIn(tool);
+  type("EdCatalogueHost", "https://127.0.0.1:8443");
+  type("EdApiKey", kApiKey);
+  type("EdAppKey", kAppKey);
+  type("EdEsptoolPath", tool);
+  type("EdKitAddress", "127.0.0.1:41025");
+  type("EdBindPort", "0");
+  type("EdDataDir", data.filePath("kubrio"));
   dialog->findChild<QSpinBox*>("SbLogLimit")->setValue(5);
-  ClickSave();
+  clickSave();
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
-  EXPECT_EQ(QFile::permissions(TFirmwareSettings::FilePath()),
+  EXPECT_EQ(QFile::permissions(FirmwareSettings::filePath()),
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-  const TFirmwareSettings catalogue = TFirmwareSettings::Load();
+  const FirmwareSettings catalogue = FirmwareSettings::load();
   EXPECT_EQ(catalogue.CatalogueHost, "https://127.0.0.1:8443");
   EXPECT_EQ(catalogue.ApiKey, kApiKey);
   EXPECT_EQ(catalogue.AppKey, kAppKey);
-  EXPECT_EQ(ConfiguredEsptoolPath(), tool);
-  EXPECT_EQ(LogLimitBytes(), 5 * 1024 * 1024);
+  EXPECT_EQ(configuredEsptoolPath(), tool);
+  EXPECT_EQ(logLimitBytes(), 5 * 1024 * 1024);
   const SettingsForm saved = SettingsForm::load();
   EXPECT_EQ(saved.kitAddress, "127.0.0.1:41025");
   EXPECT_EQ(saved.bindPort, "0");
   EXPECT_EQ(saved.dataDir, data.filePath("kubrio"));
 
   // Opened again: the same values, the keys masked until asked for.
-  Open();
+  open();
   EXPECT_EQ(dialog->form(), SettingsForm::load());
-  EXPECT_EQ(Edit("EdKitAddress")->text(), "127.0.0.1:41025");
+  EXPECT_EQ(edit("EdKitAddress")->text(), "127.0.0.1:41025");
   for (const char* key : {"EdApiKey", "EdAppKey"}) {
-    EXPECT_EQ(Edit(key)->text(), key == std::string("EdApiKey") ? kApiKey : kAppKey);
-    EXPECT_EQ(Edit(key)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit(key)->text(), key == std::string("EdApiKey") ? kApiKey : kAppKey);
+    EXPECT_EQ(edit(key)->echoMode(), QLineEdit::Password);
   }
   dialog->findChild<QCheckBox*>("BtShowKeys")->setChecked(true);
-  EXPECT_EQ(Edit("EdApiKey")->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(edit("EdApiKey")->echoMode(), QLineEdit::Normal);
   EXPECT_TRUE(
       dialog->findChild<QLabel*>("LbDataDirInUse")->text().contains("próxima vez que o programa"));
 
   // Emptied fields go back to the defaults: their keys leave the file.
-  Type("EdKitAddress", "");
-  Type("EdBindPort", "");
-  ClickSave();
-  EXPECT_FALSE(SettingsFileBytes().contains("41025"));
+  type("EdKitAddress", "");
+  type("EdBindPort", "");
+  clickSave();
+  EXPECT_FALSE(settingsFileBytes().contains("41025"));
   EXPECT_TRUE(SettingsForm::load().kitAddress.isEmpty());
 }
 
@@ -113,8 +113,8 @@ TEST_F(SettingsDialogTest, RefusedValuesLeaveTheFileAsItWas) {
   valid.catalogueHost = "https://catalogo.exemplo.com.br";
   valid.apiKey = kApiKey;
   valid.appKey = kAppKey;
-  ASSERT_TRUE(SaveSettings(valid, SettingsForm::load()).isEmpty());
-  const QByteArray before = SettingsFileBytes();
+  ASSERT_TRUE(saveSettings(valid, SettingsForm::load()).isEmpty());
+  const QByteArray before = settingsFileBytes();
   const QString aFile = data.filePath("file.txt");
   QFile(aFile).open(QIODevice::WriteOnly);
 
@@ -139,31 +139,31 @@ TEST_F(SettingsDialogTest, RefusedValuesLeaveTheFileAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
-    Open();
-    Type(c.field, c.typed);
-    ASSERT_TRUE(Problem(c.key)->isVisible());
-    EXPECT_EQ(Problem(c.key)->text(), c.problem);
-    ClickSave();
+    open();
+    type(c.field, c.typed);
+    ASSERT_TRUE(problem(c.key)->isVisible());
+    EXPECT_EQ(problem(c.key)->text(), c.problem);
+    clickSave();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(SettingsFileBytes(), before);
+    EXPECT_EQ(settingsFileBytes(), before);
   }
 }
 
 TEST_F(SettingsDialogTest, ShowsTheVersionOfTheEsptoolItWouldRun) {
   // The data folder's own ESP8266 folder holds an esptool 4; a configured one answers 5.
-  kubrio::testing::WriteStandIn(data.filePath("ESP8266/esptool"));
+  kubrio::testing::writeStandIn(data.filePath("ESP8266/esptool"));
   const QString five = data.filePath("five/esptool");
-  kubrio::testing::WriteStandIn(five);
+  kubrio::testing::writeStandIn(five);
   QFile version(data.filePath("five/version"));
   ASSERT_TRUE(version.open(QIODevice::WriteOnly));
   version.write("esptool v5.1.0\n5.1.0\n");
   version.close();
-  Open();
+  open();
 
   auto* label = dialog->findChild<QLabel*>("LbEsptoolVersion");
   EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == "4.7.0"; }, 10000))
       << label->text().toStdString();
-  Type("EdEsptoolPath", five);
+  type("EdEsptoolPath", five);
   EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == "5.1.0"; }, 10000))
       << label->text().toStdString();
 }

@@ -10,17 +10,17 @@
 
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/Settings.h"
-#include "firmware/UFormFirmware.h"
-#include "firmware/UFormREST.h"
+#include "firmware/FirmwareWindow.h"
+#include "firmware/RestClient.h"
 #include "firmware/fixtures/HttpsTestServer.h"
 #include "firmware/fixtures/RowOrder.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 
 using namespace kubrio::firmware;
-using kubrio::test::THttpRequest;
-using kubrio::test::THttpResponse;
-using kubrio::test::THttpsTestServer;
-using kubrio::test::TTestPki;
+using kubrio::test::HttpRequest;
+using kubrio::test::HttpResponse;
+using kubrio::test::HttpsTestServer;
+using kubrio::test::TestPki;
 
 namespace {
 
@@ -30,66 +30,66 @@ const QByteArray kAppKey = "7e2f4a90-1c3d-4b5e-8f6a-9b0c1d2e3f4a";
 class StatusLine : public ::testing::TestWithParam<bool> {
  protected:
   StatusLine() : database(std::filesystem::path(work.path().toStdString())) {
-    kubrio::testing::ApplyRowOrder(database, GetParam());
-    Configure([this](TFirmwareSettings& s) {
-      s.CatalogueHost = server.Origin();
+    kubrio::testing::applyRowOrder(database, GetParam());
+    configure([this](FirmwareSettings& s) {
+      s.CatalogueHost = server.origin();
       s.ApiKey = "0b6c1c52-3a4e-4c1e-9d7a-5f2e8c1d0a11";
       s.AppKey = QString::fromLatin1(kAppKey);
-      s.TestCaFile = TTestPki::Instance().CaFile();
+      s.TestCaFile = TestPki::instance().caFile();
     });
-    server.Route("/fw/kit.bin", [](const THttpRequest&) { return THttpResponse{200, "KIT"}; });
+    server.route("/fw/kit.bin", [](const HttpRequest&) { return HttpResponse{200, "KIT"}; });
   }
 
-  static void Configure(const std::function<void(TFirmwareSettings&)>& change) {
-    TFirmwareSettings settings = TFirmwareSettings::Load();
+  static void configure(const std::function<void(FirmwareSettings&)>& change) {
+    FirmwareSettings settings = FirmwareSettings::load();
     change(settings);
-    settings.Save();
+    settings.save();
   }
 
-  void ServeCatalogue(const QByteArray& firmwares) {
+  void serveCatalogue(const QByteArray& firmwares) {
     const QByteArray answer = "{\"appkey\":\"" + kAppKey + "\",\"firmwares\":" + firmwares + "}";
-    Answer({200, answer});
+    serveAnswer({200, answer});
   }
-  void Answer(const THttpResponse& response) {
-    server.Route("/kubrio/getFirmwares/", [response](const THttpRequest&) { return response; });
+  void serveAnswer(const HttpResponse& response) {
+    server.route("/kubrio/getFirmwares/", [response](const HttpRequest&) { return response; });
   }
   QByteArray Entry(int version, const QByteArray& file) const {
     return "[{\"brd_model\":3,\"fmw_version\":" + QByteArray::number(version) +
-           ",\"fmw_file\":\"" + server.Url("/fw/").toLatin1() + file +
+           ",\"fmw_file\":\"" + server.url("/fw/").toLatin1() + file +
            "\",\"fmw_date\":\"2024-05-01\"}]";
   }
 
-  void Open() {
-    TFrmFirmwareNeeds needs;
+  void open() {
+    FirmwareWindowNeeds needs;
     needs.Database = &database;
     needs.Rest = &rest;
-    needs.IsKubrioConnection = [this] { return kit; };
-    needs.IsConnectedToInternet = [this] { return internet; };
+    needs.isKubrioConnection = [this] { return kit; };
+    needs.isConnectedToInternet = [this] { return internet; };
     needs.ListPorts = [] { return QStringList(); };
-    window = std::make_unique<TFrmFirmware>(std::move(needs));
+    window = std::make_unique<FirmwareWindow>(std::move(needs));
   }
 
   // The status line after one check, without the time it begins with.
-  QString CheckAndRead() {
+  QString checkAndRead() {
     auto* status = window->findChild<QLabel*>("LbCatalogueStatus");
     status->clear();
     if (!window->isVisible()) {
       window->show();  // showing checks
     } else {
-      window->BtCheckUpdateClick();
+      window->btCheckUpdateClick();
     }
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !status->text().isEmpty() && !window->CatalogueCheckRunning(); }, 20000));
+        [&] { return !status->text().isEmpty() && !window->catalogueCheckRunning(); }, 20000));
     return status->text().mid(6);
   }
 
   QTemporaryDir work;
-  kubrio::store::TDMdatabase database;
-  THttpsTestServer server;
-  TFrmREST rest;
+  kubrio::store::DataModule database;
+  HttpsTestServer server;
+  RestClient rest;
   bool kit = false;
   bool internet = true;
-  std::unique_ptr<TFrmFirmware> window;
+  std::unique_ptr<FirmwareWindow> window;
 };
 
 }  // namespace
@@ -112,46 +112,46 @@ TEST_P(StatusLine, SaysWhatTheLastCheckDid) {
       {"updated",
        [&] {
          kit = false;
-         ServeCatalogue(Entry(12, "kit.bin"));
+         serveCatalogue(Entry(12, "kit.bin"));
        },
        "Firmware atualizado: versão 12 de 2024-05-01"},
       {"already current", [] {}, "Firmware em dia: versão 12 de 2024-05-01"},
-      {"server error", [&] { Answer({503, "<html>manutenção</html>", "text/html"}); },
+      {"server error", [&] { serveAnswer({503, "<html>manutenção</html>", "text/html"}); },
        "Erro do servidor (código 503)."},
-      {"server error with the right key", [&] { Answer({500, "{\"appkey\":\"" + kAppKey + "\"}"}); },
+      {"server error with the right key", [&] { serveAnswer({500, "{\"appkey\":\"" + kAppKey + "\"}"}); },
        "Erro do servidor (código 500)."},
-      {"download refused", [&] { ServeCatalogue(Entry(13, "gone.bin")); },
+      {"download refused", [&] { serveCatalogue(Entry(13, "gone.bin")); },
        "Erro do servidor (código 404)."},
-      {"not the catalogue", [&] { Answer({200, "<html>portal</html>", "text/html"}); },
+      {"not the catalogue", [&] { serveAnswer({200, "<html>portal</html>", "text/html"}); },
        "Resposta do servidor não reconhecida."},
-      {"catalogue without a list", [&] { Answer({200, "{\"appkey\":\"" + kAppKey + "\"}"}); },
+      {"catalogue without a list", [&] { serveAnswer({200, "{\"appkey\":\"" + kAppKey + "\"}"}); },
        "Resposta do servidor não reconhecida."},
       {"refused certificate",
-       [&] { Configure([](TFirmwareSettings& s) { s.TestCaFile = TTestPki::Instance().OtherCaFile(); }); },
+       [&] { configure([](FirmwareSettings& s) { s.TestCaFile = TestPki::instance().otherCaFile(); }); },
        "Certificado do servidor recusado: o catálogo não foi consultado."},
       {"unreachable",
        [&] {
-         Configure([&](TFirmwareSettings& s) {
-           s.TestCaFile = TTestPki::Instance().CaFile();
+         configure([&](FirmwareSettings& s) {
+           s.TestCaFile = TestPki::instance().caFile();
            s.CatalogueHost = QString("https://127.0.0.1:%1").arg(closedPort);
          });
        },
        "Servidor de atualizações inacessível: Falha de comunicação com o servidor."},
   };
-  Open();
+  open();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.arrange();
-    EXPECT_EQ(CheckAndRead(), c.status);
+    EXPECT_EQ(checkAndRead(), c.status);
     EXPECT_FALSE(window->findChild<QPushButton*>("BtStatusSettings")->isVisible());
   }
 }
 
 // Without a server the status line offers the settings dialog.
 TEST_P(StatusLine, NotConfiguredOpensTheSettings) {
-  Configure([](TFirmwareSettings& s) { s.CatalogueHost.clear(); });
-  Open();
-  EXPECT_EQ(CheckAndRead(), "Servidor de atualizações não configurado.");
+  configure([](FirmwareSettings& s) { s.CatalogueHost.clear(); });
+  open();
+  EXPECT_EQ(checkAndRead(), "Servidor de atualizações não configurado.");
   auto* configure = window->findChild<QPushButton*>("BtStatusSettings");
   ASSERT_TRUE(configure->isVisible());
   QTest::mouseClick(configure, Qt::LeftButton);
@@ -162,4 +162,4 @@ TEST_P(StatusLine, NotConfiguredOpensTheSettings) {
   dialog->reject();
 }
 
-INSTANTIATE_TEST_SUITE_P(RowOrder, StatusLine, ::testing::Bool(), kubrio::testing::RowOrderName);
+INSTANTIATE_TEST_SUITE_P(RowOrder, StatusLine, ::testing::Bool(), kubrio::testing::rowOrderName);

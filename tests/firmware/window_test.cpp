@@ -13,16 +13,16 @@
 #include <atomic>
 #include <thread>
 
-#include "firmware/UFormFirmware.h"
+#include "firmware/FirmwareWindow.h"
 
-using kubrio::firmware::TComState;
-using kubrio::firmware::TFrmFirmware;
-using kubrio::firmware::TFrmFirmwareNeeds;
+using kubrio::firmware::ComState;
+using kubrio::firmware::FirmwareWindow;
+using kubrio::firmware::FirmwareWindowNeeds;
 
 namespace {
 
-TFrmFirmwareNeeds WithPorts(QStringList ports) {
-  TFrmFirmwareNeeds needs;
+FirmwareWindowNeeds withPorts(QStringList ports) {
+  FirmwareWindowNeeds needs;
   needs.ListPorts = [ports] { return ports; };
   return needs;
 }
@@ -30,7 +30,7 @@ TFrmFirmwareNeeds WithPorts(QStringList ports) {
 }  // namespace
 
 TEST(FirmwareWindowTest, CaptionSizeAndControls) {
-  TFrmFirmware window(WithPorts({"/dev/ttyUSB0", "/dev/ttyACM1"}));
+  FirmwareWindow window(withPorts({"/dev/ttyUSB0", "/dev/ttyACM1"}));
   window.show();
   EXPECT_EQ(window.windowTitle(), "Atualizador de firmware");
   EXPECT_EQ(window.size(), QSize(404, 594));
@@ -60,28 +60,28 @@ TEST(FirmwareWindowTest, CaptionSizeAndControls) {
   EXPECT_EQ(ports->itemText(1), "/dev/ttyUSB0");
   EXPECT_EQ(ports->itemText(2), "/dev/ttyACM1");
   EXPECT_EQ(ports->currentIndex(), 0);
-  EXPECT_EQ(window.ComState(), TComState::csNone);
+  EXPECT_EQ(window.comState(), ComState::csNone);
 }
 
 TEST(FirmwareWindowTest, ShowingClearsTheMemoAndDoubleClickClearsIt) {
-  TFrmFirmware window(WithPorts({}));
-  window.UpdateMemo("antes");
+  FirmwareWindow window(withPorts({}));
+  window.updateMemo("antes");
   window.show();
-  EXPECT_TRUE(window.MemoLines().isEmpty());
-  window.UpdateMemo("um");
-  window.UpdateMemo("dois");
-  EXPECT_EQ(window.MemoLines(), (QStringList{"um", "dois"}));
+  EXPECT_TRUE(window.memoLines().isEmpty());
+  window.updateMemo("um");
+  window.updateMemo("dois");
+  EXPECT_EQ(window.memoLines(), (QStringList{"um", "dois"}));
   auto* memo = window.findChild<QPlainTextEdit*>("Memo");
   QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
-  EXPECT_TRUE(window.MemoLines().isEmpty());
+  EXPECT_TRUE(window.memoLines().isEmpty());
 }
 
 TEST(FirmwareWindowTest, MemoFromWorkerThreadsKeepsEachThreadsOrder) {
-  TFrmFirmware window(WithPorts({}));
+  FirmwareWindow window(withPorts({}));
   window.show();
   std::atomic<int> done{0};
   auto writer = [&](const QString& tag) {
-    for (int i = 0; i < 20; ++i) window.UpdateMemo(tag + QString::number(i));
+    for (int i = 0; i < 20; ++i) window.updateMemo(tag + QString::number(i));
     ++done;
   };
   std::thread a(writer, QStringLiteral("a"));
@@ -89,16 +89,16 @@ TEST(FirmwareWindowTest, MemoFromWorkerThreadsKeepsEachThreadsOrder) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return done.load() == 2; }, 5000));
   a.join();
   b.join();
-  const QStringList lines = window.MemoLines();
+  const QStringList lines = window.memoLines();
   ASSERT_EQ(lines.size(), 40);
   for (const QString tag : {"a", "b"}) {
     QStringList own = lines.filter(QRegularExpression("^" + tag));
     for (int i = 0; i < 20; ++i) EXPECT_EQ(own.value(i), tag + QString::number(i));
   }
-  std::thread clearer([&] { window.ClearMemo(); ++done; });
+  std::thread clearer([&] { window.clearMemo(); ++done; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return done.load() == 3; }, 5000));
   clearer.join();
-  EXPECT_TRUE(window.MemoLines().isEmpty());
+  EXPECT_TRUE(window.memoLines().isEmpty());
 }
 
 TEST(FirmwareWindowTest, InternetOnlyOffTheKitNetwork) {
@@ -107,29 +107,29 @@ TEST(FirmwareWindowTest, InternetOnlyOffTheKitNetwork) {
   };
   for (const Case c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false},
                        Case{true, false, false}}) {
-    TFrmFirmwareNeeds needs = WithPorts({});
-    needs.IsKubrioConnection = [c] { return c.kit; };
-    needs.IsConnectedToInternet = [c] { return c.internet; };
-    TFrmFirmware window(std::move(needs));
-    EXPECT_EQ(window.IsInternetAvailable(), c.available) << c.kit << c.internet;
+    FirmwareWindowNeeds needs = withPorts({});
+    needs.isKubrioConnection = [c] { return c.kit; };
+    needs.isConnectedToInternet = [c] { return c.internet; };
+    FirmwareWindow window(std::move(needs));
+    EXPECT_EQ(window.isInternetAvailable(), c.available) << c.kit << c.internet;
   }
-  EXPECT_FALSE(TFrmFirmware(WithPorts({})).IsInternetAvailable());
+  EXPECT_FALSE(FirmwareWindow(withPorts({})).isInternetAvailable());
 }
 
 // The console's tools work on what is shown: the time of each line when asked, a copy, a file.
 TEST(FirmwareWindowTest, ConsoleToolsTimestampsCopyAndSave) {
-  TFrmFirmware window(WithPorts({}));
+  FirmwareWindow window(withPorts({}));
   window.show();
-  window.UpdateMemo("um");
-  window.UpdateMemo("dois\ntrês");
+  window.updateMemo("um");
+  window.updateMemo("dois\ntrês");
   auto* timestamps = window.findChild<QToolButton*>("BtTimestamps");
   timestamps->click();
   const QRegularExpression stamped("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] ");
-  for (const QString& line : window.MemoLines()) {
+  for (const QString& line : window.memoLines()) {
     EXPECT_TRUE(stamped.match(line).hasMatch()) << line.toStdString();
   }
   timestamps->click();
-  EXPECT_EQ(window.MemoLines(), (QStringList{"um", "dois\ntrês"}));
+  EXPECT_EQ(window.memoLines(), (QStringList{"um", "dois\ntrês"}));
 
   window.findChild<QToolButton*>("BtCopyMemo")->click();
   EXPECT_EQ(QApplication::clipboard()->text(), "um\ndois\ntrês");
@@ -144,7 +144,7 @@ TEST(FirmwareWindowTest, ConsoleToolsTimestampsCopyAndSave) {
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(saved.readAll()), "um\ndois\ntrês\n");
-  EXPECT_EQ(window.MemoLines().last(), "Log salvo em " + path);
+  EXPECT_EQ(window.memoLines().last(), "Log salvo em " + path);
 
   // A file that cannot be written is said; what the console holds stays.
   window.findChild<QToolButton*>("BtSaveLog")->click();
@@ -152,22 +152,22 @@ TEST(FirmwareWindowTest, ConsoleToolsTimestampsCopyAndSave) {
   ASSERT_NE(dialog, nullptr);
   dialog->selectFile(folder.filePath("missing/console.log"));
   static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
-  EXPECT_TRUE(window.MemoLines().last().startsWith("Não foi possível salvar o log em "));
-  EXPECT_EQ(window.MemoLines().first(), "um");
+  EXPECT_TRUE(window.memoLines().last().startsWith("Não foi possível salvar o log em "));
+  EXPECT_EQ(window.memoLines().first(), "um");
 
   window.findChild<QToolButton*>("BtClearMemo")->click();
-  EXPECT_TRUE(window.MemoLines().isEmpty());
+  EXPECT_TRUE(window.memoLines().isEmpty());
 
   // Paused, new lines leave the view where the reader put it.
-  for (int i = 0; i < 300; ++i) window.UpdateMemo(QString::number(i));
+  for (int i = 0; i < 300; ++i) window.updateMemo(QString::number(i));
   QScrollBar* bar = window.findChild<QPlainTextEdit*>("Memo")->verticalScrollBar();
   EXPECT_EQ(bar->value(), bar->maximum());
   auto* pause = window.findChild<QToolButton*>("BtPauseScroll");
   pause->click();
   bar->setValue(10);
-  window.UpdateMemo("novo");
+  window.updateMemo("novo");
   EXPECT_EQ(bar->value(), 10);
   pause->click();
-  window.UpdateMemo("mais um");
+  window.updateMemo("mais um");
   EXPECT_EQ(bar->value(), bar->maximum());
 }

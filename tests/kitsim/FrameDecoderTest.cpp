@@ -5,7 +5,7 @@
 #include <random>
 
 #include "link/FrameDecoder.h"
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 
 // Readable failure messages for QString comparisons.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -15,11 +15,11 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace kubrio::link {
 namespace {
 
-QByteArray FromHex(const char* hex) { return QByteArray::fromHex(QByteArray(hex)); }
+QByteArray fromHex(const char* hex) { return QByteArray::fromHex(QByteArray(hex)); }
 
-QByteArray Built(uint8_t command, uint8_t sub, const Bytes& payload) {
+QByteArray built(uint8_t command, uint8_t sub, const Bytes& payload) {
   Frame frame{};
-  EXPECT_TRUE(BuildFrame(command, sub, payload.data(), static_cast<int>(payload.size()), frame));
+  EXPECT_TRUE(buildFrame(command, sub, payload.data(), static_cast<int>(payload.size()), frame));
   return QByteArray(reinterpret_cast<const char*>(frame.data()), kFrameSize);
 }
 
@@ -28,8 +28,8 @@ struct DecodeCase {
   QByteArray bytes;
   FrameVerdict verdict;
   const char* kind;
-  const char* fields;  // FieldsText(): names, values, units and value names
-  const char* detail;  // DetailText()
+  const char* fields;  // fieldsText(): names, values, units and value names
+  const char* detail;  // detailText()
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.title; }
@@ -38,38 +38,38 @@ class DecodeTable : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTable, NamesFieldsAndVerdict) {
   const DecodeCase& c = GetParam();
-  const DecodedFrame frame = DecodeFrame(c.bytes);
+  const DecodedFrame frame = decodeFrame(c.bytes);
   EXPECT_EQ(frame.verdict, c.verdict);
   EXPECT_EQ(frame.Kind(), QString::fromUtf8(c.kind));
-  EXPECT_EQ(frame.FieldsText(), QString::fromUtf8(c.fields));
-  EXPECT_EQ(frame.DetailText(), QString::fromUtf8(c.detail));
+  EXPECT_EQ(frame.fieldsText(), QString::fromUtf8(c.fields));
+  EXPECT_EQ(frame.detailText(), QString::fromUtf8(c.detail));
   EXPECT_EQ(frame.bytes, c.bytes);
 }
 
-TPackServo Servo(int32_t claw, int32_t arm) { return TPackServo{claw, arm}; }
-TLabEvent Event(uint8_t id, uint8_t device, uint16_t time, uint16_t frequency) {
-  return TLabEvent{id, device, 0, time, frequency};
+ServoPacket servo(int32_t claw, int32_t arm) { return ServoPacket{claw, arm}; }
+LabEventPayload Event(uint8_t id, uint8_t device, uint16_t time, uint16_t frequency) {
+  return LabEventPayload{id, device, 0, time, frequency};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ExampleFrames, DecodeTable,
     ::testing::Values(
-        DecodeCase{"announce explorer", FromHex("00 01 01 00 00 00 00 00 00 00 00 6A"),
+        DecodeCase{"announce explorer", fromHex("00 01 01 00 00 00 00 00 00 00 00 6A"),
                    FrameVerdict::Ok, "CMD_CONTEXT/CTX_SUB_SET", "activity=1 KBRIO_EXPLORADOR", ""},
-        DecodeCase{"announce menu", FromHex("00 01 00 00 00 00 00 00 00 00 00 CE"),
+        DecodeCase{"announce menu", fromHex("00 01 00 00 00 00 00 00 00 00 00 CE"),
                    FrameVerdict::Ok, "CMD_CONTEXT/CTX_SUB_SET", "activity=0 KBRIO_RESERVED", ""},
-        DecodeCase{"car task stopped", FromHex("02 02 01 00 00 00 00 00 00 00 00 92"),
+        DecodeCase{"car task stopped", fromHex("02 02 01 00 00 00 00 00 00 00 00 92"),
                    FrameVerdict::Ok, "CMD_CAR/CAR_SUB_STOP", "value=1", ""},
-        DecodeCase{"drive forward", FromHex("02 00 02 00 64 00 64 00 00 00 00 30"),
+        DecodeCase{"drive forward", fromHex("02 00 02 00 64 00 64 00 00 00 00 30"),
                    FrameVerdict::Ok, "CMD_CAR/CAR_SUB_DRIVE", "move=2 FRENTE  speed=100  curve=100",
                    ""},
-        DecodeCase{"claw 90 arm 90", FromHex("01 00 5A 00 00 00 5A 00 00 00 00 91"),
+        DecodeCase{"claw 90 arm 90", fromHex("01 00 5A 00 00 00 5A 00 00 00 00 91"),
                    FrameVerdict::Ok, "CMD_SERVO/SERVO_SUB_CLAW", "claw=90  arm=90", ""},
-        DecodeCase{"lab stop", FromHex("03 01 01 00 00 00 00 00 00 00 00 0C"), FrameVerdict::Ok,
+        DecodeCase{"lab stop", fromHex("03 01 01 00 00 00 00 00 00 00 00 0C"), FrameVerdict::Ok,
                    "CMD_LAB/LAB_SUB_STOP", "mode=1 MLAB_MODE_STOP", ""},
-        DecodeCase{"lab play once", FromHex("03 02 02 00 00 00 00 00 00 00 00 B2"),
+        DecodeCase{"lab play once", fromHex("03 02 02 00 00 00 00 00 00 00 00 B2"),
                    FrameVerdict::Ok, "CMD_LAB/LAB_SUB_PLAY", "mode=2 MLAB_MODE_PLAY_ONCE", ""},
-        DecodeCase{"lab event buzzer", FromHex("03 00 01 02 00 01 F4 03 E8 00 00 A0"),
+        DecodeCase{"lab event buzzer", fromHex("03 00 01 02 00 01 F4 03 E8 00 00 A0"),
                    FrameVerdict::Ok, "CMD_LAB/LAB_SUB_EVENT",
                    "id=1  device=2 buzzer  state=0  time=500ms  frequency=1000Hz", ""}));
 
@@ -77,30 +77,30 @@ INSTANTIATE_TEST_SUITE_P(
     EachKindBuilt, DecodeTable,
     ::testing::Values(
         DecodeCase{"arm changed, negative claw",
-                   Built(CMD_SERVO, SERVO_SUB_ARM, Servo(-5, 70000).ToBytes()), FrameVerdict::Ok,
+                   built(CMD_SERVO, SERVO_SUB_ARM, servo(-5, 70000).toBytes()), FrameVerdict::Ok,
                    "CMD_SERVO/SERVO_SUB_ARM", "claw=-5  arm=70000", ""},
-        DecodeCase{"car mode intelligent", Built(CMD_CAR, CAR_SUB_MODE, {9}), FrameVerdict::Ok,
+        DecodeCase{"car mode intelligent", built(CMD_CAR, CAR_SUB_MODE, {9}), FrameVerdict::Ok,
                    "CMD_CAR/CAR_SUB_MODE", "mode=9 MCAR_MODE_INTELLIGENT", ""},
         DecodeCase{"drive back-right slow",
-                   Built(CMD_CAR, CAR_SUB_DRIVE, TPackCar{4, 5, 200}.ToBytes()), FrameVerdict::Ok,
+                   built(CMD_CAR, CAR_SUB_DRIVE, DrivePacket{4, 5, 200}.toBytes()), FrameVerdict::Ok,
                    "CMD_CAR/CAR_SUB_DRIVE", "move=4 TRAS_DIREITA  speed=5  curve=200", ""},
-        DecodeCase{"lab play loop", Built(CMD_LAB, LAB_SUB_PLAY, {3}), FrameVerdict::Ok,
+        DecodeCase{"lab play loop", built(CMD_LAB, LAB_SUB_PLAY, {3}), FrameVerdict::Ok,
                    "CMD_LAB/LAB_SUB_PLAY", "mode=3 MLAB_MODE_PLAY_LOOP", ""},
         DecodeCase{"green LED blinking",
-                   Built(CMD_LAB, LAB_SUB_EVENT, Event(4, 5, 1500, 3).ToBytes()), FrameVerdict::Ok,
+                   built(CMD_LAB, LAB_SUB_EVENT, Event(4, 5, 1500, 3).toBytes()), FrameVerdict::Ok,
                    "CMD_LAB/LAB_SUB_EVENT",
                    "id=4  device=5 LED verde  state=0  time=1500ms  frequency=3 1,5Hz", ""},
         DecodeCase{"yellow LED steady",
-                   Built(CMD_LAB, LAB_SUB_EVENT, Event(2, 4, 10, 16).ToBytes()), FrameVerdict::Ok,
+                   built(CMD_LAB, LAB_SUB_EVENT, Event(2, 4, 10, 16).toBytes()), FrameVerdict::Ok,
                    "CMD_LAB/LAB_SUB_EVENT",
                    "id=2  device=4 LED amarelo  state=0  time=10ms  frequency=16 ON", ""},
-        DecodeCase{"activity without a name", Built(CMD_CONTEXT, CTX_SUB_SET, {9}),
+        DecodeCase{"activity without a name", built(CMD_CONTEXT, CTX_SUB_SET, {9}),
                    FrameVerdict::Ok, "CMD_CONTEXT/CTX_SUB_SET", "activity=9",
                    "activity=9 sem nome conhecido"},
-        DecodeCase{"lab play with a stop value", Built(CMD_LAB, LAB_SUB_PLAY, {1}),
+        DecodeCase{"lab play with a stop value", built(CMD_LAB, LAB_SUB_PLAY, {1}),
                    FrameVerdict::Ok, "CMD_LAB/LAB_SUB_PLAY", "mode=1 MLAB_MODE_STOP",
                    "valor 1, esperado 2 ou 3"},
-        DecodeCase{"bytes after the payload", Built(CMD_CAR, CAR_SUB_STOP, {1, 0, 7}),
+        DecodeCase{"bytes after the payload", built(CMD_CAR, CAR_SUB_STOP, {1, 0, 7}),
                    FrameVerdict::Ok, "CMD_CAR/CAR_SUB_STOP", "value=1",
                    "bytes após os dados não são zero"}));
 
@@ -108,33 +108,33 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, DecodeTable,
     ::testing::Values(DecodeCase{"empty datagram", QByteArray(), FrameVerdict::WrongLength, "", "",
                                  "0 bytes, esperados 12"},
-                      DecodeCase{"11 bytes", FromHex("00 01 01 00 00 00 00 00 00 00 00"),
+                      DecodeCase{"11 bytes", fromHex("00 01 01 00 00 00 00 00 00 00 00"),
                                  FrameVerdict::WrongLength, "", "",
                                  "11 bytes, esperados 12; 00 01 01 00 00 00 00 00 00 00 00"},
-                      DecodeCase{"13 bytes", FromHex("00 01 01 00 00 00 00 00 00 00 00 6A 00"),
+                      DecodeCase{"13 bytes", fromHex("00 01 01 00 00 00 00 00 00 00 00 6A 00"),
                                  FrameVerdict::WrongLength, "", "",
                                  "13 bytes, esperados 12; 00 01 01 00 00 00 00 00 00 00 00 6A 00"},
                       DecodeCase{"bad CRC still shows what it claims",
-                                 FromHex("00 01 01 00 00 00 00 00 00 00 00 6B"),
+                                 fromHex("00 01 01 00 00 00 00 00 00 00 00 6B"),
                                  FrameVerdict::BadCrc, "CMD_CONTEXT/CTX_SUB_SET",
                                  "activity=1 KBRIO_EXPLORADOR", "CRC 0x6B, esperado 0x6A"},
-                      DecodeCase{"unknown command", Built(9, 0, {1, 2}),
+                      DecodeCase{"unknown command", built(9, 0, {1, 2}),
                                  FrameVerdict::UnknownCommand, "cmd 9/sub 0", "",
                                  "09 00 01 02 00 00 00 00 00 00 00 09"},
-                      DecodeCase{"unknown sub-code", Built(CMD_CAR, 7, {}),
+                      DecodeCase{"unknown sub-code", built(CMD_CAR, 7, {}),
                                  FrameVerdict::UnknownCommand, "CMD_CAR/sub 7", "",
                                  "02 07 00 00 00 00 00 00 00 00 00 EB"}));
 
 TEST(FrameDecoder, FieldLookupAndJsonForm) {
-  const DecodedFrame frame = DecodeFrame(FromHex("02 00 02 00 64 00 64 00 00 00 00 30"));
-  EXPECT_EQ(frame.Value(u"move"), 2);
-  EXPECT_EQ(frame.Field(u"move")->label, QStringLiteral("FRENTE"));
-  EXPECT_EQ(frame.Value(u"curve"), 100);
-  EXPECT_FALSE(frame.Value(u"claw").has_value());
-  EXPECT_EQ(frame.ToText(),
+  const DecodedFrame frame = decodeFrame(fromHex("02 00 02 00 64 00 64 00 00 00 00 30"));
+  EXPECT_EQ(frame.value(u"move"), 2);
+  EXPECT_EQ(frame.field(u"move")->label, QStringLiteral("FRENTE"));
+  EXPECT_EQ(frame.value(u"curve"), 100);
+  EXPECT_FALSE(frame.value(u"claw").has_value());
+  EXPECT_EQ(frame.toText(),
             QStringLiteral("OK  CMD_CAR/CAR_SUB_DRIVE  move=2 FRENTE  speed=100  curve=100"));
 
-  const QJsonObject json = frame.ToJson();
+  const QJsonObject json = frame.toJson();
   EXPECT_EQ(json[u"verdict"].toString(), QStringLiteral("ok"));
   EXPECT_EQ(json[u"kind"].toString(), QStringLiteral("CMD_CAR/CAR_SUB_DRIVE"));
   EXPECT_EQ(json[u"command_name"].toString(), QStringLiteral("CMD_CAR"));
@@ -144,17 +144,17 @@ TEST(FrameDecoder, FieldLookupAndJsonForm) {
   EXPECT_EQ(json[u"labels"][u"move"].toString(), QStringLiteral("FRENTE"));
   EXPECT_EQ(json[u"bytes"].toString(), QStringLiteral("02 00 02 00 64 00 64 00 00 00 00 30"));
 
-  const QJsonObject bad = DecodeFrame(QByteArray(3, '\x01')).ToJson();
+  const QJsonObject bad = decodeFrame(QByteArray(3, '\x01')).toJson();
   EXPECT_EQ(bad[u"verdict"].toString(), QStringLiteral("wrong_length"));
   EXPECT_EQ(bad[u"length"].toInt(), 3);
   EXPECT_FALSE(bad.contains(u"command"));
 }
 
 TEST(FrameDecoder, HugeDatagramKeepsOneShortLine) {
-  const DecodedFrame frame = DecodeFrame(QByteArray(65507, '\xFF'));
+  const DecodedFrame frame = decodeFrame(QByteArray(65507, '\xFF'));
   EXPECT_EQ(frame.verdict, FrameVerdict::WrongLength);
-  EXPECT_LT(frame.ToText().size(), 200);
-  EXPECT_EQ(frame.ToJson()[u"length"].toInt(), 65507);
+  EXPECT_LT(frame.toText().size(), 200);
+  EXPECT_EQ(frame.toJson()[u"length"].toInt(), 65507);
 }
 
 // Random datagrams of any size, and random 12-byte frames given a valid CRC so that every payload
@@ -170,19 +170,19 @@ TEST(FrameDecoder, RandomDatagramsNeverBreakIt) {
     if (frameShaped) {
       data[0] = static_cast<char>(byte(random) % 5);  // mostly known commands
       Frame frame{};
-      BuildFrame(static_cast<uint8_t>(data[0]), static_cast<uint8_t>(data[1] % 4),
+      buildFrame(static_cast<uint8_t>(data[0]), static_cast<uint8_t>(data[1] % 4),
                  reinterpret_cast<const uint8_t*>(data.constData()) + 2, kMaxPayload, frame);
       data = QByteArray(reinterpret_cast<const char*>(frame.data()), kFrameSize);
     }
-    const DecodedFrame decoded = DecodeFrame(data);
-    ASSERT_FALSE(decoded.ToText().isEmpty());
-    ASSERT_FALSE(decoded.ToJson().isEmpty());
+    const DecodedFrame decoded = decodeFrame(data);
+    ASSERT_FALSE(decoded.toText().isEmpty());
+    ASSERT_FALSE(decoded.toJson().isEmpty());
     if (data.size() != kFrameSize) {
       ASSERT_EQ(decoded.verdict, FrameVerdict::WrongLength);
     } else if (frameShaped) {
       ASSERT_NE(decoded.verdict, FrameVerdict::BadCrc);
       ASSERT_NE(decoded.verdict, FrameVerdict::WrongLength);
-      ASSERT_EQ(decoded.Ok(), !decoded.subName.isEmpty()) << decoded.ToText().toStdString();
+      ASSERT_EQ(decoded.ok(), !decoded.subName.isEmpty()) << decoded.toText().toStdString();
     }
   }
 }

@@ -29,7 +29,7 @@ class Kitsim {
   }
 
   // kitsim says on stderr when it listens; datagrams sent before that could be lost.
-  bool WaitListening() {
+  bool waitListening() {
     const QDeadlineTimer deadline(kWaitMs);
     process_.setReadChannel(QProcess::StandardError);
     while (!stderr_.contains("escutando em")) {
@@ -41,7 +41,7 @@ class Kitsim {
     return stderr_.contains("escutando em");
   }
 
-  QStringList ReadLines(int count) {
+  QStringList readLines(int count) {
     QStringList lines;
     const QDeadlineTimer deadline(kWaitMs);
     while (lines.size() < count && !deadline.hasExpired()) {
@@ -62,7 +62,7 @@ class Kitsim {
   QByteArray stderr_;
 };
 
-QJsonObject Json(const QString& line) {
+QJsonObject json(const QString& line) {
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
   EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
@@ -76,10 +76,10 @@ struct Sent {
 };
 
 TEST(KitsimProcess, PrintsOneJsonLinePerDatagramAndSurvivesGarbage) {
-  const quint16 port = kubrio::test::FreeLoopbackPort();
+  const quint16 port = kubrio::test::freeLoopbackPort();
   Kitsim sim({QStringLiteral("--bind"), QStringLiteral("127.0.0.1:%1").arg(port),
               QStringLiteral("--json")});
-  ASSERT_TRUE(sim.WaitListening()) << sim.stderrText().toStdString();
+  ASSERT_TRUE(sim.waitListening()) << sim.stderrText().toStdString();
 
   std::mt19937 random(7);
   QByteArray noise(5000, '\0');
@@ -102,12 +102,12 @@ TEST(KitsimProcess, PrintsOneJsonLinePerDatagramAndSurvivesGarbage) {
     ASSERT_EQ(sender.writeDatagram(s.bytes, QHostAddress::LocalHost, port), s.bytes.size());
   }
 
-  const QStringList lines = sim.ReadLines(static_cast<int>(sent.size()));
+  const QStringList lines = sim.readLines(static_cast<int>(sent.size()));
   ASSERT_EQ(lines.size(), static_cast<int>(sent.size())) << lines.join('\n').toStdString();
   const QString source = QStringLiteral("127.0.0.1:%1").arg(sender.localPort());
   for (std::size_t i = 0; i < sent.size(); ++i) {
     SCOPED_TRACE(lines[static_cast<int>(i)].toStdString());
-    const QJsonObject line = Json(lines[static_cast<int>(i)]);
+    const QJsonObject line = json(lines[static_cast<int>(i)]);
     EXPECT_EQ(line[u"verdict"].toString(), QString::fromUtf8(sent[i].verdict));
     if (sent[i].kind != nullptr) {
       EXPECT_EQ(line[u"kind"].toString(), QString::fromUtf8(sent[i].kind));
@@ -123,7 +123,7 @@ TEST(KitsimProcess, PrintsOneJsonLinePerDatagramAndSurvivesGarbage) {
       EXPECT_GE(line[u"gap_ms"].toDouble(), 0.0);
     }
   }
-  const QJsonObject drive = Json(lines[1]);
+  const QJsonObject drive = json(lines[1]);
   EXPECT_EQ(drive[u"fields"][u"move"].toInt(), 2);
   EXPECT_EQ(drive[u"labels"][u"move"].toString(), QStringLiteral("FRENTE"));
   EXPECT_EQ(drive[u"fields"][u"speed"].toInt(), 100);
@@ -139,16 +139,16 @@ TEST(KitsimProcess, PrintsOneJsonLinePerDatagramAndSurvivesGarbage) {
 }
 
 TEST(KitsimProcess, TextLinesAreAlignedAndUncolouredInAPipe) {
-  const quint16 port = kubrio::test::FreeLoopbackPort();
+  const quint16 port = kubrio::test::freeLoopbackPort();
   Kitsim sim({QStringLiteral("--bind"), QStringLiteral("127.0.0.1:%1").arg(port)});
-  ASSERT_TRUE(sim.WaitListening()) << sim.stderrText().toStdString();
+  ASSERT_TRUE(sim.waitListening()) << sim.stderrText().toStdString();
   QUdpSocket sender;
   ASSERT_TRUE(sender.bind(QHostAddress::LocalHost, 0));
   sender.writeDatagram(QByteArray::fromHex("020002006400640000000030"), QHostAddress::LocalHost,
                        port);
   sender.writeDatagram(QByteArray::fromHex("0102"), QHostAddress::LocalHost, port);
 
-  const QStringList lines = sim.ReadLines(3);
+  const QStringList lines = sim.readLines(3);
   ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("HORA"))) << lines[0].toStdString();
   EXPECT_TRUE(lines[1].contains(QStringLiteral("OK"))) << lines[1].toStdString();

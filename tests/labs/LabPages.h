@@ -12,7 +12,7 @@
 
 #include "fixtures/KitLinkRig.h"
 #include "labs/LabScreen.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 
 namespace kubrio::test {
 
@@ -20,31 +20,31 @@ struct LabPages : KitLinkRig {
   // `hooks` gets the page changes and the edit lock; the rest is the caller's.
   LabPages(const link::Timing& t, labs::LabShellHooks hooks)
       : KitLinkRig(t), db(std::filesystem::path(dir.path().toStdString())) {
-    hooks.ChangeTabLabFiles = [this] { stack->setCurrentWidget(screen->LabFilesPage()); };
-    hooks.ShowLabEventsPage = [this] { stack->setCurrentWidget(screen->LabEventsPage()); };
-    hooks.StartEditLock = [this] { loop.StartLock(); };
+    hooks.changeTabLabFiles = [this] { stack->setCurrentWidget(screen->labFilesPage()); };
+    hooks.showLabEventsPage = [this] { stack->setCurrentWidget(screen->labEventsPage()); };
+    hooks.startEditLock = [this] { loop.startLock(); };
     screen = std::make_unique<labs::LabScreen>(session, endpoint, timing, hooks);
-    screen->AttachDatabase(&db);
+    screen->attachDatabase(&db);
     stack = new QStackedWidget(&window);
-    stack->addWidget(screen->LabFilesPage());
-    stack->addWidget(screen->LabEventsPage());
+    stack->addWidget(screen->labFilesPage());
+    stack->addWidget(screen->labEventsPage());
     auto* col = new QVBoxLayout(&window);
     col->addWidget(stack);
     window.resize(480, 900);
     window.show();
   }
-  ~LabPages() { Close(); }
+  ~LabPages() { close(); }
 
   // The loop stops before the screen goes, so no tick reaches a player that is gone.
-  void Close() {
-    loop.SetControlLoop(false);
+  void close() {
+    loop.setControlLoop(false);
     screen.reset();
   }
 
-  std::filesystem::path DbFile() const { return db.DMdatabasePath(); }
+  std::filesystem::path dbFile() const { return db.dMdatabasePath(); }
 
   QTemporaryDir dir;
-  store::TDMdatabase db;
+  store::DataModule db;
   QWidget window;
   QStackedWidget* stack = nullptr;
   std::unique_ptr<labs::LabScreen> screen;

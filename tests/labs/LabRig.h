@@ -19,22 +19,22 @@
 
 #include "labs/LabPages.h"
 #include "labs/LabWidgets.h"
-#include "labs/ULabs.h"
+#include "labs/LabPlayer.h"
 
 namespace kubrio::test {
 
 struct LabRig : LabPages {
-  explicit LabRig(const link::Timing& t = link::Timing::Scaled(0.1)) : LabPages(t, Hooks(this)) {}
+  explicit LabRig(const link::Timing& t = link::Timing::scaled(0.1)) : LabPages(t, makeHooks(this)) {}
   // The screen goes while the counters its hooks write are still there.
-  ~LabRig() { Close(); }
+  ~LabRig() { close(); }
 
-  static labs::LabShellHooks Hooks(LabRig* r) {
+  static labs::LabShellHooks makeHooks(LabRig* r) {
     labs::LabShellHooks hooks;
-    hooks.ShowMessage = [r](const QString& text) { r->messages.push_back(text); };
-    hooks.ChangeTabMenu = [r] { ++r->menuShows; };
-    hooks.LeaveActivity = [r] { ++r->leaves; };
-    hooks.PrepareBarsForLabEvents = [] {};
-    hooks.NewCarForLab = [r] { ++r->newCars; };
+    hooks.showMessage = [r](const QString& text) { r->messages.push_back(text); };
+    hooks.changeTabMenu = [r] { ++r->menuShows; };
+    hooks.leaveActivity = [r] { ++r->leaves; };
+    hooks.prepareBarsForLabEvents = [] {};
+    hooks.newCarForLab = [r] { ++r->newCars; };
     // The file dialogs answer what the test put here.
     hooks.ChooseExportPath = [r](const QString& suggested) {
       r->suggestedExport = suggested;
@@ -45,8 +45,8 @@ struct LabRig : LabPages {
   }
 
   // Rows written behind the screen's back, on a connection of their own.
-  int AddFile(int tipo, const std::string& name) {
-    SQLite::Database c(DbFile(), SQLite::OPEN_READWRITE);
+  int addFile(int tipo, const std::string& name) {
+    SQLite::Database c(dbFile(), SQLite::OPEN_READWRITE);
     SQLite::Statement st(c, "INSERT INTO TabLabFiles (Tipo, Nome) VALUES (?, ?)");
     st.bind(1, tipo);
     st.bind(2, name);
@@ -54,13 +54,13 @@ struct LabRig : LabPages {
     return static_cast<int>(c.getLastInsertRowid());
   }
   // Every column of an event; `set` overrides the defaults below.
-  int AddEvent(int file, int order, std::map<std::string, long long> set = {},
+  int addEvent(int file, int order, std::map<std::string, long long> set = {},
                const std::string& detail = "") {
     std::map<std::string, long long> v = {{"LedColor", 0}, {"LedFreq", 0},    {"LedTime", 500},
                                           {"BuzFreq", 0},  {"BuzTime", 0},    {"PgCarTime", 1},
                                           {"PgCarMov", 0}, {"PgCarVel", 100}, {"PgCarCurve", 100}};
     for (auto& [k, x] : set) v[k] = x;
-    SQLite::Database c(DbFile(), SQLite::OPEN_READWRITE);
+    SQLite::Database c(dbFile(), SQLite::OPEN_READWRITE);
     std::string cols = "IDArquivo, EvtOrder, Detail", qs = "?, ?, ?";
     for (auto& [k, x] : v) cols += ", " + k, qs += ", ?";
     SQLite::Statement st(c, "INSERT INTO TabEventos (" + cols + ") VALUES (" + qs + ")");
@@ -72,16 +72,16 @@ struct LabRig : LabPages {
     st.exec();
     return static_cast<int>(c.getLastInsertRowid());
   }
-  long long Scalar(const std::string& sql) const {
-    SQLite::Database c(DbFile(), SQLite::OPEN_READONLY);
+  long long scalar(const std::string& sql) const {
+    SQLite::Database c(dbFile(), SQLite::OPEN_READONLY);
     return c.execAndGet(sql).getInt64();
   }
-  std::string Text(const std::string& sql) const {
-    SQLite::Database c(DbFile(), SQLite::OPEN_READONLY);
+  std::string text(const std::string& sql) const {
+    SQLite::Database c(dbFile(), SQLite::OPEN_READONLY);
     return c.execAndGet(sql).getString();
   }
-  std::vector<long long> Column(const std::string& sql) const {
-    SQLite::Database c(DbFile(), SQLite::OPEN_READONLY);
+  std::vector<long long> column(const std::string& sql) const {
+    SQLite::Database c(dbFile(), SQLite::OPEN_READONLY);
     SQLite::Statement st(c, sql);
     std::vector<long long> out;
     while (st.executeStep()) out.push_back(st.getColumn(0).getInt64());
@@ -94,46 +94,46 @@ struct LabRig : LabPages {
     if (!w) ADD_FAILURE() << "no widget " << name;
     return w;
   }
-  QString Label(const char* name) { return W<QLabel>(name)->text(); }
-  QListWidget* Events() { return W<QListWidget>("LVEvents"); }
-  QListWidget* Files() { return W<QListWidget>("LVLabFiles"); }
-  labs::TLabs* Player() { return dynamic_cast<labs::TLabs*>(session.Labs); }
+  QString label(const char* name) { return W<QLabel>(name)->text(); }
+  QListWidget* events() { return W<QListWidget>("LVEvents"); }
+  QListWidget* files() { return W<QListWidget>("LVLabFiles"); }
+  labs::LabPlayer* player() { return dynamic_cast<labs::LabPlayer*>(session.Labs); }
 
   // Opens the activity and the file at list position `index`, as the user does.
-  void Open(int labType, int index = 0) {
-    screen->OpenLabActivity(labType);
-    ClickItem(Files(), index);
+  void open(int labType, int index = 0) {
+    screen->openLabActivity(labType);
+    clickItem(files(), index);
   }
-  static void ClickItem(QListWidget* list, int row) {
+  static void clickItem(QListWidget* list, int row) {
     QListWidgetItem* item = list->item(row);
     ASSERT_NE(item, nullptr) << "no row " << row;
     list->scrollToItem(item);
     emit list->itemClicked(item);
   }
-  QAbstractButton* RowButton(int row, const char* name) {
-    QListWidgetItem* item = Events()->item(row);
+  QAbstractButton* rowButton(int row, const char* name) {
+    QListWidgetItem* item = events()->item(row);
     if (!item) return nullptr;
-    return Events()->itemWidget(item)->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    return events()->itemWidget(item)->findChild<QAbstractButton*>(QString::fromLatin1(name));
   }
-  QString RowDetail(int row) {
-    auto* w = qobject_cast<labs::TEventRow*>(Events()->itemWidget(Events()->item(row)));
-    return w ? w->Detail() : QString();
+  QString rowDetail(int row) {
+    auto* w = qobject_cast<labs::EventRow*>(events()->itemWidget(events()->item(row)));
+    return w ? w->detail() : QString();
   }
-  std::vector<QString> ListTexts(QListWidget* list) {
+  std::vector<QString> listTexts(QListWidget* list) {
     std::vector<QString> out;
     for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text());
     return out;
   }
   // Waits out the edit lock.
-  void Unlock() {
+  void unlock() {
     ASSERT_TRUE(QTest::qWaitFor([this] { return session.UnlockChanges; }, 2000));
   }
 
   // What arrived in words, the activity announcements left out unless asked for.
   Words Seq(bool withCtx = false) const {
-    return withCtx ? KitLinkRig::Seq() : Without(KitLinkRig::Seq(), "ctx");
+    return withCtx ? KitLinkRig::Seq() : without(KitLinkRig::Seq(), "ctx");
   }
-  bool WaitFrames(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+  bool waitFrames(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
     return QTest::qWaitFor([&] { return Seq().size() >= n; }, int(timeout.count()));
   }
 

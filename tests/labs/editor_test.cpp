@@ -16,14 +16,14 @@ using link::KBRIO_LABBUZZER;
 using link::KBRIO_LABLED;
 using link::KBRIO_LABPROG;
 
-static std::string Where(int id) { return " FROM TabEventos WHERE ID = " + std::to_string(id); }
+static std::string where(int id) { return " FROM TabEventos WHERE ID = " + std::to_string(id); }
 
 TEST(EventEditor, NewBuzzerEventTakesTheEditorValues) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABBUZZER, "Dois");
-  r.AddEvent(f, 1, {{"BuzTime", 700}});
-  r.AddEvent(f, 2, {{"BuzTime", 700}});
-  r.Open(KBRIO_LABBUZZER);  // loads the first event: the spin box shows 700
+  const int f = r.addFile(KBRIO_LABBUZZER, "Dois");
+  r.addEvent(f, 1, {{"BuzTime", 700}});
+  r.addEvent(f, 2, {{"BuzTime", 700}});
+  r.open(KBRIO_LABBUZZER);  // loads the first event: the spin box shows 700
   ASSERT_EQ(r.W<QSpinBox>("SBBuzTime")->value(), 700);
   QTest::mouseClick(r.W("BtEvtAdd"), Qt::LeftButton);
   const int id = r.session.vIDEvent;
@@ -33,28 +33,28 @@ TEST(EventEditor, NewBuzzerEventTakesTheEditorValues) {
   } want[] = {{"EvtOrder", 3}, {"BuzFreq", 0},    {"BuzTime", 700},    {"LedColor", 1},
               {"PgCarMov", 0}, {"PgCarVel", 100}, {"PgCarCurve", 100}, {"IDArquivo", f}};
   for (auto w : want)
-    EXPECT_EQ(r.Scalar(std::string("SELECT ") + w.column + Where(id)), w.value) << w.column;
-  EXPECT_EQ(r.Text("SELECT Detail" + Where(id)), "Beep (700ms, 535Hz)");
-  EXPECT_EQ(r.ListTexts(r.Events()), (std::vector<QString>{"1", "2", "3"}));
-  EXPECT_EQ(r.RowDetail(2), "Beep (700ms, 535Hz)");
+    EXPECT_EQ(r.scalar(std::string("SELECT ") + w.column + where(id)), w.value) << w.column;
+  EXPECT_EQ(r.text("SELECT Detail" + where(id)), "Beep (700ms, 535Hz)");
+  EXPECT_EQ(r.listTexts(r.events()), (std::vector<QString>{"1", "2", "3"}));
+  EXPECT_EQ(r.rowDetail(2), "Beep (700ms, 535Hz)");
   EXPECT_TRUE(r.W("LytEvtBuzSettings")->isVisible());
   EXPECT_FALSE(r.W("LytEvtBuzSettings")->isEnabled());
 }
 
 TEST(EventEditor, ChoosingTheHighestNoteWritesItAndTheSummary) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABBUZZER, "Nota");
-  const int id = r.AddEvent(f, 1, {{"BuzTime", 300}}, "Beep (300ms, 535Hz)");
-  r.Open(KBRIO_LABBUZZER);
-  LabRig::ClickItem(r.Events(), 0);
+  const int f = r.addFile(KBRIO_LABBUZZER, "Nota");
+  const int id = r.addEvent(f, 1, {{"BuzTime", 300}}, "Beep (300ms, 535Hz)");
+  r.open(KBRIO_LABBUZZER);
+  LabRig::clickItem(r.events(), 0);
   auto* cb = r.W<QComboBox>("CBBuzFreq");
   cb->setCurrentIndex(cb->findText("(2)SI"));
   emit cb->activated(cb->currentIndex());
-  EXPECT_EQ(r.Scalar("SELECT BuzFreq" + Where(id)), 23);
-  EXPECT_EQ(r.Label("LbBuzFreqVal"), "1970Hz");
-  EXPECT_EQ(r.Label("LbBuzTimeVal"), "300ms");
-  EXPECT_EQ(r.Text("SELECT Detail" + Where(id)), "Beep (300ms, 1970Hz)");
-  EXPECT_EQ(r.RowDetail(0), "Beep (300ms, 1970Hz)");
+  EXPECT_EQ(r.scalar("SELECT BuzFreq" + where(id)), 23);
+  EXPECT_EQ(r.label("LbBuzFreqVal"), "1970Hz");
+  EXPECT_EQ(r.label("LbBuzTimeVal"), "300ms");
+  EXPECT_EQ(r.text("SELECT Detail" + where(id)), "Beep (300ms, 1970Hz)");
+  EXPECT_EQ(r.rowDetail(0), "Beep (300ms, 1970Hz)");
 }
 
 TEST(EventEditor, LoadingWritesNothingAndClampsOutOfRangeValues) {
@@ -73,83 +73,83 @@ TEST(EventEditor, LoadingWritesNothingAndClampsOutOfRangeValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LabRig r;
-    const int f = r.AddFile(KBRIO_LABLED, "Carga");
-    const int id = r.AddEvent(f, 1, c.stored, "antes");
-    r.Open(KBRIO_LABLED);
-    LabRig::ClickItem(r.Events(), 0);
+    const int f = r.addFile(KBRIO_LABLED, "Carga");
+    const int id = r.addEvent(f, 1, c.stored, "antes");
+    r.open(KBRIO_LABLED);
+    LabRig::clickItem(r.events(), 0);
     EXPECT_EQ(r.W<QSpinBox>(c.control)->value(), c.shown);
-    r.Unlock();
-    for (auto& [col, v] : c.stored) EXPECT_EQ(r.Scalar("SELECT " + col + Where(id)), v);
-    EXPECT_EQ(r.Text("SELECT Detail" + Where(id)), "antes");
+    r.unlock();
+    for (auto& [col, v] : c.stored) EXPECT_EQ(r.scalar("SELECT " + col + where(id)), v);
+    EXPECT_EQ(r.text("SELECT Detail" + where(id)), "antes");
   }
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABLED, "On");
-  r.AddEvent(f, 1, {{"LedFreq", 16}, {"BuzFreq", 99}, {"PgCarMov", 9}});
-  r.Open(KBRIO_LABLED);
-  EXPECT_EQ(r.Label("LbLedFreqVal"), "ON");
+  const int f = r.addFile(KBRIO_LABLED, "On");
+  r.addEvent(f, 1, {{"LedFreq", 16}, {"BuzFreq", 99}, {"PgCarMov", 9}});
+  r.open(KBRIO_LABLED);
+  EXPECT_EQ(r.label("LbLedFreqVal"), "ON");
   EXPECT_EQ(r.W<QComboBox>("CBBuzFreq")->currentIndex(), 23);
-  EXPECT_EQ(r.Label("LbBuzFreqVal"), "1970Hz");
+  EXPECT_EQ(r.label("LbBuzFreqVal"), "1970Hz");
   EXPECT_EQ(r.W<QComboBox>("ComboBoxPgCarMovimento")->currentIndex(), 6);
 }
 
 TEST(EventEditor, BlinkCodeChangeAfterTheLockIsWritten) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABLED, "Pisca");
-  const int id = r.AddEvent(f, 1, {{"LedFreq", 9}, {"LedColor", 1}, {"LedTime", 1000}});
-  r.Open(KBRIO_LABLED);
-  LabRig::ClickItem(r.Events(), 0);
+  const int f = r.addFile(KBRIO_LABLED, "Pisca");
+  const int id = r.addEvent(f, 1, {{"LedFreq", 9}, {"LedColor", 1}, {"LedTime", 1000}});
+  r.open(KBRIO_LABLED);
+  LabRig::clickItem(r.events(), 0);
   r.W<QSpinBox>("SBLedFreq")->setValue(10);  // inside the lock: ignored
-  EXPECT_EQ(r.Scalar("SELECT LedFreq" + Where(id)), 9);
+  EXPECT_EQ(r.scalar("SELECT LedFreq" + where(id)), 9);
   r.W<QSpinBox>("SBLedFreq")->setValue(9);
-  r.Unlock();
+  r.unlock();
   r.W<QSpinBox>("SBLedFreq")->stepUp();
-  EXPECT_EQ(r.Scalar("SELECT LedFreq" + Where(id)), 10);
-  EXPECT_EQ(r.Label("LbLedFreqVal"), "5,0Hz");
-  EXPECT_EQ(r.Text("SELECT Detail" + Where(id)), "Led verde (1000ms, 5,0Hz)");
+  EXPECT_EQ(r.scalar("SELECT LedFreq" + where(id)), 10);
+  EXPECT_EQ(r.label("LbLedFreqVal"), "5,0Hz");
+  EXPECT_EQ(r.text("SELECT Detail" + where(id)), "Led verde (1000ms, 5,0Hz)");
 }
 
 TEST(EventEditor, ProgrammedCarSummaryAndControls) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABPROG, "Carro");
-  const int id = r.AddEvent(f, 1, {{"PgCarTime", 3}});
-  r.Open(KBRIO_LABPROG);
+  const int f = r.addFile(KBRIO_LABPROG, "Carro");
+  const int id = r.addEvent(f, 1, {{"PgCarTime", 3}});
+  r.open(KBRIO_LABPROG);
   EXPECT_EQ(r.newCars, 1);
   EXPECT_FALSE(r.W("RctLabPlayLoop")->isEnabled());
-  LabRig::ClickItem(r.Events(), 0);
+  LabRig::clickItem(r.events(), 0);
   EXPECT_TRUE(r.W("LytEvtProGCarSettings")->isVisible());
   auto* mov = r.W<QComboBox>("ComboBoxPgCarMovimento");
   mov->setCurrentIndex(mov->findText("TRAS_DIREITA"));
   emit mov->activated(mov->currentIndex());
-  EXPECT_EQ(r.Scalar("SELECT PgCarMov" + Where(id)), 4);
-  EXPECT_EQ(r.RowDetail(0), "TRAS_DIREITA (3s)");
-  EXPECT_EQ(r.Text("SELECT Detail" + Where(id)), "TRAS_DIREITA (3s)");
+  EXPECT_EQ(r.scalar("SELECT PgCarMov" + where(id)), 4);
+  EXPECT_EQ(r.rowDetail(0), "TRAS_DIREITA (3s)");
+  EXPECT_EQ(r.text("SELECT Detail" + where(id)), "TRAS_DIREITA (3s)");
   auto* vel = r.W<QSlider>("TrackBarLabProgCarVel");
   vel->setFocus();
   QTest::keyClick(vel, Qt::Key_Left);
-  EXPECT_EQ(r.Scalar("SELECT PgCarVel" + Where(id)), 99);
+  EXPECT_EQ(r.scalar("SELECT PgCarVel" + where(id)), 99);
   EXPECT_EQ(r.W<QLabel>("LbPgCarVelVal")->text(), QStringLiteral("99"));
   EXPECT_EQ(r.W<QLabel>("LbPgCarCurveVal")->text(), QStringLiteral("100"));
-  r.Unlock();
+  r.unlock();
   r.W<QSpinBox>("SpinBoxPgCarTempo")->setValue(5);
-  EXPECT_EQ(r.Scalar("SELECT PgCarTime" + Where(id)), 5);
-  EXPECT_EQ(r.RowDetail(0), "TRAS_DIREITA (5s)");
+  EXPECT_EQ(r.scalar("SELECT PgCarTime" + where(id)), 5);
+  EXPECT_EQ(r.rowDetail(0), "TRAS_DIREITA (5s)");
 }
 
 TEST(EventEditor, WriteToADeletedRowChangesNothingButRefreshes) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABBUZZER, "Sumiu");
-  const int id = r.AddEvent(f, 1, {{"BuzTime", 200}});
-  r.Open(KBRIO_LABBUZZER);
-  LabRig::ClickItem(r.Events(), 0);
+  const int f = r.addFile(KBRIO_LABBUZZER, "Sumiu");
+  const int id = r.addEvent(f, 1, {{"BuzTime", 200}});
+  r.open(KBRIO_LABBUZZER);
+  LabRig::clickItem(r.events(), 0);
   {
-    SQLite::Database c(r.DbFile(), SQLite::OPEN_READWRITE);
+    SQLite::Database c(r.dbFile(), SQLite::OPEN_READWRITE);
     c.exec("DELETE FROM TabEventos WHERE ID = " + std::to_string(id));
   }
-  r.Unlock();
+  r.unlock();
   r.W<QSpinBox>("SBBuzTime")->setValue(400);
-  EXPECT_EQ(r.Scalar("SELECT COUNT(*) FROM TabEventos"), 0);
-  EXPECT_EQ(r.Label("LbBuzTimeVal"), "400ms");
-  EXPECT_EQ(r.RowDetail(0), "Beep (400ms, 535Hz)");
+  EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabEventos"), 0);
+  EXPECT_EQ(r.label("LbBuzTimeVal"), "400ms");
+  EXPECT_EQ(r.rowDetail(0), "Beep (400ms, 535Hz)");
   EXPECT_TRUE(r.messages.empty());
 }
 
@@ -182,11 +182,11 @@ TEST(EventEditor, WrittenSummariesAreThoseOfTheStoredEvents) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     LabRig r;
-    const int f = r.AddFile(c.kind, "Resumo");
-    r.AddEvent(f, 1, c.stored, "antes");
-    r.Open(c.kind);
-    LabRig::ClickItem(r.Events(), 0);
-    r.Unlock();
+    const int f = r.addFile(c.kind, "Resumo");
+    r.addEvent(f, 1, c.stored, "antes");
+    r.open(c.kind);
+    LabRig::clickItem(r.events(), 0);
+    r.unlock();
     c.edit(r);
     QTest::mouseClick(r.W("BtEvtAdd"), Qt::LeftButton);
     const std::vector<store::LabEvent> events = store::LabStore(r.db).eventsOfFile(f);

@@ -5,7 +5,7 @@
 #include <QLocale>
 
 #include "labs/EventSummary.h"
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 
 namespace kubrio::labs {
 namespace {
@@ -20,7 +20,7 @@ struct SummaryCase {
   const char* expected;
 };
 
-store::LabEvent EventOf(const SummaryCase& t) {
+store::LabEvent eventOf(const SummaryCase& t) {
   // The columns of the other kinds hold the editor's values of the moment; they never show.
   store::LabEvent e;
   e.ledColor = 2;
@@ -79,7 +79,7 @@ TEST(EventSummary, TextsOfEachKind) {
   };
   for (const SummaryCase& t : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << t.kind << ": " << t.expected);
-    EXPECT_EQ(summarizeEvent(t.kind, EventOf(t)).toStdString(), t.expected);
+    EXPECT_EQ(summarizeEvent(t.kind, eventOf(t)).toStdString(), t.expected);
   }
   QLocale::setDefault(before);
 }

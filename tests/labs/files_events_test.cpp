@@ -15,7 +15,7 @@ using kubrio::test::LabRig;
 using link::KBRIO_LABBUZZER;
 using link::KBRIO_LABLED;
 
-static void SaveFile(LabRig& r, const QString& name) {
+static void saveFile(LabRig& r, const QString& name) {
   QTest::mouseClick(r.W("BtAddLabFile"), Qt::LeftButton);
   EXPECT_TRUE(r.W("LayoutLabFile")->isVisible());
   EXPECT_FALSE(r.W("LayoutLabFilesNav")->isEnabled());
@@ -31,73 +31,73 @@ TEST(LabFiles, NewFilesAreListedByTheirTypeLast) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LabRig r;
-    r.AddFile(KBRIO_LABBUZZER, "B1");
-    r.AddFile(KBRIO_LABBUZZER, "B2");
-    r.AddFile(KBRIO_LABLED, "L1");
-    r.screen->OpenLabActivity(KBRIO_LABLED);
+    r.addFile(KBRIO_LABBUZZER, "B1");
+    r.addFile(KBRIO_LABBUZZER, "B2");
+    r.addFile(KBRIO_LABLED, "L1");
+    r.screen->openLabActivity(KBRIO_LABLED);
     EXPECT_EQ(r.session.moduloAtivo, KBRIO_LABLED);
-    SaveFile(r, c.name);
-    EXPECT_EQ(r.ListTexts(r.Files()), (std::vector<QString>{"L1", c.name}));
+    saveFile(r, c.name);
+    EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"L1", c.name}));
     EXPECT_FALSE(r.W("LayoutLabFile")->isVisible());
     EXPECT_TRUE(r.W("LayoutLabFilesNav")->isEnabled());
     // The keys stay on the page, not on whatever follows the hidden name editor.
-    EXPECT_EQ(r.Files()->window()->focusWidget(), r.Files());
+    EXPECT_EQ(r.files()->window()->focusWidget(), r.files());
     EXPECT_EQ(
-        r.Text("SELECT Nome FROM TabLabFiles WHERE ID = " + std::to_string(r.session.vIDLabFile)),
+        r.text("SELECT Nome FROM TabLabFiles WHERE ID = " + std::to_string(r.session.vIDLabFile)),
         c.name.toStdString());
-    EXPECT_EQ(r.Scalar("SELECT Tipo FROM TabLabFiles ORDER BY ID DESC LIMIT 1"), 6);
+    EXPECT_EQ(r.scalar("SELECT Tipo FROM TabLabFiles ORDER BY ID DESC LIMIT 1"), 6);
   }
 }
 
 TEST(LabFiles, BackCancelsNaming) {
   LabRig r;
-  r.screen->OpenLabActivity(KBRIO_LABBUZZER);
+  r.screen->openLabActivity(KBRIO_LABBUZZER);
   QTest::mouseClick(r.W("BtAddLabFile"), Qt::LeftButton);
   EXPECT_TRUE(r.session.IsMngLabFile);
-  r.screen->SetLabFileNaming(false);
+  r.screen->setLabFileNaming(false);
   EXPECT_FALSE(r.session.IsMngLabFile);
-  EXPECT_EQ(r.Scalar("SELECT COUNT(*) FROM TabLabFiles"), 0);
+  EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabLabFiles"), 0);
 }
 
 TEST(LabFiles, DeletingTheSecondLedFileKeepsItsEvents) {
   LabRig r;
-  r.AddFile(KBRIO_LABBUZZER, "B1");
-  r.AddFile(KBRIO_LABBUZZER, "B2");
-  const int l1 = r.AddFile(KBRIO_LABLED, "L1");
-  const int l2 = r.AddFile(KBRIO_LABLED, "L2");
-  r.AddEvent(l2, 1);
-  r.screen->OpenLabActivity(KBRIO_LABLED);
-  r.Files()->setCurrentRow(1);
-  r.Files()->findChild<QAction*>("ActLabFileDelete")->trigger();
-  EXPECT_EQ(r.ListTexts(r.Files()), (std::vector<QString>{"L1"}));
-  EXPECT_EQ(r.Column("SELECT ID FROM TabLabFiles WHERE Tipo = 6"), (std::vector<long long>{l1}));
-  EXPECT_EQ(r.Scalar("SELECT COUNT(*) FROM TabLabFiles"), 3);
-  EXPECT_EQ(r.Scalar("SELECT COUNT(*) FROM TabEventos WHERE IDArquivo = " + std::to_string(l2)), 1);
+  r.addFile(KBRIO_LABBUZZER, "B1");
+  r.addFile(KBRIO_LABBUZZER, "B2");
+  const int l1 = r.addFile(KBRIO_LABLED, "L1");
+  const int l2 = r.addFile(KBRIO_LABLED, "L2");
+  r.addEvent(l2, 1);
+  r.screen->openLabActivity(KBRIO_LABLED);
+  r.files()->setCurrentRow(1);
+  r.files()->findChild<QAction*>("ActLabFileDelete")->trigger();
+  EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"L1"}));
+  EXPECT_EQ(r.column("SELECT ID FROM TabLabFiles WHERE Tipo = 6"), (std::vector<long long>{l1}));
+  EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabLabFiles"), 3);
+  EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabEventos WHERE IDArquivo = " + std::to_string(l2)), 1);
 }
 
-TEST(LabEvents, DeletingTheSecondOfFourRenumbers) {
+TEST(labEvents, DeletingTheSecondOfFourRenumbers) {
   LabRig r;
-  const int other = r.AddFile(KBRIO_LABBUZZER, "Outro");
-  const int f = r.AddFile(KBRIO_LABBUZZER, "Quatro");
+  const int other = r.addFile(KBRIO_LABBUZZER, "Outro");
+  const int f = r.addFile(KBRIO_LABBUZZER, "Quatro");
   std::vector<int> ids;
-  for (int i = 1; i <= 4; ++i) ids.push_back(r.AddEvent(f, i, {}, "d" + std::to_string(i)));
-  r.AddEvent(other, 1);
-  r.Open(KBRIO_LABBUZZER, 1);
-  QTest::mouseClick(r.RowButton(1, "BtEvtDelete"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.Events()->count() == 3; }, 2000));
+  for (int i = 1; i <= 4; ++i) ids.push_back(r.addEvent(f, i, {}, "d" + std::to_string(i)));
+  r.addEvent(other, 1);
+  r.open(KBRIO_LABBUZZER, 1);
+  QTest::mouseClick(r.rowButton(1, "BtEvtDelete"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 3; }, 2000));
   const std::string where = " FROM TabEventos WHERE IDArquivo = " + std::to_string(f);
-  EXPECT_EQ(r.Column("SELECT ID" + where + " ORDER BY ID"),
+  EXPECT_EQ(r.column("SELECT ID" + where + " ORDER BY ID"),
             (std::vector<long long>{ids[0], ids[2], ids[3]}));
-  EXPECT_EQ(r.Column("SELECT EvtOrder" + where + " ORDER BY ID"),
+  EXPECT_EQ(r.column("SELECT EvtOrder" + where + " ORDER BY ID"),
             (std::vector<long long>{1, 2, 3}));
-  EXPECT_EQ(r.Text("SELECT Detail" + where + " AND EvtOrder = 2"), "d3");
-  EXPECT_EQ(r.ListTexts(r.Events()), (std::vector<QString>{"1", "2", "3"}));
+  EXPECT_EQ(r.text("SELECT Detail" + where + " AND EvtOrder = 2"), "d3");
+  EXPECT_EQ(r.listTexts(r.events()), (std::vector<QString>{"1", "2", "3"}));
   // Each row's "Play" and "Excluir" say which event they act on, also after renumbering.
-  EXPECT_EQ(r.RowButton(1, "BtEvtPlay")->accessibleDescription(), QStringLiteral("Evento 2: d3"));
-  EXPECT_EQ(r.RowButton(2, "BtEvtDelete")->accessibleDescription(),
+  EXPECT_EQ(r.rowButton(1, "BtEvtPlay")->accessibleDescription(), QStringLiteral("Evento 2: d3"));
+  EXPECT_EQ(r.rowButton(2, "BtEvtDelete")->accessibleDescription(),
             QStringLiteral("Evento 3: d4"));
   // The row widget shows the number; the list paints its row, selected or not, without text.
-  QListWidget* list = r.Events();
+  QListWidget* list = r.events();
   const QStyle::State states[] = {QStyle::State_Enabled,
                                   QStyle::State_Enabled | QStyle::State_Selected};
   for (QStyle::State state : states) {
@@ -119,45 +119,45 @@ TEST(LabEvents, DeletingTheSecondOfFourRenumbers) {
     EXPECT_EQ(shown, paint(&plain)) << int(state);
     list->item(0)->setText(order);
   }
-  EXPECT_EQ(r.Scalar("SELECT COUNT(*) FROM TabEventos WHERE IDArquivo = " + std::to_string(other)),
+  EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabEventos WHERE IDArquivo = " + std::to_string(other)),
             1);
 }
 
-TEST(LabEvents, EmptyFileAndThePlayButton) {
+TEST(labEvents, EmptyFileAndThePlayButton) {
   LabRig r;
-  r.AddFile(KBRIO_LABBUZZER, "Vazio");
-  r.Open(KBRIO_LABBUZZER);
-  EXPECT_EQ(r.Events()->count(), 0);
+  r.addFile(KBRIO_LABBUZZER, "Vazio");
+  r.open(KBRIO_LABBUZZER);
+  EXPECT_EQ(r.events()->count(), 0);
   EXPECT_TRUE(r.W("RctLabPlayOnce")->isEnabled());
   QTest::mouseClick(r.W("BtEvtAdd"), Qt::LeftButton);
-  ASSERT_EQ(r.Events()->count(), 1);
-  QTest::mouseClick(r.RowButton(0, "BtEvtDelete"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.Events()->count() == 0; }, 2000));
+  ASSERT_EQ(r.events()->count(), 1);
+  QTest::mouseClick(r.rowButton(0, "BtEvtDelete"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 0; }, 2000));
   EXPECT_FALSE(r.W("RctLabPlayOnce")->isEnabled());
 }
 
-TEST(LabEvents, DeleteKeyDeletesTheArmedEventOnce) {
+TEST(labEvents, DeleteKeyDeletesTheArmedEventOnce) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABBUZZER, "Tecla");
-  for (int i = 1; i <= 3; ++i) r.AddEvent(f, i);
-  r.Open(KBRIO_LABBUZZER);
-  EXPECT_FALSE(r.screen->DeleteKeyPressed());  // nothing clicked yet
-  LabRig::ClickItem(r.Events(), 0);
-  r.Events()->setFocus();
+  const int f = r.addFile(KBRIO_LABBUZZER, "Tecla");
+  for (int i = 1; i <= 3; ++i) r.addEvent(f, i);
+  r.open(KBRIO_LABBUZZER);
+  EXPECT_FALSE(r.screen->deleteKeyPressed());  // nothing clicked yet
+  LabRig::clickItem(r.events(), 0);
+  r.events()->setFocus();
   EXPECT_TRUE(r.W("LytEvtBuzSettings")->isEnabled());
-  EXPECT_TRUE(r.screen->DeleteKeyPressed());
-  EXPECT_EQ(r.Events()->count(), 2);
+  EXPECT_TRUE(r.screen->deleteKeyPressed());
+  EXPECT_EQ(r.events()->count(), 2);
   // The editor showed the deleted event: it stays locked, nothing selected, until a click.
   EXPECT_FALSE(r.W("LytEvtBuzSettings")->isEnabled());
-  EXPECT_TRUE(r.Events()->selectedItems().isEmpty());
-  EXPECT_FALSE(r.screen->DeleteKeyPressed());
-  EXPECT_EQ(r.Events()->count(), 2);
-  EXPECT_EQ(r.ListTexts(r.Events()), (std::vector<QString>{"1", "2"}));
-  LabRig::ClickItem(r.Events(), 1);
+  EXPECT_TRUE(r.events()->selectedItems().isEmpty());
+  EXPECT_FALSE(r.screen->deleteKeyPressed());
+  EXPECT_EQ(r.events()->count(), 2);
+  EXPECT_EQ(r.listTexts(r.events()), (std::vector<QString>{"1", "2"}));
+  LabRig::clickItem(r.events(), 1);
   EXPECT_TRUE(r.W("LytEvtBuzSettings")->isEnabled());
 }
 
-TEST(LabEvents, DeleteKeyIsHeldBackOutsideTheEventsListUse) {
+TEST(labEvents, DeleteKeyIsHeldBackOutsideTheEventsListUse) {
   struct Case {
     const char* what;
     std::function<void(LabRig&, int other)> arrange;
@@ -168,25 +168,25 @@ TEST(LabEvents, DeleteKeyIsHeldBackOutsideTheEventsListUse) {
          r.W("SBBuzTime")->setFocus();
        }},
       {"the files page is shown",
-       [](LabRig& r, int) { r.stack->setCurrentWidget(r.screen->LabFilesPage()); }},
+       [](LabRig& r, int) { r.stack->setCurrentWidget(r.screen->labFilesPage()); }},
       {"another file was opened since",
        [](LabRig& r, int) {
-         r.stack->setCurrentWidget(r.screen->LabFilesPage());
-         LabRig::ClickItem(r.Files(), 1);
+         r.stack->setCurrentWidget(r.screen->labFilesPage());
+         LabRig::clickItem(r.files(), 1);
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LabRig r;
-    const int f = r.AddFile(KBRIO_LABBUZZER, "A");
-    const int g = r.AddFile(KBRIO_LABBUZZER, "B");
-    for (int i = 1; i <= 2; ++i) r.AddEvent(f, i), r.AddEvent(g, i);
-    r.Open(KBRIO_LABBUZZER);
-    LabRig::ClickItem(r.Events(), 0);
+    const int f = r.addFile(KBRIO_LABBUZZER, "A");
+    const int g = r.addFile(KBRIO_LABBUZZER, "B");
+    for (int i = 1; i <= 2; ++i) r.addEvent(f, i), r.addEvent(g, i);
+    r.open(KBRIO_LABBUZZER);
+    LabRig::clickItem(r.events(), 0);
     QApplication::setActiveWindow(&r.window);
     c.arrange(r, g);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(r.screen->DeleteKeyPressed());
-    EXPECT_EQ(r.Scalar("SELECT COUNT(*) FROM TabEventos"), 4);
+    EXPECT_FALSE(r.screen->deleteKeyPressed());
+    EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabEventos"), 4);
   }
 }

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "labs/LabTransfer.h"
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::labs {
@@ -24,21 +24,21 @@ using link::KBRIO_LABPROG;
 using store::LabEvent;
 
 struct TransferRig {
-  TransferRig() : db(store::test::PathOf(dir)), labs(db) {}
-  QString Path(const QString& name) const { return QDir(dir.path()).filePath(name); }
-  QByteArray DbBytes() const {
-    QFile f(QString::fromStdString(db.DMdatabasePath().string()));
+  TransferRig() : db(store::test::pathOf(dir)), labs(db) {}
+  QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+  QByteArray dbBytes() const {
+    QFile f(QString::fromStdString(db.dMdatabasePath().string()));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
   }
-  void Write(const QString& name, const QByteArray& bytes) const {
-    QFile f(Path(name));
+  void write(const QString& name, const QByteArray& bytes) const {
+    QFile f(path(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
   }
 
   QTemporaryDir dir;
-  store::TDMdatabase db;
+  store::DataModule db;
   store::LabStore labs;
 };
 
@@ -53,7 +53,7 @@ LabEvent Event(const char* detail, int a, int b, int c) {
 }
 
 // The columns the user made, without the ids the database gives.
-std::vector<LabEvent> Values(std::vector<LabEvent> events) {
+std::vector<LabEvent> values(std::vector<LabEvent> events) {
   for (LabEvent& e : events) e.id = 0, e.fileId = 0;
   return events;
 }
@@ -67,7 +67,7 @@ TEST(LabTransfer, RoundTripForEachKindKeepsEveryColumnInOrder) {
     r.labs.addEvent(original.id, Event("TRAS_DIREITA (3s)", 0, 250, 3));
     const auto before = r.labs.eventsOfFile(original.id);
 
-    const QString path = r.Path(LabTransfer::suggestedFileName(original.name));
+    const QString path = r.path(LabTransfer::suggestedFileName(original.name));
     EXPECT_TRUE(path.endsWith(QStringLiteral("Aula ção.kubrio-lab")));
     LabTransfer::exportLab(r.labs, original.id, path);
     const store::LabFile copy = LabTransfer::importLab(r.labs, path);
@@ -76,7 +76,7 @@ TEST(LabTransfer, RoundTripForEachKindKeepsEveryColumnInOrder) {
     EXPECT_EQ(copy.kind, kind);
     EXPECT_EQ(copy.name, QStringLiteral("Aula ção (2)"));
     const auto after = r.labs.eventsOfFile(copy.id);
-    EXPECT_EQ(Values(after), Values(before)) << kind;
+    EXPECT_EQ(values(after), values(before)) << kind;
     for (const LabEvent& e : after) EXPECT_EQ(e.fileId, copy.id);
     EXPECT_EQ(r.labs.eventsOfFile(original.id), before) << "the original is untouched";
     // A third import takes the next free name.
@@ -85,7 +85,7 @@ TEST(LabTransfer, RoundTripForEachKindKeepsEveryColumnInOrder) {
 }
 
 // A valid file as JSON, for the bad cases to spoil one thing at a time.
-QJsonObject GoodFile() {
+QJsonObject goodFile() {
   QJsonObject e;
   e.insert("ID", 7), e.insert("IDArquivo", 3), e.insert("EvtOrder", 1);
   e.insert("Detail", "Beep (500ms, 535Hz)");
@@ -99,13 +99,13 @@ QJsonObject GoodFile() {
   return root;
 }
 
-QByteArray With(const std::function<void(QJsonObject&)>& spoil) {
-  QJsonObject root = GoodFile();
+QByteArray with(const std::function<void(QJsonObject&)>& spoil) {
+  QJsonObject root = goodFile();
   spoil(root);
   return QJsonDocument(root).toJson();
 }
 
-void SetEvent(QJsonObject& root, const char* column, const QJsonValue& v) {
+void setEvent(QJsonObject& root, const char* column, const QJsonValue& v) {
   QJsonArray events = root["events"].toArray();
   QJsonObject e = events[0].toObject();
   e.insert(column, v);
@@ -119,24 +119,24 @@ TEST(LabTransfer, BadFilesAreRefusedAndTheDatabaseStaysAsItWas) {
     QByteArray bytes;
     const char* problem;  // a piece of the sentence the user reads
   } cases[] = {
-      {"truncated JSON", With([](QJsonObject&) {}).left(60), "incompleto"},
+      {"truncated JSON", with([](QJsonObject&) {}).left(60), "incompleto"},
       {"not JSON at all", "PK\x03\x04 zip", "incompleto"},
       {"a JSON list", "[1, 2]", "não é um objeto"},
-      {"another format", With([](QJsonObject& o) { o["format"] = "scratch"; }), "não é um arquivo"},
-      {"a newer version", With([](QJsonObject& o) { o["version"] = 2; }), "mais nova"},
-      {"version as text", With([](QJsonObject& o) { o["version"] = "1"; }), "versão"},
-      {"no such kind", With([](QJsonObject& o) { o["kind"] = "piano"; }), "piano"},
-      {"name not text", With([](QJsonObject& o) { o["name"] = 5; }), "nome"},
+      {"another format", with([](QJsonObject& o) { o["format"] = "scratch"; }), "não é um arquivo"},
+      {"a newer version", with([](QJsonObject& o) { o["version"] = 2; }), "mais nova"},
+      {"version as text", with([](QJsonObject& o) { o["version"] = "1"; }), "versão"},
+      {"no such kind", with([](QJsonObject& o) { o["kind"] = "piano"; }), "piano"},
+      {"name not text", with([](QJsonObject& o) { o["name"] = 5; }), "nome"},
       {"a name of 10,000 characters",
-       With([](QJsonObject& o) { o["name"] = QString(10000, QLatin1Char('a')); }), "200"},
-      {"no events", With([](QJsonObject& o) { o.remove("events"); }), "eventos"},
-      {"time as text", With([](QJsonObject& o) { SetEvent(o, "BuzTime", "500"); }), "BuzTime"},
-      {"a fraction", With([](QJsonObject& o) { SetEvent(o, "LedTime", 500.5); }), "LedTime"},
-      {"speed out of range", With([](QJsonObject& o) { SetEvent(o, "PgCarVel", 0); }),
+       with([](QJsonObject& o) { o["name"] = QString(10000, QLatin1Char('a')); }), "200"},
+      {"no events", with([](QJsonObject& o) { o.remove("events"); }), "eventos"},
+      {"time as text", with([](QJsonObject& o) { setEvent(o, "BuzTime", "500"); }), "BuzTime"},
+      {"a fraction", with([](QJsonObject& o) { setEvent(o, "LedTime", 500.5); }), "LedTime"},
+      {"speed out of range", with([](QJsonObject& o) { setEvent(o, "PgCarVel", 0); }),
        "PgCarVel vale 0"},
-      {"note out of range", With([](QJsonObject& o) { SetEvent(o, "BuzFreq", 24); }), "BuzFreq"},
+      {"note out of range", with([](QJsonObject& o) { setEvent(o, "BuzFreq", 24); }), "BuzFreq"},
       {"a column missing",
-       With([](QJsonObject& o) {
+       with([](QJsonObject& o) {
          QJsonArray ev = o["events"].toArray();
          QJsonObject e = ev[0].toObject();
          e.remove("PgCarCurve");
@@ -144,34 +144,34 @@ TEST(LabTransfer, BadFilesAreRefusedAndTheDatabaseStaysAsItWas) {
          o["events"] = ev;
        }),
        "PgCarCurve falta"},
-      {"events out of order", With([](QJsonObject& o) { SetEvent(o, "EvtOrder", 4); }), "ordem"},
+      {"events out of order", with([](QJsonObject& o) { setEvent(o, "EvtOrder", 4); }), "ordem"},
       {"thousands of events",
-       With([](QJsonObject& o) {
+       with([](QJsonObject& o) {
          QJsonArray ev;
          for (int i = 0; i < LabTransfer::kMaxEvents + 1; ++i) ev.append(o["events"].toArray()[0]);
          o["events"] = ev;
        }),
        "limite"},
-      {"not UTF-8", QByteArray(With([](QJsonObject&) {})).replace("Toque", "To\xff\xfeque"),
+      {"not UTF-8", QByteArray(with([](QJsonObject&) {})).replace("Toque", "To\xff\xfeque"),
        "UTF-8"},
   };
   for (const auto& c : cases) {
     TransferRig r;
     const store::LabFile kept = r.labs.addFile(KBRIO_LABBUZZER, QStringLiteral("Toque"));
     r.labs.addEvent(kept.id, Event("x", 100, 0, 1));
-    const QByteArray before = r.DbBytes();
-    r.Write(QStringLiteral("bad.kubrio-lab"), c.bytes);
+    const QByteArray before = r.dbBytes();
+    r.write(QStringLiteral("bad.kubrio-lab"), c.bytes);
     try {
-      LabTransfer::importLab(r.labs, r.Path(QStringLiteral("bad.kubrio-lab")));
+      LabTransfer::importLab(r.labs, r.path(QStringLiteral("bad.kubrio-lab")));
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const LabFileProblem& e) {
-      const QString sentence = LabTransfer::refusal(r.Path("bad.kubrio-lab"), e.problem());
+      const QString sentence = LabTransfer::refusal(r.path("bad.kubrio-lab"), e.problem());
       EXPECT_TRUE(sentence.startsWith(QStringLiteral("\"bad.kubrio-lab\" não foi importado: ")))
           << c.what;
       EXPECT_TRUE(e.problem().contains(QString::fromUtf8(c.problem)))
           << c.what << ": " << e.problem().toStdString();
     }
-    EXPECT_EQ(r.DbBytes(), before) << c.what;
+    EXPECT_EQ(r.dbBytes(), before) << c.what;
     EXPECT_EQ(r.labs.filesOfKind(KBRIO_LABBUZZER).size(), 1u) << c.what;
   }
 }
@@ -179,18 +179,18 @@ TEST(LabTransfer, BadFilesAreRefusedAndTheDatabaseStaysAsItWas) {
 TEST(LabTransfer, UnreadableFileAndUnwritableTargetAreTold) {
   TransferRig r;
   const store::LabFile f = r.labs.addFile(KBRIO_LABLED, QStringLiteral("Pisca"));
-  const QByteArray before = r.DbBytes();
-  EXPECT_THROW(LabTransfer::importLab(r.labs, r.Path("nao-existe.kubrio-lab")), LabFileProblem);
+  const QByteArray before = r.dbBytes();
+  EXPECT_THROW(LabTransfer::importLab(r.labs, r.path("nao-existe.kubrio-lab")), LabFileProblem);
   EXPECT_THROW(LabTransfer::importLab(r.labs, r.dir.path()), LabFileProblem);  // a folder
-  EXPECT_EQ(r.DbBytes(), before);
+  EXPECT_EQ(r.dbBytes(), before);
 
   // A file already at the target stays whole when the export cannot finish.
-  r.Write(QStringLiteral("old.kubrio-lab"), "old contents");
-  EXPECT_THROW(LabTransfer::exportLab(r.labs, f.id + 99, r.Path("old.kubrio-lab")),
+  r.write(QStringLiteral("old.kubrio-lab"), "old contents");
+  EXPECT_THROW(LabTransfer::exportLab(r.labs, f.id + 99, r.path("old.kubrio-lab")),
                LabFileProblem);
-  EXPECT_THROW(LabTransfer::exportLab(r.labs, f.id, r.Path("no/such/folder/x.kubrio-lab")),
+  EXPECT_THROW(LabTransfer::exportLab(r.labs, f.id, r.path("no/such/folder/x.kubrio-lab")),
                LabFileProblem);
-  QFile old(r.Path("old.kubrio-lab"));
+  QFile old(r.path("old.kubrio-lab"));
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), QByteArray("old contents"));
   EXPECT_EQ(QDir(r.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)

@@ -23,11 +23,11 @@ using store::test::RowOrder;
 // The model tester reports through warnings of its category; any of them fails the test.
 class ModelTesterFailures {
  public:
-  ModelTesterFailures() { previous_ = qInstallMessageHandler(&Handle); }
+  ModelTesterFailures() { previous_ = qInstallMessageHandler(&handle); }
   ~ModelTesterFailures() { qInstallMessageHandler(previous_); }
 
  private:
-  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (context.category && QByteArray(context.category) == "qt.modeltest" && type != QtDebugMsg &&
         type != QtInfoMsg) {
       ADD_FAILURE() << "model tester: " << text.toStdString();
@@ -41,11 +41,11 @@ class ModelTesterFailures {
 class ListModels : public ::testing::TestWithParam<RowOrder> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
-    store::test::ApplyRowOrder(dm, GetParam());
+    ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
+    store::test::applyRowOrder(dm, GetParam());
   }
   template <typename Model>
-  static std::vector<std::pair<RowId, QString>> Shown(const Model& model) {
+  static std::vector<std::pair<RowId, QString>> shown(const Model& model) {
     std::vector<std::pair<RowId, QString>> rows;
     for (int r = 0; r < model.rowCount(); ++r) {
       const QModelIndex i = model.index(r);
@@ -53,18 +53,18 @@ class ListModels : public ::testing::TestWithParam<RowOrder> {
     }
     return rows;
   }
-  std::vector<std::pair<RowId, QString>> StoredFiles(int kind) const {
+  std::vector<std::pair<RowId, QString>> storedFiles(int kind) const {
     std::vector<std::pair<RowId, QString>> rows;
     for (const LabFile& f : store.filesOfKind(kind)) rows.emplace_back(f.id, f.name);
     return rows;
   }
-  std::vector<std::pair<RowId, QString>> StoredEvents(RowId file) const {
+  std::vector<std::pair<RowId, QString>> storedEvents(RowId file) const {
     std::vector<std::pair<RowId, QString>> rows;
     for (const LabEvent& e : store.eventsOfFile(file))
       rows.emplace_back(e.id, QString::number(e.order));
     return rows;
   }
-  std::vector<QString> Details(const EventListModel& model) const {
+  std::vector<QString> details(const EventListModel& model) const {
     std::vector<QString> out;
     for (int r = 0; r < model.rowCount(); ++r) {
       const QModelIndex i = model.index(r);
@@ -73,12 +73,12 @@ class ListModels : public ::testing::TestWithParam<RowOrder> {
     }
     return out;
   }
-  std::vector<QString> StoredDetails(RowId file) const {
+  std::vector<QString> storedDetails(RowId file) const {
     std::vector<QString> out;
     for (const LabEvent& e : store.eventsOfFile(file)) out.push_back(e.detail);
     return out;
   }
-  LabEvent Detailed(const QString& detail) {
+  LabEvent detailed(const QString& detail) {
     LabEvent e;
     e.detail = detail;
     return e;
@@ -86,7 +86,7 @@ class ListModels : public ::testing::TestWithParam<RowOrder> {
 
   ModelTesterFailures failures;
   QTemporaryDir dir;
-  store::TDMdatabase dm{store::test::PathOf(dir)};
+  store::DataModule dm{store::test::pathOf(dir)};
   store::LabStore store{dm};
 };
 
@@ -97,7 +97,7 @@ TEST_P(ListModels, LabFilesFollowTheStore) {
   LabFileListModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
   model.setFiles(store.filesOfKind(6));
-  EXPECT_EQ(Shown(model), StoredFiles(6));
+  EXPECT_EQ(shown(model), storedFiles(6));
   EXPECT_EQ(model.index(1).data(Qt::AccessibleTextRole).toString(), "L2");
   EXPECT_EQ(model.idAt(0), l1.id);
   EXPECT_EQ(model.idAt(2), 0);
@@ -112,13 +112,13 @@ TEST_P(ListModels, LabFilesFollowTheStore) {
   model.addFile(store.addFile(6, "L3"));
   ASSERT_EQ(inserted.count(), 1);
   EXPECT_EQ(inserted.takeFirst().at(1).toInt(), 2);
-  EXPECT_EQ(Shown(model), StoredFiles(6));
+  EXPECT_EQ(shown(model), storedFiles(6));
 
   ASSERT_TRUE(store.renameFile(l2.id, "Pisca"));
   EXPECT_TRUE(model.renameFile(l2.id, "Pisca"));
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed.takeFirst().at(0).toModelIndex().row(), 1);
-  EXPECT_EQ(Shown(model), StoredFiles(6));
+  EXPECT_EQ(shown(model), storedFiles(6));
   EXPECT_FALSE(model.renameFile(l2.id + 100, "x"));
 
   // Deleted and brought back: the file returns to its own place, not to the end.
@@ -127,22 +127,22 @@ TEST_P(ListModels, LabFilesFollowTheStore) {
   EXPECT_TRUE(model.removeFile(l1.id));
   ASSERT_EQ(removed.count(), 1);
   EXPECT_EQ(removed.takeFirst().at(1).toInt(), 0);
-  EXPECT_EQ(Shown(model), StoredFiles(6));
+  EXPECT_EQ(shown(model), storedFiles(6));
   EXPECT_FALSE(model.removeFile(l1.id));
   store.restoreFile(gone->file, gone->events);
   model.addFile(gone->file);
   EXPECT_EQ(inserted.takeFirst().at(1).toInt(), 0);
-  EXPECT_EQ(Shown(model), StoredFiles(6));
+  EXPECT_EQ(shown(model), storedFiles(6));
 }
 
 TEST_P(ListModels, EventsFollowTheStoreThroughEveryChange) {
   const LabFile file = store.addFile(5, "Cinco");
-  for (int i = 1; i <= 5; ++i) store.addEvent(file.id, Detailed("d" + QString::number(i)));
+  for (int i = 1; i <= 5; ++i) store.addEvent(file.id, detailed("d" + QString::number(i)));
   EventListModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
   model.setEvents(store.eventsOfFile(file.id));
-  ASSERT_EQ(Shown(model), StoredEvents(file.id));
-  EXPECT_EQ(Details(model), StoredDetails(file.id));
+  ASSERT_EQ(shown(model), storedEvents(file.id));
+  EXPECT_EQ(details(model), storedDetails(file.id));
 
   QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
   QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -161,26 +161,26 @@ TEST_P(ListModels, EventsFollowTheStoreThroughEveryChange) {
   EXPECT_TRUE(model.removeEvent(second->id));
   EXPECT_EQ(removed.takeFirst().at(1).toInt(), 1);
   EXPECT_EQ(changedRows(), (std::vector<std::pair<int, int>>{{1, 3}}));
-  EXPECT_EQ(Shown(model), StoredEvents(file.id));
+  EXPECT_EQ(shown(model), storedEvents(file.id));
 
   // The last goes: no number changes.
   const std::optional<LabEvent> last = store.deleteEvent(model.idAt(3));
   ASSERT_TRUE(last.has_value());
   EXPECT_TRUE(model.removeEvent(last->id));
   EXPECT_TRUE(changedRows().empty());
-  EXPECT_EQ(Shown(model), StoredEvents(file.id));
+  EXPECT_EQ(shown(model), storedEvents(file.id));
 
   // Undo brings the second back in its place and the numbers back with it.
   store.restoreEvent(*second);
   model.addEvent(*second);
   EXPECT_EQ(inserted.takeFirst().at(1).toInt(), 1);
   EXPECT_EQ(changedRows(), (std::vector<std::pair<int, int>>{{2, 3}}));
-  EXPECT_EQ(Shown(model), StoredEvents(file.id));
+  EXPECT_EQ(shown(model), storedEvents(file.id));
 
-  const LabEvent added = store.addEvent(file.id, Detailed("novo"));
+  const LabEvent added = store.addEvent(file.id, detailed("novo"));
   model.addEvent(added);
   EXPECT_EQ(inserted.takeFirst().at(1).toInt(), 4);
-  EXPECT_EQ(Shown(model), StoredEvents(file.id));
+  EXPECT_EQ(shown(model), storedEvents(file.id));
 
   LabEvent edited = added;
   edited.detail = "Beep (100ms, 535Hz)";
@@ -189,7 +189,7 @@ TEST_P(ListModels, EventsFollowTheStoreThroughEveryChange) {
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed.first().at(2).value<QList<int>>(),
             (QList<int>{EventListModel::DetailRole, Qt::AccessibleDescriptionRole}));
-  EXPECT_EQ(Details(model), StoredDetails(file.id));
+  EXPECT_EQ(details(model), storedDetails(file.id));
   EXPECT_FALSE(model.setDetail(edited.id + 100, "x"));
   EXPECT_FALSE(model.removeEvent(edited.id + 100));
 }
@@ -197,22 +197,22 @@ TEST_P(ListModels, EventsFollowTheStoreThroughEveryChange) {
 TEST_P(ListModels, NumbersLeftWithGapsByAnotherProgramCloseUpLikeTheStore) {
   const LabFile file = store.addFile(6, "Lacunas");
   for (int order : {2, 5, 9}) {
-    store::test::ExecOn(dm.DMdatabasePath(),
+    store::test::execOn(dm.dMdatabasePath(),
                         "INSERT INTO TabEventos (IDArquivo, EvtOrder, Detail) VALUES (" +
                             std::to_string(file.id) + ", " + std::to_string(order) + ", 'x')");
   }
   EventListModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
   model.setEvents(store.eventsOfFile(file.id));
-  EXPECT_EQ(Shown(model), StoredEvents(file.id));  // shown as stored: 2, 5, 9
+  EXPECT_EQ(shown(model), storedEvents(file.id));  // shown as stored: 2, 5, 9
   const RowId last = model.idAt(2);
   ASSERT_TRUE(store.deleteEvent(last).has_value());
   EXPECT_TRUE(model.removeEvent(last));
-  EXPECT_EQ(Shown(model), StoredEvents(file.id));  // 1, 2
+  EXPECT_EQ(shown(model), storedEvents(file.id));  // 1, 2
 }
 
 INSTANTIATE_TEST_SUITE_P(RowOrders, ListModels, store::test::kBothRowOrders,
-                         store::test::RowOrderName);
+                         store::test::rowOrderName);
 
 }  // namespace
 }  // namespace kubrio::labs

@@ -15,13 +15,13 @@ using link::KBRIO_LABPROG;
 
 namespace {
 // The row painted as playing, or -1.
-int PlayingRow(LabRig& r) {
-  for (int i = 0; i < r.Events()->count(); ++i)
-    if (r.Events()->item(i)->background().style() != Qt::NoBrush) return i;
+int playingRow(LabRig& r) {
+  for (int i = 0; i < r.events()->count(); ++i)
+    if (r.events()->item(i)->background().style() != Qt::NoBrush) return i;
   return -1;
 }
 // "Restam: 1,1 s" as 1.1.
-double SecondsLeft(QString text) {
+double secondsLeft(QString text) {
   return text.remove(QStringLiteral("Restam: ")).remove(QStringLiteral(" s")).replace(',', '.')
       .toDouble();
 }
@@ -29,92 +29,92 @@ double SecondsLeft(QString text) {
 
 TEST(PlayProgress, RunningTimeFollowsAddEditAndDelete) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABBUZZER, "Toque");
-  r.AddEvent(f, 1, {{"BuzTime", 500}});
-  r.AddEvent(f, 2, {{"BuzTime", 1000}});
-  r.Open(KBRIO_LABBUZZER);
-  EXPECT_EQ(r.Label("LbLabDuration"), QStringLiteral("Duração: 1,5 s"));
+  const int f = r.addFile(KBRIO_LABBUZZER, "Toque");
+  r.addEvent(f, 1, {{"BuzTime", 500}});
+  r.addEvent(f, 2, {{"BuzTime", 1000}});
+  r.open(KBRIO_LABBUZZER);
+  EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 1,5 s"));
 
   // The new event takes the time the editor shows: the first event's, 500 ms.
   QTest::mouseClick(r.W("BtEvtAdd"), Qt::LeftButton);
-  EXPECT_EQ(r.Label("LbLabDuration"), QStringLiteral("Duração: 2,0 s"));
+  EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 2,0 s"));
 
-  LabRig::ClickItem(r.Events(), 2);
-  r.Unlock();
+  LabRig::clickItem(r.events(), 2);
+  r.unlock();
   r.W<QSpinBox>("SBBuzTime")->setValue(3000);
-  EXPECT_EQ(r.Label("LbLabDuration"), QStringLiteral("Duração: 4,5 s"));
+  EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 4,5 s"));
 
-  QTest::mouseClick(r.RowButton(0, "BtEvtDelete"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.Events()->count() == 2; }, 2000));
-  EXPECT_EQ(r.Label("LbLabDuration"), QStringLiteral("Duração: 4,0 s"));
+  QTest::mouseClick(r.rowButton(0, "BtEvtDelete"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 2; }, 2000));
+  EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 4,0 s"));
 }
 
 // True time for the events; the rows light one after the other and the time left falls.
 TEST(PlayProgress, BuzzerPlayHighlightsTheRowAndCountsDown) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABBUZZER, "Toque");
-  r.AddEvent(f, 1, {{"BuzTime", 600}});
-  r.AddEvent(f, 2, {{"BuzTime", 600}});
-  r.Open(KBRIO_LABBUZZER);
-  r.LinkUp();
-  EXPECT_EQ(PlayingRow(r), -1);
+  const int f = r.addFile(KBRIO_LABBUZZER, "Toque");
+  r.addEvent(f, 1, {{"BuzTime", 600}});
+  r.addEvent(f, 2, {{"BuzTime", 600}});
+  r.open(KBRIO_LABBUZZER);
+  r.linkUp();
+  EXPECT_EQ(playingRow(r), -1);
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return PlayingRow(r) == 0; }, 2000));
-  const QString early = r.Label("LbLabDuration");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 0; }, 2000));
+  const QString early = r.label("LbLabDuration");
   EXPECT_TRUE(early.startsWith(QStringLiteral("Restam: "))) << early.toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return PlayingRow(r) == 1; }, 2000));
-  const QString later = r.Label("LbLabDuration");
-  EXPECT_LT(SecondsLeft(later), SecondsLeft(early));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 1; }, 2000));
+  const QString later = r.label("LbLabDuration");
+  EXPECT_LT(secondsLeft(later), secondsLeft(early));
   // The pass ends: no row lit, the running time back.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.Label("LbLabPlayOnce") == "PLAY"; }, 3000));
-  EXPECT_EQ(PlayingRow(r), -1);
-  EXPECT_EQ(r.Label("LbLabDuration"), QStringLiteral("Duração: 1,2 s"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.label("LbLabPlayOnce") == "PLAY"; }, 3000));
+  EXPECT_EQ(playingRow(r), -1);
+  EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 1,2 s"));
 }
 
 // Leaving the lab mid-play: the stop goes out and the page no longer shows a play.
 TEST(PlayProgress, LeavingALoopEndsTheRunningState) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABBUZZER, "Toque");
-  r.AddEvent(f, 1, {{"BuzTime", 400}});
-  r.Open(KBRIO_LABBUZZER);
-  r.LinkUp();
+  const int f = r.addFile(KBRIO_LABBUZZER, "Toque");
+  r.addEvent(f, 1, {{"BuzTime", 400}});
+  r.open(KBRIO_LABBUZZER);
+  r.linkUp();
   QTest::mouseClick(r.W("RctLabPlayLoop"), Qt::LeftButton);
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return PlayingRow(r) == 0; }, 2000));
-  r.screen->ExitLabs();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return PlayingRow(r) == -1; }, 2000));
-  EXPECT_EQ(r.Label("LbLabDuration"), QStringLiteral("Duração: 0,4 s"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 0; }, 2000));
+  r.screen->exitLabs();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == -1; }, 2000));
+  EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 0,4 s"));
   // A new activity replaces the player the page followed.
-  r.screen->OpenLabActivity(KBRIO_LABBUZZER);
+  r.screen->openLabActivity(KBRIO_LABBUZZER);
   QTest::qWait(250);
-  EXPECT_EQ(PlayingRow(r), -1);
+  EXPECT_EQ(playingRow(r), -1);
 }
 
 TEST(PlayProgress, CarRunLightsEachStepAndStopEndsIt) {
   LabRig r;  // scaled: 86 ms units, 10 ms frame pauses
-  const int f = r.AddFile(KBRIO_LABPROG, "Passeio");
-  r.AddEvent(f, 1, {{"PgCarMov", 2}, {"PgCarTime", 3}});
-  r.AddEvent(f, 2, {{"PgCarMov", 1}, {"PgCarTime", 100}});
-  r.Open(KBRIO_LABPROG);
-  r.LinkUp();
+  const int f = r.addFile(KBRIO_LABPROG, "Passeio");
+  r.addEvent(f, 1, {{"PgCarMov", 2}, {"PgCarTime", 3}});
+  r.addEvent(f, 2, {{"PgCarMov", 1}, {"PgCarTime", 100}});
+  r.open(KBRIO_LABPROG);
+  r.linkUp();
   auto* stop = r.W<QPushButton>("BtLabStop");
   EXPECT_FALSE(stop->isVisible());
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
   EXPECT_TRUE(stop->isVisible());
   EXPECT_TRUE(stop->isEnabled());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return PlayingRow(r) == 0; }, 2000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return PlayingRow(r) == 1; }, 2000));
-  EXPECT_TRUE(r.Label("LbLabDuration").startsWith(QStringLiteral("Restam: ")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 0; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 1; }, 2000));
+  EXPECT_TRUE(r.label("LbLabDuration").startsWith(QStringLiteral("Restam: ")));
   QTest::mouseClick(stop, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.W("BtEvtAdd")->isEnabled(); }, 2000));
   EXPECT_FALSE(stop->isVisible());
-  EXPECT_EQ(PlayingRow(r), -1);
+  EXPECT_EQ(playingRow(r), -1);
   // The step cut short still ends with its stop packet.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return test::Drives(r.rx).size() >= 4; }, 2000));
-  const auto d = test::Drives(r.rx);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 4; }, 2000));
+  const auto d = test::drivesOf(r.rx);
   ASSERT_EQ(d.size(), 4u);
-  EXPECT_EQ(test::Describe(d[2].bytes), "drive 1 100 100");
-  EXPECT_EQ(test::Describe(d[3].bytes), "drive 0 100 100");
+  EXPECT_EQ(test::describe(d[2].bytes), "drive 1 100 100");
+  EXPECT_EQ(test::describe(d[3].bytes), "drive 0 100 100");
 }
 
 TEST(PlayProgress, DisabledPlayButtonStaysReadable) {
@@ -127,10 +127,10 @@ TEST(PlayProgress, DisabledPlayButtonStaysReadable) {
     return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
   };
   LabRig r;
-  auto* play = r.W<labs::TRectButton>("RctLabPlayOnce");
+  auto* play = r.W<labs::RectButton>("RctLabPlayOnce");
   for (QRgb fill : {labs::kGreen, labs::kRed}) {
-    const QColor text = play->Label()->palette().color(QPalette::Disabled, QPalette::WindowText);
-    const double a = luminance(labs::TRectButton::DisabledFill(fill)) + 0.05;
+    const QColor text = play->label()->palette().color(QPalette::Disabled, QPalette::WindowText);
+    const double a = luminance(labs::RectButton::disabledFill(fill)) + 0.05;
     const double b = luminance(text) + 0.05;
     EXPECT_GE(std::max(a, b) / std::min(a, b), 4.5) << std::hex << fill;
   }

@@ -17,14 +17,14 @@ TEST(LabTables, NotesColoursAndLabels) {
     int note;
     uint16_t hz;
   } notes[] = {{0, 535}, {11, 990}, {12, 1060}, {23, 1970}, {-1, 535}, {24, 1970}, {1000, 1970}};
-  for (auto c : notes) EXPECT_EQ(labs::TLabs::CalcBuzFreq(c.note), c.hz) << c.note;
-  EXPECT_EQ(labs::TLabs::UpdateLbBuzFreq(0), "535Hz");
+  for (auto c : notes) EXPECT_EQ(labs::LabPlayer::calcBuzFreq(c.note), c.hz) << c.note;
+  EXPECT_EQ(labs::LabPlayer::updateLbBuzFreq(0), "535Hz");
 
   struct {
     int idx;
     uint8_t device;
   } leds[] = {{0, 3}, {1, 5}, {2, 4}, {3, 3}, {-1, 3}};
-  for (auto c : leds) EXPECT_EQ(labs::TLabs::LedSelect(c.idx), c.device) << c.idx;
+  for (auto c : leds) EXPECT_EQ(labs::LabPlayer::ledSelect(c.idx), c.device) << c.idx;
 
   struct {
     int code;
@@ -32,123 +32,123 @@ TEST(LabTables, NotesColoursAndLabels) {
   } blinks[] = {{0, "OFF"},    {1, "0,5Hz"},   {3, "1,5Hz"}, {9, "4,5Hz"}, {10, "5,0Hz"},
                 {12, "7,0Hz"}, {15, "10,0Hz"}, {16, "ON"},   {200, "ON"}};
   QLocale::setDefault(QLocale(QLocale::English));  // the separator must not follow the locale
-  for (auto c : blinks) EXPECT_EQ(labs::TLabs::UpdateLbLedFreq(c.code), c.label) << c.code;
+  for (auto c : blinks) EXPECT_EQ(labs::LabPlayer::updateLbLedFreq(c.code), c.label) << c.code;
   QLocale::setDefault(QLocale::system());
 }
 
 TEST(LabTables, TimeoutCheckCountsWholeMilliseconds) {
-  using C = labs::TLabs::Clock;
+  using C = labs::LabPlayer::Clock;
   const auto t0 = C::now();
-  EXPECT_FALSE(labs::TLabs::TimeoutCheck(t0, 1500, t0 + std::chrono::milliseconds(1499)));
-  EXPECT_TRUE(labs::TLabs::TimeoutCheck(t0, 1500, t0 + std::chrono::milliseconds(1500)));
-  EXPECT_TRUE(labs::TLabs::TimeoutCheck(t0, 0, t0));
+  EXPECT_FALSE(labs::LabPlayer::timeoutCheck(t0, 1500, t0 + std::chrono::milliseconds(1499)));
+  EXPECT_TRUE(labs::LabPlayer::timeoutCheck(t0, 1500, t0 + std::chrono::milliseconds(1500)));
+  EXPECT_TRUE(labs::LabPlayer::timeoutCheck(t0, 0, t0));
 }
 
 // A buzzer file with events of 500 ms and 1000 ms, opened on the events page.
-static void BuzzerLab(LabRig& r) {
-  const int f = r.AddFile(KBRIO_LABBUZZER, "Toque");
-  r.AddEvent(f, 1, {{"BuzTime", 500}, {"BuzFreq", 0}});
-  r.AddEvent(f, 2, {{"BuzTime", 1000}, {"BuzFreq", 23}});
-  r.Open(KBRIO_LABBUZZER);
+static void buzzerLab(LabRig& r) {
+  const int f = r.addFile(KBRIO_LABBUZZER, "Toque");
+  r.addEvent(f, 1, {{"BuzTime", 500}, {"BuzFreq", 0}});
+  r.addEvent(f, 2, {{"BuzTime", 1000}, {"BuzFreq", 23}});
+  r.open(KBRIO_LABBUZZER);
 }
 
 // True time: the stop follows 1.5 s after the start frame.
 TEST(LabPlayer, PlayOnceSendsEventsStartAndStopAfterTheirTime) {
   LabRig r(link::Timing{});
-  BuzzerLab(r);
-  r.LinkUp();
-  auto* play = r.W<labs::TRectButton>("RctLabPlayOnce");
+  buzzerLab(r);
+  r.linkUp();
+  auto* play = r.W<labs::RectButton>("RctLabPlayOnce");
   QTest::mouseClick(play, Qt::LeftButton);
-  EXPECT_EQ(r.Label("LbLabPlayOnce"), "STOP");
-  EXPECT_EQ(play->Fill(), labs::kRed);
+  EXPECT_EQ(r.label("LbLabPlayOnce"), "STOP");
+  EXPECT_EQ(play->fill(), labs::kRed);
   EXPECT_FALSE(r.W("RctLabPlayLoop")->isEnabled());
-  ASSERT_TRUE(r.WaitFrames(3));
+  ASSERT_TRUE(r.waitFrames(3));
   EXPECT_EQ(r.Seq(),
             (std::vector<std::string>{"evt 1 2 0 500 535", "evt 2 2 0 1000 1970", "play 2"}));
-  EXPECT_EQ(r.Label("LbLabPlayOnce"), "STOP");
-  ASSERT_TRUE(r.WaitFrames(4, std::chrono::seconds(4)));
-  const auto frames = r.rx.Frames();
+  EXPECT_EQ(r.label("LbLabPlayOnce"), "STOP");
+  ASSERT_TRUE(r.waitFrames(4, std::chrono::seconds(4)));
+  const auto frames = r.rx.frames();
   std::vector<test::FrameReceiver::Received> lab;
   for (auto& f : frames)
     if (f.cmd() == link::CMD_LAB) lab.push_back(f);
   ASSERT_EQ(lab.size(), 4u);
-  EXPECT_EQ(test::Describe(lab[3].bytes), "stop 1");
+  EXPECT_EQ(test::describe(lab[3].bytes), "stop 1");
   const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(lab[3].at - lab[2].at);
   // From the start frame: its 100 ms pause, then 1500 ms, then the next tick.
   EXPECT_GE(gap.count(), 1500 + 100);
   EXPECT_LE(gap.count(), 1500 + 100 + 150);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return r.Label("LbLabPlayOnce") == "PLAY"; }, 1000));
-  EXPECT_EQ(play->Fill(), labs::kGreen);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return r.label("LbLabPlayOnce") == "PLAY"; }, 1000));
+  EXPECT_EQ(play->fill(), labs::kGreen);
   EXPECT_TRUE(r.W("RctLabPlayLoop")->isEnabled());
 }
 
 TEST(LabPlayer, LoopModePlaysUntilStop) {
   LabRig r;
-  BuzzerLab(r);
-  r.LinkUp();
+  buzzerLab(r);
+  r.linkUp();
   QTest::mouseClick(r.W("RctLabPlayLoop"), Qt::LeftButton);
-  EXPECT_EQ(r.Label("LbLabPlayLoop"), "LOOP ON");
+  EXPECT_EQ(r.label("LbLabPlayLoop"), "LOOP ON");
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
-  ASSERT_TRUE(r.WaitFrames(3));
+  ASSERT_TRUE(r.waitFrames(3));
   EXPECT_EQ(r.Seq().back(), "play 3");
-  test::FrameReceiver::Pump(std::chrono::milliseconds(2000));  // past 1.5 s: still playing
+  test::FrameReceiver::pump(std::chrono::milliseconds(2000));  // past 1.5 s: still playing
   EXPECT_EQ(r.Seq().size(), 3u);
-  EXPECT_EQ(r.Label("LbLabPlayOnce"), "STOP");
+  EXPECT_EQ(r.label("LbLabPlayOnce"), "STOP");
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
-  ASSERT_TRUE(r.WaitFrames(4));
+  ASSERT_TRUE(r.waitFrames(4));
   EXPECT_EQ(r.Seq().back(), "stop 1");
-  EXPECT_EQ(r.Label("LbLabPlayOnce"), "PLAY");
+  EXPECT_EQ(r.label("LbLabPlayOnce"), "PLAY");
 }
 
 TEST(LabPlayer, AllZeroDurationsFallBackOnTheStartingTick) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABLED, "Zero");
-  r.AddEvent(f, 1, {{"LedTime", 0}, {"LedColor", 2}, {"LedFreq", 12}});
-  r.Open(KBRIO_LABLED);
-  r.LinkUp();
+  const int f = r.addFile(KBRIO_LABLED, "Zero");
+  r.addEvent(f, 1, {{"LedTime", 0}, {"LedColor", 2}, {"LedFreq", 12}});
+  r.open(KBRIO_LABLED);
+  r.linkUp();
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
-  ASSERT_TRUE(r.WaitFrames(3));
+  ASSERT_TRUE(r.waitFrames(3));
   EXPECT_EQ(r.Seq(), (std::vector<std::string>{"evt 1 4 0 0 12", "play 2", "stop 1"}));
-  EXPECT_EQ(r.Label("LbLabPlayOnce"), "PLAY");
-  EXPECT_EQ(r.Player()->LabMode, labs::MLAB_MODE_STOP);
+  EXPECT_EQ(r.label("LbLabPlayOnce"), "PLAY");
+  EXPECT_EQ(r.player()->labMode, labs::MLAB_MODE_STOP);
 }
 
 TEST(LabPlayer, SingleEventPlayOfTheThirdRow) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABBUZZER, "Tres");
-  for (int i = 1; i <= 3; ++i) r.AddEvent(f, i, {{"BuzTime", 100 * i}, {"BuzFreq", i}});
-  r.Open(KBRIO_LABBUZZER);
-  r.LinkUp();
-  QTest::mouseClick(r.RowButton(2, "BtEvtPlay"), Qt::LeftButton);
-  ASSERT_TRUE(r.WaitFrames(2));
-  test::FrameReceiver::Pump(std::chrono::milliseconds(300));
+  const int f = r.addFile(KBRIO_LABBUZZER, "Tres");
+  for (int i = 1; i <= 3; ++i) r.addEvent(f, i, {{"BuzTime", 100 * i}, {"BuzFreq", i}});
+  r.open(KBRIO_LABBUZZER);
+  r.linkUp();
+  QTest::mouseClick(r.rowButton(2, "BtEvtPlay"), Qt::LeftButton);
+  ASSERT_TRUE(r.waitFrames(2));
+  test::FrameReceiver::pump(std::chrono::milliseconds(300));
   EXPECT_EQ(r.Seq(), (std::vector<std::string>{"evt 3 2 0 300 640", "play 2"}));
   EXPECT_TRUE(r.W("LytEvtBuzSettings")->isEnabled());
 }
 
 TEST(LabPlayer, WithoutTheLinkNothingIsSent) {
   LabRig r;
-  BuzzerLab(r);
-  r.loop.SetControlLoop(true);  // ticking, but not on the kit's network
-  for (auto* b : {r.W<QAbstractButton>("RctLabPlayOnce"), r.RowButton(0, "BtEvtPlay")})
+  buzzerLab(r);
+  r.loop.setControlLoop(true);  // ticking, but not on the kit's network
+  for (auto* b : {r.W<QAbstractButton>("RctLabPlayOnce"), r.rowButton(0, "BtEvtPlay")})
     QTest::mouseClick(b, Qt::LeftButton);
-  test::FrameReceiver::Pump(std::chrono::milliseconds(300));
-  EXPECT_TRUE(r.rx.Frames().empty());
+  test::FrameReceiver::pump(std::chrono::milliseconds(300));
+  EXPECT_TRUE(r.rx.frames().empty());
   EXPECT_EQ(r.messages, (std::vector<QString>(2, "Conecte-se em seu Kubrio primeiro!")));
-  EXPECT_EQ(r.Label("LbLabPlayOnce"), "PLAY");
+  EXPECT_EQ(r.label("LbLabPlayOnce"), "PLAY");
 }
 
 // Losing the network mid-send: no more event frames, but start and stop still go.
 TEST(LabPlayer, NetworkLostDuringTheSendKeepsStartAndStop) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABBUZZER, "Perda");
-  for (int i = 1; i <= 3; ++i) r.AddEvent(f, i, {{"BuzTime", 100}});
-  r.Open(KBRIO_LABBUZZER);
-  r.LinkUp();
-  r.Player()->PlayOnce();
+  const int f = r.addFile(KBRIO_LABBUZZER, "Perda");
+  for (int i = 1; i <= 3; ++i) r.addEvent(f, i, {{"BuzTime", 100}});
+  r.open(KBRIO_LABBUZZER);
+  r.linkUp();
+  r.player()->playOnce();
   r.session.SendCmd = false;  // gone before the tick that sends the events
-  r.session.UpdateActivity();
-  r.session.UpdateActivity();
-  ASSERT_TRUE(r.WaitFrames(2));
+  r.session.updateActivity();
+  r.session.updateActivity();
+  ASSERT_TRUE(r.waitFrames(2));
   EXPECT_EQ(r.Seq(), (std::vector<std::string>{"play 2", "stop 1"}));
 }

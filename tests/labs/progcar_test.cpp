@@ -13,7 +13,7 @@ using link::KBRIO_LABPROG;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-long Ms(Clock::time_point a, Clock::time_point b) {
+long ms(Clock::time_point a, Clock::time_point b) {
   return long(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
 }
 const char* kControls[] = {"ComboBoxPgCarMovimento",
@@ -24,7 +24,7 @@ const char* kControls[] = {"ComboBoxPgCarMovimento",
                            "RctLabOut",
                            "BtEvtAdd",
                            "LVEvents"};
-void ExpectControls(LabRig& r, bool enabled) {
+void expectControls(LabRig& r, bool enabled) {
   for (const char* n : kControls) EXPECT_EQ(r.W(n)->isEnabled(), enabled) << n;
 }
 }  // namespace
@@ -32,52 +32,52 @@ void ExpectControls(LabRig& r, bool enabled) {
 // True time: each step waits its units of 864 ms after its drive frame's 100 ms pause.
 TEST(ProgCarRun, TwoStepsKeepTheirTimingAndTheControlsComeBack) {
   LabRig r(link::Timing{});
-  const int f = r.AddFile(KBRIO_LABPROG, "Vai e volta");
-  r.AddEvent(f, 1, {{"PgCarMov", 2}, {"PgCarTime", 2}, {"PgCarVel", 80}, {"PgCarCurve", 120}});
-  r.AddEvent(f, 2, {{"PgCarMov", 1}, {"PgCarTime", 1}, {"PgCarVel", 60}, {"PgCarCurve", 100}});
-  r.Open(KBRIO_LABPROG);
-  r.LinkUp();
+  const int f = r.addFile(KBRIO_LABPROG, "Vai e volta");
+  r.addEvent(f, 1, {{"PgCarMov", 2}, {"PgCarTime", 2}, {"PgCarVel", 80}, {"PgCarCurve", 120}});
+  r.addEvent(f, 2, {{"PgCarMov", 1}, {"PgCarTime", 1}, {"PgCarVel", 60}, {"PgCarCurve", 100}});
+  r.open(KBRIO_LABPROG);
+  r.linkUp();
   QElapsedTimer ui;
   ui.start();
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
   EXPECT_LT(ui.elapsed(), 50);  // the click returns at once
   EXPECT_TRUE(r.session.FlagPlayAll);
-  EXPECT_TRUE(r.screen->Busy());
-  ExpectControls(r, false);
-  EXPECT_EQ(r.W<labs::TRectButton>("RctLabPlayOnce")->Fill(), labs::kRed);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return test::Drives(r.rx).size() >= 4; }, 6000));
-  const auto d = test::Drives(r.rx);
+  EXPECT_TRUE(r.screen->busy());
+  expectControls(r, false);
+  EXPECT_EQ(r.W<labs::RectButton>("RctLabPlayOnce")->fill(), labs::kRed);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 4; }, 6000));
+  const auto d = test::drivesOf(r.rx);
   std::vector<std::string> seq;
-  for (auto& x : d) seq.push_back(test::Describe(x.bytes));
+  for (auto& x : d) seq.push_back(test::describe(x.bytes));
   EXPECT_EQ(seq, (std::vector<std::string>{"drive 2 80 120", "drive 0 80 120", "drive 1 60 100",
                                            "drive 0 60 100"}));
   const long pause = 100, tol = 25;
-  EXPECT_NEAR(Ms(d[0].at, d[1].at), pause + 2 * 864, tol);
-  EXPECT_NEAR(Ms(d[1].at, d[2].at), pause + 1, tol);
-  EXPECT_NEAR(Ms(d[2].at, d[3].at), pause + 864, tol);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !r.screen->Busy(); }, 2000));
+  EXPECT_NEAR(ms(d[0].at, d[1].at), pause + 2 * 864, tol);
+  EXPECT_NEAR(ms(d[1].at, d[2].at), pause + 1, tol);
+  EXPECT_NEAR(ms(d[2].at, d[3].at), pause + 864, tol);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !r.screen->busy(); }, 2000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.W("BtEvtAdd")->isEnabled(); }, 2000));
-  ExpectControls(r, true);
+  expectControls(r, true);
   EXPECT_FALSE(r.session.FlagPlayAll);
-  EXPECT_EQ(r.W<labs::TRectButton>("RctLabPlayOnce")->Fill(), labs::kGreen);
+  EXPECT_EQ(r.W<labs::RectButton>("RctLabPlayOnce")->fill(), labs::kGreen);
 }
 
 TEST(ProgCarRun, SingleStepRunsOnTheWorkerWithItsStop) {
   LabRig r;  // scaled: 86 ms units
-  const int f = r.AddFile(KBRIO_LABPROG, "Passo");
-  r.AddEvent(f, 1, {{"PgCarMov", 5}, {"PgCarTime", 3}});
-  r.Open(KBRIO_LABPROG);
-  r.LinkUp();
+  const int f = r.addFile(KBRIO_LABPROG, "Passo");
+  r.addEvent(f, 1, {{"PgCarMov", 5}, {"PgCarTime", 3}});
+  r.open(KBRIO_LABPROG);
+  r.linkUp();
   QElapsedTimer ui;
   ui.start();
-  QTest::mouseClick(r.RowButton(0, "BtEvtPlay"), Qt::LeftButton);
+  QTest::mouseClick(r.rowButton(0, "BtEvtPlay"), Qt::LeftButton);
   EXPECT_LT(ui.elapsed(), 50);
   EXPECT_TRUE(r.session.FlagPlayAll);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return test::Drives(r.rx).size() >= 2; }, 3000));
-  const auto d = test::Drives(r.rx);
-  EXPECT_EQ(test::Describe(d[0].bytes), "drive 5 100 100");
-  EXPECT_EQ(test::Describe(d[1].bytes), "drive 0 100 100");
-  EXPECT_GE(Ms(d[0].at, d[1].at), r.timing.framePause.count() + 3 * r.timing.progCarUnit.count());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 2; }, 3000));
+  const auto d = test::drivesOf(r.rx);
+  EXPECT_EQ(test::describe(d[0].bytes), "drive 5 100 100");
+  EXPECT_EQ(test::describe(d[1].bytes), "drive 0 100 100");
+  EXPECT_GE(ms(d[0].at, d[1].at), r.timing.framePause.count() + 3 * r.timing.progCarUnit.count());
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.W("BtEvtAdd")->isEnabled(); }, 2000));
   EXPECT_FALSE(r.session.FlagPlayAll);
 }
@@ -85,36 +85,36 @@ TEST(ProgCarRun, SingleStepRunsOnTheWorkerWithItsStop) {
 // A run whose rows cannot be read ends with the controls back, the flag cleared and a message.
 TEST(ProgCarRun, FailedRunUnlocksAndTellsTheUser) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABPROG, "Quebra");
-  r.AddEvent(f, 1, {{"PgCarMov", 2}});
-  r.Open(KBRIO_LABPROG);
-  r.LinkUp();
+  const int f = r.addFile(KBRIO_LABPROG, "Quebra");
+  r.addEvent(f, 1, {{"PgCarMov", 2}});
+  r.open(KBRIO_LABPROG);
+  r.linkUp();
   {
-    SQLite::Database c(r.DbFile(), SQLite::OPEN_READWRITE);
+    SQLite::Database c(r.dbFile(), SQLite::OPEN_READWRITE);
     c.exec("DROP TABLE TabEventos");
   }
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !r.messages.empty(); }, 3000));
   EXPECT_TRUE(r.W("BtEvtAdd")->isEnabled());
   EXPECT_FALSE(r.session.FlagPlayAll);
-  EXPECT_FALSE(r.screen->Busy());
-  EXPECT_TRUE(test::Drives(r.rx).empty());
+  EXPECT_FALSE(r.screen->busy());
+  EXPECT_TRUE(test::drivesOf(r.rx).empty());
 }
 
 // The screen going away mid-step stops the car and returns without waiting out the step.
 TEST(ProgCarRun, DestroyingTheScreenEndsTheRunCleanly) {
   LabRig r(link::Timing{});
-  const int f = r.AddFile(KBRIO_LABPROG, "Longo");
-  r.AddEvent(f, 1, {{"PgCarMov", 2}, {"PgCarTime", 120}});
-  r.Open(KBRIO_LABPROG);
-  r.LinkUp();
+  const int f = r.addFile(KBRIO_LABPROG, "Longo");
+  r.addEvent(f, 1, {{"PgCarMov", 2}, {"PgCarTime", 120}});
+  r.open(KBRIO_LABPROG);
+  r.linkUp();
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return test::Drives(r.rx).size() >= 1; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 1; }, 2000));
   QElapsedTimer t;
   t.start();
   r.screen.reset();
   EXPECT_LT(t.elapsed(), 1000);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return test::Drives(r.rx).size() >= 2; }, 2000));
-  EXPECT_EQ(test::Describe(test::Drives(r.rx)[1].bytes), "drive 0 100 100");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 2; }, 2000));
+  EXPECT_EQ(test::describe(test::drivesOf(r.rx)[1].bytes), "drive 0 100 100");
   EXPECT_FALSE(r.session.FlagPlayAll);
 }

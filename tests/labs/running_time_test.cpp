@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "labs/RunningTime.h"
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 
 namespace kubrio::labs {
 namespace {
@@ -23,7 +23,7 @@ struct TimeCase {
 };
 
 // Each event also carries the other kinds' columns, which must not count.
-std::vector<store::LabEvent> EventsOf(const TimeCase& t) {
+std::vector<store::LabEvent> eventsOf(const TimeCase& t) {
   std::vector<store::LabEvent> out;
   for (int v : t.times) {
     store::LabEvent e;
@@ -57,7 +57,7 @@ const TimeCase kCases[] = {
 
 TEST(RunningTime, TotalsOfSmallLabsOfEachKind) {
   for (const TimeCase& t : kCases) {
-    const RunningTime rt(t.kind, EventsOf(t), link::Timing{});
+    const RunningTime rt(t.kind, eventsOf(t), link::Timing{});
     EXPECT_EQ(rt.total().count(), t.totalMs) << t.what;
     EXPECT_EQ(rt.steps().size(), t.times.size()) << t.what;
     EXPECT_EQ(RunningTime::secondsText(rt.total()), QString::fromUtf8(t.text)) << t.what;
@@ -65,13 +65,13 @@ TEST(RunningTime, TotalsOfSmallLabsOfEachKind) {
 }
 
 TEST(RunningTime, ScaledTimingScalesTheCarSteps) {
-  const link::Timing t = link::Timing::Scaled(0.1);  // 10 ms pauses, 86 ms units
-  const RunningTime rt(KBRIO_LABPROG, EventsOf({"", KBRIO_LABPROG, {3}, 0, ""}), t);
+  const link::Timing t = link::Timing::scaled(0.1);  // 10 ms pauses, 86 ms units
+  const RunningTime rt(KBRIO_LABPROG, eventsOf({"", KBRIO_LABPROG, {3}, 0, ""}), t);
   EXPECT_EQ(rt.total().count(), 10 + 3 * 86 + 10 + 1);
 }
 
 TEST(RunningTime, StepAndTimeLeftAlongThePass) {
-  const RunningTime rt(KBRIO_LABBUZZER, EventsOf({"", KBRIO_LABBUZZER, {500, 0, 1000}, 0, ""}),
+  const RunningTime rt(KBRIO_LABBUZZER, eventsOf({"", KBRIO_LABBUZZER, {500, 0, 1000}, 0, ""}),
                        link::Timing{});
   struct {
     long long at;

@@ -17,17 +17,17 @@ using link::KBRIO_LABBUZZER;
 using link::KBRIO_LABLED;
 
 namespace {
-QString InDir(LabRig& r, const char* name) { return QDir(r.dir.path()).filePath(name); }
+QString inDir(LabRig& r, const char* name) { return QDir(r.dir.path()).filePath(name); }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
 }
 
 // Exports file `row` of the open list to `path` through the button.
-void ExportRow(LabRig& r, int row, const QString& path) {
-  r.Files()->setCurrentRow(row);
+void exportRow(LabRig& r, int row, const QString& path) {
+  r.files()->setCurrentRow(row);
   r.exportPath = path;
   QTest::mouseClick(r.W("BtLabFileExport"), Qt::LeftButton);
 }
@@ -35,12 +35,12 @@ void ExportRow(LabRig& r, int row, const QString& path) {
 
 TEST(LabFileTransferPage, ExportThenImportAddsACopyUnderANewName) {
   LabRig r;
-  const int f = r.AddFile(KBRIO_LABBUZZER, "Toque");
-  r.AddEvent(f, 1, {{"BuzTime", 500}, {"BuzFreq", 3}}, "Beep (500ms, 640Hz)");
-  r.AddEvent(f, 2, {{"BuzTime", 1000}}, "Beep (1000ms, 535Hz)");
-  r.screen->OpenLabActivity(KBRIO_LABBUZZER);
-  const QString path = InDir(r, "toque.kubrio-lab");
-  ExportRow(r, 0, path);
+  const int f = r.addFile(KBRIO_LABBUZZER, "Toque");
+  r.addEvent(f, 1, {{"BuzTime", 500}, {"BuzFreq", 3}}, "Beep (500ms, 640Hz)");
+  r.addEvent(f, 2, {{"BuzTime", 1000}}, "Beep (1000ms, 535Hz)");
+  r.screen->openLabActivity(KBRIO_LABBUZZER);
+  const QString path = inDir(r, "toque.kubrio-lab");
+  exportRow(r, 0, path);
   EXPECT_EQ(r.suggestedExport, "Toque.kubrio-lab");
   ASSERT_FALSE(r.messages.empty());
   EXPECT_EQ(r.messages.back(), "\"Toque\" exportado.");
@@ -49,44 +49,44 @@ TEST(LabFileTransferPage, ExportThenImportAddsACopyUnderANewName) {
   r.importPaths = {path};
   QTest::mouseClick(r.W("BtLabFileImport"), Qt::LeftButton);
   EXPECT_EQ(r.messages.back(), "Importado: \"Toque (2)\".");
-  EXPECT_EQ(r.ListTexts(r.Files()), (std::vector<QString>{"Toque", "Toque (2)"}));
+  EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"Toque", "Toque (2)"}));
   const std::string copy = "(SELECT MAX(ID) FROM TabLabFiles)";
-  EXPECT_EQ(r.Column("SELECT BuzTime FROM TabEventos WHERE IDArquivo = " + copy + " ORDER BY ID"),
+  EXPECT_EQ(r.column("SELECT BuzTime FROM TabEventos WHERE IDArquivo = " + copy + " ORDER BY ID"),
             (std::vector<long long>{500, 1000}));
-  EXPECT_EQ(r.Text("SELECT Detail FROM TabEventos WHERE IDArquivo = " + copy + " ORDER BY ID"),
+  EXPECT_EQ(r.text("SELECT Detail FROM TabEventos WHERE IDArquivo = " + copy + " ORDER BY ID"),
             "Beep (500ms, 640Hz)");
 }
 
 TEST(LabFileTransferPage, CancelledDialogsDoNothing) {
   LabRig r;
-  r.AddFile(KBRIO_LABBUZZER, "Toque");
-  r.screen->OpenLabActivity(KBRIO_LABBUZZER);
-  ExportRow(r, 0, QString());
+  r.addFile(KBRIO_LABBUZZER, "Toque");
+  r.screen->openLabActivity(KBRIO_LABBUZZER);
+  exportRow(r, 0, QString());
   QTest::mouseClick(r.W("BtLabFileImport"), Qt::LeftButton);
   EXPECT_TRUE(r.messages.empty());
-  EXPECT_EQ(r.Scalar("SELECT COUNT(*) FROM TabLabFiles"), 1);
+  EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabLabFiles"), 1);
 }
 
 // Three files dropped at once: two good ones (one of another kind) and one refused.
 TEST(LabFileTransferPage, DroppedFilesAreImportedEachOnItsOwn) {
   LabRig r;
-  const int buz = r.AddFile(KBRIO_LABBUZZER, "Toque");
-  r.AddEvent(buz, 1, {{"BuzTime", 500}});
-  const int led = r.AddFile(KBRIO_LABLED, "Pisca");
-  r.AddEvent(led, 1, {{"LedTime", 750}});
-  r.screen->OpenLabActivity(KBRIO_LABLED);
-  ExportRow(r, 0, InDir(r, "pisca.kubrio-lab"));
-  r.screen->OpenLabActivity(KBRIO_LABBUZZER);
-  ExportRow(r, 0, InDir(r, "toque.kubrio-lab"));
-  WriteFile(InDir(r, "quebrado.kubrio-lab"), "{\"format\": \"kubrio-lab\", \"ver");
+  const int buz = r.addFile(KBRIO_LABBUZZER, "Toque");
+  r.addEvent(buz, 1, {{"BuzTime", 500}});
+  const int led = r.addFile(KBRIO_LABLED, "Pisca");
+  r.addEvent(led, 1, {{"LedTime", 750}});
+  r.screen->openLabActivity(KBRIO_LABLED);
+  exportRow(r, 0, inDir(r, "pisca.kubrio-lab"));
+  r.screen->openLabActivity(KBRIO_LABBUZZER);
+  exportRow(r, 0, inDir(r, "toque.kubrio-lab"));
+  writeFile(inDir(r, "quebrado.kubrio-lab"), "{\"format\": \"kubrio-lab\", \"ver");
   r.messages.clear();
 
-  r.screen->AcceptLabFileDrops(&r.window);
+  r.screen->acceptLabFileDrops(&r.window);
   QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(InDir(r, "toque.kubrio-lab")),
-                QUrl::fromLocalFile(InDir(r, "quebrado.kubrio-lab")),
-                QUrl::fromLocalFile(InDir(r, "pisca.kubrio-lab")),
-                QUrl::fromLocalFile(InDir(r, "notas.txt"))});
+  mime.setUrls({QUrl::fromLocalFile(inDir(r, "toque.kubrio-lab")),
+                QUrl::fromLocalFile(inDir(r, "quebrado.kubrio-lab")),
+                QUrl::fromLocalFile(inDir(r, "pisca.kubrio-lab")),
+                QUrl::fromLocalFile(inDir(r, "notas.txt"))});
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&r.window, &enter);
   EXPECT_TRUE(enter.isAccepted());
@@ -98,13 +98,13 @@ TEST(LabFileTransferPage, DroppedFilesAreImportedEachOnItsOwn) {
       << summary.toStdString();
   EXPECT_TRUE(summary.contains("Recusados: 1\n\"quebrado.kubrio-lab\" não foi importado: "))
       << summary.toStdString();
-  EXPECT_EQ(r.ListTexts(r.Files()), (std::vector<QString>{"Toque", "Toque (2)"}));
-  EXPECT_EQ(r.Scalar("SELECT COUNT(*) FROM TabLabFiles WHERE Tipo = 6"), 2);
+  EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"Toque", "Toque (2)"}));
+  EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabLabFiles WHERE Tipo = 6"), 2);
 }
 
 TEST(LabFileTransferPage, DragsWithoutLabFilesAreNotTaken) {
   LabRig r;
-  r.screen->AcceptLabFileDrops(&r.window);
+  r.screen->acceptLabFileDrops(&r.window);
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile("/tmp/x.txt")});
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);

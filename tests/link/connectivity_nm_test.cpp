@@ -12,13 +12,13 @@
 
 #include "fixtures/FrameReceiver.h"
 #include "link/NetworkManagerBackend.h"
-#include "link/UKubConnectivity.h"
+#include "link/WifiMonitor.h"
 #include "link/fixtures/ConnectivityNmMock.h"
 
 namespace kubrio::link {
 namespace {
 
-using kubrio::test::WaitUntil;
+using kubrio::test::waitUntil;
 using testing::NmMock;
 using namespace std::chrono_literals;
 
@@ -27,13 +27,13 @@ constexpr uint kLimited = 3;
 constexpr uint kNone = 1;
 
 // Stopped inside the test run, while the application object still exists.
-std::unique_ptr<NmMock>& MockHolder() {
+std::unique_ptr<NmMock>& mockHolder() {
   static std::unique_ptr<NmMock> mock;
   return mock;
 }
-NmMock& Mock() { return *MockHolder(); }
+NmMock& mock() { return *mockHolder(); }
 
-QString& StartProblem() {
+QString& startProblem() {
   static QString problem;
   return problem;
 }
@@ -41,17 +41,17 @@ QString& StartProblem() {
 class NmMockEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    StartProblem() = NmMock::MissingTools();
-    if (!StartProblem().isEmpty()) return;
-    MockHolder() = std::make_unique<NmMock>();
+    startProblem() = NmMock::missingTools();
+    if (!startProblem().isEmpty()) return;
+    mockHolder() = std::make_unique<NmMock>();
     QString error;
-    if (!Mock().StartBus(&error)) {
-      StartProblem() = error;
+    if (!mock().startBus(&error)) {
+      startProblem() = error;
       return;
     }
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", Mock().Address().toUtf8());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", mock().address().toUtf8());
   }
-  void TearDown() override { MockHolder().reset(); }
+  void TearDown() override { mockHolder().reset(); }
 };
 
 // gtest owns registered environments.
@@ -61,11 +61,11 @@ class NmMockEnvironment : public ::testing::Environment {
 class ConnectivityNmTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!StartProblem().isEmpty()) {
-      GTEST_SKIP() << "NetworkManager mock unavailable: " << StartProblem().toStdString();
+    if (!startProblem().isEmpty()) {
+      GTEST_SKIP() << "NetworkManager mock unavailable: " << startProblem().toStdString();
     }
     QString error;
-    ASSERT_TRUE(Mock().RestartNetworkManager(&error)) << error.toStdString();
+    ASSERT_TRUE(mock().restartNetworkManager(&error)) << error.toStdString();
   }
 
   // Events in arrival order, with whether each came on the UI thread.
@@ -74,109 +74,109 @@ class ConnectivityNmTest : public ::testing::Test {
     bool onUiThread;
   };
 
-  std::unique_ptr<NetworkManagerBackend> MakeBackend() {
+  std::unique_ptr<NetworkManagerBackend> makeBackend() {
     auto backend = std::make_unique<NetworkManagerBackend>();
-    backend->SetOnConnectivityChange([this](bool isConnected) {
-      FEvents.push_back({isConnected, QThread::currentThread() == qApp->thread()});
+    backend->setOnConnectivityChange([this](bool isConnected) {
+      events_.push_back({isConnected, QThread::currentThread() == qApp->thread()});
     });
     return backend;
   }
 
-  bool WaitForEvents(std::size_t count) {
-    return QTest::qWaitFor([&] { return FEvents.size() >= count; }, 10000);
+  bool waitForEvents(std::size_t count) {
+    return QTest::qWaitFor([&] { return events_.size() >= count; }, 10000);
   }
 
   // The backend answers from what it reads in the background: its first answer takes a moment.
-  static bool WaitForSSID(TConnectivity& backend, const QString& ssid) {
-    return WaitUntil([&] { return backend.GetSSID() == ssid; }, 10s);
+  static bool waitForSSID(NetworkBackend& backend, const QString& ssid) {
+    return waitUntil([&] { return backend.getSSID() == ssid; }, 10s);
   }
 
-  std::vector<Event> FEvents;
+  std::vector<Event> events_;
 };
 
 TEST_F(ConnectivityNmTest, ReadsTheJoinedWifiNetwork) {
-  const QString active = Mock().JoinWifi(QStringLiteral("KBRIO-1234"));
-  Mock().SetIp4Address(active, QStringLiteral("10.42.0.2"));
-  auto backend = MakeBackend();
+  const QString active = mock().joinWifi(QStringLiteral("KBRIO-1234"));
+  mock().setIp4Address(active, QStringLiteral("10.42.0.2"));
+  auto backend = makeBackend();
 
-  ASSERT_TRUE(WaitForSSID(*backend, QStringLiteral("KBRIO-1234")));
-  EXPECT_EQ(backend->GetIPAddress(), QStringLiteral("10.42.0.2"));
-  EXPECT_EQ(backend->GetMacAddress(), QStringLiteral("11-22-33-44-55-66"));
-  EXPECT_TRUE(backend->IsConnectedToInternet());
-  EXPECT_TRUE(backend->UnavailableReason().isEmpty());
+  ASSERT_TRUE(waitForSSID(*backend, QStringLiteral("KBRIO-1234")));
+  EXPECT_EQ(backend->getIPAddress(), QStringLiteral("10.42.0.2"));
+  EXPECT_EQ(backend->getMacAddress(), QStringLiteral("11-22-33-44-55-66"));
+  EXPECT_TRUE(backend->isConnectedToInternet());
+  EXPECT_TRUE(backend->unavailableReason().isEmpty());
 }
 
 TEST_F(ConnectivityNmTest, MonitorOverTheSystemBusClassifiesTheNetwork) {
-  Mock().SetIp4Address(Mock().JoinWifi(QStringLiteral("KBRIO-1234")), QStringLiteral("10.42.0.2"));
-  TKubConnectivity monitor(CreatePlatformConnectivity());
+  mock().setIp4Address(mock().joinWifi(QStringLiteral("KBRIO-1234")), QStringLiteral("10.42.0.2"));
+  WifiMonitor monitor(createPlatformConnectivity());
 
-  ASSERT_TRUE(WaitUntil([&] { return monitor.IsKubrioConnection(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return monitor.isKubrioConnection(); }, 10s));
   EXPECT_EQ(monitor.SSID(), QStringLiteral("KBRIO-1234"));
-  EXPECT_TRUE(monitor.IsWifiConnected());
-  EXPECT_EQ(monitor.IPAddress().AsString, QStringLiteral("10.42.0.2"));
-  EXPECT_EQ(monitor.IPAddress().AsValue, 0x02002A0Au);
-  EXPECT_TRUE(monitor.IsWifiConnectedAt(QStringLiteral("KBRIO-1234")));
-  EXPECT_TRUE(monitor.UnavailableReason().isEmpty());
+  EXPECT_TRUE(monitor.isWifiConnected());
+  EXPECT_EQ(monitor.ipAddress().asString, QStringLiteral("10.42.0.2"));
+  EXPECT_EQ(monitor.ipAddress().AsValue, 0x02002A0Au);
+  EXPECT_TRUE(monitor.isWifiConnectedAt(QStringLiteral("KBRIO-1234")));
+  EXPECT_TRUE(monitor.unavailableReason().isEmpty());
 }
 
 TEST_F(ConnectivityNmTest, LeavingTheNetworkReadsNoSSID) {
-  Mock().JoinWifi(QStringLiteral("KBRIO-1234"));
-  TKubConnectivity monitor(CreatePlatformConnectivity());
-  ASSERT_TRUE(WaitUntil([&] { return monitor.IsKubrioConnection(); }, 10s));
+  mock().joinWifi(QStringLiteral("KBRIO-1234"));
+  WifiMonitor monitor(createPlatformConnectivity());
+  ASSERT_TRUE(waitUntil([&] { return monitor.isKubrioConnection(); }, 10s));
 
-  Mock().LeaveWifi();
+  mock().leaveWifi();
 
-  ASSERT_TRUE(WaitUntil([&] { return !monitor.IsKubrioConnection(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return !monitor.isKubrioConnection(); }, 10s));
   EXPECT_TRUE(monitor.SSID().isEmpty());
-  EXPECT_FALSE(monitor.IsWifiConnected());
-  EXPECT_TRUE(monitor.GetSSID().isEmpty());
+  EXPECT_FALSE(monitor.isWifiConnected());
+  EXPECT_TRUE(monitor.getSSID().isEmpty());
 }
 
 TEST_F(ConnectivityNmTest, ReachabilityFlipsRaiseOneEventEachOnTheUiThread) {
-  Mock().JoinWifi(QStringLiteral("NRVAN-1"));
-  auto backend = MakeBackend();
-  ASSERT_TRUE(WaitForSSID(*backend, QStringLiteral("NRVAN-1")));
+  mock().joinWifi(QStringLiteral("NRVAN-1"));
+  auto backend = makeBackend();
+  ASSERT_TRUE(waitForSSID(*backend, QStringLiteral("NRVAN-1")));
 
-  Mock().SetConnectivity(kNone);
-  ASSERT_TRUE(WaitForEvents(1));
-  Mock().SetConnectivity(kLimited);  // still not full: no event
-  Mock().SetConnectivity(kFull);
-  ASSERT_TRUE(WaitForEvents(2));
+  mock().setConnectivity(kNone);
+  ASSERT_TRUE(waitForEvents(1));
+  mock().setConnectivity(kLimited);  // still not full: no event
+  mock().setConnectivity(kFull);
+  ASSERT_TRUE(waitForEvents(2));
 
-  ASSERT_EQ(FEvents.size(), 2u);
-  EXPECT_FALSE(FEvents[0].isConnected);
-  EXPECT_TRUE(FEvents[1].isConnected);
-  EXPECT_TRUE(FEvents[0].onUiThread && FEvents[1].onUiThread);
+  ASSERT_EQ(events_.size(), 2u);
+  EXPECT_FALSE(events_[0].isConnected);
+  EXPECT_TRUE(events_[1].isConnected);
+  EXPECT_TRUE(events_[0].onUiThread && events_[1].onUiThread);
 }
 
 TEST_F(ConnectivityNmTest, NetworkChangeThatKeepsReachabilityRaisesNoEvent) {
-  Mock().JoinWifi(QStringLiteral("Casa"));
-  auto backend = MakeBackend();
-  ASSERT_TRUE(WaitForSSID(*backend, QStringLiteral("Casa")));
+  mock().joinWifi(QStringLiteral("Casa"));
+  auto backend = makeBackend();
+  ASSERT_TRUE(waitForSSID(*backend, QStringLiteral("Casa")));
 
-  Mock().LeaveWifi();
-  Mock().JoinWifi(QStringLiteral("KBRIO-1234"));
-  Mock().SetConnectivity(kFull);  // re-announced, unchanged
+  mock().leaveWifi();
+  mock().joinWifi(QStringLiteral("KBRIO-1234"));
+  mock().setConnectivity(kFull);  // re-announced, unchanged
   // Signals arrive in order: once this flip is seen, the changes above have been handled.
-  Mock().SetConnectivity(kNone);
-  ASSERT_TRUE(WaitForEvents(1));
+  mock().setConnectivity(kNone);
+  ASSERT_TRUE(waitForEvents(1));
 
-  ASSERT_EQ(FEvents.size(), 1u);
-  EXPECT_FALSE(FEvents[0].isConnected);
-  EXPECT_EQ(backend->GetSSID(), QStringLiteral("KBRIO-1234"));
+  ASSERT_EQ(events_.size(), 1u);
+  EXPECT_FALSE(events_[0].isConnected);
+  EXPECT_EQ(backend->getSSID(), QStringLiteral("KBRIO-1234"));
 }
 
 // The first answer, then each flip: the monitor has read the network before its callback runs.
 TEST_F(ConnectivityNmTest, ChangeEventRefreshesTheMonitorBeforeItsCallback) {
-  Mock().JoinWifi(QStringLiteral("NRVAN-LAB"));
-  TKubConnectivity monitor(CreatePlatformConnectivity());
-  std::vector<std::pair<bool, bool>> calls;  // (AIsConnected, IsNorvaneConnection at the time)
-  monitor.SetOnConnectivityChangeCallback(
-      [&](bool isConnected) { calls.emplace_back(isConnected, monitor.IsNorvaneConnection()); });
-  ASSERT_TRUE(WaitUntil([&] { return calls.size() == 1; }, 10s));
+  mock().joinWifi(QStringLiteral("NRVAN-LAB"));
+  WifiMonitor monitor(createPlatformConnectivity());
+  std::vector<std::pair<bool, bool>> calls;  // (AIsConnected, isNorvaneConnection at the time)
+  monitor.setOnConnectivityChangeCallback(
+      [&](bool isConnected) { calls.emplace_back(isConnected, monitor.isNorvaneConnection()); });
+  ASSERT_TRUE(waitUntil([&] { return calls.size() == 1; }, 10s));
 
-  Mock().SetConnectivity(kLimited);
-  ASSERT_TRUE(WaitUntil([&] { return calls.size() == 2; }, 10s));
+  mock().setConnectivity(kLimited);
+  ASSERT_TRUE(waitUntil([&] { return calls.size() == 2; }, 10s));
 
   EXPECT_EQ(calls, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}}));
   EXPECT_EQ(monitor.SSID(), QStringLiteral("NRVAN-LAB"));
@@ -185,20 +185,20 @@ TEST_F(ConnectivityNmTest, ChangeEventRefreshesTheMonitorBeforeItsCallback) {
 // NetworkManager tells of a new access point on the Wi-Fi connection, and of a new name on that
 // access point, only on those objects: the monitor follows both.
 TEST_F(ConnectivityNmTest, ChangesOfTheWifiConnectionAndItsAccessPointArrive) {
-  const QString home = Mock().JoinWifi(QStringLiteral("Casa"));
-  Mock().JoinWifi(QStringLiteral("KBRIO-1234"));  // the first Wi-Fi connection stays the one read
-  const QString kitAccessPoint = Mock().AccessPoint();
-  TKubConnectivity monitor(CreatePlatformConnectivity());
-  ASSERT_TRUE(WaitUntil([&] { return monitor.GetSSID() == QStringLiteral("Casa"); }, 10s));
+  const QString home = mock().joinWifi(QStringLiteral("Casa"));
+  mock().joinWifi(QStringLiteral("KBRIO-1234"));  // the first Wi-Fi connection stays the one read
+  const QString kitAccessPoint = mock().accessPoint();
+  WifiMonitor monitor(createPlatformConnectivity());
+  ASSERT_TRUE(waitUntil([&] { return monitor.getSSID() == QStringLiteral("Casa"); }, 10s));
 
-  Mock().SetProperty(home, QStringLiteral("org.freedesktop.NetworkManager.Connection.Active"),
+  mock().setProperty(home, QStringLiteral("org.freedesktop.NetworkManager.Connection.Active"),
                      QStringLiteral("SpecificObject"),
                      QVariant::fromValue(QDBusObjectPath(kitAccessPoint)));
-  EXPECT_TRUE(WaitUntil([&] { return monitor.IsKubrioConnection(); }, 10s));
+  EXPECT_TRUE(waitUntil([&] { return monitor.isKubrioConnection(); }, 10s));
 
-  Mock().SetProperty(kitAccessPoint, QStringLiteral("org.freedesktop.NetworkManager.AccessPoint"),
+  mock().setProperty(kitAccessPoint, QStringLiteral("org.freedesktop.NetworkManager.AccessPoint"),
                      QStringLiteral("Ssid"), QByteArray("NRVAN-9"));
-  EXPECT_TRUE(WaitUntil([&] { return monitor.GetSSID() == QStringLiteral("NRVAN-9"); }, 10s));
+  EXPECT_TRUE(waitUntil([&] { return monitor.getSSID() == QStringLiteral("NRVAN-9"); }, 10s));
 }
 
 // NetworkManager owns its name but answers nothing. A 10 ms timer stands for the window's
@@ -209,19 +209,19 @@ TEST_F(ConnectivityNmTest, ChangesOfTheWifiConnectionAndItsAccessPointArrive) {
 TEST_F(ConnectivityNmTest, HungNetworkManagerNeverBlocksTheUiThread) {
   static constexpr int kTimeoutMs = 200;
   auto makeMonitor = [] {
-    return std::make_unique<TKubConnectivity>(
+    return std::make_unique<WifiMonitor>(
         std::make_unique<NetworkManagerBackend>(QDBusConnection::systemBus(), kTimeoutMs));
   };
-  Mock().JoinWifi(QStringLiteral("KBRIO-1234"));
+  mock().joinWifi(QStringLiteral("KBRIO-1234"));
   const auto known = makeMonitor();
-  ASSERT_TRUE(WaitUntil([&] { return known->IsKubrioConnection(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return known->isKubrioConnection(); }, 10s));
 
-  Mock().SetHung(true);
+  mock().setHung(true);
   QElapsedTimer clock;
   clock.start();
   const auto fresh = makeMonitor();
   int freshCallbacks = 0;
-  fresh->SetOnConnectivityChangeCallback([&](bool) { ++freshCallbacks; });
+  fresh->setOnConnectivityChangeCallback([&](bool) { ++freshCallbacks; });
   qint64 longestCall = clock.elapsed();
   qint64 longestGap = 0;
   qint64 lastBeat = clock.elapsed();
@@ -232,11 +232,11 @@ TEST_F(ConnectivityNmTest, HungNetworkManagerNeverBlocksTheUiThread) {
     longestGap = std::max(longestGap, clock.elapsed() - lastBeat);
     QElapsedTimer call;
     call.start();
-    knownStayedUp = known->IsKubrioConnection() && knownStayedUp;
-    freshCameUp = fresh->IsKubrioConnection() || freshCameUp;
-    known->IsConnectedToInternet();
+    knownStayedUp = known->isKubrioConnection() && knownStayedUp;
+    freshCameUp = fresh->isKubrioConnection() || freshCameUp;
+    known->isConnectedToInternet();
     fresh->Check();
-    fresh->GetMacAddress();
+    fresh->getMacAddress();
     longestCall = std::max(longestCall, call.elapsed());
     lastBeat = clock.elapsed();
   });
@@ -244,7 +244,7 @@ TEST_F(ConnectivityNmTest, HungNetworkManagerNeverBlocksTheUiThread) {
   // An observation window: several timeouts, and retries, of the calls made in the background.
   QTest::qWait(6 * kTimeoutMs);
   beat.stop();
-  Mock().SetHung(false);
+  mock().setHung(false);
 
   EXPECT_LT(longestCall, 50);
   EXPECT_LT(longestGap, 150);
@@ -253,11 +253,11 @@ TEST_F(ConnectivityNmTest, HungNetworkManagerNeverBlocksTheUiThread) {
   EXPECT_EQ(freshCallbacks, 0);
 
   // The first answer re-evaluates the link through the monitor's callback.
-  ASSERT_TRUE(WaitUntil([&] { return freshCallbacks > 0; }, 10s));
-  EXPECT_TRUE(fresh->IsKubrioConnection());
-  Mock().LeaveWifi();
+  ASSERT_TRUE(waitUntil([&] { return freshCallbacks > 0; }, 10s));
+  EXPECT_TRUE(fresh->isKubrioConnection());
+  mock().leaveWifi();
   EXPECT_TRUE(
-      WaitUntil([&] { return !known->IsKubrioConnection() && !fresh->IsKubrioConnection(); }, 10s));
+      waitUntil([&] { return !known->isKubrioConnection() && !fresh->isKubrioConnection(); }, 10s));
 }
 
 }  // namespace

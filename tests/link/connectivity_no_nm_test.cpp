@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "link/NetworkManagerBackend.h"
-#include "link/UKubConnectivity.h"
+#include "link/WifiMonitor.h"
 #include "link/fixtures/ConnectivityNmMock.h"
 
 namespace kubrio::link {
@@ -18,11 +18,11 @@ class NoSystemBusEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS",
-            ("unix:path=" + FDir.filePath(QStringLiteral("no-such-bus"))).toUtf8());
+            ("unix:path=" + dir_.filePath(QStringLiteral("no-such-bus"))).toUtf8());
   }
 
  private:
-  QTemporaryDir FDir;
+  QTemporaryDir dir_;
 };
 
 // gtest owns registered environments.
@@ -30,42 +30,42 @@ class NoSystemBusEnvironment : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new NoSystemBusEnvironment);
 
 // Everything reads false or empty, and the reason is told once however often the link is asked.
-void ExpectQuietlyDown(TKubConnectivity& monitor, const QString& reason) {
+void expectQuietlyDown(WifiMonitor& monitor, const QString& reason) {
   QStringList told;
-  monitor.SetOnUnavailableCallback([&](const QString& text) { told << text; });
+  monitor.setOnUnavailableCallback([&](const QString& text) { told << text; });
   for (int trigger = 0; trigger < 3; ++trigger) {
-    EXPECT_FALSE(monitor.IsKubrioConnection());
+    EXPECT_FALSE(monitor.isKubrioConnection());
     monitor.Check();
-    EXPECT_FALSE(monitor.IsConnectedToInternet());
-    EXPECT_TRUE(monitor.GetSSID().isEmpty());
-    EXPECT_TRUE(monitor.GetMacAddress().isEmpty());
-    EXPECT_TRUE(monitor.GetIPAddress().AsString.isEmpty());
-    EXPECT_FALSE(monitor.IsWifiConnectedAt(QStringLiteral("KBRIO-1234")));
+    EXPECT_FALSE(monitor.isConnectedToInternet());
+    EXPECT_TRUE(monitor.getSSID().isEmpty());
+    EXPECT_TRUE(monitor.getMacAddress().isEmpty());
+    EXPECT_TRUE(monitor.getIPAddress().asString.isEmpty());
+    EXPECT_FALSE(monitor.isWifiConnectedAt(QStringLiteral("KBRIO-1234")));
   }
-  EXPECT_FALSE(monitor.IsWifiConnected());
-  EXPECT_FALSE(monitor.IsNorvaneConnection());
-  EXPECT_EQ(monitor.UnavailableReason(), reason);
+  EXPECT_FALSE(monitor.isWifiConnected());
+  EXPECT_FALSE(monitor.isNorvaneConnection());
+  EXPECT_EQ(monitor.unavailableReason(), reason);
   EXPECT_EQ(told, QStringList{reason});
 }
 
 TEST(ConnectivityNoNetworkManagerTest, NoSystemBus) {
-  TKubConnectivity monitor(CreatePlatformConnectivity());
-  ExpectQuietlyDown(
+  WifiMonitor monitor(createPlatformConnectivity());
+  expectQuietlyDown(
       monitor,
       QStringLiteral("Não foi possível observar o Wi-Fi: o D-Bus do sistema não está disponível."));
 }
 
 TEST(ConnectivityNoNetworkManagerTest, BusWithoutNetworkManager) {
-  if (QString missing = NmMock::MissingTools(); !missing.isEmpty()) {
+  if (QString missing = NmMock::missingTools(); !missing.isEmpty()) {
     GTEST_SKIP() << "private D-Bus unavailable: " << missing.toStdString();
   }
   NmMock bus;
   QString error;
-  ASSERT_TRUE(bus.StartBus(&error)) << error.toStdString();
-  TKubConnectivity monitor(std::make_unique<NetworkManagerBackend>(bus.Control()));
+  ASSERT_TRUE(bus.startBus(&error)) << error.toStdString();
+  WifiMonitor monitor(std::make_unique<NetworkManagerBackend>(bus.control()));
   // The bus tells that nobody owns the name in answer to the first call made in the background.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.UnavailableReason().isEmpty(); }, 10000));
-  ExpectQuietlyDown(
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.unavailableReason().isEmpty(); }, 10000));
+  expectQuietlyDown(
       monitor,
       QStringLiteral("Não foi possível observar o Wi-Fi: o NetworkManager não está disponível."));
 }

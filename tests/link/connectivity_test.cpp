@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "link/FixedNetworkBackend.h"
-#include "link/UKubConnectivity.h"
+#include "link/WifiMonitor.h"
 
 namespace kubrio::link {
 namespace {
@@ -19,14 +19,14 @@ class ConnectivitySSIDTest : public ::testing::TestWithParam<SSIDCase> {};
 
 TEST_P(ConnectivitySSIDTest, PrefixRules) {
   const SSIDCase& c = GetParam();
-  TKubConnectivity monitor(std::make_unique<FixedNetworkBackend>(QString::fromUtf8(c.ssid)));
+  WifiMonitor monitor(std::make_unique<FixedNetworkBackend>(QString::fromUtf8(c.ssid)));
 
-  EXPECT_EQ(monitor.IsKubrioConnection(), c.kubrio);
-  EXPECT_FALSE(monitor.IsNorvaneConnection());  // only Check sets it
+  EXPECT_EQ(monitor.isKubrioConnection(), c.kubrio);
+  EXPECT_FALSE(monitor.isNorvaneConnection());  // only Check sets it
   monitor.Check();
-  EXPECT_EQ(monitor.IsNorvaneConnection(), c.norvane);
+  EXPECT_EQ(monitor.isNorvaneConnection(), c.norvane);
   EXPECT_EQ(monitor.SSID(), QString::fromUtf8(c.ssid));
-  EXPECT_EQ(monitor.IsWifiConnected(), *c.ssid != '\0');
+  EXPECT_EQ(monitor.isWifiConnected(), *c.ssid != '\0');
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,8 +57,8 @@ TEST(ConnectivityIPAddressTest, ConvertsDottedText) {
       {"fe80::1", {}, 0},
   };
   for (const Case& c : cases) {
-    const TIPAddress address = TIPAddress::FromString(QString::fromLatin1(c.text));
-    EXPECT_EQ(address.AsString, QString::fromLatin1(c.text));
+    const Ipv4Address address = Ipv4Address::fromString(QString::fromLatin1(c.text));
+    EXPECT_EQ(address.asString, QString::fromLatin1(c.text));
     EXPECT_EQ(address.AsArray, c.array) << c.text;
     EXPECT_EQ(address.AsValue, c.value) << c.text;
   }
@@ -77,41 +77,41 @@ TEST(ConnectivityHardwareAddressTest, FormatsSixUpperCaseGroups) {
       {"11.22.33.44.55.66", ""},
   };
   for (const auto& [text, expected] : cases) {
-    EXPECT_EQ(FormatHardwareAddress(QString::fromLatin1(text)), QString::fromLatin1(expected))
+    EXPECT_EQ(formatHardwareAddress(QString::fromLatin1(text)), QString::fromLatin1(expected))
         << text;
   }
 }
 
 TEST(ConnectivityFixedNetworkTest, AnswersTheSimulatorNetwork) {
-  TKubConnectivity monitor(CreatePlatformConnectivity(QStringLiteral("KBRIO-SIM")));
+  WifiMonitor monitor(createPlatformConnectivity(QStringLiteral("KBRIO-SIM")));
 
-  EXPECT_TRUE(monitor.IsKubrioConnection());
-  EXPECT_EQ(monitor.IPAddress().AsString, QStringLiteral("127.0.0.1"));
-  EXPECT_FALSE(monitor.IsConnectedToInternet());
-  EXPECT_FALSE(FormatHardwareAddress(monitor.GetMacAddress().replace('-', ':')).isEmpty());
-  EXPECT_TRUE(monitor.IsWifiConnectedAt(QStringLiteral("KBRIO-SIM")));
-  EXPECT_FALSE(monitor.IsWifiConnectedAt(QStringLiteral("kbrio-sim")));
-  EXPECT_FALSE(monitor.IsWifiConnectedAt(QString()));
-  EXPECT_TRUE(monitor.UnavailableReason().isEmpty());
+  EXPECT_TRUE(monitor.isKubrioConnection());
+  EXPECT_EQ(monitor.ipAddress().asString, QStringLiteral("127.0.0.1"));
+  EXPECT_FALSE(monitor.isConnectedToInternet());
+  EXPECT_FALSE(formatHardwareAddress(monitor.getMacAddress().replace('-', ':')).isEmpty());
+  EXPECT_TRUE(monitor.isWifiConnectedAt(QStringLiteral("KBRIO-SIM")));
+  EXPECT_FALSE(monitor.isWifiConnectedAt(QStringLiteral("kbrio-sim")));
+  EXPECT_FALSE(monitor.isWifiConnectedAt(QString()));
+  EXPECT_TRUE(monitor.unavailableReason().isEmpty());
 }
 
 // Answers what the test sets; throws on every read while failing.
-class ScriptedBackend : public TConnectivity {
+class ScriptedBackend : public NetworkBackend {
  public:
   QString ssid;
   bool failing = false;
   QString reason;
 
-  QString GetSSID() override { return Answer(ssid); }
-  QString GetIPAddress() override { return Answer(QStringLiteral("10.0.0.7")); }
-  QString GetMacAddress() override { return Answer(QStringLiteral("11-22-33-44-55-66")); }
-  bool IsConnectedToInternet() override { return !Answer(QStringLiteral("yes")).isEmpty(); }
-  QString UnavailableReason() const override { return reason; }
-  void Raise(bool isConnected) { RaiseConnectivityChange(isConnected); }
+  QString getSSID() override { return serveAnswer(ssid); }
+  QString getIPAddress() override { return serveAnswer(QStringLiteral("10.0.0.7")); }
+  QString getMacAddress() override { return serveAnswer(QStringLiteral("11-22-33-44-55-66")); }
+  bool isConnectedToInternet() override { return !serveAnswer(QStringLiteral("yes")).isEmpty(); }
+  QString unavailableReason() const override { return reason; }
+  void raise(bool isConnected) { raiseConnectivityChange(isConnected); }
 
  private:
-  QString Answer(const QString& value) const {
-    if (failing) throw TConnectivityError("scripted failure");
+  QString serveAnswer(const QString& value) const {
+    if (failing) throw ConnectivityError("scripted failure");
     return value;
   }
 };
@@ -119,51 +119,51 @@ class ScriptedBackend : public TConnectivity {
 struct ScriptedMonitor {
   std::unique_ptr<ScriptedBackend> owned = std::make_unique<ScriptedBackend>();
   ScriptedBackend* backend = owned.get();  // owned by monitor from here on
-  TKubConnectivity monitor{std::move(owned)};
+  WifiMonitor monitor{std::move(owned)};
 };
 
 TEST(ConnectivityFailureTest, FailingReadsAnswerFalseOrEmpty) {
   ScriptedMonitor s;
   s.backend->ssid = QStringLiteral("NRVAN-1");
   s.monitor.Check();
-  ASSERT_TRUE(s.monitor.IsNorvaneConnection());
+  ASSERT_TRUE(s.monitor.isNorvaneConnection());
 
   s.backend->failing = true;
-  EXPECT_FALSE(s.monitor.IsKubrioConnection());
-  EXPECT_FALSE(s.monitor.IsWifiConnected());
+  EXPECT_FALSE(s.monitor.isKubrioConnection());
+  EXPECT_FALSE(s.monitor.isWifiConnected());
   EXPECT_TRUE(s.monitor.SSID().isEmpty());
-  EXPECT_TRUE(s.monitor.IsNorvaneConnection());  // left as it was
-  EXPECT_FALSE(s.monitor.IsConnectedToInternet());
-  EXPECT_TRUE(s.monitor.GetMacAddress().isEmpty());
-  EXPECT_TRUE(s.monitor.GetIPAddress().AsString.isEmpty());
-  EXPECT_TRUE(s.monitor.GetSSID().isEmpty());
-  EXPECT_FALSE(s.monitor.IsWifiConnectedAt(QStringLiteral("NRVAN-1")));
+  EXPECT_TRUE(s.monitor.isNorvaneConnection());  // left as it was
+  EXPECT_FALSE(s.monitor.isConnectedToInternet());
+  EXPECT_TRUE(s.monitor.getMacAddress().isEmpty());
+  EXPECT_TRUE(s.monitor.getIPAddress().asString.isEmpty());
+  EXPECT_TRUE(s.monitor.getSSID().isEmpty());
+  EXPECT_FALSE(s.monitor.isWifiConnectedAt(QStringLiteral("NRVAN-1")));
 
   s.monitor.Check();
-  EXPECT_FALSE(s.monitor.IsNorvaneConnection());
-  EXPECT_FALSE(s.monitor.IsWifiConnected());
+  EXPECT_FALSE(s.monitor.isNorvaneConnection());
+  EXPECT_FALSE(s.monitor.isWifiConnected());
 }
 
 TEST(ConnectivityChangeTest, EventChecksThenCallsBackAndSwallowsErrors) {
   ScriptedMonitor s;
-  s.backend->Raise(true);  // no callback yet: harmless
+  s.backend->raise(true);  // no callback yet: harmless
 
   std::vector<std::pair<bool, QString>> calls;
-  s.monitor.SetOnConnectivityChangeCallback(
+  s.monitor.setOnConnectivityChangeCallback(
       [&](bool isConnected) { calls.emplace_back(isConnected, s.monitor.SSID()); });
   s.backend->ssid = QStringLiteral("NRVAN-2");
-  s.backend->Raise(false);
+  s.backend->raise(false);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_FALSE(calls[0].first);
   EXPECT_EQ(calls[0].second, QStringLiteral("NRVAN-2"));
-  EXPECT_TRUE(s.monitor.IsNorvaneConnection());
-  EXPECT_EQ(s.monitor.IPAddress().AsString, QStringLiteral("10.0.0.7"));
+  EXPECT_TRUE(s.monitor.isNorvaneConnection());
+  EXPECT_EQ(s.monitor.ipAddress().asString, QStringLiteral("10.0.0.7"));
 
-  s.monitor.SetOnConnectivityChangeCallback([](bool) { throw std::runtime_error("handler"); });
-  EXPECT_NO_THROW(s.backend->Raise(true));
+  s.monitor.setOnConnectivityChangeCallback([](bool) { throw std::runtime_error("handler"); });
+  EXPECT_NO_THROW(s.backend->raise(true));
   s.backend->failing = true;
-  EXPECT_NO_THROW(s.backend->Raise(true));
-  EXPECT_FALSE(s.monitor.IsNorvaneConnection());
+  EXPECT_NO_THROW(s.backend->raise(true));
+  EXPECT_FALSE(s.monitor.isNorvaneConnection());
 }
 
 TEST(ConnectivityUnavailableTest, ReasonIsToldOnceWhenKnownOrWhenFound) {
@@ -173,12 +173,12 @@ TEST(ConnectivityUnavailableTest, ReasonIsToldOnceWhenKnownOrWhenFound) {
     s.backend->failing = true;
     if (knownBeforeInstall) s.backend->reason = reason;
     QStringList told;
-    s.monitor.SetOnUnavailableCallback([&](const QString& text) { told << text; });
+    s.monitor.setOnUnavailableCallback([&](const QString& text) { told << text; });
     EXPECT_EQ(told.size(), knownBeforeInstall ? 1 : 0);
 
     s.backend->reason = reason;
-    for (int i = 0; i < 3; ++i) s.monitor.IsKubrioConnection();
-    s.monitor.IsConnectedToInternet();
+    for (int i = 0; i < 3; ++i) s.monitor.isKubrioConnection();
+    s.monitor.isConnectedToInternet();
     EXPECT_EQ(told, QStringList{reason}) << knownBeforeInstall;
   }
 }

@@ -5,47 +5,47 @@
 #include <QThreadPool>
 #include <atomic>
 
-#include "link/UKubConnectivity.h"
+#include "link/WifiMonitor.h"
 
 namespace kubrio::link {
 namespace {
 
 // A fixed network whose change event the test raises by hand.
-class FixedWithEvents : public TConnectivity {
+class FixedWithEvents : public NetworkBackend {
  public:
-  QString GetSSID() override { return QStringLiteral("KBRIO-1234"); }
-  QString GetIPAddress() override { return QStringLiteral("127.0.0.1"); }
-  QString GetMacAddress() override { return QStringLiteral("02-00-00-00-00-01"); }
-  bool IsConnectedToInternet() override { return false; }
-  void Raise(bool isConnected) { RaiseConnectivityChange(isConnected); }
+  QString getSSID() override { return QStringLiteral("KBRIO-1234"); }
+  QString getIPAddress() override { return QStringLiteral("127.0.0.1"); }
+  QString getMacAddress() override { return QStringLiteral("02-00-00-00-00-01"); }
+  bool isConnectedToInternet() override { return false; }
+  void raise(bool isConnected) { raiseConnectivityChange(isConnected); }
 };
 
 TEST(ConnectivityThreadsTest, WorkersReadWhileEventsArrive) {
   auto owned = std::make_unique<FixedWithEvents>();
   FixedWithEvents* backend = owned.get();
-  TKubConnectivity monitor(std::move(owned));
+  WifiMonitor monitor(std::move(owned));
   std::atomic<int> callbacks{0};
-  monitor.SetOnConnectivityChangeCallback([&](bool) { callbacks.fetch_add(1); });
+  monitor.setOnConnectivityChangeCallback([&](bool) { callbacks.fetch_add(1); });
 
   QThreadPool pool;
   std::atomic<int> kitAnswers{0};
   for (int worker = 0; worker < 4; ++worker) {
     pool.start([&] {
       for (int i = 0; i < 200; ++i) {
-        if (monitor.IsKubrioConnection() && !monitor.IsConnectedToInternet() &&
+        if (monitor.isKubrioConnection() && !monitor.isConnectedToInternet() &&
             monitor.SSID() == QStringLiteral("KBRIO-1234")) {
           kitAnswers.fetch_add(1);
         }
       }
     });
   }
-  for (int i = 0; i < 200; ++i) backend->Raise(i % 2 == 0);
+  for (int i = 0; i < 200; ++i) backend->raise(i % 2 == 0);
   pool.waitForDone();
 
   EXPECT_EQ(kitAnswers.load(), 800);
   EXPECT_EQ(callbacks.load(), 200);
-  EXPECT_TRUE(monitor.IsWifiConnected());
-  EXPECT_EQ(monitor.IPAddress().AsString, QStringLiteral("127.0.0.1"));
+  EXPECT_TRUE(monitor.isWifiConnected());
+  EXPECT_EQ(monitor.ipAddress().asString, QStringLiteral("127.0.0.1"));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "link/KBrioLib.h"
-#include "link/UKubTools.h"
+#include "link/Frame.h"
+#include "link/Crc8.h"
 
 namespace kubrio::link {
 namespace {
@@ -20,10 +20,10 @@ TEST(Crc8Test, CheckValues) {
       {reinterpret_cast<const uint8_t*>("abc"), 3, 0x42},
       {zeros, 11, 0x00},
   };
-  for (const Case& c : cases) EXPECT_EQ(Crc8(c.bytes, c.count), c.crc);
+  for (const Case& c : cases) EXPECT_EQ(crc8(c.bytes, c.count), c.crc);
 }
 
-Bytes Hex(const char* text) {
+Bytes hex(const char* text) {
   Bytes out;
   for (const char* p = text; *p;) {
     if (*p == ' ') {
@@ -45,12 +45,12 @@ struct FrameCase {
 };
 
 Bytes Event(uint8_t id, uint8_t device, uint16_t time, uint16_t frequency) {
-  TLabEvent e;
+  LabEventPayload e;
   e.id = id;
   e.device = device;
   e.time = time;
   e.frequency = frequency;
-  return e.ToBytes();
+  return e.toBytes();
 }
 
 TEST(FrameTest, ReferenceFrames) {
@@ -66,9 +66,9 @@ TEST(FrameTest, ReferenceFrames) {
        {KBRIO_RESERVED},
        "00 01 00 00 00 00 00 00 00 00 00 CE"},
       {"car task stopped", CMD_CAR, CAR_SUB_STOP, {1}, "02 02 01 00 00 00 00 00 00 00 00 92"},
-      {"drive forward", CMD_CAR, CAR_SUB_DRIVE, TPackCar{2, 100, 100}.ToBytes(),
+      {"drive forward", CMD_CAR, CAR_SUB_DRIVE, DrivePacket{2, 100, 100}.toBytes(),
        "02 00 02 00 64 00 64 00 00 00 00 30"},
-      {"claw 90 arm 90", CMD_SERVO, SERVO_SUB_CLAW, TPackServo{90, 90}.ToBytes(),
+      {"claw 90 arm 90", CMD_SERVO, SERVO_SUB_CLAW, ServoPacket{90, 90}.toBytes(),
        "01 00 5A 00 00 00 5A 00 00 00 00 91"},
       {"lab stop", CMD_LAB, LAB_SUB_STOP, {1}, "03 01 01 00 00 00 00 00 00 00 00 0C"},
       {"lab play once", CMD_LAB, LAB_SUB_PLAY, {2}, "03 02 02 00 00 00 00 00 00 00 00 B2"},
@@ -77,30 +77,30 @@ TEST(FrameTest, ReferenceFrames) {
   };
   for (const FrameCase& c : cases) {
     Frame f{};
-    ASSERT_TRUE(BuildFrame(c.cmd, c.sub, c.payload.data(), static_cast<int>(c.payload.size()), f))
+    ASSERT_TRUE(buildFrame(c.cmd, c.sub, c.payload.data(), static_cast<int>(c.payload.size()), f))
         << c.what;
-    EXPECT_EQ(Bytes(f.begin(), f.end()), Hex(c.wire)) << c.what;
+    EXPECT_EQ(Bytes(f.begin(), f.end()), hex(c.wire)) << c.what;
   }
 }
 
 TEST(FrameTest, PayloadLimits) {
   const Bytes nine = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   Frame f{};
-  ASSERT_TRUE(BuildFrame(CMD_LAB, LAB_SUB_EVENT, nine.data(), 9, f));
+  ASSERT_TRUE(buildFrame(CMD_LAB, LAB_SUB_EVENT, nine.data(), 9, f));
   EXPECT_EQ(Bytes(f.begin() + 2, f.begin() + 11), nine);
-  EXPECT_EQ(f[11], Crc8(f.data(), 11));
+  EXPECT_EQ(f[11], crc8(f.data(), 11));
 
   Frame untouched;
   untouched.fill(0xEE);
   const Bytes ten = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  EXPECT_FALSE(BuildFrame(CMD_LAB, LAB_SUB_EVENT, ten.data(), 10, untouched));
+  EXPECT_FALSE(buildFrame(CMD_LAB, LAB_SUB_EVENT, ten.data(), 10, untouched));
   EXPECT_EQ(untouched[0], 0xEE);
 
-  ASSERT_TRUE(BuildFrame(CMD_CAR, CAR_SUB_STOP, nullptr, 0, f));
-  Bytes expected = Hex("02 02 00 00 00 00 00 00 00 00 00");
-  expected.push_back(Crc8(expected.data(), 11));
+  ASSERT_TRUE(buildFrame(CMD_CAR, CAR_SUB_STOP, nullptr, 0, f));
+  Bytes expected = hex("02 02 00 00 00 00 00 00 00 00 00");
+  expected.push_back(crc8(expected.data(), 11));
   EXPECT_EQ(Bytes(f.begin(), f.end()), expected);
-  ASSERT_TRUE(BuildFrame(0, 0, nullptr, 0, f));
+  ASSERT_TRUE(buildFrame(0, 0, nullptr, 0, f));
   EXPECT_EQ(Bytes(f.begin(), f.end()), Bytes(12, 0));
 }
 

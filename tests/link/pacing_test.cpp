@@ -11,9 +11,9 @@
 #include "fixtures/FrameReceiver.h"
 #include "fixtures/KitLinkRig.h"
 #include "link/FrameSender.h"
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 #include "link/KitEndpoint.h"
-#include "link/UKubTools.h"
+#include "link/Crc8.h"
 
 namespace kubrio::link {
 namespace {
@@ -23,31 +23,31 @@ constexpr int kPerSender = 6;
 
 TEST(PacingTest, TwoSendersOverLoopback) {
   test::FrameReceiver kit;
-  KitEndpoint endpoint(test::LoopbackKit(kit.Port()));
+  KitEndpoint endpoint(test::loopbackKit(kit.port()));
   PacedSender ui(endpoint, kPause);
   BlockingSender worker(endpoint, kPause);
 
   // The UI thread's frames carry sub 0, the worker's sub 1; the payload is the call index.
   std::thread run([&] {
-    for (int i = 0; i < kPerSender; ++i) SendFrameByte(worker, CMD_LAB, 1, uint8_t(i));
+    for (int i = 0; i < kPerSender; ++i) sendFrameByte(worker, CMD_LAB, 1, uint8_t(i));
   });
-  for (int i = 0; i < kPerSender; ++i) SendFrameByte(ui, CMD_LAB, 0, uint8_t(i));
-  EXPECT_FALSE(ui.IsIdle());
+  for (int i = 0; i < kPerSender; ++i) sendFrameByte(ui, CMD_LAB, 0, uint8_t(i));
+  EXPECT_FALSE(ui.isIdle());
 
   // While the queue drains the event loop keeps turning: a 5 ms timer fires many times.
   int turns = 0;
   QTimer beat;
   QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
   beat.start(5);
-  ASSERT_TRUE(kit.WaitFor(2 * kPerSender, std::chrono::seconds(5)));
+  ASSERT_TRUE(kit.waitFor(2 * kPerSender, std::chrono::seconds(5)));
   run.join();
   EXPECT_GT(turns, 40) << "the UI thread was blocked while its frames waited";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ui.IsIdle(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ui.isIdle(); }, 2000));
 
   std::vector<test::FrameReceiver::Received> bySender[2];
-  for (const auto& f : kit.Frames()) {
+  for (const auto& f : kit.frames()) {
     ASSERT_EQ(f.bytes.size(), 12u);
-    EXPECT_EQ(f.bytes[11], Crc8(f.bytes.data(), 11));
+    EXPECT_EQ(f.bytes[11], crc8(f.bytes.data(), 11));
     ASSERT_LT(f.sub(), 2);
     bySender[f.sub()].push_back(f);
   }
@@ -62,16 +62,16 @@ TEST(PacingTest, TwoSendersOverLoopback) {
   }
 }
 
-// The quit path: what is still queued leaves, paced, before FlushBlocking returns.
+// The quit path: what is still queued leaves, paced, before flushBlocking returns.
 TEST(PacingTest, FlushBlockingSendsTheQueue) {
   test::FrameReceiver kit;
-  KitEndpoint endpoint(test::LoopbackKit(kit.Port()));
+  KitEndpoint endpoint(test::loopbackKit(kit.port()));
   PacedSender ui(endpoint, kPause);
-  for (int i = 0; i < 3; ++i) SendFrameByte(ui, CMD_CAR, CAR_SUB_STOP, uint8_t(i));
-  ui.FlushBlocking();
-  EXPECT_TRUE(ui.IsIdle());
-  ASSERT_TRUE(kit.WaitFor(3, std::chrono::milliseconds(500)));
-  const auto frames = kit.Frames();
+  for (int i = 0; i < 3; ++i) sendFrameByte(ui, CMD_CAR, CAR_SUB_STOP, uint8_t(i));
+  ui.flushBlocking();
+  EXPECT_TRUE(ui.isIdle());
+  ASSERT_TRUE(kit.waitFor(3, std::chrono::milliseconds(500)));
+  const auto frames = kit.frames();
   for (int i = 1; i < 3; ++i) EXPECT_GE(frames[i].at - frames[i - 1].at, kPause);
 }
 

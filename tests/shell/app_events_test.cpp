@@ -11,7 +11,7 @@ namespace {
 struct BackgroundCase {
   const char* name;
   const char* page;
-  link::enKBrioContext modulo;
+  link::KitContext modulo;
   bool leaves;  // back on the menu afterwards
 };
 
@@ -22,18 +22,18 @@ class BackgroundTest : public ::testing::TestWithParam<BackgroundCase> {};
 TEST_P(BackgroundTest, CarActivitiesLeaveLabsStay) {
   const BackgroundCase& c = GetParam();
   ShellHarness h(QStringLiteral("KBRIO-T"));
-  h.Show();
-  h.network->Raise(true);
-  h.Enter(h.Find(c.page), c.modulo);
-  ASSERT_TRUE(h.kit.WaitFor(1));
+  h.show();
+  h.network->raise(true);
+  h.enter(h.find(c.page), c.modulo);
+  ASSERT_TRUE(h.kit.waitFor(1));
 
   h.main->setWindowState(Qt::WindowMinimized);
   EXPECT_FALSE(h.S().SendCmd);
   EXPECT_EQ(h.S().EspState, link::ESP_IS_NOT_CONNECTED);
-  EXPECT_EQ(h.main->CurrentPage()->objectName(),
+  EXPECT_EQ(h.main->currentPage()->objectName(),
             c.leaves ? QStringLiteral("TabMenu") : QString::fromLatin1(c.page));
   EXPECT_EQ(h.S().moduloAtivo, c.leaves ? link::KBRIO_RESERVED : c.modulo);
-  EXPECT_FALSE(h.Find("LayoutAcel")->isVisibleTo(h.main.get()));
+  EXPECT_FALSE(h.find("LayoutAcel")->isVisibleTo(h.main.get()));
 
   h.main->setWindowState(Qt::WindowNoState);  // restored: the link is read again
   EXPECT_TRUE(h.S().SendCmd);
@@ -51,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppEventsTest, HidingTheWindowIsTheBackground) {
   ShellHarness h(QStringLiteral("KBRIO-T"));
-  h.Show();
-  h.network->Raise(true);
-  h.Enter(h.Find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
+  h.show();
+  h.network->raise(true);
+  h.enter(h.find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
   h.main->hide();
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
   EXPECT_FALSE(h.S().SendCmd);
@@ -64,12 +64,12 @@ TEST(AppEventsTest, HidingTheWindowIsTheBackground) {
 // Another window taking the focus keeps the activity and the link, but lets every input go.
 TEST(AppEventsTest, FocusLossReleasesInputsOnly) {
   ShellHarness h(QStringLiteral("KBRIO-T"));
-  h.Show();
-  h.network->Raise(true);
-  h.Enter(h.Find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
+  h.show();
+  h.network->raise(true);
+  h.enter(h.find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
 
   h.S().KeyCarMove = 1;
-  h.main->AppEventHandler(shell::TAppEvent::WillBecomeInactive);
+  h.main->appEventHandler(shell::AppEvent::WillBecomeInactive);
   EXPECT_EQ(h.S().KeyCarMove, 0);
 
   h.S().KeyCarMove = 1;
@@ -79,7 +79,7 @@ TEST(AppEventsTest, FocusLossReleasesInputsOnly) {
   QApplication::setActiveWindow(&other);  // the key-up would go to this window
   EXPECT_EQ(h.S().KeyCarMove, 0);
 
-  EXPECT_EQ(h.main->CurrentPage()->objectName(), QStringLiteral("TabMenuSwitch"));
+  EXPECT_EQ(h.main->currentPage()->objectName(), QStringLiteral("TabMenuSwitch"));
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_EXPLORADOR);
   EXPECT_TRUE(h.S().SendCmd);
 }
@@ -88,18 +88,18 @@ TEST(AppEventsTest, FocusLossReleasesInputsOnly) {
 // handler returns, even while the sender is still pausing after the previous frame.
 TEST(AppEventsTest, QuitLetsTheLastFramesLeave) {
   ShellHarness h(QStringLiteral("KBRIO-T"), link::Timing{});  // a real 100 ms pause
-  h.Show();
-  h.network->Raise(true);
-  h.Enter(h.Find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
-  ASSERT_TRUE(h.kit.WaitFor(1));
-  link::SendFrameByte(h.main->Sender(), link::CMD_CAR, link::CAR_SUB_MODE, 1);  // sender busy
+  h.show();
+  h.network->raise(true);
+  h.enter(h.find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
+  ASSERT_TRUE(h.kit.waitFor(1));
+  link::sendFrameByte(h.main->Sender(), link::CMD_CAR, link::CAR_SUB_MODE, 1);  // sender busy
   h.S().UpdateCar = true;
 
-  h.main->AppEventHandler(shell::TAppEvent::WillTerminate);
-  EXPECT_TRUE(h.main->Sender().IsIdle());
+  h.main->appEventHandler(shell::AppEvent::WillTerminate);
+  EXPECT_TRUE(h.main->Sender().isIdle());
   EXPECT_FALSE(h.S().SendCmd);
-  ASSERT_TRUE(h.kit.WaitFor(3, std::chrono::milliseconds(500)));
-  const auto frames = h.kit.Frames();
+  ASSERT_TRUE(h.kit.waitFor(3, std::chrono::milliseconds(500)));
+  const auto frames = h.kit.frames();
   EXPECT_EQ(frames[2].cmd(), link::CMD_CAR);
   EXPECT_EQ(frames[2].sub(), link::CAR_SUB_DRIVE);
   EXPECT_GE(frames[2].at - frames[1].at, std::chrono::milliseconds(100));

@@ -15,13 +15,13 @@
 namespace kubrio::test {
 namespace {
 
-QByteArray Hash(const std::filesystem::path& file) {
+QByteArray hash(const std::filesystem::path& file) {
   QFile f(QString::fromStdString(file.string()));
   EXPECT_TRUE(f.open(QIODevice::ReadOnly));
   return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-std::vector<QString> Names(QListWidget* list) {
+std::vector<QString> names(QListWidget* list) {
   std::vector<QString> out;
   for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text());
   return out;
@@ -29,7 +29,7 @@ std::vector<QString> Names(QListWidget* list) {
 
 TEST(LibraryBackupBar, BackupThenRestoreBringsTheLabsBackAndReloadsTheList) {
   ShellHarness h;
-  h.Show();
+  h.show();
   store::LabStore labs(*h.db);
   const store::LabFile led = labs.addFile(link::KBRIO_LABLED, QStringLiteral("Pisca"));
   store::LabEvent e;
@@ -37,11 +37,11 @@ TEST(LibraryBackupBar, BackupThenRestoreBringsTheLabsBackAndReloadsTheList) {
   labs.addEvent(led.id, e);
   const QString copy = h.dir.filePath(QStringLiteral("copia.s3db"));
   QString chosen;
-  auto* bar = h.Find<labs::LibraryBackupBar>("LibraryBackupBar");
+  auto* bar = h.find<labs::LibraryBackupBar>("LibraryBackupBar");
   ASSERT_NE(bar, nullptr);
   bar->setChoosers([&](const QString&) { return copy; }, [&] { return chosen; });
 
-  QTest::mouseClick(h.Find("BtLibraryBackup"), Qt::LeftButton);
+  QTest::mouseClick(h.find("BtLibraryBackup"), Qt::LeftButton);
   EXPECT_EQ(h.messages.last(), QStringLiteral("Cópia de segurança gravada."));
   labs.deleteFile(led.id);
   labs.addFile(link::KBRIO_LABLED, QStringLiteral("Outra"));
@@ -53,21 +53,21 @@ TEST(LibraryBackupBar, BackupThenRestoreBringsTheLabsBackAndReloadsTheList) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("notas da aula");
   }
-  const QByteArray before = Hash(h.db->DMdatabasePath());
+  const QByteArray before = hash(h.db->dMdatabasePath());
   chosen = text;
-  QTest::mouseClick(h.Find("BtLibraryRestore"), Qt::LeftButton);
+  QTest::mouseClick(h.find("BtLibraryRestore"), Qt::LeftButton);
   EXPECT_TRUE(h.messages.last().startsWith(QStringLiteral("\"notas.s3db\" não é uma cópia")))
       << h.messages.last().toStdString();
-  EXPECT_EQ(Hash(h.db->DMdatabasePath()), before);
+  EXPECT_EQ(hash(h.db->dMdatabasePath()), before);
 
-  h.main->LVMenuItemClickEx(shell::LAB_LED);
-  auto* files = h.Find<QListWidget>("LVLabFiles");
-  EXPECT_EQ(Names(files), (std::vector<QString>{"Outra"}));
+  h.main->lvMenuItemClickEx(shell::LAB_LED);
+  auto* files = h.find<QListWidget>("LVLabFiles");
+  EXPECT_EQ(names(files), (std::vector<QString>{"Outra"}));
   chosen = copy;
-  QTest::mouseClick(h.Find("BtLibraryRestore"), Qt::LeftButton);
+  QTest::mouseClick(h.find("BtLibraryRestore"), Qt::LeftButton);
   EXPECT_TRUE(h.messages.last().startsWith(QStringLiteral("Cópia restaurada.")))
       << h.messages.last().toStdString();
-  EXPECT_EQ(Names(files), (std::vector<QString>{"Pisca"}));
+  EXPECT_EQ(names(files), (std::vector<QString>{"Pisca"}));
   ASSERT_EQ(labs.eventsOfFile(led.id).size(), 1u);
   EXPECT_EQ(labs.eventsOfFile(led.id)[0].ledTimeMs, 750);
 }

@@ -36,10 +36,10 @@ TEST_P(CommandLineTest, Resolves) {
     settings.setValue(QStringLiteral("kit/address"), c.settingAddress);
   if (!c.settingBind.isEmpty()) settings.setValue(QStringLiteral("kit/bindPort"), c.settingBind);
 
-  const ShellOptions o = ParseCommandLine(QStringList{QStringLiteral("kubrio")} + c.args, settings);
+  const ShellOptions o = parseCommandLine(QStringList{QStringLiteral("kubrio")} + c.args, settings);
   EXPECT_EQ(!o.exitText.isEmpty(), c.exits) << o.exitText.toStdString();
   if (c.exits) return;
-  EXPECT_EQ(o.kit.ToString(), c.kit);
+  EXPECT_EQ(o.kit.toString(), c.kit);
   EXPECT_EQ(o.kit.bindPort, c.bindPort);
   EXPECT_EQ(o.fixedSsid, c.ssid);
   EXPECT_EQ(o.simulate, c.simulate);
@@ -127,7 +127,7 @@ TEST_P(CommandLineRefusal, SaysWhatIsWrongInPortuguese) {
   QTemporaryDir dir;
   QSettings settings(dir.filePath(QStringLiteral("kubrio.ini")), QSettings::IniFormat);
   const ShellOptions o =
-      ParseCommandLine(QStringList{QStringLiteral("kubrio")} + GetParam().args, settings);
+      parseCommandLine(QStringList{QStringLiteral("kubrio")} + GetParam().args, settings);
   EXPECT_TRUE(o.exitWithError);
   EXPECT_EQ(o.exitText, QStringLiteral("kubrio: ") + GetParam().text +
                             QStringLiteral(" Use --help para ver as opções.\nUso: kubrio [opções]\n"));
@@ -169,11 +169,11 @@ TEST_P(DataDirTest, Chooses) {
   QSettings settings(dir.filePath(QStringLiteral("kubrio.ini")), QSettings::IniFormat);
   if (!c.setting.isEmpty()) settings.setValue(QStringLiteral("data/dir"), c.setting);
 
-  const ShellOptions o = ParseCommandLine(QStringList{QStringLiteral("kubrio")} + c.args, settings);
+  const ShellOptions o = parseCommandLine(QStringList{QStringLiteral("kubrio")} + c.args, settings);
   ASSERT_TRUE(o.exitText.isEmpty()) << o.exitText.toStdString();
   QString expected = c.expected;
   expected.replace(QStringLiteral("<cwd>"), QDir::currentPath());
-  expected.replace(QStringLiteral("<user>"), UserDataFolder());
+  expected.replace(QStringLiteral("<user>"), userDataFolder());
   EXPECT_EQ(o.dataDir, expected);
   EXPECT_EQ(o.dataDirOrigin, c.origin);
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/nonexistent-kubrio")));
@@ -210,7 +210,7 @@ TEST(CommandLineText, HelpShowsTheFolderInUseAndErrorsShowTheUsage) {
   QTemporaryDir dir;
   QSettings settings(dir.filePath(QStringLiteral("kubrio.ini")), QSettings::IniFormat);
   const auto run = [&](const QStringList& args) {
-    return ParseCommandLine(QStringList{QStringLiteral("kubrio")} + args, settings);
+    return parseCommandLine(QStringList{QStringLiteral("kubrio")} + args, settings);
   };
 
   const ShellOptions help = run({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("-h")});

@@ -9,7 +9,7 @@
 #include "ShellHarness.h"
 #include "fixtures/SqliteLockHolder.h"
 #include "store/Schema.h"
-#include "store/UKubDataBase.h"
+#include "store/TableHelpers.h"
 
 namespace kubrio::test {
 namespace {
@@ -21,29 +21,29 @@ TEST(DatabaseAtStart, HeldByAnotherProgramLabsTryAgain) {
   ShellHarness h;
   QTemporaryDir other;
   const fs::path base = other.path().toStdString();
-  { store::TDMdatabase prepare(base); }
+  { store::DataModule prepare(base); }
   SqliteLockHolder holder(base / "Data" / "KubrioData.s3db");
-  ASSERT_TRUE(holder.Locked());
+  ASSERT_TRUE(holder.locked());
 
   const auto start = std::chrono::steady_clock::now();
-  h.db = std::make_unique<store::TDMdatabase>(base);
-  h.main->AttachDataModule(h.db.get());
-  h.Show();
+  h.db = std::make_unique<store::DataModule>(base);
+  h.main->attachDataModule(h.db.get());
+  h.show();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_TRUE(h.main->isVisible());
   QCoreApplication::processEvents();
   EXPECT_TRUE(h.messages.isEmpty()) << h.messages.join(QLatin1Char('|')).toStdString();
 
-  h.main->LVMenuItemClickEx(shell::LAB_LED);
+  h.main->lvMenuItemClickEx(shell::LAB_LED);
   ASSERT_EQ(h.messages.size(), 1);
   EXPECT_TRUE(h.messages.front().contains(QStringLiteral("em uso por outro programa")))
       << h.messages.front().toStdString();
-  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+  EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
 
-  holder.Release();
-  h.main->LVMenuItemClickEx(shell::LAB_LED);
+  holder.release();
+  h.main->lvMenuItemClickEx(shell::LAB_LED);
   EXPECT_EQ(h.messages.size(), 1) << h.messages.join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabLabFiles"));
+  EXPECT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
   h.main.reset();
 }
 
@@ -53,12 +53,12 @@ TEST(DatabaseAtStart, OutdatedDatabaseIsPutAsideAndToldOnce) {
   ShellHarness h;
   {
     auto q = h.db->getFDQuery();
-    store::InsertRow(*q, store::schema::kTabLabFiles, store::schema::kTipo, "6");
-    q->Close();
-    store::UpdateFieldByID(*q, store::schema::kTabApp, 1, store::schema::kDBVersion,
+    store::insertRow(*q, store::schema::kTabLabFiles, store::schema::kTipo, "6");
+    q->close();
+    store::updateFieldByID(*q, store::schema::kTabApp, 1, store::schema::kDBVersion,
                            std::int64_t{100});
   }
-  h.Show();
+  h.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 2000));
   const QString putAside =
       QStringLiteral(
@@ -67,9 +67,9 @@ TEST(DatabaseAtStart, OutdatedDatabaseIsPutAsideAndToldOnce) {
           .arg(h.dir.filePath(QStringLiteral("Data")));
   EXPECT_TRUE(h.messages.front().startsWith(putAside)) << h.messages.front().toStdString();
 
-  h.main->LVMenuItemClickEx(shell::LAB_LED);
-  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabLabFiles"));
-  EXPECT_EQ(h.Find<QListWidget>("LVLabFiles")->count(), 0);
+  h.main->lvMenuItemClickEx(shell::LAB_LED);
+  EXPECT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
+  EXPECT_EQ(h.find<QListWidget>("LVLabFiles")->count(), 0);
   EXPECT_EQ(h.messages.size(), 1) << h.messages.join(QLatin1Char('|')).toStdString();
   h.main.reset();
 }

@@ -15,26 +15,26 @@
 namespace kubrio::test {
 namespace {
 
-const link::Timing kTiming = link::Timing::Scaled(0.05);
+const link::Timing kTiming = link::Timing::scaled(0.05);
 
 // The firmware window takes Escape on its press and hides; the release then comes to the main
 // window, which never had the press. On the menu with the link down, Back would end the program.
 TEST(KeysTest, EscapeThatClosedTheFirmwareWindowDoesNothingOnTheMainWindow) {
   ShellHarness h;
-  h.Show();
-  h.Find<QToolButton>("BtReload")->click();
+  h.show();
+  h.find<QToolButton>("BtReload")->click();
   QDialog* firmware = h.main->FirmwareWindow();
   ASSERT_NE(firmware, nullptr);
   ASSERT_TRUE(firmware->isVisible());
 
-  ShellHarness::Key(firmware->windowHandle(), QEvent::KeyPress, Qt::Key_Escape);
+  ShellHarness::sendKey(firmware->windowHandle(), QEvent::KeyPress, Qt::Key_Escape);
   ASSERT_FALSE(firmware->isVisible()) << "Escape closes the firmware window";
-  ShellHarness::Key(h.main->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape);
+  ShellHarness::sendKey(h.main->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape);
   EXPECT_TRUE(h.main->isVisible());
-  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+  EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
 
   // Pressed and released here, Escape is Back: on the menu with the link down it closes.
-  h.KeyClick(Qt::Key_Escape);
+  h.keyClick(Qt::Key_Escape);
   EXPECT_FALSE(h.main->isVisible());
 }
 
@@ -42,16 +42,16 @@ TEST(KeysTest, EscapeThatClosedTheFirmwareWindowDoesNothingOnTheMainWindow) {
 // leaves the page alone; a press without its release does nothing either.
 TEST(KeysTest, BackNeedsItsPressAndItsReleaseHere) {
   ShellHarness h;
-  h.Show();
-  h.main->LVMenuItemClickEx(0);
-  ASSERT_EQ(h.main->CurrentPage(), h.Find("TabMenuSwitch"));
+  h.show();
+  h.main->lvMenuItemClickEx(0);
+  ASSERT_EQ(h.main->currentPage(), h.find("TabMenuSwitch"));
   QWindow* w = h.main->windowHandle();
-  ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_Escape);
-  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenuSwitch")) << "a release alone";
-  ShellHarness::Key(w, QEvent::KeyPress, Qt::Key_Escape);
-  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenuSwitch")) << "a press alone";
-  ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_Escape);
-  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_EQ(h.main->currentPage(), h.find("TabMenuSwitch")) << "a release alone";
+  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_Escape);
+  EXPECT_EQ(h.main->currentPage(), h.find("TabMenuSwitch")) << "a press alone";
+  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
 }
 
 // Two number keys held as on a real keyboard: the desktop repeats the last key pressed, as pairs
@@ -60,79 +60,79 @@ TEST(KeysTest, BackNeedsItsPressAndItsReleaseHere) {
 // start the car again: auto-repeated keys change nothing.
 TEST(KeysTest, AutoRepeatedKeysChangeNothing) {
   ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
-  h.Show();
-  h.network->Raise(true);
-  h.main->LVMenuItemClickEx(0);  // Explorer; the focus goes to the start switch
-  h.Find<QAbstractButton>("SwCarStart")->click();
-  FrameReceiver::Pump(3 * kTiming.startRearm + 4 * kTiming.framePause);  // the re-arms are past
-  h.kit.Clear();
+  h.show();
+  h.network->raise(true);
+  h.main->lvMenuItemClickEx(0);  // Explorer; the focus goes to the start switch
+  h.find<QAbstractButton>("SwCarStart")->click();
+  FrameReceiver::pump(3 * kTiming.startRearm + 4 * kTiming.framePause);  // the re-arms are past
+  h.kit.clear();
 
   QWindow* w = h.main->windowHandle();
   auto repeat = [&](Qt::Key key, const QString& text, int times) {
     for (int i = 0; i < times; ++i) {
-      ShellHarness::Key(w, QEvent::KeyRelease, key, text, true);
-      ShellHarness::Key(w, QEvent::KeyPress, key, text, true);
-      FrameReceiver::Pump(2 * kTiming.framePause);  // a few ticks between repeats
+      ShellHarness::sendKey(w, QEvent::KeyRelease, key, text, true);
+      ShellHarness::sendKey(w, QEvent::KeyPress, key, text, true);
+      FrameReceiver::pump(2 * kTiming.framePause);  // a few ticks between repeats
     }
   };
   // The movements of the drive packets from the first that is not a stop on.
   auto moves = [&] {
     std::vector<int> out;
-    for (const auto& f : Drives(h.kit))
+    for (const auto& f : drivesOf(h.kit))
       if (!out.empty() || f.at_(2) != 0) out.push_back(f.at_(2));
     return out;
   };
   const QString five = QStringLiteral("5"), four = QStringLiteral("4");
-  ShellHarness::Key(w, QEvent::KeyPress, Qt::Key_5, five);
-  ASSERT_TRUE(WaitUntil([&] { return !moves().empty(); }, std::chrono::seconds(2)));
+  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_5, five);
+  ASSERT_TRUE(waitUntil([&] { return !moves().empty(); }, std::chrono::seconds(2)));
   repeat(Qt::Key_5, five, 8);
-  ShellHarness::Key(w, QEvent::KeyPress, Qt::Key_4, four);
+  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_4, four);
   repeat(Qt::Key_4, four, 8);
   EXPECT_EQ(moves(), (std::vector<int>{2, 5})) << "FRENTE, then FRENTE_ESQUERDA, once each";
 
-  ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_5, five);
+  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_5, five);
   repeat(Qt::Key_4, four, 12);
   const std::vector<int> all = moves();
   ASSERT_GE(all.size(), 4u) << ::testing::PrintToString(all) << ": stop packets stream";
   EXPECT_EQ(std::vector<int>(all.begin(), all.begin() + 2), (std::vector<int>{2, 5}));
   EXPECT_EQ(std::vector<int>(all.begin() + 2, all.end()), std::vector<int>(all.size() - 2, 0))
       << "only stop packets after the release";
-  ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_4, four);
+  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_4, four);
 }
 
 // X11 without detectable auto-repeat: Qt does not mark every repeat, so a held key's repeat can
 // come as a plain release followed at once by a plain press. The kit still hears the movement once.
 TEST(KeysTest, UnmarkedRepeatPairsChangeNothing) {
   ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
-  h.Show();
-  h.network->Raise(true);
-  h.main->LVMenuItemClickEx(0);
-  h.Find<QAbstractButton>("SwCarStart")->click();
-  FrameReceiver::Pump(3 * kTiming.startRearm + 4 * kTiming.framePause);
-  h.kit.Clear();
+  h.show();
+  h.network->raise(true);
+  h.main->lvMenuItemClickEx(0);
+  h.find<QAbstractButton>("SwCarStart")->click();
+  FrameReceiver::pump(3 * kTiming.startRearm + 4 * kTiming.framePause);
+  h.kit.clear();
 
   QWindow* w = h.main->windowHandle();
   const QString five = QStringLiteral("5");
   auto forwards = [&] {
     int n = 0;
-    for (const auto& f : Drives(h.kit)) n += f.at_(2) == 2;
+    for (const auto& f : drivesOf(h.kit)) n += f.at_(2) == 2;
     return n;
   };
-  ShellHarness::Key(w, QEvent::KeyPress, Qt::Key_5, five);
-  ASSERT_TRUE(WaitUntil([&] { return forwards() == 1; }, std::chrono::seconds(2)));
+  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_5, five);
+  ASSERT_TRUE(waitUntil([&] { return forwards() == 1; }, std::chrono::seconds(2)));
   for (int i = 0; i < 6; ++i) {
     qt_handleKeyEvent(w, QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, five, false);
     qt_handleKeyEvent(w, QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, five, false);
     QCoreApplication::processEvents();
-    FrameReceiver::Pump(2 * kTiming.framePause);
+    FrameReceiver::pump(2 * kTiming.framePause);
   }
   EXPECT_EQ(forwards(), 1) << "FRENTE once while the key is held";
 
   // A real release still stops the car.
-  ShellHarness::Key(w, QEvent::KeyRelease, Qt::Key_5, five);
-  EXPECT_TRUE(WaitUntil(
+  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_5, five);
+  EXPECT_TRUE(waitUntil(
       [&] {
-        const auto drives = Drives(h.kit);
+        const auto drives = drivesOf(h.kit);
         return !drives.empty() && drives.back().at_(2) == 0;
       },
       std::chrono::seconds(2)));
@@ -144,25 +144,25 @@ TEST(KeysTest, EscapeClosesTheNamingWithoutSaving) {
   for (const char* focus : {"EdLabFileName", "BtLabFileSave"}) {
     SCOPED_TRACE(focus);
     ShellHarness h;
-    h.Show();
-    h.main->LVMenuItemClickEx(6);  // LAB BUZZER
-    ASSERT_EQ(h.main->CurrentPage(), h.Find("TabLabFiles"));
-    h.Find<QAbstractButton>("BtAddLabFile")->click();
-    auto* name = h.Find<QLineEdit>("EdLabFileName");
+    h.show();
+    h.main->lvMenuItemClickEx(6);  // LAB BUZZER
+    ASSERT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
+    h.find<QAbstractButton>("BtAddLabFile")->click();
+    auto* name = h.find<QLineEdit>("EdLabFileName");
     ASSERT_TRUE(name->isVisible());
     ASSERT_EQ(h.main->focusWidget(), name);
     QTest::keyClicks(name, QStringLiteral("Pisca"));
-    h.Find(focus)->setFocus();
+    h.find(focus)->setFocus();
 
-    h.KeyClick(Qt::Key_Escape);
+    h.keyClick(Qt::Key_Escape);
     EXPECT_FALSE(h.S().IsMngLabFile);
-    EXPECT_FALSE(h.Find("LayoutLabFile")->isVisible());
-    EXPECT_TRUE(h.Find("LayoutLabFilesNav")->isEnabled());
-    EXPECT_EQ(h.main->CurrentPage(), h.Find("TabLabFiles"));
+    EXPECT_FALSE(h.find("LayoutLabFile")->isVisible());
+    EXPECT_TRUE(h.find("LayoutLabFilesNav")->isEnabled());
+    EXPECT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
     EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_LABBUZZER);
-    SQLite::Database db(h.db->DMdatabasePath().string(), SQLite::OPEN_READONLY);
+    SQLite::Database db(h.db->dMdatabasePath().string(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM TabLabFiles").getInt(), 0) << "nothing saved";
-    EXPECT_EQ(h.Find<QListWidget>("LVLabFiles")->count(), 0);
+    EXPECT_EQ(h.find<QListWidget>("LVLabFiles")->count(), 0);
   }
 }
 

@@ -9,18 +9,18 @@
 namespace kubrio::test {
 namespace {
 
-using link::enKBrioContext;
+using link::KitContext;
 
 enum class Input { Escape, BtBack, BtBack2 };
 
 struct NavCase {
   const char* name;
   const char* page;  // page the user is on
-  enKBrioContext modulo;
+  KitContext modulo;
   bool linkUp;
   std::vector<Input> inputs;
   const char* pageAfter;  // nullptr: the window closed
-  enKBrioContext moduloAfter;
+  KitContext moduloAfter;
   bool loopAfter;
   std::vector<uint8_t> contextsHeard;  // CMD_CONTEXT values the kit hears after the inputs
 };
@@ -32,26 +32,26 @@ class NavigationTest : public ::testing::TestWithParam<NavCase> {};
 TEST_P(NavigationTest, PageModuloAndFrames) {
   const NavCase& c = GetParam();
   ShellHarness h;
-  h.Show();
-  h.Network(c.linkUp ? QStringLiteral("KBRIO-NAV") : QString());
+  h.show();
+  h.setNetwork(c.linkUp ? QStringLiteral("KBRIO-NAV") : QString());
   ASSERT_EQ(h.S().SendCmd, c.linkUp);
   if (std::string_view(c.page) != "TabMenu") {
-    h.Enter(h.Find(c.page), c.modulo);
-    if (c.linkUp) ASSERT_TRUE(h.kit.WaitFor(1)) << "the activity is announced";
+    h.enter(h.find(c.page), c.modulo);
+    if (c.linkUp) ASSERT_TRUE(h.kit.waitFor(1)) << "the activity is announced";
   }
-  if (c.linkUp) ASSERT_TRUE(h.Ticks(2));
-  h.kit.Clear();
+  if (c.linkUp) ASSERT_TRUE(h.ticks(2));
+  h.kit.clear();
 
   for (Input input : c.inputs) {
     switch (input) {
       case Input::Escape:
-        h.KeyClick(Qt::Key_Escape);
+        h.keyClick(Qt::Key_Escape);
         break;
       case Input::BtBack:
-        h.Find<QToolButton>("BtBack")->click();
+        h.find<QToolButton>("BtBack")->click();
         break;
       case Input::BtBack2:
-        h.Find<QToolButton>("BtBack2")->click();
+        h.find<QToolButton>("BtBack2")->click();
         break;
     }
   }
@@ -60,21 +60,21 @@ TEST_P(NavigationTest, PageModuloAndFrames) {
     EXPECT_FALSE(h.main->isVisible());
   } else {
     EXPECT_TRUE(h.main->isVisible());
-    EXPECT_EQ(h.main->CurrentPage()->objectName(), QString::fromLatin1(c.pageAfter));
+    EXPECT_EQ(h.main->currentPage()->objectName(), QString::fromLatin1(c.pageAfter));
   }
   EXPECT_EQ(h.S().moduloAtivo, c.moduloAfter);
   EXPECT_EQ(bool(h.S().ThESPCtlRun), c.loopAfter);
   if (c.pageAfter && std::string_view(c.pageAfter) == "TabMenu") {
-    EXPECT_FALSE(h.Find("BtBack")->isVisible());
-    EXPECT_TRUE(h.Find("PanelHorizontal")->isVisible());
-    EXPECT_TRUE(h.Find("ToolBarCmd")->isVisible());
-    EXPECT_FALSE(h.Find("PanelVertical")->isVisible());
+    EXPECT_FALSE(h.find("BtBack")->isVisible());
+    EXPECT_TRUE(h.find("PanelHorizontal")->isVisible());
+    EXPECT_TRUE(h.find("ToolBarCmd")->isVisible());
+    EXPECT_FALSE(h.find("PanelVertical")->isVisible());
   }
 
-  if (!c.contextsHeard.empty()) ASSERT_TRUE(h.kit.WaitFor(c.contextsHeard.size()));
-  FrameReceiver::Pump(std::chrono::milliseconds(60));  // nothing more follows
+  if (!c.contextsHeard.empty()) ASSERT_TRUE(h.kit.waitFor(c.contextsHeard.size()));
+  FrameReceiver::pump(std::chrono::milliseconds(60));  // nothing more follows
   std::vector<uint8_t> heard;
-  for (const auto& f : h.kit.Frames()) {
+  for (const auto& f : h.kit.frames()) {
     ASSERT_EQ(f.cmd(), link::CMD_CONTEXT);
     heard.push_back(f.at_(2));
   }
@@ -102,22 +102,22 @@ INSTANTIATE_TEST_SUITE_P(Table, NavigationTest, ::testing::Values(
 // Back while a new lab file is being named closes the naming, not the page.
 TEST(NavigationNamingTest, BackWhileNamingKeepsTheFilesPage) {
   ShellHarness h;
-  h.Show();
-  h.Enter(h.Find("TabLabFiles"), link::KBRIO_LABBUZZER);
+  h.show();
+  h.enter(h.find("TabLabFiles"), link::KBRIO_LABBUZZER);
   h.S().IsMngLabFile = true;
-  h.KeyClick(Qt::Key_Escape);
-  EXPECT_EQ(h.main->CurrentPage()->objectName(), QStringLiteral("TabLabFiles"));
+  h.keyClick(Qt::Key_Escape);
+  EXPECT_EQ(h.main->currentPage()->objectName(), QStringLiteral("TabLabFiles"));
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_LABBUZZER);
 }
 
 // Any key release ends keyboard driving, also outside the activities.
 TEST(NavigationKeysTest, KeyReleaseClearsKeyMove) {
   ShellHarness h;
-  h.Show();
+  h.show();
   h.S().KeyCarMove = 3;
-  ShellHarness::Key(h.main->windowHandle(), QEvent::KeyRelease, Qt::Key_A);
+  ShellHarness::sendKey(h.main->windowHandle(), QEvent::KeyRelease, Qt::Key_A);
   // A moment later: a press of the same key right after would make it a desktop's key repeat.
-  EXPECT_TRUE(WaitUntil([&] { return h.S().KeyCarMove == 0; }, std::chrono::seconds(2)));
+  EXPECT_TRUE(waitUntil([&] { return h.S().KeyCarMove == 0; }, std::chrono::seconds(2)));
   EXPECT_TRUE(h.main->isVisible());
 }
 

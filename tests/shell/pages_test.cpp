@@ -16,7 +16,7 @@ namespace kubrio::test {
 namespace {
 
 // What a screen reader reads from a widget.
-QString Spoken(QWidget* w, QAccessible::Text text) {
+QString spoken(QWidget* w, QAccessible::Text text) {
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
   return a ? a->text(text) : QString();
 }
@@ -33,50 +33,50 @@ class LinkOnPagesTest : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(LinkOnPagesTest, IndicatorFollowsTheLinkAndSaysADrop) {
   ShellHarness h;
-  h.Show();
-  auto* indicator = h.Find<widgets::LinkIndicator>("LinkIndicator");
+  h.show();
+  auto* indicator = h.find<widgets::LinkIndicator>("LinkIndicator");
   ASSERT_NE(indicator, nullptr);
   EXPECT_FALSE(indicator->isVisible());  // the menu has its own bar
-  h.Network(QStringLiteral("KBRIO-PAGES"));
+  h.setNetwork(QStringLiteral("KBRIO-PAGES"));
   GetParam().open(h);
-  ASSERT_EQ(h.main->CurrentPage(), h.Find(GetParam().page));
+  ASSERT_EQ(h.main->currentPage(), h.find(GetParam().page));
   ASSERT_TRUE(indicator->isVisible());
-  EXPECT_FALSE(h.Find("ToolBarCmd")->isVisible());
-  EXPECT_EQ(indicator->StateText(), QStringLiteral("Conectado"));
-  EXPECT_TRUE(indicator->MessageText().isEmpty());
+  EXPECT_FALSE(h.find("ToolBarCmd")->isVisible());
+  EXPECT_EQ(indicator->stateText(), QStringLiteral("Conectado"));
+  EXPECT_TRUE(indicator->messageText().isEmpty());
 
-  h.Network(QStringLiteral("CASA"));  // the platform's change event: the kit's network is gone
+  h.setNetwork(QStringLiteral("CASA"));  // the platform's change event: the kit's network is gone
   EXPECT_FALSE(h.S().SendCmd);
-  EXPECT_EQ(indicator->StateText(), QStringLiteral("Desconectado"));
-  EXPECT_EQ(Spoken(indicator, QAccessible::Name), QStringLiteral("Desconectado"));
-  EXPECT_EQ(indicator->MessageText(), widgets::LinkIndicator::kDropMessage);
-  EXPECT_EQ(Spoken(indicator, QAccessible::Description), widgets::LinkIndicator::kDropMessage);
-  EXPECT_EQ(h.main->CurrentPage(), h.Find(GetParam().page));  // the page stays open
+  EXPECT_EQ(indicator->stateText(), QStringLiteral("Desconectado"));
+  EXPECT_EQ(spoken(indicator, QAccessible::Name), QStringLiteral("Desconectado"));
+  EXPECT_EQ(indicator->messageText(), widgets::LinkIndicator::kDropMessage);
+  EXPECT_EQ(spoken(indicator, QAccessible::Description), widgets::LinkIndicator::kDropMessage);
+  EXPECT_EQ(h.main->currentPage(), h.find(GetParam().page));  // the page stays open
 
-  h.Network(QStringLiteral("KBRIO-PAGES"));
-  EXPECT_EQ(indicator->StateText(), QStringLiteral("Conectado"));
-  EXPECT_TRUE(indicator->MessageText().isEmpty());
-  EXPECT_EQ(Spoken(indicator, QAccessible::Name), QStringLiteral("Conectado"));
-  EXPECT_TRUE(Spoken(indicator, QAccessible::Description).isEmpty());
+  h.setNetwork(QStringLiteral("KBRIO-PAGES"));
+  EXPECT_EQ(indicator->stateText(), QStringLiteral("Conectado"));
+  EXPECT_TRUE(indicator->messageText().isEmpty());
+  EXPECT_EQ(spoken(indicator, QAccessible::Name), QStringLiteral("Conectado"));
+  EXPECT_TRUE(spoken(indicator, QAccessible::Description).isEmpty());
 
-  for (int i = 0; i < 3 && h.main->CurrentPage() != h.Find("TabMenu"); ++i)
-    h.KeyClick(Qt::Key_Escape);
+  for (int i = 0; i < 3 && h.main->currentPage() != h.find("TabMenu"); ++i)
+    h.keyClick(Qt::Key_Escape);
   EXPECT_FALSE(indicator->isVisible());
-  EXPECT_TRUE(h.Find("ToolBarCmd")->isVisible());
+  EXPECT_TRUE(h.find("ToolBarCmd")->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, LinkOnPagesTest,
     ::testing::Values(
-        PageCase{"Explorer", [](ShellHarness& h) { h.main->LVMenuItemClickEx(0); },
+        PageCase{"Explorer", [](ShellHarness& h) { h.main->lvMenuItemClickEx(0); },
                  "TabMenuSwitch"},
-        PageCase{"MotorLab", [](ShellHarness& h) { h.main->LVMenuItemClickEx(5); },
+        PageCase{"MotorLab", [](ShellHarness& h) { h.main->lvMenuItemClickEx(5); },
                  "TabMenuSwitch"},
         PageCase{"LabEvents",
                  [](ShellHarness& h) {
-                   h.main->LVMenuItemClickEx(7);
-                   h.Enter(h.Find("TabLabEvents"), link::KBRIO_LABLED);
-                   h.main->PrepareBarsForLabEvents();
+                   h.main->lvMenuItemClickEx(7);
+                   h.enter(h.find("TabLabEvents"), link::KBRIO_LABLED);
+                   h.main->prepareBarsForLabEvents();
                  },
                  "TabLabEvents"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -84,22 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
 // The link state is on screen once on every page: the menu's bar or the indicator.
 TEST(LinkOnPagesTest, OneLinkStateOnEveryPage) {
   ShellHarness h;
-  h.Show();
+  h.show();
   auto shownOnce = [&] {
-    return h.Find("ToolBarCmd")->isVisible() != h.Find("LinkIndicator")->isVisible();
+    return h.find("ToolBarCmd")->isVisible() != h.find("LinkIndicator")->isVisible();
   };
   EXPECT_TRUE(shownOnce()) << "menu";
   for (int item = 0; item < shell::kMenuItemCount; ++item) {
-    h.main->LVMenuItemClickEx(item);
+    h.main->lvMenuItemClickEx(item);
     EXPECT_TRUE(shownOnce()) << "item " << item;
     if (item == shell::LAB_LED) {
-      h.Enter(h.Find("TabLabEvents"), link::KBRIO_LABLED);
-      h.main->PrepareBarsForLabEvents();
+      h.enter(h.find("TabLabEvents"), link::KBRIO_LABLED);
+      h.main->prepareBarsForLabEvents();
       EXPECT_TRUE(shownOnce()) << "events";
     }
-    for (int i = 0; i < 3 && h.main->CurrentPage() != h.Find("TabMenu"); ++i)
-      h.KeyClick(Qt::Key_Escape);
-    ASSERT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+    for (int i = 0; i < 3 && h.main->currentPage() != h.find("TabMenu"); ++i)
+      h.keyClick(Qt::Key_Escape);
+    ASSERT_EQ(h.main->currentPage(), h.find("TabMenu"));
   }
   EXPECT_TRUE(shownOnce()) << "menu again";
 }
@@ -107,13 +107,13 @@ TEST(LinkOnPagesTest, OneLinkStateOnEveryPage) {
 // A drop while on the menu is the menu bar's to say; the page opened later shows the state only.
 TEST(LinkOnPagesTest, DropOffPageLeavesNoMessage) {
   ShellHarness h;
-  h.Show();
-  h.Network(QStringLiteral("KBRIO-PAGES"));
-  h.Network(QString());
-  h.main->LVMenuItemClickEx(0);
-  auto* indicator = h.Find<widgets::LinkIndicator>("LinkIndicator");
-  EXPECT_EQ(indicator->StateText(), QStringLiteral("Desconectado"));
-  EXPECT_TRUE(indicator->MessageText().isEmpty());
+  h.show();
+  h.setNetwork(QStringLiteral("KBRIO-PAGES"));
+  h.setNetwork(QString());
+  h.main->lvMenuItemClickEx(0);
+  auto* indicator = h.find<widgets::LinkIndicator>("LinkIndicator");
+  EXPECT_EQ(indicator->stateText(), QStringLiteral("Desconectado"));
+  EXPECT_TRUE(indicator->messageText().isEmpty());
 }
 
 // Coming back from an activity, the menu shows what it showed when the user left it: at the
@@ -122,8 +122,8 @@ TEST(MenuPositionTest, ScrollAndSelectionKeptThroughAnActivity) {
   for (const int height : {816, 420}) {
     ShellHarness h;
     h.main->resize(493, height);
-    h.Show();
-    auto* menu = h.Find<QListWidget>("LVMenu");
+    h.show();
+    auto* menu = h.find<QListWidget>("LVMenu");
     QScrollBar* bar = menu->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the menu does not scroll at " << height;
     for (int item = 0; item < shell::kMenuItemCount; ++item) {
@@ -131,16 +131,16 @@ TEST(MenuPositionTest, ScrollAndSelectionKeptThroughAnActivity) {
         menu->setCurrentRow(item);
         bar->setValue(bottom ? bar->maximum() : 0);
         const int scroll = bar->value();
-        h.main->LVMenuItemClickEx(item);
-        ASSERT_NE(h.main->CurrentPage(), h.Find("TabMenu"));
+        h.main->lvMenuItemClickEx(item);
+        ASSERT_NE(h.main->currentPage(), h.find("TabMenu"));
         if (item >= shell::LAB_BUZZER) {  // on to the lab's events, as opening a file does
-          h.Enter(h.Find("TabLabEvents"), h.S().moduloAtivo);
-          h.main->PrepareBarsForLabEvents();
+          h.enter(h.find("TabLabEvents"), h.S().moduloAtivo);
+          h.main->prepareBarsForLabEvents();
           QCoreApplication::processEvents();
         }
-        for (int i = 0; i < 3 && h.main->CurrentPage() != h.Find("TabMenu"); ++i)
-          h.KeyClick(Qt::Key_Escape);
-        ASSERT_EQ(h.main->CurrentPage(), h.Find("TabMenu")) << item;
+        for (int i = 0; i < 3 && h.main->currentPage() != h.find("TabMenu"); ++i)
+          h.keyClick(Qt::Key_Escape);
+        ASSERT_EQ(h.main->currentPage(), h.find("TabMenu")) << item;
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         EXPECT_EQ(menu->currentRow(), item) << height;

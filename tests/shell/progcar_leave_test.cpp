@@ -32,13 +32,13 @@ class ProgCarLeaveTest : public ::testing::TestWithParam<LeaveCase> {};
 
 TEST_P(ProgCarLeaveTest, TheRunEndsWithOneStop) {
   const LeaveCase& c = GetParam();
-  const link::Timing timing = link::Timing::Scaled(0.05);  // a step of 20 units lasts 860 ms
+  const link::Timing timing = link::Timing::scaled(0.05);  // a step of 20 units lasts 860 ms
   ShellHarness h(QStringLiteral("KBRIO-PROG"), timing);
-  h.Show();
-  h.network->Raise(true);
+  h.show();
+  h.network->raise(true);
   {
     // Two steps whose speed and curve differ from the sliders'.
-    SQLite::Database db(h.db->DMdatabasePath().string(), SQLite::OPEN_READWRITE);
+    SQLite::Database db(h.db->dMdatabasePath().string(), SQLite::OPEN_READWRITE);
     db.exec("INSERT INTO TabLabFiles (Tipo, Nome) VALUES (7, 'Longo')");
     const auto file = db.getLastInsertRowid();
     for (int order : {1, 2}) {
@@ -51,53 +51,53 @@ TEST_P(ProgCarLeaveTest, TheRunEndsWithOneStop) {
       st.exec();
     }
   }
-  h.main->LVMenuItemClickEx(8);  // LAB PROG CAR
-  auto* files = h.Find<QListWidget>("LVLabFiles");
+  h.main->lvMenuItemClickEx(8);  // LAB PROG CAR
+  auto* files = h.find<QListWidget>("LVLabFiles");
   ASSERT_EQ(files->count(), 1);
   emit files->itemClicked(files->item(0));
-  ASSERT_EQ(h.main->CurrentPage(), h.Find("TabLabEvents"));
-  QTest::mouseClick(h.Find("RctLabPlayOnce"), Qt::LeftButton);
-  ASSERT_TRUE(h.main->LabSide().Busy());
-  ASSERT_TRUE(WaitFrame(h.kit, 0, [](const link::DecodedFrame& f) { return IsDrive(f, 2); }));
+  ASSERT_EQ(h.main->currentPage(), h.find("TabLabEvents"));
+  QTest::mouseClick(h.find("RctLabPlayOnce"), Qt::LeftButton);
+  ASSERT_TRUE(h.main->labSide().busy());
+  ASSERT_TRUE(waitFrame(h.kit, 0, [](const link::DecodedFrame& f) { return isDrive(f, 2); }));
 
   bool busyAtPageChange = false;
-  QObject::connect(h.Find<QStackedWidget>("TabMain"), &QStackedWidget::currentChanged,
-                   [&] { busyAtPageChange = h.main->LabSide().Busy(); });
+  QObject::connect(h.find<QStackedWidget>("TabMain"), &QStackedWidget::currentChanged,
+                   [&] { busyAtPageChange = h.main->labSide().busy(); });
   QElapsedTimer took;
   took.start();
   switch (c.way) {
     case Way::Escape:
-      h.KeyClick(Qt::Key_Escape);
+      h.keyClick(Qt::Key_Escape);
       break;
     case Way::BackButton:
-      h.Find<QToolButton>("BtBack")->click();
+      h.find<QToolButton>("BtBack")->click();
       break;
     case Way::Quit:
-      h.main->AppEventHandler(shell::TAppEvent::WillTerminate);
+      h.main->appEventHandler(shell::AppEvent::WillTerminate);
       break;
     case Way::Background:
       h.main->setWindowState(Qt::WindowMinimized);
       break;
     case Way::NetworkDrop:
-      h.Network(QString());
+      h.setNetwork(QString());
       break;
   }
-  ASSERT_TRUE(WaitUntil([&] { return !h.S().SendCmd || h.main->CurrentPage() == h.Find("TabMenu"); },
+  ASSERT_TRUE(waitUntil([&] { return !h.S().SendCmd || h.main->currentPage() == h.find("TabMenu"); },
                         std::chrono::seconds(2)));
   EXPECT_LT(took.elapsed(), 400) << "the step is cut short";
-  EXPECT_FALSE(h.main->LabSide().Busy()) << "the worker is joined";
+  EXPECT_FALSE(h.main->labSide().busy()) << "the worker is joined";
   EXPECT_FALSE(busyAtPageChange) << "joined before the page changed";
   EXPECT_FALSE(h.S().FlagPlayAll);
-  EXPECT_EQ(h.main->CurrentPage() == h.Find("TabMenu"), c.toMenu);
+  EXPECT_EQ(h.main->currentPage() == h.find("TabMenu"), c.toMenu);
 
   // The pad's speed slider moves: a worker that still read it would send its value.
-  h.Find<QSlider>("TrackBarSpeed")->setValue(55);
-  FrameReceiver::Pump(2 * 22 * timing.progCarUnit);  // both steps would have had their time
+  h.find<QSlider>("TrackBarSpeed")->setValue(55);
+  FrameReceiver::pump(2 * 22 * timing.progCarUnit);  // both steps would have had their time
   std::vector<std::string> drives;
-  for (const auto& f : Drives(h.kit)) drives.push_back(Describe(f.bytes));
+  for (const auto& f : drivesOf(h.kit)) drives.push_back(describe(f.bytes));
   EXPECT_EQ(drives, (std::vector<std::string>{"drive 2 37 150", "drive 0 37 150"}));
   if (!c.toMenu) {
-    EXPECT_TRUE(WaitUntil([&] { return h.Find("RctLabPlayOnce")->isEnabled(); },
+    EXPECT_TRUE(waitUntil([&] { return h.find("RctLabPlayOnce")->isEnabled(); },
                           std::chrono::seconds(2)))
         << "the lab's controls come back";
   }

@@ -23,7 +23,7 @@ struct Result {
 };
 
 // No display and no platform: answering --help must not need one.
-QProcessEnvironment PlainEnvironment(const QString& home) {
+QProcessEnvironment plainEnvironment(const QString& home) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
     env.remove(QString::fromLatin1(name));
@@ -33,7 +33,7 @@ QProcessEnvironment PlainEnvironment(const QString& home) {
   return env;
 }
 
-Result RunProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+Result runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
                   const QString& workDir) {
   QProcess process;
   process.setProcessEnvironment(env);
@@ -51,7 +51,7 @@ Result RunProgram(const QString& program, const QStringList& args, const QProces
   return result;
 }
 
-QStringList Tree(const QString& root) {
+QStringList tree(const QString& root) {
   QStringList entries;
   QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                   QDirIterator::Subdirectories);
@@ -77,11 +77,11 @@ TEST_P(ProgramMannersTest, Answers) {
   const MannersCase& c = GetParam();
   QTemporaryDir temp;
   const Result r =
-      RunProgram(QString::fromUtf8(c.program), c.args, PlainEnvironment(temp.path()), temp.path());
+      runProgram(QString::fromUtf8(c.program), c.args, plainEnvironment(temp.path()), temp.path());
   EXPECT_EQ(r.status, c.status) << r.out.toStdString() << r.err.toStdString();
   const QString& text = c.onStdout ? r.out : r.err;
   EXPECT_TRUE(text.startsWith(c.text)) << text.toStdString();
-  EXPECT_TRUE(Tree(temp.path()).isEmpty()) << Tree(temp.path()).join(' ').toStdString();
+  EXPECT_TRUE(tree(temp.path()).isEmpty()) << tree(temp.path()).join(' ').toStdString();
 }
 
 const QString kVersion = QStringLiteral(KUBRIO_VERSION "\n");
@@ -147,14 +147,14 @@ TEST_P(KubrioBadDataDirTest, RefusesWithStatus2) {
            args;
     program = QStringLiteral("setpriv");
   }
-  const QStringList before = Tree(root);
-  const Result r = RunProgram(program, args, PlainEnvironment(root), root);
+  const QStringList before = tree(root);
+  const Result r = runProgram(program, args, plainEnvironment(root), root);
 
   EXPECT_EQ(r.status, 2) << r.err.toStdString();
   EXPECT_TRUE(r.err.startsWith(QStringLiteral("kubrio: ") + c.message)) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains(root + QLatin1Char('/') + c.folder)) << r.err.toStdString();
   EXPECT_TRUE(r.out.isEmpty());
-  EXPECT_EQ(Tree(root), before);
+  EXPECT_EQ(tree(root), before);
   QFile::setPermissions(root + QStringLiteral("/locked"),
                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -174,7 +174,7 @@ TEST(KubrioDataDir, WritesOnlyIntoTheChosenFolder) {
   const QString root = temp.path();
   for (const char* dir : {"cwd", "home"}) ASSERT_TRUE(QDir(root).mkdir(QString::fromLatin1(dir)));
   const QString data = root + QStringLiteral("/data");
-  QProcessEnvironment env = PlainEnvironment(root + QStringLiteral("/home"));
+  QProcessEnvironment env = plainEnvironment(root + QStringLiteral("/home"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
   QProcess kubrio;
@@ -185,14 +185,14 @@ TEST(KubrioDataDir, WritesOnlyIntoTheChosenFolder) {
                 QStringLiteral("0"), QStringLiteral("--ssid"), QStringLiteral("REDE")});
   ASSERT_TRUE(kubrio.waitForStarted());
   const QString database = data + QStringLiteral("/Data/KubrioData.s3db");
-  EXPECT_TRUE(kubrio::test::WaitUntil([&] { return QFile::exists(database); }, 20s))
+  EXPECT_TRUE(kubrio::test::waitUntil([&] { return QFile::exists(database); }, 20s))
       << kubrio.readAllStandardError().toStdString();
   kubrio.terminate();
   if (!kubrio.waitForFinished(5000)) kubrio.kill();
   kubrio.waitForFinished();
 
   QStringList outside;
-  for (const QString& entry : Tree(root))
+  for (const QString& entry : tree(root))
     if (!entry.startsWith(QStringLiteral("data/"))) outside << entry;
   EXPECT_EQ(outside, QStringList({"cwd", "data", "home"}));
   for (const char* dir : {"Data", "Logs", "Firmwares"})

@@ -24,13 +24,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // A loopback UDP port nobody holds right now.
-quint16 FreePort() {
+quint16 freePort() {
   QUdpSocket probe;
   EXPECT_TRUE(probe.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
   return probe.localPort();
 }
 
-bool PortTaken(quint16 port) {
+bool portTaken(quint16 port) {
   QUdpSocket probe;
   return !probe.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress);
 }
@@ -41,7 +41,7 @@ struct ProcStat {
   char state = '?';
   qint64 ppid = 0;
 };
-std::optional<ProcStat> ReadStat(qint64 pid) {
+std::optional<ProcStat> readStat(qint64 pid) {
   QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
   if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
   const QString line = QString::fromLatin1(f.readAll());
@@ -53,18 +53,18 @@ std::optional<ProcStat> ReadStat(qint64 pid) {
                   rest[1].toLongLong()};
 }
 
-std::optional<qint64> ChildNamed(qint64 parent, const QString& comm) {
+std::optional<qint64> childNamed(qint64 parent, const QString& comm) {
   for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
     bool number = false;
     const qint64 pid = entry.toLongLong(&number);
     if (!number) continue;
-    if (auto s = ReadStat(pid); s && s->ppid == parent && s->comm == comm) return pid;
+    if (auto s = readStat(pid); s && s->ppid == parent && s->comm == comm) return pid;
   }
   return std::nullopt;
 }
 
-bool Running(qint64 pid) {
-  const auto s = ReadStat(pid);
+bool running(qint64 pid) {
+  const auto s = readStat(pid);
   return s && s->state != 'Z';
 }
 
@@ -80,14 +80,14 @@ class PipeKeyboard {
     for (int fd : fds_)
       if (fd >= 0) ::close(fd);
   }
-  QString Spec() const { return QStringLiteral("evdevkeyboard:/dev/fd/%1").arg(fds_[0]); }
-  void Click(uint16_t code) {
-    Send(code, 1);
-    Send(code, 0);
+  QString spec() const { return QStringLiteral("evdevkeyboard:/dev/fd/%1").arg(fds_[0]); }
+  void click(uint16_t code) {
+    send(code, 1);
+    send(code, 0);
   }
 
  private:
-  void Send(uint16_t code, int32_t value) {
+  void send(uint16_t code, int32_t value) {
     input_event e{};
     e.type = EV_KEY;
     e.code = code;
@@ -121,15 +121,15 @@ class SignalQuitTest : public ::testing::TestWithParam<SignalCase> {
       process_.kill();
       process_.waitForFinished(5000);
     }
-    if (kitsim_ && Running(*kitsim_)) ::kill(static_cast<pid_t>(*kitsim_), SIGKILL);
+    if (kitsim_ && running(*kitsim_)) ::kill(static_cast<pid_t>(*kitsim_), SIGKILL);
   }
-  void Start(const QStringList& args) {
+  void start(const QStringList& args) {
     process_.setProcessEnvironment(env_);
     process_.start(QStringLiteral(KUBRIO_PATH), args);
     ASSERT_TRUE(process_.waitForStarted(10000));
   }
   // Sends the signal, then waits for a normal exit.
-  void Stop(int signal) {
+  void stop(int signal) {
     ASSERT_EQ(::kill(static_cast<pid_t>(process_.processId()), signal), 0);
     ASSERT_TRUE(process_.waitForFinished(10000)) << "still running after the signal";
     EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
@@ -145,50 +145,50 @@ class SignalQuitTest : public ::testing::TestWithParam<SignalCase> {
 TEST_P(SignalQuitTest, QuitsTheNormalWay) {
   const SignalCase& c = GetParam();
   if (c.simulate) {
-    const quint16 port = FreePort();
-    Start({QStringLiteral("--simulate"), QStringLiteral("--kit"),
+    const quint16 port = freePort();
+    start({QStringLiteral("--simulate"), QStringLiteral("--kit"),
            QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--bind-port"),
            QStringLiteral("0")});
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(waitUntil(
         [&] {
-          kitsim_ = ChildNamed(process_.processId(), QStringLiteral("kitsim"));
-          return kitsim_ && PortTaken(port);
+          kitsim_ = childNamed(process_.processId(), QStringLiteral("kitsim"));
+          return kitsim_ && portTaken(port);
         },
         10s))
         << "kitsim listening";
-    Stop(c.signal);
-    EXPECT_TRUE(WaitUntil([&] { return !Running(*kitsim_); }, 3s)) << "kitsim still runs";
-    EXPECT_FALSE(PortTaken(port)) << "the kit's port is free again";
+    stop(c.signal);
+    EXPECT_TRUE(waitUntil([&] { return !running(*kitsim_); }, 3s)) << "kitsim still runs";
+    EXPECT_FALSE(portTaken(port)) << "the kit's port is free again";
     return;
   }
 
   FrameReceiver kit;
   PipeKeyboard keys;
-  env_.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), keys.Spec());
-  Start({QStringLiteral("--kit"), QStringLiteral("127.0.0.1:%1").arg(kit.Port()),
+  env_.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), keys.spec());
+  start({QStringLiteral("--kit"), QStringLiteral("127.0.0.1:%1").arg(kit.port()),
          QStringLiteral("--bind-port"), QStringLiteral("0"), QStringLiteral("--ssid"),
          QStringLiteral("KBRIO-SINAL")});
   // The first item of the menu, "EXPLORADOR", until the kit hears it: the window may not be up
   // for the first keys.
   bool entered = false;
   for (int attempt = 0; attempt < 30 && !entered; ++attempt) {
-    keys.Click(KEY_HOME);
-    keys.Click(KEY_ENTER);
-    entered = WaitUntil([&] { return InOrder(DescribeAll(kit.Frames()), {"ctx 1"}); }, 300ms);
+    keys.click(KEY_HOME);
+    keys.click(KEY_ENTER);
+    entered = waitUntil([&] { return inOrder(describeAll(kit.frames()), {"ctx 1"}); }, 300ms);
   }
   ASSERT_TRUE(entered) << "the Explorer was not entered";
-  keys.Click(KEY_SPACE);  // the start switch has the focus: the car starts
-  ASSERT_TRUE(WaitUntil([&] { return InOrder(DescribeAll(kit.Frames()), {"ctx 1", "mode 2"}); },
+  keys.click(KEY_SPACE);  // the start switch has the focus: the car starts
+  ASSERT_TRUE(waitUntil([&] { return inOrder(describeAll(kit.frames()), {"ctx 1", "mode 2"}); },
                         5s));
-  const std::size_t before = kit.Count();
+  const std::size_t before = kit.count();
 
-  Stop(c.signal);
-  FrameReceiver::Pump(200ms);
-  const auto frames = kit.Frames();
+  stop(c.signal);
+  FrameReceiver::pump(200ms);
+  const auto frames = kit.frames();
   Words after;
-  for (std::size_t i = before; i < frames.size(); ++i) after.push_back(Describe(frames[i].bytes));
+  for (std::size_t i = before; i < frames.size(); ++i) after.push_back(describe(frames[i].bytes));
   ASSERT_FALSE(after.empty()) << "nothing reached the kit after the signal";
-  const Words cars = Without(Without(after, "drive"), "ctx");
+  const Words cars = without(without(after, "drive"), "ctx");
   EXPECT_EQ(cars, Words{"stop"}) << "the car is told to stop";
 }
 

@@ -15,8 +15,8 @@
 #include "fixtures/FrameReceiver.h"
 #include "fixtures/KitLinkRig.h"
 #include "shell/KitSimulator.h"
-#include "shell/UMain.h"
-#include "store/UFormDatabase.h"
+#include "shell/MainWindow.h"
+#include "store/DataModule.h"
 
 namespace kubrio {
 namespace {
@@ -27,14 +27,14 @@ using namespace std::chrono_literals;
 class Reports {
  public:
   explicit Reports(shell::KitSimulator& sim) {
-    QObject::connect(&sim, &shell::KitSimulator::Reported, [this](const QString& line) {
+    QObject::connect(&sim, &shell::KitSimulator::reported, [this](const QString& line) {
       kits_.push_back(QJsonDocument::fromJson(line.toUtf8()).object()[u"kit"].toObject());
     });
   }
   // Waits for a report from index `from` on that `match` accepts; returns it (empty if none).
-  QJsonObject WaitFor(std::size_t from, const std::function<bool(const QJsonObject&)>& match) {
+  QJsonObject waitFor(std::size_t from, const std::function<bool(const QJsonObject&)>& match) {
     QJsonObject found;
-    test::WaitUntil(
+    test::waitUntil(
         [&] {
           for (std::size_t i = from; i < kits_.size(); ++i) {
             if (match(kits_[i])) {
@@ -47,55 +47,55 @@ class Reports {
         10s);
     return found;
   }
-  std::size_t Count() const { return kits_.size(); }
+  std::size_t count() const { return kits_.size(); }
 
  private:
   std::vector<QJsonObject> kits_;
 };
 
-TEST(Simulate, ForwardHeldForOneSecondMovesTheSimulatedCarForward) {
+TEST(simulate, ForwardHeldForOneSecondMovesTheSimulatedCarForward) {
   QApplication::setQuitOnLastWindowClosed(false);
-  const link::KitAddress kit = test::LoopbackKit(test::FreeLoopbackPort());
+  const link::KitAddress kit = test::loopbackKit(test::freeLoopbackPort());
   shell::KitSimulator simulator;
   Reports reports(simulator);
-  ASSERT_EQ(simulator.Start(QStringLiteral(KITSIM_PATH), kit, {QStringLiteral("--mute")}),
+  ASSERT_EQ(simulator.start(QStringLiteral(KITSIM_PATH), kit, {QStringLiteral("--mute")}),
             QString());
-  ASSERT_TRUE(test::WaitUntil([&] { return shell::KitSimulator::IsPortTaken(kit); }, 10s));
+  ASSERT_TRUE(test::waitUntil([&] { return shell::KitSimulator::isPortTaken(kit); }, 10s));
 
   QTemporaryDir dir;
-  shell::TFMainOptions options;
+  shell::MainWindowOptions options;
   options.kit = kit;
   options.fixedSsid = QStringLiteral("KBRIO-SIM");
   options.refreshLinkAfterShow = true;
   options.slide = 0ms;
-  auto db = std::make_unique<store::TDMdatabase>(dir.path().toStdString());
-  auto main = std::make_unique<shell::TFMain>(std::move(options));
-  main->AttachDataModule(db.get());
+  auto db = std::make_unique<store::DataModule>(dir.path().toStdString());
+  auto main = std::make_unique<shell::MainWindow>(std::move(options));
+  main->attachDataModule(db.get());
   main->show();
 
-  main->LVMenuItemClickEx(shell::EXPLORADOR);
+  main->lvMenuItemClickEx(shell::EXPLORADOR);
   ASSERT_FALSE(reports
-                   .WaitFor(0,
+                   .waitFor(0,
                             [](const QJsonObject& k) {
                               return k[u"activity_name"] == QStringLiteral("KBRIO_EXPLORADOR");
                             })
                    .isEmpty());
   main->findChild<QAbstractButton*>(QStringLiteral("SwCarStart"))->click();
-  const QJsonObject started = reports.WaitFor(0, [](const QJsonObject& k) {
+  const QJsonObject started = reports.waitFor(0, [](const QJsonObject& k) {
     return k[u"car_mode_name"] == QStringLiteral("MCAR_MODE_MANUAL");
   });
   ASSERT_FALSE(started.isEmpty());
 
   auto* forward = main->findChild<QAbstractButton*>(QStringLiteral("BtFrente"));
-  const std::size_t pressedAt = reports.Count();
+  const std::size_t pressedAt = reports.count();
   QTest::mousePress(forward, Qt::LeftButton);
-  test::FrameReceiver::Pump(1s);
+  test::FrameReceiver::pump(1s);
   QTest::mouseRelease(forward, Qt::LeftButton);
-  const QJsonObject moving = reports.WaitFor(
+  const QJsonObject moving = reports.waitFor(
       pressedAt, [](const QJsonObject& k) { return k[u"move_name"] == QStringLiteral("FRENTE"); });
   ASSERT_FALSE(moving.isEmpty());
-  const std::size_t movingAt = reports.Count();
-  const QJsonObject stopped = reports.WaitFor(movingAt - 1, [](const QJsonObject& k) {
+  const std::size_t movingAt = reports.count();
+  const QJsonObject stopped = reports.waitFor(movingAt - 1, [](const QJsonObject& k) {
     return k[u"move_name"] == QStringLiteral("PARADO");
   });
   ASSERT_FALSE(stopped.isEmpty());
@@ -108,8 +108,8 @@ TEST(Simulate, ForwardHeldForOneSecondMovesTheSimulatedCarForward) {
   EXPECT_NEAR(stopped[u"heading_deg"].toDouble(), 0.0, 0.5);
 
   main.reset();
-  simulator.Stop();
-  EXPECT_FALSE(simulator.Running());
+  simulator.stop();
+  EXPECT_FALSE(simulator.running());
 }
 
 }  // namespace

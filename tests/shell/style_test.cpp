@@ -21,14 +21,14 @@ namespace {
 using shell::ClassroomStyle;
 
 TEST(ClassroomStyleTest, ContrastOfKnownPairs) {
-  EXPECT_NEAR(ClassroomStyle::Contrast(Qt::black, Qt::white), 21.0, 1e-6);
-  EXPECT_NEAR(ClassroomStyle::Contrast(Qt::white, Qt::white), 1.0, 1e-6);
-  EXPECT_NEAR(ClassroomStyle::Contrast(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
+  EXPECT_NEAR(ClassroomStyle::contrast(Qt::black, Qt::white), 21.0, 1e-6);
+  EXPECT_NEAR(ClassroomStyle::contrast(Qt::white, Qt::white), 1.0, 1e-6);
+  EXPECT_NEAR(ClassroomStyle::contrast(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
 }
 
 // Inside the area where the text is: the background is the colour most pixels have, the text
 // the pixel farthest from it.
-double PaintedContrast(QWidget& w, const QRect& area) {
+double paintedContrast(QWidget& w, const QRect& area) {
   const QImage image = w.grab().toImage();
   std::map<QRgb, int> counts;
   for (int y = area.top(); y <= area.bottom(); ++y)
@@ -39,7 +39,7 @@ double PaintedContrast(QWidget& w, const QRect& area) {
     if (n > most) most = n, background = rgb;
   double best = 1;
   for (const auto& [rgb, n] : counts)
-    best = std::max(best, ClassroomStyle::Contrast(QColor(rgb), QColor(background)));
+    best = std::max(best, ClassroomStyle::contrast(QColor(rgb), QColor(background)));
   return best;
 }
 
@@ -52,13 +52,13 @@ struct WidgetCase {
 
 TEST(ClassroomStyleTest, DisabledTextsReadInLightAndDark) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  ClassroomStyle::Apply(*app);
-  ASSERT_FALSE(ClassroomStyle::StyleSheet().isEmpty());
+  ClassroomStyle::apply(*app);
+  ASSERT_FALSE(ClassroomStyle::styleSheet().isEmpty());
   const QPalette light = QApplication::style()->standardPalette();
-  ASSERT_FALSE(ClassroomStyle::IsDark(light));
-  ASSERT_TRUE(ClassroomStyle::IsDark(ClassroomStyle::Dark()));
+  ASSERT_FALSE(ClassroomStyle::isDark(light));
+  ASSERT_TRUE(ClassroomStyle::isDark(ClassroomStyle::dark()));
   // The faded texts as the palettes bring them are the fault this mends.
-  EXPECT_LT(ClassroomStyle::Contrast(light.color(QPalette::Disabled, QPalette::ButtonText),
+  EXPECT_LT(ClassroomStyle::contrast(light.color(QPalette::Disabled, QPalette::ButtonText),
                                      light.color(QPalette::Disabled, QPalette::Button)),
             ClassroomStyle::kMinContrast);
 
@@ -72,11 +72,11 @@ TEST(ClassroomStyleTest, DisabledTextsReadInLightAndDark) {
          return w->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, w);
        }},
       {"pad button",
-       [] { return new car::TPadButton(QStringLiteral("F"), QStringLiteral("BtFrente")); }},
+       [] { return new car::PadButton(QStringLiteral("F"), QStringLiteral("BtFrente")); }},
   };
   for (const auto& [scheme, palette] :
-       {std::pair{"light", light}, std::pair{"dark", ClassroomStyle::Dark()}}) {
-    const QPalette readable = ClassroomStyle::Readable(palette);
+       {std::pair{"light", light}, std::pair{"dark", ClassroomStyle::dark()}}) {
+    const QPalette readable = ClassroomStyle::readable(palette);
     QApplication::setPalette(readable);
     for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
       // Still told apart from an enabled text.
@@ -92,7 +92,7 @@ TEST(ClassroomStyleTest, DisabledTextsReadInLightAndDark) {
       w->setEnabled(false);
       w->resize(w->sizeHint().expandedTo(QSize(160, 80)));
       w->show();
-      EXPECT_GE(PaintedContrast(*w, c.area(w.get()) & w->rect()), ClassroomStyle::kMinContrast) << scheme << ", " << c.name;
+      EXPECT_GE(paintedContrast(*w, c.area(w.get()) & w->rect()), ClassroomStyle::kMinContrast) << scheme << ", " << c.name;
     }
   }
   QApplication::setPalette(light);

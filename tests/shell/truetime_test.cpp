@@ -11,11 +11,11 @@ namespace {
 
 TEST(TrueTimeTest, FramePacingAndLoopInterval) {
   ShellHarness h(QStringLiteral("KBRIO-T"), link::Timing{});
-  h.Show();
-  h.network->Raise(true);
+  h.show();
+  h.network->raise(true);
 
   // Idle on the menu: the loop ticks at its interval (never faster).
-  QSignalSpy ticks(&h.main->Loop(), &link::ControlLoop::Ticked);
+  QSignalSpy ticks(&h.main->loop(), &link::ControlLoop::ticked);
   QElapsedTimer clock;
   clock.start();
   QTest::qWait(300);
@@ -25,11 +25,11 @@ TEST(TrueTimeTest, FramePacingAndLoopInterval) {
   EXPECT_GE(idleTicks, elapsed / 10.0 / 3) << "far fewer ticks than one per 10 ms";
 
   StoppedCar car(h.S());
-  h.S().Car = &car;
-  h.Enter(h.Find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
-  ASSERT_TRUE(h.kit.WaitFor(8, std::chrono::seconds(3)));
-  h.S().Car = nullptr;
-  const auto frames = h.kit.Frames();
+  h.S().car = &car;
+  h.enter(h.find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
+  ASSERT_TRUE(h.kit.waitFor(8, std::chrono::seconds(3)));
+  h.S().car = nullptr;
+  const auto frames = h.kit.frames();
   EXPECT_EQ(frames[0].cmd(), link::CMD_CONTEXT);
   for (size_t i = 1; i < frames.size(); ++i) {
     EXPECT_EQ(frames[i].cmd(), link::CMD_CAR);

@@ -17,7 +17,7 @@ namespace {
 
 TEST(WindowTest, FrameAsFirstShown) {
   ShellHarness h;
-  h.Show();
+  h.show();
   EXPECT_EQ(h.main->windowTitle(), QStringLiteral("Kubrio"));
   EXPECT_EQ(h.main->size(), QSize(493, 816));
   EXPECT_LT(h.main->width(), h.main->height());
@@ -28,20 +28,20 @@ TEST(WindowTest, FrameAsFirstShown) {
         "BtBack2",       "LayoutAcel",      "LytCarExp",    "LytLabMotorVel",  "TabMain",
         "TabMenu",       "TabMenuSwitch",   "TabLabFiles",  "TabLabEvents",    "LVMenu",
         "LayoutMessage", "PanelMessage",    "LabelMessage", "ButtonMessage"}) {
-    EXPECT_NE(h.Find(name), nullptr) << name;
+    EXPECT_NE(h.find(name), nullptr) << name;
   }
-  auto visible = [&](const char* name) { return h.Find(name)->isVisible(); };
+  auto visible = [&](const char* name) { return h.find(name)->isVisible(); };
   EXPECT_TRUE(visible("PanelHorizontal"));
   EXPECT_TRUE(visible("ToolBarCmd"));
   EXPECT_TRUE(visible("LVMenu"));
   for (const char* hidden :
        {"LayoutMessage", "PanelVertical", "LayoutAcel", "BtBack", "LytCarExp", "LytLabMotorVel"})
     EXPECT_FALSE(visible(hidden)) << hidden;
-  EXPECT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
-  EXPECT_EQ(h.main->focusWidget(), h.Find("LVMenu"));
-  EXPECT_EQ(h.Find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
-  EXPECT_EQ(h.Find<QLabel>("LbVersionInfo")->text(), QStringLiteral("Versão: 1.0.1.0"));
-  EXPECT_FALSE(h.Find<QLabel>("LabelHorizontal")->text().isEmpty());
+  EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
+  EXPECT_EQ(h.main->focusWidget(), h.find("LVMenu"));
+  EXPECT_EQ(h.find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
+  EXPECT_EQ(h.find<QLabel>("LbVersionInfo")->text(), QStringLiteral("Versão: 1.0.1.0"));
+  EXPECT_FALSE(h.find<QLabel>("LabelHorizontal")->text().isEmpty());
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
   EXPECT_EQ(h.S().command, 255);
   EXPECT_EQ(h.S().last_command, 255);
@@ -50,13 +50,13 @@ TEST(WindowTest, FrameAsFirstShown) {
 
 TEST(WindowTest, MenuListsNineItemsInOrder) {
   ShellHarness h;
-  h.Show();
+  h.show();
   const std::pair<const char*, const char*> expected[] = {
       {"EXPLORADOR", "Explorador"},      {"INTELIGENTE", "Inteligente"}, {"SUMO", "Sumo"},
       {"SEGUIDOR DE LINHA", "InfraRed"}, {"SEGUIDOR DE LUZ", "LDR"},     {"LAB MOTOR", "LabMotor"},
       {"LAB BUZZER", "Board"},           {"LAB LED", "Board"},           {"LAB PROG CAR", "Prog"}};
-  auto* menu = h.Find<QListWidget>("LVMenu");
-  h.main->BuildMenu();  // building again gives the same list
+  auto* menu = h.find<QListWidget>("LVMenu");
+  h.main->buildMenu();  // building again gives the same list
   ASSERT_EQ(menu->count(), 9);
   for (int i = 0; i < 9; ++i) {
     QListWidgetItem* item = menu->item(i);
@@ -69,15 +69,15 @@ TEST(WindowTest, MenuListsNineItemsInOrder) {
 
 TEST(WindowTest, ReloadOpensTheSameFirmwareWindowModally) {
   ShellHarness h;
-  h.Show();
-  h.Find<QToolButton>("BtReload")->click();
+  h.show();
+  h.find<QToolButton>("BtReload")->click();
   QPointer<QDialog> first = h.main->FirmwareWindow();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->objectName(), QStringLiteral("FrmFirmware"));
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->windowModality(), Qt::ApplicationModal);
   first->hide();
-  h.Find<QToolButton>("BtReload")->click();
+  h.find<QToolButton>("BtReload")->click();
   EXPECT_EQ(h.main->FirmwareWindow(), first.data());
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
@@ -86,8 +86,8 @@ TEST(WindowTest, ReloadOpensTheSameFirmwareWindowModally) {
 
 TEST(WindowTest, GearOpensTheSettingsWithoutWaitingForThem) {
   ShellHarness h;
-  h.Show();
-  h.Find<QToolButton>("BtSettings")->click();
+  h.show();
+  h.find<QToolButton>("BtSettings")->click();
   auto* dialog = h.main->findChild<QDialog*>("DlgSettings");
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
@@ -110,23 +110,23 @@ TEST(WindowTest, ActivityAreasShowInTheWindow) {
       {5, false, {"LytLabMotorVel", "TrackBarVel", "LabelVelMotor"}},
   };
   ShellHarness h;
-  h.Show();
-  h.Network(QStringLiteral("KBRIO-AREAS"));
+  h.show();
+  h.setNetwork(QStringLiteral("KBRIO-AREAS"));
   for (const Case& c : cases) {
-    h.main->LVMenuItemClickEx(c.item);
+    h.main->lvMenuItemClickEx(c.item);
     if (c.claw) {
-      h.Find<QAbstractButton>("SwCarStart")->click();
-      h.Find<QAbstractButton>("SwCarGarra")->click();
+      h.find<QAbstractButton>("SwCarStart")->click();
+      h.find<QAbstractButton>("SwCarGarra")->click();
     }
     QCoreApplication::processEvents();
     for (const char* name : c.shown)
-      EXPECT_TRUE(h.Find(name)->isVisible()) << "item " << c.item << ": " << name;
+      EXPECT_TRUE(h.find(name)->isVisible()) << "item " << c.item << ": " << name;
     // Nothing may force the portrait window taller than it is.
     EXPECT_LE(h.main->minimumSizeHint().height(), 816) << "item " << c.item;
-    h.KeyClick(Qt::Key_Escape);
-    ASSERT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+    h.keyClick(Qt::Key_Escape);
+    ASSERT_EQ(h.main->currentPage(), h.find("TabMenu"));
     for (const char* name : {"LayoutAcel", "LytCarExp", "LytLabMotorVel"})
-      EXPECT_FALSE(h.Find(name)->isVisible()) << "item " << c.item << " left: " << name;
+      EXPECT_FALSE(h.find(name)->isVisible()) << "item " << c.item << " left: " << name;
   }
 }
 
@@ -134,24 +134,24 @@ TEST(WindowTest, ActivityAreasShowInTheWindow) {
 // goes from the menu into an activity and back and on to the next item.
 TEST(WindowTest, FocusFollowsThePage) {
   ShellHarness h;
-  h.Show();
-  auto* menu = h.Find<QListWidget>("LVMenu");
+  h.show();
+  auto* menu = h.find<QListWidget>("LVMenu");
   auto keyToFocus = [&](Qt::Key key) {
     ASSERT_NE(h.main->focusWidget(), nullptr);
-    h.KeyClick(key);  // the window hands it to the focus widget
+    h.keyClick(key);  // the window hands it to the focus widget
   };
   menu->setCurrentRow(3);
   menu->setFocus();
   keyToFocus(Qt::Key_Return);
-  ASSERT_EQ(h.main->CurrentPage(), h.Find("TabMenuSwitch"));
-  EXPECT_EQ(h.main->focusWidget(), h.Find("SwCarStart"));
+  ASSERT_EQ(h.main->currentPage(), h.find("TabMenuSwitch"));
+  EXPECT_EQ(h.main->focusWidget(), h.find("SwCarStart"));
   keyToFocus(Qt::Key_Escape);
-  ASSERT_EQ(h.main->CurrentPage(), h.Find("TabMenu"));
+  ASSERT_EQ(h.main->currentPage(), h.find("TabMenu"));
   EXPECT_EQ(h.main->focusWidget(), menu);
   keyToFocus(Qt::Key_Down);
   keyToFocus(Qt::Key_Return);
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_SENSECAR);
-  EXPECT_EQ(h.S().CarType, 4);  // the light follower, the item below
+  EXPECT_EQ(h.S().carType, 4);  // the light follower, the item below
   keyToFocus(Qt::Key_Escape);
   keyToFocus(Qt::Key_Down);
   keyToFocus(Qt::Key_Return);
@@ -164,44 +164,44 @@ TEST(WindowTest, DatabaseErrorAtShow) {
   QFile blocker(h.dir.filePath(QStringLiteral("notAFolder")));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  auto broken = std::make_unique<store::TDMdatabase>(blocker.fileName().toStdString());
-  ASSERT_FALSE(broken->HasDatabase());
-  h.main->AttachDataModule(broken.get());
-  h.Show();
+  auto broken = std::make_unique<store::DataModule>(blocker.fileName().toStdString());
+  ASSERT_FALSE(broken->hasDatabase());
+  h.main->attachDataModule(broken.get());
+  h.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 2000));
-  EXPECT_EQ(h.messages.front(), QString::fromStdString(broken->StartupError()));
-  EXPECT_EQ(h.Find<QListWidget>("LVMenu")->count(), 9);
-  EXPECT_EQ(h.Find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
+  EXPECT_EQ(h.messages.front(), QString::fromStdString(broken->startupError()));
+  EXPECT_EQ(h.find<QListWidget>("LVMenu")->count(), 9);
+  EXPECT_EQ(h.find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
   EXPECT_FALSE(h.S().SendCmd);
   h.main.reset();
 }
 
-TEST(WindowTest, KitLinkGuard) {
+TEST(WindowTest, kitLinkGuard) {
   ShellHarness h;
-  h.Show();
-  EXPECT_FALSE(h.main->KitLinkGuard());
+  h.show();
+  EXPECT_FALSE(h.main->kitLinkGuard());
   ASSERT_EQ(h.messages, QStringList{QStringLiteral("Conecte-se em seu Kubrio primeiro!")});
-  h.Network(QStringLiteral("KBRIO-G"));
-  EXPECT_TRUE(h.main->KitLinkGuard());
+  h.setNetwork(QStringLiteral("KBRIO-G"));
+  EXPECT_TRUE(h.main->kitLinkGuard());
   EXPECT_EQ(h.messages.size(), 1);
 }
 
 // Wi-Fi that cannot be observed: said once, kept in the status tooltip, the link stays down.
 TEST(WindowTest, UnobservableWifiIsToldOnce) {
   const QString reason = QStringLiteral("NetworkManager não encontrado: Wi-Fi não observável.");
-  ShellHarness h(QStringLiteral("KBRIO-X"), link::Timing::Scaled(0.05), reason);
-  h.Show();
+  ShellHarness h(QStringLiteral("KBRIO-X"), link::Timing::scaled(0.05), reason);
+  h.show();
   for (int i = 0; i < 3; ++i) {
-    h.network->Raise(true);
-    h.main->AppEventHandler(shell::TAppEvent::BecameActive);
-    h.main->LVMenuItemClickEx(9);
+    h.network->raise(true);
+    h.main->appEventHandler(shell::AppEvent::BecameActive);
+    h.main->lvMenuItemClickEx(9);
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 2000));
   // Every notice was queued during the loop above: delivering what is posted shows them all.
   QCoreApplication::processEvents();
   EXPECT_EQ(h.messages, QStringList{reason});
-  EXPECT_EQ(h.Find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
-  EXPECT_EQ(h.Find<QLabel>("LabelStatus")->toolTip(), reason);
+  EXPECT_EQ(h.find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
+  EXPECT_EQ(h.find<QLabel>("LabelStatus")->toolTip(), reason);
   EXPECT_FALSE(h.S().SendCmd);
 }
 

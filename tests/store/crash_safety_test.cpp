@@ -7,30 +7,30 @@
 #include <optional>
 
 #include "store/Schema.h"
-#include "store/UFormDatabase.h"
-#include "store/UKubDataBase.h"
+#include "store/DataModule.h"
+#include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {
 namespace {
 using namespace schema;
 
-struct TKillCase {
+struct KillCase {
   const char* name;
   bool inOpenTransaction;  // the post happens inside a transaction that is never committed
   long long expectedRows;
 };
 
-void PrintTo(const TKillCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
-class KilledAfterPost : public ::testing::TestWithParam<TKillCase> {};
+class KilledAfterPost : public ::testing::TestWithParam<KillCase> {};
 
 // A child process posts a row and is killed with SIGKILL at once, the query still open; the
 // file must hold exactly what was committed and stay sound.
 TEST_P(KilledAfterPost, KeepsWhatWasCommitted) {
   QTemporaryDir dir;
-  const auto base = test::PathOf(dir);
-  { TDMdatabase prepare(base); }
+  const auto base = test::pathOf(dir);
+  { DataModule prepare(base); }
 
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -39,13 +39,13 @@ TEST_P(KilledAfterPost, KeepsWhatWasCommitted) {
   if (child == 0) {
     close(ready[0]);
     try {
-      TDMdatabase dm(base);
-      std::optional<TDMdatabase::Transaction> txn;
+      DataModule dm(base);
+      std::optional<DataModule::Transaction> txn;
       if (GetParam().inOpenTransaction) txn.emplace(dm.beginTransaction());
       auto q = dm.getFDQuery();
-      InsertRow(*q, kTabLabFiles, kTipo, "6");
-      q->SetField(kNome, std::string("Pisca"));
-      q->Post();
+      insertRow(*q, kTabLabFiles, kTipo, "6");
+      q->setField(kNome, std::string("Pisca"));
+      q->post();
       (void)!write(ready[1], "p", 1);
     } catch (...) {
       _exit(2);  // the parent sees no "p" and fails
@@ -62,18 +62,18 @@ TEST_P(KilledAfterPost, KeepsWhatWasCommitted) {
   ASSERT_EQ(n, 1) << "child failed before posting";
   ASSERT_TRUE(WIFSIGNALED(status));
 
-  TDMdatabase dm(base);
-  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
-  const auto file = dm.DMdatabasePath();
-  EXPECT_EQ(test::ScalarOf(file, "SELECT COUNT(*) FROM TabLabFiles WHERE Nome = 'Pisca'"),
+  DataModule dm(base);
+  ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
+  const auto file = dm.dMdatabasePath();
+  EXPECT_EQ(test::scalarOf(file, "SELECT COUNT(*) FROM TabLabFiles WHERE Nome = 'Pisca'"),
             GetParam().expectedRows);
   SQLite::Database db(file, SQLite::OPEN_READONLY);
   EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KilledAfterPost,
-                         ::testing::Values(TKillCase{"Committed", false, 1},
-                                           TKillCase{"UncommittedTransaction", true, 0}),
+                         ::testing::Values(KillCase{"Committed", false, 1},
+                                           KillCase{"UncommittedTransaction", true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> Tree(const fs::path& root) {
+std::set<std::string> tree(const fs::path& root) {
   std::set<std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(root))
     entries.insert(fs::relative(entry.path(), root).string());
@@ -38,12 +38,12 @@ class DataFolderTest : public ::testing::TestWithParam<FolderCase> {};
 TEST_P(DataFolderTest, ReadiesOrRefuses) {
   const FolderCase& c = GetParam();
   QTemporaryDir temp;
-  const fs::path root = test::PathOf(temp);
+  const fs::path root = test::pathOf(temp);
   fs::create_directory(root / "old");
   std::ofstream(root / "old" / "keep.txt") << "x";
   std::ofstream(root / "file") << "x";
 
-  const std::string message = PrepareDataFolder(root / c.folder, c.withParents);
+  const std::string message = prepareDataFolder(root / c.folder, c.withParents);
 
   if (std::string(c.refusal).empty()) {
     EXPECT_EQ(message, "");
@@ -53,7 +53,7 @@ TEST_P(DataFolderTest, ReadiesOrRefuses) {
   }
   std::set<std::string> expected = {"old", "old/keep.txt", "file"};
   expected.insert(c.after.begin(), c.after.end());
-  EXPECT_EQ(Tree(root), expected);
+  EXPECT_EQ(tree(root), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,11 +72,11 @@ TEST(DataFolder, RefusesAFolderItCannotWriteInto) {
     GTEST_SKIP() << "root writes everywhere; the kubrio process test runs "
                     "this case as another user";
   QTemporaryDir temp;
-  const fs::path locked = test::PathOf(temp) / "locked";
+  const fs::path locked = test::pathOf(temp) / "locked";
   fs::create_directory(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_NE(PrepareDataFolder(locked, false).find("Não é possível gravar"), std::string::npos);
-  EXPECT_NE(PrepareDataFolder(locked / "sub", false).find("sem permissão"), std::string::npos);
+  EXPECT_NE(prepareDataFolder(locked, false).find("Não é possível gravar"), std::string::npos);
+  EXPECT_NE(prepareDataFolder(locked / "sub", false).find("sem permissão"), std::string::npos);
   fs::permissions(locked, fs::perms::owner_all);
 }
 

@@ -10,46 +10,46 @@
 #include "fixtures/SqliteLockHolder.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
-#include "store/UFormDatabase.h"
-#include "store/UKubDataBase.h"
+#include "store/DataModule.h"
+#include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {
 namespace {
 namespace fs = std::filesystem;
-using test::PathOf;
-using test::ScalarOf;
+using test::pathOf;
+using test::scalarOf;
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
+void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string ReadFile(const fs::path& path) {
+std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST(DataModule, FirstStartBuildsFoldersFileAndSchema) {
   QTemporaryDir dir;
-  const fs::path base = PathOf(dir);
-  TDMdatabase dm(base, "1.2.3.4");
-  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+  const fs::path base = pathOf(dir);
+  DataModule dm(base, "1.2.3.4");
+  ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
 
-  EXPECT_EQ(dm.WorkDir(), base);
-  EXPECT_EQ(dm.DMdatabasePath(), base / "Data" / "KubrioData.s3db");
+  EXPECT_EQ(dm.workDir(), base);
+  EXPECT_EQ(dm.dMdatabasePath(), base / "Data" / "KubrioData.s3db");
   for (const char* folder : {"Data", "Logs", "Firmwares"})
     EXPECT_TRUE(fs::is_directory(base / folder));
-  EXPECT_TRUE(fs::is_regular_file(dm.DMdatabasePath()));
-  EXPECT_TRUE(dm.FirstTimeConnected());
+  EXPECT_TRUE(fs::is_regular_file(dm.dMdatabasePath()));
+  EXPECT_TRUE(dm.firstTimeConnected());
 
   dm.init();
-  EXPECT_EQ(dm.DBVersion(), 101);
-  EXPECT_EQ(dm.APPVersion(), "1.2.3.4");
-  const auto file = dm.DMdatabasePath();
-  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabApp WHERE ID = 1 AND DBVersion = 101"), 1);
-  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabApp"), 1);
+  EXPECT_EQ(dm.dbVersion(), 101);
+  EXPECT_EQ(dm.appVersion(), "1.2.3.4");
+  const auto file = dm.dMdatabasePath();
+  EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabApp WHERE ID = 1 AND DBVersion = 101"), 1);
+  EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabApp"), 1);
   for (const char* table : {"TabLabFiles", "TabEventos", "TabFirmwares"}) {
-    EXPECT_EQ(ScalarOf(file, std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+    EXPECT_EQ(scalarOf(file, std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
   }
 
   // Declared types are part of the file format, STRING included.
@@ -77,34 +77,34 @@ TEST(DataModule, FirstStartBuildsFoldersFileAndSchema) {
 
 TEST(DataModule, LaterStartChangesNothing) {
   QTemporaryDir dir;
-  const fs::path base = PathOf(dir);
+  const fs::path base = pathOf(dir);
   {
-    TDMdatabase dm(base);
+    DataModule dm(base);
     dm.init();
     auto q = dm.getFDQuery();
-    InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "5");
+    insertRow(*q, schema::kTabLabFiles, schema::kTipo, "5");
   }
-  WriteFile(base / "Firmwares" / "kit.bin", "image");
+  writeFile(base / "Firmwares" / "kit.bin", "image");
 
-  TDMdatabase dm(base);
+  DataModule dm(base);
   ASSERT_NO_THROW(dm.init());
-  EXPECT_EQ(ScalarOf(dm.DMdatabasePath(), "SELECT COUNT(*) FROM TabApp"), 1);
-  EXPECT_EQ(ScalarOf(dm.DMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 1);
-  EXPECT_EQ(ReadFile(base / "Firmwares" / "kit.bin"), "image");
+  EXPECT_EQ(scalarOf(dm.dMdatabasePath(), "SELECT COUNT(*) FROM TabApp"), 1);
+  EXPECT_EQ(scalarOf(dm.dMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 1);
+  EXPECT_EQ(readFile(base / "Firmwares" / "kit.bin"), "image");
 }
 
 // A database left at format 100 holding one lab file of the given name.
-void MakeOutdated(const fs::path& base, const std::string& name) {
-  TDMdatabase dm(base);
+void makeOutdated(const fs::path& base, const std::string& name) {
+  DataModule dm(base);
   auto q = dm.getFDQuery();
-  InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "6");
-  q->SetField(schema::kNome, name);
-  q->Post();
-  q->Close();
-  ASSERT_TRUE(UpdateFieldByID(*q, schema::kTabApp, 1, schema::kDBVersion, std::int64_t{100}));
+  insertRow(*q, schema::kTabLabFiles, schema::kTipo, "6");
+  q->setField(schema::kNome, name);
+  q->post();
+  q->close();
+  ASSERT_TRUE(updateFieldByID(*q, schema::kTabApp, 1, schema::kDBVersion, std::int64_t{100}));
 }
 
-std::string LabFileNames(const fs::path& dbFile) {
+std::string labFileNames(const fs::path& dbFile) {
   SQLite::Database db(dbFile, SQLite::OPEN_READONLY);
   return db.execAndGet("SELECT group_concat(Nome) FROM (SELECT Nome FROM TabLabFiles ORDER BY ID)")
       .getString();
@@ -115,7 +115,7 @@ std::string LabFileNames(const fs::path& dbFile) {
 // alone), Logs and Firmwares are emptied, and the user hears once where the old file is.
 TEST(DataModule, OldVersionIsPutAsideThenRebuilt) {
   QTemporaryDir dir;
-  const fs::path base = PathOf(dir);
+  const fs::path base = pathOf(dir);
   const std::vector<fs::path> downloads{base / "Logs" / "run.log", base / "Firmwares" / "blank.bin",
                                         base / "Firmwares" / "boot_v1.7.bin"};
   const fs::path notes = base / "Data" / "notes.txt";
@@ -124,15 +124,15 @@ TEST(DataModule, OldVersionIsPutAsideThenRebuilt) {
 
   for (const std::string name : {"Pisca", "Sirene"}) {
     SCOPED_TRACE(name);
-    MakeOutdated(base, name);
-    for (const auto& f : downloads) WriteFile(f, "x");
-    WriteFile(notes, "minhas notas");
+    makeOutdated(base, name);
+    for (const auto& f : downloads) writeFile(f, "x");
+    writeFile(notes, "minhas notas");
 
-    TDMdatabase dm(base, "9.9.9.9");
+    DataModule dm(base, "9.9.9.9");
     ASSERT_NO_THROW(dm.init());
-    EXPECT_EQ(dm.DBVersion(), 100);  // as read before the rebuild
+    EXPECT_EQ(dm.dbVersion(), 100);  // as read before the rebuild
     for (const auto& f : downloads) EXPECT_FALSE(fs::exists(f)) << f;
-    EXPECT_EQ(ReadFile(notes), "minhas notas");
+    EXPECT_EQ(readFile(notes), "minhas notas");
 
     fs::path backup;
     for (const auto& entry : fs::directory_iterator(base / "Data")) {
@@ -148,43 +148,43 @@ TEST(DataModule, OldVersionIsPutAsideThenRebuilt) {
       const std::string sameDay = first.substr(0, first.size() - 9) + "-2.s3db.bak";
       EXPECT_TRUE(bakName == sameDay || bakName.find("-2.") == std::string::npos) << bakName;
     }
-    EXPECT_EQ(LabFileNames(backup), name);
-    EXPECT_EQ(dm.TakeNotice(),
+    EXPECT_EQ(labFileNames(backup), name);
+    EXPECT_EQ(dm.takeNotice(),
               "O banco de dados era de uma versão antiga, e um novo foi criado. O antigo foi "
               "guardado em " +
                   backup.string() + ".");
-    EXPECT_EQ(dm.TakeNotice(), "");  // said once
+    EXPECT_EQ(dm.takeNotice(), "");  // said once
     backups.push_back(backup);
 
-    const auto file = dm.DMdatabasePath();
-    EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabApp WHERE ID = 1 AND DBVersion = 101"), 1);
-    EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabLabFiles"), 0);
+    const auto file = dm.dMdatabasePath();
+    EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabApp WHERE ID = 1 AND DBVersion = 101"), 1);
+    EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabLabFiles"), 0);
     // The rebuilt module is fully usable.
     auto q = dm.getFDQuery();
-    EXPECT_GT(InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "5"), 0);
+    EXPECT_GT(insertRow(*q, schema::kTabLabFiles, schema::kTipo, "5"), 0);
   }
-  EXPECT_EQ(LabFileNames(backups.front()), "Pisca");
+  EXPECT_EQ(labFileNames(backups.front()), "Pisca");
 }
 
 // When the old file cannot be put aside, nothing is deleted and the user is told why.
 TEST(DataModule, OldVersionThatCannotBePutAsideIsKept) {
   QTemporaryDir dir;
-  const fs::path base = PathOf(dir);
-  MakeOutdated(base, "Pisca");
+  const fs::path base = pathOf(dir);
+  makeOutdated(base, "Pisca");
   const fs::path download = base / "Firmwares" / "blank.bin";
-  WriteFile(download, "x");
-  TDMdatabase dm(base);
-  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+  writeFile(download, "x");
+  DataModule dm(base);
+  ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
   const auto data = base / "Data";
   fs::permissions(data, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   {
     test::AsPlainUser user;
-    if (!user.Works()) GTEST_SKIP() << "cannot drop root's file permission override";
+    if (!user.works()) GTEST_SKIP() << "cannot drop root's file permission override";
     try {
       dm.init();
       ADD_FAILURE() << "rebuilt without a copy of the old file";
-    } catch (const TStoreError& e) {
+    } catch (const StoreError& e) {
       const std::string expected =
           "O banco de dados antigo não pôde ser guardado, e nada foi apagado. Sem permissão para "
           "usar " +
@@ -193,14 +193,14 @@ TEST(DataModule, OldVersionThatCannotBePutAsideIsKept) {
     }
   }
   fs::permissions(data, fs::perms::owner_write, fs::perm_options::add);
-  EXPECT_EQ(LabFileNames(data / "KubrioData.s3db"), "Pisca");
-  EXPECT_EQ(ReadFile(download), "x");
-  EXPECT_EQ(dm.TakeNotice(), "");
+  EXPECT_EQ(labFileNames(data / "KubrioData.s3db"), "Pisca");
+  EXPECT_EQ(readFile(download), "x");
+  EXPECT_EQ(dm.takeNotice(), "");
 }
 
 TEST(DataModule, ForeignTablesStayAsTheyAreAndMissingOnesAreAdded) {
   QTemporaryDir dir;
-  const fs::path base = PathOf(dir);
+  const fs::path base = pathOf(dir);
   fs::create_directory(base / "Data");
   const auto file = base / "Data" / "KubrioData.s3db";
   const std::string oldLabFiles = "CREATE TABLE TabLabFiles (ID INTEGER PRIMARY KEY, Titulo TEXT)";
@@ -214,8 +214,8 @@ TEST(DataModule, ForeignTablesStayAsTheyAreAndMissingOnesAreAdded) {
     db.exec("INSERT INTO TabLabFiles (Titulo) VALUES ('velho')");
   }
 
-  TDMdatabase dm(base);
-  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+  DataModule dm(base);
+  ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
   ASSERT_NO_THROW(dm.init());
   SQLite::Database db(file, SQLite::OPEN_READONLY);
   auto sqlOf = [&](const std::string& table) {
@@ -223,16 +223,16 @@ TEST(DataModule, ForeignTablesStayAsTheyAreAndMissingOnesAreAdded) {
   };
   EXPECT_EQ(sqlOf("TabLabFiles"), oldLabFiles);
   EXPECT_EQ(sqlOf("TabApp"), oldApp);
-  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabLabFiles"), 1);
-  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabEventos"), 0);
-  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM TabFirmwares"), 0);
+  EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabLabFiles"), 1);
+  EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabEventos"), 0);
+  EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabFirmwares"), 0);
 }
 
 // An outdated file from a build whose TabApp had APPVersion gets the version text on rebuild
 // only if the new TabApp has the column; the current schema has not, so the step is skipped.
 TEST(DataModule, RebuildOfFileWithVersionColumnEndsWithoutError) {
   QTemporaryDir dir;
-  const fs::path base = PathOf(dir);
+  const fs::path base = pathOf(dir);
   fs::create_directory(base / "Data");
   {
     SQLite::Database db(base / "Data" / "KubrioData.s3db",
@@ -240,87 +240,87 @@ TEST(DataModule, RebuildOfFileWithVersionColumnEndsWithoutError) {
     db.exec("CREATE TABLE TabApp (ID INTEGER PRIMARY KEY, DBVersion INT, APPVersion STRING)");
     db.exec("INSERT INTO TabApp VALUES (1, 99, '0.9')");
   }
-  TDMdatabase dm(base);
+  DataModule dm(base);
   ASSERT_NO_THROW(dm.init());
-  EXPECT_EQ(ScalarOf(dm.DMdatabasePath(), "SELECT DBVersion FROM TabApp"), 101);
+  EXPECT_EQ(scalarOf(dm.dMdatabasePath(), "SELECT DBVersion FROM TabApp"), 101);
 }
 
-struct TUnusableBase {
+struct UnusableBase {
   const char* name;
   // Prepares the base folder; returns the folder whose creation must fail.
   fs::path (*prepare)(const fs::path& tmp);
 };
 
-class DataModuleWithoutFolders : public ::testing::TestWithParam<TUnusableBase> {};
+class DataModuleWithoutFolders : public ::testing::TestWithParam<UnusableBase> {};
 
 TEST_P(DataModuleWithoutFolders, ReportsTheFolderAndRunsWithoutDatabase) {
   QTemporaryDir dir;
-  const fs::path failing = GetParam().prepare(PathOf(dir));
+  const fs::path failing = GetParam().prepare(pathOf(dir));
   const fs::path base = failing.parent_path();
   const std::string expected = "Erro ao criar diretório: " + failing.string();
 
-  TDMdatabase dm(base);
-  EXPECT_FALSE(dm.HasDatabase());
-  EXPECT_EQ(dm.StartupError(), expected);
+  DataModule dm(base);
+  EXPECT_FALSE(dm.hasDatabase());
+  EXPECT_EQ(dm.startupError(), expected);
   EXPECT_FALSE(fs::exists(base / "Data" / "KubrioData.s3db"));
   try {
     dm.init();
     ADD_FAILURE() << "init ran without a database";
-  } catch (const TStoreError& e) {
+  } catch (const StoreError& e) {
     EXPECT_EQ(std::string(e.what()), expected);
   }
-  EXPECT_THROW(dm.getFDQuery(), TStoreError);
-  EXPECT_THROW(dm.beginTransaction(), TStoreError);
+  EXPECT_THROW(dm.getFDQuery(), StoreError);
+  EXPECT_THROW(dm.beginTransaction(), StoreError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataModuleWithoutFolders,
-                         ::testing::Values(TUnusableBase{"BaseMissing",
+                         ::testing::Values(UnusableBase{"BaseMissing",
                                                          [](const fs::path& tmp) {
                                                            return tmp / "gone" / "Data";
                                                          }},
-                                           TUnusableBase{"DataIsAFile",
+                                           UnusableBase{"DataIsAFile",
                                                          [](const fs::path& tmp) {
                                                            std::ofstream(tmp / "Data") << "x";
                                                            return tmp / "Data";
                                                          }},
-                                           TUnusableBase{"LogsIsAFile",
+                                           UnusableBase{"LogsIsAFile",
                                                          [](const fs::path& tmp) {
                                                            std::ofstream(tmp / "Logs") << "x";
                                                            return tmp / "Logs";
                                                          }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct TForeignFile {
+struct ForeignFile {
   const char* name;
   std::string bytes;
 };
 
-void PrintTo(const TForeignFile& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ForeignFile& c, std::ostream* os) { *os << c.name; }
 
-class DataModuleOnForeignFile : public ::testing::TestWithParam<TForeignFile> {};
+class DataModuleOnForeignFile : public ::testing::TestWithParam<ForeignFile> {};
 
 TEST_P(DataModuleOnForeignFile, ClearErrorAndFileUntouched) {
   QTemporaryDir dir;
-  const fs::path base = PathOf(dir);
+  const fs::path base = pathOf(dir);
   fs::create_directory(base / "Data");
   const auto file = base / "Data" / "KubrioData.s3db";
-  WriteFile(file, GetParam().bytes);
+  writeFile(file, GetParam().bytes);
   {
-    TDMdatabase dm(base);
-    EXPECT_FALSE(dm.HasDatabase());
-    EXPECT_EQ(dm.StartupError(),
-              DescribeSqliteError(SQLITE_NOTADB, "file is not a database", file));
-    EXPECT_THROW(dm.init(), TStoreError);
-    EXPECT_THROW(dm.getFDQuery(), TStoreError);
+    DataModule dm(base);
+    EXPECT_FALSE(dm.hasDatabase());
+    EXPECT_EQ(dm.startupError(),
+              describeSqliteError(SQLITE_NOTADB, "file is not a database", file));
+    EXPECT_THROW(dm.init(), StoreError);
+    EXPECT_THROW(dm.getFDQuery(), StoreError);
   }
-  EXPECT_EQ(ReadFile(file), GetParam().bytes);
+  EXPECT_EQ(readFile(file), GetParam().bytes);
   EXPECT_EQ(fs::directory_iterator(base / "Data")->path(), file);  // no journal left beside it
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataModuleOnForeignFile,
-                         ::testing::Values(TForeignFile{"Text", "lista de compras\nleite\n"},
-                                           TForeignFile{"Short", "SQL"},
-                                           TForeignFile{"SqliteHeaderThenGarbage",
+                         ::testing::Values(ForeignFile{"Text", "lista de compras\nleite\n"},
+                                           ForeignFile{"Short", "SQL"},
+                                           ForeignFile{"SqliteHeaderThenGarbage",
                                                         std::string("SQLite format 3\0", 16) +
                                                             std::string(4096, '\xff')}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -329,43 +329,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataModuleOnForeignFile,
 // says so, and opens the file when asked again after the program let go.
 TEST(DataModule, FileHeldByAnotherProgramIsBusyUntilLetGo) {
   QTemporaryDir dir;
-  const fs::path base = PathOf(dir);
-  { TDMdatabase prepare(base); }
+  const fs::path base = pathOf(dir);
+  { DataModule prepare(base); }
   const fs::path file = base / "Data" / "KubrioData.s3db";
   kubrio::test::SqliteLockHolder holder(file);
-  ASSERT_TRUE(holder.Locked());
+  ASSERT_TRUE(holder.locked());
 
   const auto start = std::chrono::steady_clock::now();
-  TDMdatabase dm(base);
+  DataModule dm(base);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  EXPECT_FALSE(dm.Ready());
-  EXPECT_TRUE(dm.Busy());
-  const std::string busy = DescribeSqliteError(SQLITE_BUSY, "database is locked", file);
-  EXPECT_EQ(dm.StartupError(), busy);
-  EXPECT_THROW(dm.init(), TStoreError);
-  EXPECT_FALSE(dm.Retry());
-  EXPECT_EQ(dm.StartupError(), busy);
+  EXPECT_FALSE(dm.ready());
+  EXPECT_TRUE(dm.busy());
+  const std::string busy = describeSqliteError(SQLITE_BUSY, "database is locked", file);
+  EXPECT_EQ(dm.startupError(), busy);
+  EXPECT_THROW(dm.init(), StoreError);
+  EXPECT_FALSE(dm.retry());
+  EXPECT_EQ(dm.startupError(), busy);
 
-  holder.Release();
-  ASSERT_TRUE(dm.Retry()) << dm.StartupError();
-  EXPECT_TRUE(dm.Ready());
-  EXPECT_FALSE(dm.Busy());
-  EXPECT_EQ(dm.StartupError(), "");
-  EXPECT_EQ(dm.DBVersion(), 101);
+  holder.release();
+  ASSERT_TRUE(dm.retry()) << dm.startupError();
+  EXPECT_TRUE(dm.ready());
+  EXPECT_FALSE(dm.busy());
+  EXPECT_EQ(dm.startupError(), "");
+  EXPECT_EQ(dm.dbVersion(), 101);
   auto q = dm.getFDQuery();
-  EXPECT_GT(InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "5"), 0);
+  EXPECT_GT(insertRow(*q, schema::kTabLabFiles, schema::kTipo, "5"), 0);
 }
 
 TEST(DataModule, EachBaseFolderHasItsOwnDatabase) {
   QTemporaryDir one;
   QTemporaryDir two;
-  TDMdatabase a(PathOf(one));
-  TDMdatabase b(PathOf(two));
+  DataModule a(pathOf(one));
+  DataModule b(pathOf(two));
   auto q = a.getFDQuery();
-  InsertRow(*q, schema::kTabLabFiles, schema::kTipo, "5");
-  q->Close();
-  EXPECT_EQ(ScalarOf(a.DMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 1);
-  EXPECT_EQ(ScalarOf(b.DMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 0);
+  insertRow(*q, schema::kTabLabFiles, schema::kTipo, "5");
+  q->close();
+  EXPECT_EQ(scalarOf(a.dMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 1);
+  EXPECT_EQ(scalarOf(b.dMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 0);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "store/Schema.h"
 #include "store/StoreError.h"
-#include "store/UFormDatabase.h"
-#include "store/UKubDataBase.h"
+#include "store/DataModule.h"
+#include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {
@@ -31,7 +31,7 @@ class SqliteErrorText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(SqliteErrorText, SaysWhatIsWrongAndWhatToDoKeepingPathAndOriginal) {
   const auto& c = GetParam();
-  const std::string text = DescribeSqliteError(c.code, c.original, kFile);
+  const std::string text = describeSqliteError(c.code, c.original, kFile);
   EXPECT_EQ(text, c.sentence + " (" + c.original + ")");
   EXPECT_NE(text.find(kFile.string()), std::string::npos);
 }
@@ -79,13 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SystemErrorText, NamesThePathAndKeepsTheSystemsWords) {
   const fs::path bak = "/home/aluno/Kubrio/Data/KubrioData-100-2024-05-01.s3db.bak";
-  EXPECT_EQ(DescribeSystemError(EACCES, bak),
+  EXPECT_EQ(describeSystemError(EACCES, bak),
             "Sem permissão para usar " + bak.string() +
                 ". Verifique as permissões e tente de novo. (Permission denied)");
-  EXPECT_EQ(DescribeSystemError(ENOSPC, bak),
+  EXPECT_EQ(describeSystemError(ENOSPC, bak),
             "Não há espaço no disco para " + bak.string() +
                 ". Libere espaço e tente de novo. (No space left on device)");
-  EXPECT_EQ(DescribeSystemError(EROFS, bak),
+  EXPECT_EQ(describeSystemError(EROFS, bak),
             bak.string() +
                 " está num disco só para leitura. Use uma pasta gravável e tente de novo. "
                 "(Read-only file system)");
@@ -93,45 +93,45 @@ TEST(SystemErrorText, NamesThePathAndKeepsTheSystemsWords) {
 
 TEST(StoreErrorText, ReadOnlyFileIsToldAtStart) {
   QTemporaryDir dir;
-  const fs::path base = test::PathOf(dir);
-  { TDMdatabase prepare(base); }
+  const fs::path base = test::pathOf(dir);
+  { DataModule prepare(base); }
   const fs::path file = base / "Data" / "KubrioData.s3db";
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
   test::AsPlainUser user;
-  if (!user.Works()) GTEST_SKIP() << "cannot drop root's file permission override";
-  TDMdatabase dm(base);
-  EXPECT_FALSE(dm.HasDatabase());
-  EXPECT_EQ(dm.StartupError(),
-            DescribeSqliteError(SQLITE_READONLY, "attempt to write a readonly database", file));
+  if (!user.works()) GTEST_SKIP() << "cannot drop root's file permission override";
+  DataModule dm(base);
+  EXPECT_FALSE(dm.hasDatabase());
+  EXPECT_EQ(dm.startupError(),
+            describeSqliteError(SQLITE_READONLY, "attempt to write a readonly database", file));
 }
 
 // A page of TabEventos overwritten behind the module's back: opening still works (that page is
 // not read), the first query on the table tells the user.
 TEST(StoreErrorText, DamagedTableIsToldByTheQuery) {
   QTemporaryDir dir;
-  const fs::path base = test::PathOf(dir);
-  { TDMdatabase prepare(base); }
+  const fs::path base = test::pathOf(dir);
+  { DataModule prepare(base); }
   const fs::path file = base / "Data" / "KubrioData.s3db";
-  const auto root = test::ScalarOf(file,
+  const auto root = test::scalarOf(file,
                                    "SELECT rootpage FROM sqlite_master WHERE name = "
                                    "'TabEventos'");
-  const auto pageSize = test::ScalarOf(file, "PRAGMA page_size");
+  const auto pageSize = test::scalarOf(file, "PRAGMA page_size");
   {
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp((root - 1) * pageSize);
     f << std::string(64, '\xff');
   }
 
-  TDMdatabase dm(base);
-  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+  DataModule dm(base);
+  ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
   auto q = dm.getFDQuery();
   try {
-    SelectWhere(*q, kTabEventos, kIDArquivo, "1");
+    selectWhere(*q, kTabEventos, kIDArquivo, "1");
     ADD_FAILURE() << "a damaged table was read";
-  } catch (const TStoreError& e) {
+  } catch (const StoreError& e) {
     EXPECT_EQ(std::string(e.what()),
-              DescribeSqliteError(SQLITE_CORRUPT, "database disk image is malformed", file));
+              describeSqliteError(SQLITE_CORRUPT, "database disk image is malformed", file));
   }
 }
 

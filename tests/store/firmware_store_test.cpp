@@ -7,7 +7,7 @@
 
 #include "store/FirmwareStore.h"
 #include "store/StoreError.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {
@@ -17,15 +17,15 @@ using namespace test;
 class FirmwareStoreTest : public ::testing::TestWithParam<RowOrder> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
-    ApplyRowOrder(dm, GetParam());
+    ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
+    applyRowOrder(dm, GetParam());
   }
-  std::vector<std::string> Texts(const std::string& sql) const {
-    return TextsOf(dm.DMdatabasePath(), sql);
+  std::vector<std::string> texts(const std::string& sql) const {
+    return textsOf(dm.dMdatabasePath(), sql);
   }
 
   QTemporaryDir dir;
-  TDMdatabase dm{PathOf(dir)};
+  DataModule dm{pathOf(dir)};
   FirmwareStore store{dm};
 };
 
@@ -36,7 +36,7 @@ TEST_P(FirmwareStoreTest, OneRowPerModelMadeOnceThenUpdatedByDownloads) {
   EXPECT_EQ(store.rowForModel(3), kit);
   // A new row holds only its model until a download lands in it.
   EXPECT_EQ(store.rowsOfModel(3), (std::vector<FirmwareRow>{{kit, 3, 0, "", ""}}));
-  EXPECT_EQ(Texts("SELECT quote(Version) || quote(Data) || quote(filepath) FROM TabFirmwares "
+  EXPECT_EQ(texts("SELECT quote(Version) || quote(Data) || quote(filepath) FROM TabFirmwares "
                   "WHERE ID = " +
                   std::to_string(kit)),
             std::vector<std::string>{"NULLNULLNULL"});
@@ -46,15 +46,15 @@ TEST_P(FirmwareStoreTest, OneRowPerModelMadeOnceThenUpdatedByDownloads) {
   EXPECT_TRUE(store.recordDownload(kit, 8, data, "kubrio_v8.bin"));  // the later entry wins
   EXPECT_EQ(store.rowsOfModel(3), (std::vector<FirmwareRow>{{kit, 3, 8, data, "kubrio_v8.bin"}}));
   EXPECT_EQ(
-      Texts("SELECT Model || '/' || Version || '/' || filepath FROM TabFirmwares ORDER BY ID"),
+      texts("SELECT Model || '/' || Version || '/' || filepath FROM TabFirmwares ORDER BY ID"),
       (std::vector<std::string>{"NULL", "3/8/kubrio_v8.bin"}));
   EXPECT_EQ(store.rowsOfModel(5), (std::vector<FirmwareRow>{{other, 5, 0, "", ""}}));
   EXPECT_FALSE(store.recordDownload(kit + 100, 9, data, "x.bin"));
-  EXPECT_EQ(Texts("SELECT COUNT(*) FROM TabFirmwares"), std::vector<std::string>{"2"});
+  EXPECT_EQ(texts("SELECT COUNT(*) FROM TabFirmwares"), std::vector<std::string>{"2"});
 }
 
 TEST_P(FirmwareStoreTest, SeveralRowsOfAModelAreListedAndTheFirstTakesDownloads) {
-  ExecOn(dm.DMdatabasePath(),
+  execOn(dm.dMdatabasePath(),
          "INSERT INTO TabFirmwares (Model, Version, filepath) VALUES (3, 1, 'a.bin'), "
          "(4, 1, 'x.bin'), (3, 2, 'b.bin')");
   const std::vector<FirmwareRow> rows = store.rowsOfModel(3);
@@ -65,15 +65,15 @@ TEST_P(FirmwareStoreTest, SeveralRowsOfAModelAreListedAndTheFirstTakesDownloads)
   EXPECT_EQ(store.rowForModel(3), rows[0].id);
 }
 
-INSTANTIATE_TEST_SUITE_P(RowOrders, FirmwareStoreTest, kBothRowOrders, RowOrderName);
+INSTANTIATE_TEST_SUITE_P(RowOrders, FirmwareStoreTest, kBothRowOrders, rowOrderName);
 
 TEST(FirmwareStoreErrors, NoDatabaseGivesTheStoreError) {
   QTemporaryDir dir;
-  TDMdatabase none(PathOf(dir) / "gone");
+  DataModule none(pathOf(dir) / "gone");
   FirmwareStore store(none);
-  EXPECT_THROW(store.rowsOfModel(3), TStoreError);
-  EXPECT_THROW(store.rowForModel(3), TStoreError);
-  EXPECT_THROW(store.recordDownload(1, 1, "", ""), TStoreError);
+  EXPECT_THROW(store.rowsOfModel(3), StoreError);
+  EXPECT_THROW(store.rowForModel(3), StoreError);
+  EXPECT_THROW(store.recordDownload(1, 1, "", ""), StoreError);
 }
 
 }  // namespace

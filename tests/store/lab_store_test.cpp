@@ -10,8 +10,8 @@
 #include "store/LabStore.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
-#include "store/UFormDatabase.h"
-#include "store/UKubDataBase.h"
+#include "store/DataModule.h"
+#include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {
@@ -32,7 +32,7 @@ constexpr ValueColumn kValueColumns[] = {
 };
 
 // An event whose values all differ, so a value landing in another column shows.
-LabEvent Values(int seed, const char* detail = "") {
+LabEvent values(int seed, const char* detail = "") {
   LabEvent e;
   e.detail = QString::fromUtf8(detail);
   int v = seed * 100;
@@ -40,13 +40,13 @@ LabEvent Values(int seed, const char* detail = "") {
   return e;
 }
 
-std::vector<RowId> Ids(const std::vector<LabEvent>& events) {
+std::vector<RowId> idsOf(const std::vector<LabEvent>& events) {
   std::vector<RowId> ids;
   for (const LabEvent& e : events) ids.push_back(e.id);
   return ids;
 }
 
-std::vector<int> Orders(const std::vector<LabEvent>& events) {
+std::vector<int> orders(const std::vector<LabEvent>& events) {
   std::vector<int> orders;
   for (const LabEvent& e : events) orders.push_back(e.order);
   return orders;
@@ -55,35 +55,35 @@ std::vector<int> Orders(const std::vector<LabEvent>& events) {
 class LabStoreTest : public ::testing::TestWithParam<RowOrder> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
-    ApplyRowOrder(dm, GetParam());
+    ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
+    applyRowOrder(dm, GetParam());
   }
-  std::string Where(RowId id) const { return " FROM TabEventos WHERE ID = " + std::to_string(id); }
-  long long Count(const std::string& sql) const { return ScalarOf(dm.DMdatabasePath(), sql); }
+  std::string where(RowId id) const { return " FROM TabEventos WHERE ID = " + std::to_string(id); }
+  long long count(const std::string& sql) const { return scalarOf(dm.dMdatabasePath(), sql); }
   // A file of `n` events with details "d1".."dn".
-  LabFile FileWithEvents(int kind, const char* name, int n) {
+  LabFile fileWithEvents(int kind, const char* name, int n) {
     const LabFile file = store.addFile(kind, QString::fromUtf8(name));
     for (int i = 1; i <= n; ++i)
-      store.addEvent(file.id, Values(i, ("d" + std::to_string(i)).c_str()));
+      store.addEvent(file.id, values(i, ("d" + std::to_string(i)).c_str()));
     return file;
   }
 
   QTemporaryDir dir;
-  TDMdatabase dm{PathOf(dir)};
+  DataModule dm{pathOf(dir)};
   LabStore store{dm};
 };
 
 TEST_P(LabStoreTest, ReversedRowOrderReachesTheConnection) {
-  const LabFile file = FileWithEvents(5, "Tres", 3);
-  const std::vector<RowId> ids = Ids(store.eventsOfFile(file.id));
+  const LabFile file = fileWithEvents(5, "Tres", 3);
+  const std::vector<RowId> ids = idsOf(store.eventsOfFile(file.id));
   ASSERT_TRUE(std::ranges::is_sorted(ids));
   // A select without ORDER BY on the module's connection sees the rows backwards with the
   // pragma on, so the store's lists above come out right only because their order is explicit.
   std::vector<RowId> unordered;
   {
-    const auto connection = dm.SharedConnection();
+    const auto connection = dm.sharedConnection();
     std::lock_guard lock(connection->mutex);
-    SQLite::Statement st(connection->Require(), "SELECT ID FROM TabEventos WHERE IDArquivo = ?");
+    SQLite::Statement st(connection->require(), "SELECT ID FROM TabEventos WHERE IDArquivo = ?");
     st.bind(1, static_cast<std::int64_t>(file.id));
     while (st.executeStep()) unordered.push_back(st.getColumn(0).getInt64());
   }
@@ -100,33 +100,33 @@ TEST_P(LabStoreTest, FilesOfAKindInCreationOrder) {
   EXPECT_EQ(store.filesOfKind(6), (std::vector<LabFile>{l1, l2}));
   EXPECT_EQ(store.filesOfKind(5), (std::vector<LabFile>{b1, b2}));
   EXPECT_TRUE(store.filesOfKind(7).empty());
-  EXPECT_EQ(TextsOf(dm.DMdatabasePath(), "SELECT Tipo || '/' || Nome FROM TabLabFiles ORDER BY ID"),
+  EXPECT_EQ(textsOf(dm.dMdatabasePath(), "SELECT Tipo || '/' || Nome FROM TabLabFiles ORDER BY ID"),
             (std::vector<std::string>{"5/B1", "6/Pisca", "5/", "6/Ação ☺"}));
 
   EXPECT_TRUE(store.renameFile(l1.id, "Piscar"));
   EXPECT_EQ(store.filesOfKind(6).front().name, "Piscar");
   EXPECT_FALSE(store.renameFile(l2.id + 100, "x"));
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabLabFiles WHERE Nome = 'x'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TabLabFiles WHERE Nome = 'x'"), 0);
 }
 
 TEST_P(LabStoreTest, EveryColumnUnderItsName) {
   const LabFile file = store.addFile(6, "Cores");
-  const LabEvent added = store.addEvent(file.id, Values(1, "Led verde (500ms, OFF)"));
+  const LabEvent added = store.addEvent(file.id, values(1, "Led verde (500ms, OFF)"));
   EXPECT_GT(added.id, 0);
   EXPECT_EQ(added.fileId, file.id);
   EXPECT_EQ(added.order, 1);
-  EXPECT_EQ(Count("SELECT IDArquivo" + Where(added.id)), file.id);
-  EXPECT_EQ(Count("SELECT EvtOrder" + Where(added.id)), 1);
-  EXPECT_EQ(TextsOf(dm.DMdatabasePath(), "SELECT Detail" + Where(added.id)),
+  EXPECT_EQ(count("SELECT IDArquivo" + where(added.id)), file.id);
+  EXPECT_EQ(count("SELECT EvtOrder" + where(added.id)), 1);
+  EXPECT_EQ(textsOf(dm.dMdatabasePath(), "SELECT Detail" + where(added.id)),
             std::vector<std::string>{"Led verde (500ms, OFF)"});
   for (const ValueColumn& c : kValueColumns)
-    EXPECT_EQ(Count(std::string("SELECT ") + c.column + Where(added.id)), added.*c.member)
+    EXPECT_EQ(count(std::string("SELECT ") + c.column + where(added.id)), added.*c.member)
         << c.column;
   EXPECT_EQ(store.event(added.id), added);
   EXPECT_EQ(store.eventsOfFile(file.id), std::vector<LabEvent>{added});
 
   // An update writes the summary and values; the file and the number stay the store's.
-  LabEvent changed = Values(7, "Led amarelo (750ms, 7,0Hz)");
+  LabEvent changed = values(7, "Led amarelo (750ms, 7,0Hz)");
   changed.id = added.id;
   changed.fileId = file.id + 50;
   changed.order = 9;
@@ -135,18 +135,18 @@ TEST_P(LabStoreTest, EveryColumnUnderItsName) {
   changed.order = 1;
   EXPECT_EQ(store.event(added.id), changed);
   for (const ValueColumn& c : kValueColumns)
-    EXPECT_EQ(Count(std::string("SELECT ") + c.column + Where(added.id)), changed.*c.member)
+    EXPECT_EQ(count(std::string("SELECT ") + c.column + where(added.id)), changed.*c.member)
         << c.column;
 
   changed.id = added.id + 100;
   EXPECT_FALSE(store.updateEvent(changed));
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabEventos"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TabEventos"), 1);
   EXPECT_EQ(store.event(added.id + 100), std::nullopt);
 }
 
 TEST_P(LabStoreTest, RowsLeftByAnotherProgramReadAsZeroAndEmpty) {
   const LabFile file = store.addFile(5, "Velho");
-  ExecOn(dm.DMdatabasePath(), "INSERT INTO TabEventos (IDArquivo, EvtOrder) VALUES (" +
+  execOn(dm.dMdatabasePath(), "INSERT INTO TabEventos (IDArquivo, EvtOrder) VALUES (" +
                                   std::to_string(file.id) + ", 1)");
   const std::vector<LabEvent> events = store.eventsOfFile(file.id);
   ASSERT_EQ(events.size(), 1u);
@@ -158,10 +158,10 @@ TEST_P(LabStoreTest, RowsLeftByAnotherProgramReadAsZeroAndEmpty) {
 }
 
 TEST_P(LabStoreTest, DeletingAnEventRenumbersItsFileAndRestoreUndoesIt) {
-  const LabFile other = FileWithEvents(5, "Outro", 1);
-  const LabFile file = FileWithEvents(5, "Quatro", 4);
+  const LabFile other = fileWithEvents(5, "Outro", 1);
+  const LabFile file = fileWithEvents(5, "Quatro", 4);
   const std::vector<LabEvent> before = store.eventsOfFile(file.id);
-  ASSERT_EQ(Orders(before), (std::vector<int>{1, 2, 3, 4}));
+  ASSERT_EQ(orders(before), (std::vector<int>{1, 2, 3, 4}));
   const std::vector<LabEvent> otherEvents = store.eventsOfFile(other.id);
 
   for (std::size_t p = 0; p < before.size(); ++p) {
@@ -171,8 +171,8 @@ TEST_P(LabStoreTest, DeletingAnEventRenumbersItsFileAndRestoreUndoesIt) {
     std::vector<LabEvent> rest = before;
     rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(p));
     const std::vector<LabEvent> after = store.eventsOfFile(file.id);
-    EXPECT_EQ(Ids(after), Ids(rest));
-    EXPECT_EQ(Orders(after), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(idsOf(after), idsOf(rest));
+    EXPECT_EQ(orders(after), (std::vector<int>{1, 2, 3}));
     for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].detail, rest[i].detail);
     EXPECT_EQ(store.deleteEvent(before[p].id), std::nullopt);  // gone: nothing to delete
 
@@ -182,15 +182,15 @@ TEST_P(LabStoreTest, DeletingAnEventRenumbersItsFileAndRestoreUndoesIt) {
   EXPECT_EQ(store.eventsOfFile(other.id), otherEvents);
 
   // Restored keys are the old ones; a new event still gets a key never used before.
-  const LabEvent added = store.addEvent(file.id, Values(9));
+  const LabEvent added = store.addEvent(file.id, values(9));
   EXPECT_EQ(added.order, 5);
-  EXPECT_GT(added.id, std::ranges::max(Ids(before)));
+  EXPECT_GT(added.id, std::ranges::max(idsOf(before)));
 }
 
 TEST_P(LabStoreTest, DeletingAFileTakesItsEventsAndRestorePutsThemBack) {
-  const LabFile first = FileWithEvents(6, "Primeiro", 2);
-  const LabFile file = FileWithEvents(6, "Meio", 3);
-  const LabFile last = FileWithEvents(6, "Ultimo", 1);
+  const LabFile first = fileWithEvents(6, "Primeiro", 2);
+  const LabFile file = fileWithEvents(6, "Meio", 3);
+  const LabFile last = fileWithEvents(6, "Ultimo", 1);
   const std::vector<LabEvent> events = store.eventsOfFile(file.id);
   const std::vector<LabEvent> lastEvents = store.eventsOfFile(last.id);
 
@@ -199,7 +199,7 @@ TEST_P(LabStoreTest, DeletingAFileTakesItsEventsAndRestorePutsThemBack) {
   EXPECT_EQ(removed->file, file);
   EXPECT_EQ(removed->events, events);
   EXPECT_EQ(store.filesOfKind(6), (std::vector<LabFile>{first, last}));
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabEventos WHERE IDArquivo = " + std::to_string(file.id)),
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TabEventos WHERE IDArquivo = " + std::to_string(file.id)),
             0);
   EXPECT_EQ(store.eventsOfFile(last.id), lastEvents);
   EXPECT_EQ(store.deleteFile(file.id), std::nullopt);
@@ -212,53 +212,53 @@ TEST_P(LabStoreTest, DeletingAFileTakesItsEventsAndRestorePutsThemBack) {
 // A failure halfway through a change leaves the file as it was: a trigger of the test's own
 // file makes the second statement of each change fail.
 TEST_P(LabStoreTest, AChangeThatFailsHalfwayLeavesNothingBehind) {
-  const LabFile file = FileWithEvents(5, "Firme", 3);
+  const LabFile file = fileWithEvents(5, "Firme", 3);
   const std::vector<LabEvent> events = store.eventsOfFile(file.id);
   const auto failOn = [&](const std::string& when) {
-    ExecOn(dm.DMdatabasePath(), "DROP TRIGGER IF EXISTS fail; CREATE TRIGGER fail " + when +
+    execOn(dm.dMdatabasePath(), "DROP TRIGGER IF EXISTS fail; CREATE TRIGGER fail " + when +
                                     " BEGIN SELECT RAISE(ABORT, 'falha de teste'); END");
   };
 
   failOn("BEFORE UPDATE OF EvtOrder ON TabEventos");
-  EXPECT_THROW(store.deleteEvent(events[0].id), TStoreError);
+  EXPECT_THROW(store.deleteEvent(events[0].id), StoreError);
   EXPECT_EQ(store.eventsOfFile(file.id), events);
 
   failOn("BEFORE DELETE ON TabLabFiles");
-  EXPECT_THROW(store.deleteFile(file.id), TStoreError);
+  EXPECT_THROW(store.deleteFile(file.id), StoreError);
   EXPECT_EQ(store.eventsOfFile(file.id), events);
 
-  ExecOn(dm.DMdatabasePath(), "DROP TRIGGER fail");
+  execOn(dm.dMdatabasePath(), "DROP TRIGGER fail");
   const std::optional<RemovedLabFile> removed = store.deleteFile(file.id);
   ASSERT_TRUE(removed.has_value());
   failOn("BEFORE INSERT ON TabEventos WHEN NEW.EvtOrder = 3");
-  EXPECT_THROW(store.restoreFile(removed->file, removed->events), TStoreError);
+  EXPECT_THROW(store.restoreFile(removed->file, removed->events), StoreError);
   EXPECT_TRUE(store.filesOfKind(5).empty());
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabEventos"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TabEventos"), 0);
 }
 
 TEST_P(LabStoreTest, RestoreAndAddRefuseWhatWouldLeaveStrayRows) {
-  const LabFile file = FileWithEvents(7, "Carro", 2);
+  const LabFile file = fileWithEvents(7, "Carro", 2);
   const std::vector<LabEvent> events = store.eventsOfFile(file.id);
 
   // The event was never deleted: its key is taken.
-  EXPECT_THROW(store.restoreEvent(events[1]), TStoreError);
+  EXPECT_THROW(store.restoreEvent(events[1]), StoreError);
   EXPECT_EQ(store.eventsOfFile(file.id), events);
 
   const std::optional<LabEvent> removed = store.deleteEvent(events[1].id);
   ASSERT_TRUE(removed.has_value());
   LabEvent keyless = *removed;
   keyless.id = 0;
-  EXPECT_THROW(store.restoreEvent(keyless), TStoreError);
+  EXPECT_THROW(store.restoreEvent(keyless), StoreError);
 
   // Its file went meanwhile: no event without a file.
   store.deleteFile(file.id);
-  EXPECT_THROW(store.restoreEvent(*removed), TStoreError);
-  EXPECT_THROW(store.addEvent(file.id, Values(3)), TStoreError);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabEventos"), 0);
+  EXPECT_THROW(store.restoreEvent(*removed), StoreError);
+  EXPECT_THROW(store.addEvent(file.id, values(3)), StoreError);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TabEventos"), 0);
 }
 
 TEST_P(LabStoreTest, CarStepsOfAFileInOrder) {
-  const LabFile other = FileWithEvents(7, "Outro", 1);
+  const LabFile other = fileWithEvents(7, "Outro", 1);
   const LabFile file = store.addFile(7, "Passos");
   LabEvent forward;
   forward.carMove = 2;
@@ -278,31 +278,31 @@ TEST_P(LabStoreTest, CarStepsOfAFileInOrder) {
   EXPECT_TRUE(store.carStepsOfFile(file.id + 100).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(RowOrders, LabStoreTest, kBothRowOrders, RowOrderName);
+INSTANTIATE_TEST_SUITE_P(RowOrders, LabStoreTest, kBothRowOrders, rowOrderName);
 
 TEST(LabStoreErrors, NoDatabaseAndForeignTablesGiveTheStoreError) {
   QTemporaryDir dir;
   {
-    TDMdatabase none(PathOf(dir) / "gone");
+    DataModule none(pathOf(dir) / "gone");
     LabStore store(none);
     try {
       store.filesOfKind(5);
       ADD_FAILURE() << "read without a database";
-    } catch (const TStoreError& e) {
-      EXPECT_EQ(std::string(e.what()), none.StartupError());
+    } catch (const StoreError& e) {
+      EXPECT_EQ(std::string(e.what()), none.startupError());
     }
-    EXPECT_THROW(store.deleteEvent(1), TStoreError);
+    EXPECT_THROW(store.deleteEvent(1), StoreError);
   }
   // A TabEventos made elsewhere with fewer columns stays as it is; reading it fails cleanly.
-  std::filesystem::create_directory(PathOf(dir) / "Data");
-  ExecOn(PathOf(dir) / "Data" / "KubrioData.s3db",
+  std::filesystem::create_directory(pathOf(dir) / "Data");
+  execOn(pathOf(dir) / "Data" / "KubrioData.s3db",
          "CREATE TABLE TabEventos (ID INTEGER PRIMARY KEY AUTOINCREMENT, IDArquivo INT NOT NULL)");
-  TDMdatabase dm(PathOf(dir));
-  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+  DataModule dm(pathOf(dir));
+  ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
   LabStore store(dm);
   const LabFile file = store.addFile(5, "Estranho");
-  EXPECT_THROW(store.eventsOfFile(file.id), TStoreError);
-  EXPECT_THROW(store.addEvent(file.id, Values(1)), TStoreError);
+  EXPECT_THROW(store.eventsOfFile(file.id), StoreError);
+  EXPECT_THROW(store.addEvent(file.id, values(1)), StoreError);
   EXPECT_EQ(store.filesOfKind(5), std::vector<LabFile>{file});
 }
 

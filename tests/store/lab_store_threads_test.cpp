@@ -10,8 +10,8 @@
 
 #include "store/LabStore.h"
 #include "store/Schema.h"
-#include "store/UFormDatabase.h"
-#include "store/UKubDataBase.h"
+#include "store/DataModule.h"
+#include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {
@@ -20,7 +20,7 @@ using namespace schema;
 
 // "" when the rows are numbered 1..N in ascending ID order.
 template <typename Rows, typename Id, typename Order>
-std::string Torn(const Rows& rows, Id id, Order order) {
+std::string tornRows(const Rows& rows, Id id, Order order) {
   RowId last = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (order(rows[i]) != static_cast<int>(i) + 1 || id(rows[i]) <= last)
@@ -32,8 +32,8 @@ std::string Torn(const Rows& rows, Id id, Order order) {
 
 TEST(LabStoreThreads, ReadersSeeOnlyWholeChanges) {
   QTemporaryDir dir;
-  TDMdatabase dm(test::PathOf(dir));
-  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+  DataModule dm(test::pathOf(dir));
+  ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
   LabStore store(dm);
   const LabFile file = store.addFile(7, "Corrida");
   constexpr int kEvents = 20;
@@ -51,7 +51,7 @@ TEST(LabStoreThreads, ReadersSeeOnlyWholeChanges) {
     while (writing.load() || storeReads.load() == 0) {
       const std::vector<CarStep> steps = store.carStepsOfFile(file.id);
       if (!WholeCount(steps.size())) storeFailure = "saw " + std::to_string(steps.size()) + " rows";
-      const std::string torn = Torn(
+      const std::string torn = tornRows(
           steps, [](const CarStep& s) { return s.eventId; },
           [](const CarStep& s) { return s.order; });
       if (!torn.empty()) storeFailure = torn;
@@ -61,14 +61,14 @@ TEST(LabStoreThreads, ReadersSeeOnlyWholeChanges) {
   std::thread cursorReader([&] {
     auto q = dm.getFDQuery();
     while (writing.load() || cursorReads.load() == 0) {
-      SelectWhereInt(*q, kTabEventos, kIDArquivo, static_cast<int>(file.id));
+      selectWhereInt(*q, kTabEventos, kIDArquivo, static_cast<int>(file.id));
       std::vector<std::pair<RowId, int>> rows;
-      for (q->First(); !q->Eof(); q->Next())
-        rows.emplace_back(q->AsInteger(kID), static_cast<int>(q->AsInteger(kEvtOrder)));
-      q->Close();
+      for (q->first(); !q->eof(); q->next())
+        rows.emplace_back(q->asInteger(kID), static_cast<int>(q->asInteger(kEvtOrder)));
+      q->close();
       std::ranges::sort(rows);  // the cursor carries no ORDER BY
       if (!WholeCount(rows.size())) cursorFailure = "saw " + std::to_string(rows.size()) + " rows";
-      const std::string torn = Torn(
+      const std::string torn = tornRows(
           rows, [](const auto& r) { return r.first; }, [](const auto& r) { return r.second; });
       if (!torn.empty()) cursorFailure = torn;
       ++cursorReads;
@@ -90,21 +90,21 @@ TEST(LabStoreThreads, ReadersSeeOnlyWholeChanges) {
       continue;
     }
     auto txn = dm.beginTransaction();
-    SelectWhereInt(*q, kTabEventos, kIDArquivo, static_cast<int>(file.id));
-    const std::string first = q->AsString(kID);
-    q->Close();
-    DeleteWhere(*q, kTabEventos, kID, first);
-    SelectWhereInt(*q, kTabEventos, kIDArquivo, static_cast<int>(file.id));
+    selectWhereInt(*q, kTabEventos, kIDArquivo, static_cast<int>(file.id));
+    const std::string first = q->asString(kID);
+    q->close();
+    deleteWhere(*q, kTabEventos, kID, first);
+    selectWhereInt(*q, kTabEventos, kIDArquivo, static_cast<int>(file.id));
     int n = 0;
-    for (q->First(); !q->Eof(); q->Next()) {
-      q->Edit();
-      q->SetField(kEvtOrder, std::int64_t{++n});
-      q->Post();
+    for (q->first(); !q->eof(); q->next()) {
+      q->edit();
+      q->setField(kEvtOrder, std::int64_t{++n});
+      q->post();
     }
-    InsertRow(*q, kTabEventos, kIDArquivo, std::to_string(file.id), /*skipOpen=*/true);
-    q->SetField(kEvtOrder, std::int64_t{n + 1});
-    q->Post();
-    q->Close();
+    insertRow(*q, kTabEventos, kIDArquivo, std::to_string(file.id), /*skipOpen=*/true);
+    q->setField(kEvtOrder, std::int64_t{n + 1});
+    q->post();
+    q->close();
     txn.commit();
   }
   writing = false;

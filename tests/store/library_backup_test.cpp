@@ -16,13 +16,13 @@
 namespace kubrio::store {
 namespace {
 
-QByteArray Hash(const std::filesystem::path& file) {
+QByteArray hash(const std::filesystem::path& file) {
   QFile f(QString::fromStdString(file.string()));
   EXPECT_TRUE(f.open(QIODevice::ReadOnly));
   return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-std::vector<LabEvent> TenEvents(int base) {
+std::vector<LabEvent> tenEvents(int base) {
   std::vector<LabEvent> events(10);
   for (int i = 0; i < 10; ++i) {
     events[i].detail = QStringLiteral("e%1").arg(base + i);
@@ -33,7 +33,7 @@ std::vector<LabEvent> TenEvents(int base) {
 }
 
 // Every file with its events, as the store reads them.
-std::vector<std::pair<LabFile, std::vector<LabEvent>>> Library(LabStore& labs) {
+std::vector<std::pair<LabFile, std::vector<LabEvent>>> library(LabStore& labs) {
   std::vector<std::pair<LabFile, std::vector<LabEvent>>> out;
   for (int kind : {5, 6, 7})
     for (const LabFile& f : labs.filesOfKind(kind)) out.emplace_back(f, labs.eventsOfFile(f.id));
@@ -42,16 +42,16 @@ std::vector<std::pair<LabFile, std::vector<LabEvent>>> Library(LabStore& labs) {
 
 TEST(LibraryBackup, CopyWhileWritingThenRestoreBringsEverythingBack) {
   QTemporaryDir dir;
-  TDMdatabase db(test::PathOf(dir));
+  DataModule db(test::pathOf(dir));
   LabStore labs(db);
-  for (int kind : {5, 6, 7}) labs.addFileWithEvents(kind, QStringLiteral("Aula"), TenEvents(kind));
+  for (int kind : {5, 6, 7}) labs.addFileWithEvents(kind, QStringLiteral("Aula"), tenEvents(kind));
 
   // A writer adds whole files of ten events meanwhile, as a class at work would.
   std::atomic<bool> stop{false};
   std::thread writer([&] {
-    for (int n = 0; !stop; ++n) labs.addFileWithEvents(5, QStringLiteral("w%1").arg(n), TenEvents(n));
+    for (int n = 0; !stop; ++n) labs.addFileWithEvents(5, QStringLiteral("w%1").arg(n), tenEvents(n));
   });
-  const std::filesystem::path copy = test::PathOf(dir) / "copia.s3db";
+  const std::filesystem::path copy = test::pathOf(dir) / "copia.s3db";
   LibraryBackup(db).backupTo(copy);
   stop = true;
   writer.join();
@@ -61,11 +61,11 @@ TEST(LibraryBackup, CopyWhileWritingThenRestoreBringsEverythingBack) {
   // The copy holds whole files only: every one with its ten events.
   {
     QTemporaryDir other;
-    std::filesystem::create_directories(test::PathOf(other) / "Data");
-    std::filesystem::copy_file(copy, test::PathOf(other) / "Data" / "KubrioData.s3db");
-    TDMdatabase copied(test::PathOf(other));
+    std::filesystem::create_directories(test::pathOf(other) / "Data");
+    std::filesystem::copy_file(copy, test::pathOf(other) / "Data" / "KubrioData.s3db");
+    DataModule copied(test::pathOf(other));
     LabStore copiedLabs(copied);
-    for (const auto& [file, events] : Library(copiedLabs)) EXPECT_EQ(events.size(), 10u) << file.id;
+    for (const auto& [file, events] : library(copiedLabs)) EXPECT_EQ(events.size(), 10u) << file.id;
   }
 
   // Restore: what the copy holds comes back, ids and all; the library it replaces is kept.
@@ -73,16 +73,16 @@ TEST(LibraryBackup, CopyWhileWritingThenRestoreBringsEverythingBack) {
   const long long filesInCopy = snapshotDb.execAndGet("SELECT COUNT(*) FROM TabLabFiles").getInt64();
   labs.deleteFile(labs.filesOfKind(6).front().id);
   labs.addFile(7, QStringLiteral("nova"));
-  const auto beforeRestore = Library(labs);
+  const auto beforeRestore = library(labs);
   const std::filesystem::path kept = LibraryBackup(db).restoreFrom(copy);
-  EXPECT_EQ(kept.parent_path(), db.WorkDirData());
+  EXPECT_EQ(kept.parent_path(), db.workDirData());
   EXPECT_TRUE(kept.filename().string().starts_with("KubrioData-"));
   EXPECT_TRUE(kept.filename().string().ends_with(".s3db.bak"));
-  const auto restored = Library(labs);
+  const auto restored = library(labs);
   EXPECT_EQ(static_cast<long long>(restored.size()), filesInCopy);
   EXPECT_EQ(labs.filesOfKind(6).size(), 1u);
   EXPECT_TRUE(labs.filesOfKind(7).size() == 1u && labs.filesOfKind(7)[0].name == "Aula");
-  EXPECT_EQ(test::ScalarOf(kept, "SELECT COUNT(*) FROM TabLabFiles"),
+  EXPECT_EQ(test::scalarOf(kept, "SELECT COUNT(*) FROM TabLabFiles"),
             static_cast<long long>(beforeRestore.size()));
   // The restored library works on: a new lab gets the next id.
   EXPECT_GT(labs.addFile(6, QStringLiteral("depois")).id, 0);
@@ -90,10 +90,10 @@ TEST(LibraryBackup, CopyWhileWritingThenRestoreBringsEverythingBack) {
 
 TEST(LibraryBackup, FilesThatAreNoLibraryAreRefusedAndNothingChanges) {
   QTemporaryDir dir;
-  TDMdatabase db(test::PathOf(dir));
+  DataModule db(test::pathOf(dir));
   LabStore labs(db);
-  labs.addFileWithEvents(5, QStringLiteral("Aula"), TenEvents(0));
-  const auto at = [&](const char* name) { return test::PathOf(dir) / name; };
+  labs.addFileWithEvents(5, QStringLiteral("Aula"), tenEvents(0));
+  const auto at = [&](const char* name) { return test::pathOf(dir) / name; };
   {
     QFile text(QString::fromStdString(at("texto.s3db").string()));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -113,34 +113,34 @@ TEST(LibraryBackup, FilesThatAreNoLibraryAreRefusedAndNothingChanges) {
     SQLite::Database other(at("outro.s3db"), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     other.exec("CREATE TABLE Notas (ID INTEGER PRIMARY KEY, Texto STRING)");
   }
-  const QByteArray before = Hash(db.DMdatabasePath());
+  const QByteArray before = hash(db.dMdatabasePath());
   for (const char* name : {"texto.s3db", "sem_tabela.s3db", "sem_linha.s3db", "versao.s3db",
                            "coluna.s3db", "outro.s3db", "nao_existe.s3db"}) {
     try {
       LibraryBackup(db).restoreFrom(at(name));
       ADD_FAILURE() << name << " accepted";
-    } catch (const TStoreError& e) {
+    } catch (const StoreError& e) {
       EXPECT_TRUE(std::string(e.what()).starts_with("\"" + std::string(name) + "\" não é uma cópia"))
           << e.what();
     }
-    EXPECT_EQ(Hash(db.DMdatabasePath()), before) << name;
+    EXPECT_EQ(hash(db.dMdatabasePath()), before) << name;
   }
-  for (const auto& entry : std::filesystem::directory_iterator(db.WorkDirData()))
+  for (const auto& entry : std::filesystem::directory_iterator(db.workDirData()))
     EXPECT_FALSE(entry.path().string().ends_with(".bak")) << entry.path();
   EXPECT_EQ(labs.eventsOfFile(labs.filesOfKind(5).front().id).size(), 10u);
 }
 
 TEST(LibraryBackup, UnwritableTargetOrTheOpenFileItselfAreRefused) {
   QTemporaryDir dir;
-  TDMdatabase db(test::PathOf(dir));
+  DataModule db(test::pathOf(dir));
   LabStore labs(db);
   labs.addFile(5, QStringLiteral("Aula"));
-  EXPECT_THROW(LibraryBackup(db).backupTo(test::PathOf(dir) / "nao" / "existe.s3db"), TStoreError);
-  EXPECT_FALSE(std::filesystem::exists(test::PathOf(dir) / "nao"));
-  const QByteArray before = Hash(db.DMdatabasePath());
-  EXPECT_THROW(LibraryBackup(db).backupTo(db.DMdatabasePath()), TStoreError);
-  EXPECT_THROW(LibraryBackup(db).restoreFrom(db.DMdatabasePath()), TStoreError);
-  EXPECT_EQ(Hash(db.DMdatabasePath()), before);
+  EXPECT_THROW(LibraryBackup(db).backupTo(test::pathOf(dir) / "nao" / "existe.s3db"), StoreError);
+  EXPECT_FALSE(std::filesystem::exists(test::pathOf(dir) / "nao"));
+  const QByteArray before = hash(db.dMdatabasePath());
+  EXPECT_THROW(LibraryBackup(db).backupTo(db.dMdatabasePath()), StoreError);
+  EXPECT_THROW(LibraryBackup(db).restoreFrom(db.dMdatabasePath()), StoreError);
+  EXPECT_EQ(hash(db.dMdatabasePath()), before);
   EXPECT_EQ(labs.filesOfKind(5).size(), 1u);
 }
 

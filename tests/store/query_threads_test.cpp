@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "store/Schema.h"
-#include "store/UFormDatabase.h"
-#include "store/UKubDataBase.h"
+#include "store/DataModule.h"
+#include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {
@@ -18,8 +18,8 @@ using namespace schema;
 // see whole rows numbered 1..N in ID order: never a row half written, never a gap.
 TEST(QueryThreads, WalkerAndWriterShareTheConnection) {
   QTemporaryDir dir;
-  TDMdatabase dm(test::PathOf(dir));
-  ASSERT_TRUE(dm.HasDatabase()) << dm.StartupError();
+  DataModule dm(test::pathOf(dir));
+  ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
   constexpr int kWrites = 150;
   std::atomic<bool> writing{true};
   std::atomic<int> walks{0};
@@ -28,20 +28,20 @@ TEST(QueryThreads, WalkerAndWriterShareTheConnection) {
   std::thread walker([&] {
     auto q = dm.getFDQuery();
     while (writing.load() || walks.load() == 0) {
-      SelectWhereInt(*q, kTabEventos, kIDArquivo, 1);
+      selectWhereInt(*q, kTabEventos, kIDArquivo, 1);
       std::int64_t lastId = 0;
       int n = 0;
-      for (q->First(); !q->Eof(); q->Next()) {
+      for (q->first(); !q->eof(); q->next()) {
         ++n;
-        const auto id = q->AsInteger(kID);
-        if (q->AsInteger(kEvtOrder) != n || id <= lastId ||
-            q->AsString(kDetail) != "evt " + std::to_string(id)) {
+        const auto id = q->asInteger(kID);
+        if (q->asInteger(kEvtOrder) != n || id <= lastId ||
+            q->asString(kDetail) != "evt " + std::to_string(id)) {
           walkerFailure = "torn result at row " + std::to_string(n);
         }
         lastId = id;
       }
-      if (n != q->RecordCount()) walkerFailure = "walk and record count differ";
-      q->Close();
+      if (n != q->recordCount()) walkerFailure = "walk and record count differ";
+      q->close();
       ++walks;
     }
   });
@@ -50,23 +50,23 @@ TEST(QueryThreads, WalkerAndWriterShareTheConnection) {
     auto q = dm.getFDQuery();
     for (int i = 1; i <= kWrites; ++i) {
       auto txn = dm.beginTransaction();
-      SelectWhereInt(*q, kTabEventos, kIDArquivo, 1);
-      const int count = q->RecordCount();
-      const auto id = InsertRow(*q, kTabEventos, kIDArquivo, "1", /*skipOpen=*/true);
-      q->SetField(kEvtOrder, std::int64_t{count + 1});
-      q->SetField(kDetail, "evt " + std::to_string(id));
-      q->Post();
+      selectWhereInt(*q, kTabEventos, kIDArquivo, 1);
+      const int count = q->recordCount();
+      const auto id = insertRow(*q, kTabEventos, kIDArquivo, "1", /*skipOpen=*/true);
+      q->setField(kEvtOrder, std::int64_t{count + 1});
+      q->setField(kDetail, "evt " + std::to_string(id));
+      q->post();
       if (i % 10 == 0) {
-        q->First();
-        DeleteWhere(*q, kTabEventos, kID, q->AsString(kID));
-        SelectWhereInt(*q, kTabEventos, kIDArquivo, 1);
-        for (int n = 1; !q->Eof(); ++n, q->Next()) {
-          q->Edit();
-          q->SetField(kEvtOrder, std::int64_t{n});
-          q->Post();
+        q->first();
+        deleteWhere(*q, kTabEventos, kID, q->asString(kID));
+        selectWhereInt(*q, kTabEventos, kIDArquivo, 1);
+        for (int n = 1; !q->eof(); ++n, q->next()) {
+          q->edit();
+          q->setField(kEvtOrder, std::int64_t{n});
+          q->post();
         }
       }
-      q->Close();
+      q->close();
       txn.commit();
     }
     writing = false;
@@ -76,7 +76,7 @@ TEST(QueryThreads, WalkerAndWriterShareTheConnection) {
   walker.join();
   EXPECT_EQ(walkerFailure, "");
   EXPECT_GT(walks.load(), 0);
-  EXPECT_EQ(test::ScalarOf(dm.DMdatabasePath(), "SELECT COUNT(*) FROM TabEventos"),
+  EXPECT_EQ(test::scalarOf(dm.dMdatabasePath(), "SELECT COUNT(*) FROM TabEventos"),
             kWrites - kWrites / 10);
 }
 

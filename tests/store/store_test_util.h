@@ -16,8 +16,8 @@
 
 #include "store/FirmwareStore.h"
 #include "store/LabStore.h"
-#include "store/TFDQuery.h"
-#include "store/UFormDatabase.h"
+#include "store/TableCursor.h"
+#include "store/DataModule.h"
 
 // How texts and the typed stores' rows read in a failed expectation.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -51,10 +51,10 @@ inline void PrintTo(const FirmwareRow& r, std::ostream* os) {
 
 namespace kubrio::store::test {
 
-inline std::filesystem::path PathOf(const QTemporaryDir& dir) { return dir.path().toStdString(); }
+inline std::filesystem::path pathOf(const QTemporaryDir& dir) { return dir.path().toStdString(); }
 
 // Reads the file behind the module's back, on a connection of its own.
-inline long long ScalarOf(const std::filesystem::path& dbFile, const std::string& sql) {
+inline long long scalarOf(const std::filesystem::path& dbFile, const std::string& sql) {
   SQLite::Database db(dbFile, SQLite::OPEN_READONLY);
   return db.execAndGet(sql).getInt64();
 }
@@ -75,7 +75,7 @@ class AsPlainUser {
   }
   AsPlainUser(const AsPlainUser&) = delete;
   AsPlainUser& operator=(const AsPlainUser&) = delete;
-  bool Works() const { return geteuid() != 0 || dropped_; }
+  bool works() const { return geteuid() != 0 || dropped_; }
 
  private:
   __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -84,7 +84,7 @@ class AsPlainUser {
 };
 
 // The first column of every row, as text (NULL as "NULL"), on a connection of its own.
-inline std::vector<std::string> TextsOf(const std::filesystem::path& dbFile,
+inline std::vector<std::string> textsOf(const std::filesystem::path& dbFile,
                                         const std::string& sql) {
   SQLite::Database db(dbFile, SQLite::OPEN_READONLY);
   SQLite::Statement st(db, sql);
@@ -95,7 +95,7 @@ inline std::vector<std::string> TextsOf(const std::filesystem::path& dbFile,
 }
 
 // Writes behind the module's back: rows as another program would have left them.
-inline void ExecOn(const std::filesystem::path& dbFile, const std::string& sql) {
+inline void execOn(const std::filesystem::path& dbFile, const std::string& sql) {
   SQLite::Database db(dbFile, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
   db.exec(sql);
 }
@@ -105,16 +105,16 @@ inline void ExecOn(const std::filesystem::path& dbFile, const std::string& sql) 
 // order written into its SQL.
 enum class RowOrder { Natural, Reversed };
 
-inline void ApplyRowOrder(TDMdatabase& dm, RowOrder order) {
+inline void applyRowOrder(DataModule& dm, RowOrder order) {
   if (order == RowOrder::Reversed)
-    dm.getFDQuery()->ExecSQL("PRAGMA reverse_unordered_selects = ON");
+    dm.getFDQuery()->execSQL("PRAGMA reverse_unordered_selects = ON");
 }
 
 inline void PrintTo(RowOrder order, std::ostream* os) {
   *os << (order == RowOrder::Natural ? "Natural" : "Reversed");
 }
 
-inline std::string RowOrderName(const ::testing::TestParamInfo<RowOrder>& info) {
+inline std::string rowOrderName(const ::testing::TestParamInfo<RowOrder>& info) {
   return info.param == RowOrder::Natural ? "Natural" : "Reversed";
 }
 

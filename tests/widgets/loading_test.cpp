@@ -10,9 +10,9 @@
 #include <atomic>
 #include <thread>
 
-#include "widgets/ULoading.h"
+#include "widgets/BusyOverlay.h"
 
-using kubrio::widgets::TLoading;
+using kubrio::widgets::BusyOverlay;
 
 namespace {
 
@@ -28,18 +28,18 @@ struct Form {
     window.activateWindow();
     edit->setFocus();
   }
-  QList<QObject*> Children() const { return window.findChildren<QObject*>(); }
+  QList<QObject*> children() const { return window.findChildren<QObject*>(); }
 };
 
 }  // namespace
 
 TEST(LoadingTest, ShowThenHideLeavesTheFormAsBefore) {
   Form form;
-  const QList<QObject*> before = form.Children();
+  const QList<QObject*> before = form.children();
   QWidget* focusBefore = form.window.focusWidget();
 
-  TLoading::Show(&form.window, QStringLiteral("Verificando atualizações. Aguarde ..."));
-  ASSERT_TRUE(TLoading::IsShown());
+  BusyOverlay::show(&form.window, QStringLiteral("Verificando atualizações. Aguarde ..."));
+  ASSERT_TRUE(BusyOverlay::isShown());
   auto* label = form.window.findChild<QLabel*>(QStringLiteral("LoadingLabel"));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), QStringLiteral("Verificando atualizações. Aguarde ..."));
@@ -47,15 +47,15 @@ TEST(LoadingTest, ShowThenHideLeavesTheFormAsBefore) {
   EXPECT_NE(form.window.findChild<QWidget*>(QStringLiteral("LoadingRect")), nullptr);
   EXPECT_NE(form.window.findChild<QWidget*>(QStringLiteral("LoadingIndicator")), nullptr);
 
-  TLoading::Hide();
-  EXPECT_FALSE(TLoading::IsShown());
-  EXPECT_EQ(form.Children(), before);
+  BusyOverlay::hide();
+  EXPECT_FALSE(BusyOverlay::isShown());
+  EXPECT_EQ(form.children(), before);
   EXPECT_EQ(form.window.focusWidget(), focusBefore);
 }
 
 TEST(LoadingTest, FadesAreLinearAndLastAFifthOfASecond) {
   Form form;
-  TLoading::Show(&form.window, QStringLiteral("x"));
+  BusyOverlay::show(&form.window, QStringLiteral("x"));
   const struct {
     const char* part;
     double opacity;
@@ -73,16 +73,16 @@ TEST(LoadingTest, FadesAreLinearAndLastAFifthOfASecond) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(effect->opacity(), f.opacity); }, 5000))
         << effect->opacity();
   }
-  TLoading::Hide();
+  BusyOverlay::hide();
 }
 
 TEST(LoadingTest, HideWithoutShowOrTwiceIsHarmless) {
   Form form;
-  TLoading::Hide();
-  TLoading::Show(&form.window, QStringLiteral("x"));
-  TLoading::Hide();
-  TLoading::Hide();
-  EXPECT_FALSE(TLoading::IsShown());
+  BusyOverlay::hide();
+  BusyOverlay::show(&form.window, QStringLiteral("x"));
+  BusyOverlay::hide();
+  BusyOverlay::hide();
+  EXPECT_FALSE(BusyOverlay::isShown());
   EXPECT_EQ(form.window.findChild<QLabel*>(QStringLiteral("LoadingLabel")), nullptr);
 }
 
@@ -91,7 +91,7 @@ TEST(LoadingTest, LabelIsAHundredPixelsNarrowerThanTheForm) {
   for (int width : {250, 404, 900}) {
     SCOPED_TRACE(width);
     form.window.resize(width, 594);
-    TLoading::Show(&form.window, QStringLiteral("x"));
+    BusyOverlay::show(&form.window, QStringLiteral("x"));
     auto* label = form.window.findChild<QLabel*>(QStringLiteral("LoadingLabel"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->width(), width - 100);
@@ -100,17 +100,17 @@ TEST(LoadingTest, LabelIsAHundredPixelsNarrowerThanTheForm) {
     // The overlay follows a form resized while it is shown.
     form.window.resize(width + 50, 600);
     EXPECT_EQ(label->width(), width - 50);
-    TLoading::Hide();
+    BusyOverlay::hide();
   }
 }
 
 TEST(LoadingTest, FormClosedFirstTakesTheOverlayWithIt) {
   {
     Form form;
-    TLoading::Show(&form.window, QStringLiteral("x"));
+    BusyOverlay::show(&form.window, QStringLiteral("x"));
   }
-  EXPECT_FALSE(TLoading::IsShown());
-  TLoading::Hide();
+  EXPECT_FALSE(BusyOverlay::isShown());
+  BusyOverlay::hide();
 }
 
 TEST(LoadingTest, WorkerThreadShowsAndHidesOnTheUiThread) {
@@ -118,11 +118,11 @@ TEST(LoadingTest, WorkerThreadShowsAndHidesOnTheUiThread) {
   std::atomic<int> step{0};
   std::atomic<bool> shownSeen{false};
   std::thread worker([&] {
-    TLoading::Show(&form.window, QStringLiteral("Verificando atualizações. Aguarde ..."));
-    shownSeen = TLoading::IsShown();
+    BusyOverlay::show(&form.window, QStringLiteral("Verificando atualizações. Aguarde ..."));
+    shownSeen = BusyOverlay::isShown();
     step = 1;
     while (step != 2) std::this_thread::yield();
-    TLoading::Hide();
+    BusyOverlay::hide();
     step = 3;
   });
   EXPECT_TRUE(QTest::qWaitFor([&] { return step == 1; }, 5000));
@@ -133,5 +133,5 @@ TEST(LoadingTest, WorkerThreadShowsAndHidesOnTheUiThread) {
   step = 2;
   EXPECT_TRUE(QTest::qWaitFor([&] { return step == 3; }, 5000));
   worker.join();
-  EXPECT_FALSE(TLoading::IsShown());
+  EXPECT_FALSE(BusyOverlay::isShown());
 }

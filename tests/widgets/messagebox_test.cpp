@@ -13,9 +13,9 @@
 #include "fixtures/FrameReceiver.h"
 #include "widgets/MessageBox.h"
 
-using kubrio::test::WaitUntil;
+using kubrio::test::waitUntil;
 using kubrio::widgets::ScopedMessageHandler;
-using kubrio::widgets::ShowMessage;
+using kubrio::widgets::showMessage;
 using namespace std::chrono_literals;
 
 TEST(MessageBoxTest, ScopedHandlerSeesMessagesAndNestsBack) {
@@ -23,13 +23,13 @@ TEST(MessageBoxTest, ScopedHandlerSeesMessagesAndNestsBack) {
   QStringList inner;
   {
     ScopedMessageHandler a([&](QWidget*, const QString& t) { outer << t; });
-    ShowMessage(nullptr, QStringLiteral("um"));
+    showMessage(nullptr, QStringLiteral("um"));
     {
       ScopedMessageHandler b([&](QWidget*, const QString& t) { inner << t; });
-      ShowMessage(nullptr, QStringLiteral("dois"));
+      showMessage(nullptr, QStringLiteral("dois"));
     }
     // A message from a worker thread reaches the handler on the UI thread.
-    std::thread worker([] { ShowMessage(nullptr, QStringLiteral("três")); });
+    std::thread worker([] { showMessage(nullptr, QStringLiteral("três")); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return outer.size() >= 2; }, 5000));
     worker.join();
   }
@@ -47,13 +47,13 @@ TEST(MessageBoxTest, DialogIsModalWithOneOkButtonAndReturnsWhenConfirmed) {
     buttons = box->buttons().size();
     box->button(QMessageBox::Ok)->click();
   });
-  ShowMessage(nullptr, QStringLiteral("Conecte-se em seu Kubrio primeiro!"));
+  showMessage(nullptr, QStringLiteral("Conecte-se em seu Kubrio primeiro!"));
   EXPECT_EQ(seenText, QStringLiteral("Conecte-se em seu Kubrio primeiro!"));
   EXPECT_EQ(buttons, 1);
 }
 
 // The message boxes on screen.
-QList<QMessageBox*> VisibleBoxes() {
+QList<QMessageBox*> visibleBoxes() {
   QList<QMessageBox*> boxes;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes << box;
@@ -76,22 +76,22 @@ class MessageScript {
     for (const auto& [parent, text] : messages) {
       QTimer::singleShot(delay++, &anchor_, [this, parent = parent, text = text] {
         ++raised_;
-        ShowMessage(parent, text);
+        showMessage(parent, text);
         returned_ << text;
       });
     }
     QObject::connect(&probe_, &QTimer::timeout, [this] {
       if (raised_ < count_) return;
       QStringList onScreen;
-      for (QMessageBox* box : VisibleBoxes()) onScreen << box->text();
+      for (QMessageBox* box : visibleBoxes()) onScreen << box->text();
       step_(onScreen.join(QStringLiteral(" + ")).toStdString());
     });
     probe_.start(10);
   }
 
   // Every caller went on, and no box is left.
-  bool AllReturned() {
-    return WaitUntil([&] { return returned_.size() == count_; }, 5s) && VisibleBoxes().isEmpty();
+  bool allReturned() {
+    return waitUntil([&] { return returned_.size() == count_; }, 5s) && visibleBoxes().isEmpty();
   }
 
  private:
@@ -103,7 +103,7 @@ class MessageScript {
   QStringList returned_;
 };
 
-void PressOk() {
+void pressOk() {
   if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   }
@@ -120,10 +120,10 @@ TEST(MessageBoxTest, MessagesQueueOneAtATime) {
   MessageScript script({{&window, port}, {&window, nm}}, [&](const std::string& onScreen) {
     if (onScreen.empty()) return;
     seen.push_back(onScreen);
-    PressOk();
+    pressOk();
   });
 
-  ASSERT_TRUE(script.AllReturned());
+  ASSERT_TRUE(script.allReturned());
   EXPECT_EQ(seen, (std::vector<std::string>{port.toStdString(), nm.toStdString()}));
 }
 
@@ -142,10 +142,10 @@ TEST(MessageBoxTest, WindowClosedUnderItsBoxLetsTheNextOneCome) {
                          if (onScreen == "primeira") {
                            delete window;
                          } else {
-                           PressOk();
+                           pressOk();
                          }
                        });
 
-  ASSERT_TRUE(script.AllReturned());
+  ASSERT_TRUE(script.allReturned());
   EXPECT_EQ(seen, (std::vector<std::string>{"primeira", "seguinte"}));
 }

@@ -22,10 +22,10 @@ inline constexpr std::uint32_t kTextLoadAddress = 0x40100000;
 
 // Reads up to eight characters as a hexadecimal number, after leading white space; an optional
 // "0x"/"0X" prefix counts among the eight. Text that yields no number reads as 0.
-std::uint32_t ReadHexAddress(std::string_view text);
+std::uint32_t readHexAddress(std::string_view text);
 
 // How every number is printed: lower-case hexadecimal, no prefix, no leading zeros.
-std::string Hex(std::uint64_t value);
+std::string hex(std::uint64_t value);
 
 using ByteSink = std::function<void(std::span<const char>)>;
 
@@ -37,7 +37,7 @@ struct Segment {
   std::function<void(const ByteSink&)> stream;
 };
 
-Segment InMemorySegment(std::string bytes);
+Segment inMemorySegment(std::string bytes);
 
 struct Block {
   std::uint32_t load_address = 0;
@@ -72,7 +72,7 @@ struct Preparation {
 
 // Reads the addresses and opens the segment files. Arguments exclude the program name. A segment
 // that is not a regular file, or too large for the image's 32-bit fields, leaves no inputs.
-Preparation Prepare(std::span<const std::string> args, const FileLoader& load);
+Preparation prepare(std::span<const std::string> args, const FileLoader& load);
 
 struct Assembly {
   std::vector<std::string> messages;
@@ -84,6 +84,6 @@ struct Assembly {
 
 // Writes the image to sink in file order, checksumming as it goes, and gives the report of the
 // assembly. The sink may throw to abandon the write.
-Assembly WriteImage(const ImageInputs& inputs, const ByteSink& sink);
+Assembly writeImage(const ImageInputs& inputs, const ByteSink& sink);
 
 }  // namespace binforge

@@ -13,7 +13,7 @@
 namespace binforge {
 namespace {
 
-[[noreturn]] void ThrowErrno(const char* what) {
+[[noreturn]] void throwErrno(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
@@ -32,7 +32,7 @@ struct FileDescriptor {
 
 }  // namespace
 
-std::optional<Segment> LoadFile(const std::string& path) {
+std::optional<Segment> loadFile(const std::string& path) {
   // Non-blocking, so that a FIFO without a writer cannot hold the open.
   const auto file =
       std::make_shared<FileDescriptor>(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -50,7 +50,7 @@ std::optional<Segment> LoadFile(const std::string& path) {
                                std::min<std::uint64_t>(chunk.size(), size - done),
                                static_cast<off_t>(done));
                      if (got < 0 && errno == EINTR) continue;
-                     if (got < 0) ThrowErrno("read");
+                     if (got < 0) throwErrno("read");
                      // A file cut short since it was measured would give a wrong image.
                      if (got == 0) throw std::system_error(EIO, std::generic_category(), "read");
                      sink(std::span(chunk.data(), static_cast<std::size_t>(got)));
@@ -62,7 +62,7 @@ std::optional<Segment> LoadFile(const std::string& path) {
 ImageFile::ImageFile(std::filesystem::path target) : target_(std::move(target)) {
   std::string name = target_.string() + ".XXXXXX";
   fd_ = mkstemp(name.data());
-  if (fd_ < 0) ThrowErrno("create");
+  if (fd_ < 0) throwErrno("create");
   temp_ = name;
   // mkstemp makes the file private; the image gets the mode a plain create would give it.
   const mode_t mask = umask(0);
@@ -75,22 +75,22 @@ ImageFile::~ImageFile() {
   if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
 }
 
-void ImageFile::Write(std::span<const char> bytes) {
+void ImageFile::write(std::span<const char> bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = write(fd_, bytes.data(), bytes.size());
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      ThrowErrno("write");
+      throwErrno("write");
     }
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
 }
 
-void ImageFile::Commit() {
+void ImageFile::commit() {
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0) ThrowErrno("close");
-  if (rename(temp_.c_str(), target_.c_str()) != 0) ThrowErrno("rename");
+  if (close(fd) != 0) throwErrno("close");
+  if (rename(temp_.c_str(), target_.c_str()) != 0) throwErrno("rename");
   committed_ = true;
 }
 

@@ -12,7 +12,7 @@ namespace binforge {
 
 // A regular segment file, kept open and read in pieces when the image is written; nothing when
 // it cannot be opened. Anything else throws NotARegularFile.
-std::optional<Segment> LoadFile(const std::string& path);
+std::optional<Segment> loadFile(const std::string& path);
 
 // Writes an image beside its target under a temporary name and renames it into place on Commit,
 // so a failed write never leaves a partial image (nor disturbs an older one). Failures throw
@@ -24,8 +24,8 @@ class ImageFile {
   ImageFile(const ImageFile&) = delete;
   ImageFile& operator=(const ImageFile&) = delete;
 
-  void Write(std::span<const char> bytes);
-  void Commit();
+  void write(std::span<const char> bytes);
+  void commit();
 
  private:
   std::filesystem::path target_;

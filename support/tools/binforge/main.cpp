@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::ios::sync_with_stdio(false);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return binforge::Run(args, std::cout);
+  return binforge::run(args, std::cout);
 }

@@ -25,12 +25,12 @@ constexpr std::string_view kHelp =
     "  --version             mostra a versão\n"
     "  --                    fim das opções (para um arquivo cujo nome começa com -)\n";
 
-void Print(const std::vector<std::string>& lines, std::ostream& out) {
+void print(const std::vector<std::string>& lines, std::ostream& out) {
   for (const auto& line : lines) out << line << '\n';
 }
 
 // Takes the options out of args. Returns the exit status when an option ends the run.
-std::optional<int> TakeOptions(std::span<const std::string> args, std::vector<std::string>& rest,
+std::optional<int> takeOptions(std::span<const std::string> args, std::vector<std::string>& rest,
                                std::ostream& out) {
   bool options = true;
   for (const std::string& arg : args) {
@@ -54,11 +54,11 @@ std::optional<int> TakeOptions(std::span<const std::string> args, std::vector<st
 
 }  // namespace
 
-int Run(std::span<const std::string> args, std::ostream& out) {
+int run(std::span<const std::string> args, std::ostream& out) {
   std::vector<std::string> rest;
-  if (const std::optional<int> status = TakeOptions(args, rest, out)) return *status;
-  const Preparation prep = Prepare(rest, LoadFile);
-  Print(prep.messages, out);
+  if (const std::optional<int> status = takeOptions(args, rest, out)) return *status;
+  const Preparation prep = prepare(rest, loadFile);
+  print(prep.messages, out);
   if (prep.usage_error) return kExitUsage;
   if (!prep.inputs) return kExitFailure;
 
@@ -66,9 +66,9 @@ int Run(std::span<const std::string> args, std::ostream& out) {
   try {
     file.emplace(std::string(kImageFileName));
     const Assembly assembly =
-        WriteImage(*prep.inputs, [&](std::span<const char> bytes) { file->Write(bytes); });
-    file->Commit();
-    Print(assembly.messages, out);
+        writeImage(*prep.inputs, [&](std::span<const char> bytes) { file->write(bytes); });
+    file->commit();
+    print(assembly.messages, out);
   } catch (const std::system_error&) {
     // The same words whether the file could not be created or a segment could not be read or
     // written later; the temporary file goes with `file`, so no partial image is left.

@@ -14,6 +14,6 @@ inline constexpr int kExitUsage = 2;
 // The whole program: builds the image in the current directory, reporting every step to out.
 // Arguments exclude the program name; -h/--help and --version answer instead, and any other
 // word starting with "-" before "--" is refused with the usage.
-int Run(std::span<const std::string> args, std::ostream& out);
+int run(std::span<const std::string> args, std::ostream& out);
 
 }  // namespace binforge

@@ -4,13 +4,13 @@
 
 namespace kubrio::kitsim {
 
-double TurnRadiusM(int curve) {
+double turnRadiusM(int curve) {
   return kRadiusAtCurve100M * 100.0 / std::clamp(curve, kCurveMin, kCurveMax);
 }
 
-WheelSpeeds WheelsForDrive(int move, int speed, int curve) {
+WheelSpeeds wheelsForDrive(int move, int speed, int curve) {
   const double v = kTopSpeedMps * std::clamp(speed, 0, 100) / 100.0;
-  const double r = TurnRadiusM(curve);
+  const double r = turnRadiusM(curve);
   const double inner = v * (r - kTrackWidthM / 2) / r;
   const double outer = v * (r + kTrackWidthM / 2) / r;
   switch (static_cast<Move>(move)) {

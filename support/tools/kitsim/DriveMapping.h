@@ -32,7 +32,7 @@ inline constexpr int kCurveMax = 200;
 struct WheelSpeeds {
   double left = 0;
   double right = 0;
-  bool Still() const { return left == 0 && right == 0; }
+  bool still() const { return left == 0 && right == 0; }
   bool operator==(const WheelSpeeds&) const = default;
 };
 
@@ -47,9 +47,9 @@ enum class Move : uint16_t {
   ForwardRight = 6,
 };
 
-WheelSpeeds WheelsForDrive(int move, int speed, int curve);
+WheelSpeeds wheelsForDrive(int move, int speed, int curve);
 
 // The arc radius, in metres, of the centre of the axle for a curve value.
-double TurnRadiusM(int curve);
+double turnRadiusM(int curve);
 
 }  // namespace kubrio::kitsim

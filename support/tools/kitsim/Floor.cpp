@@ -6,7 +6,7 @@
 
 namespace kubrio::kitsim {
 
-QPointF Pose::Local(double ahead, double left) const {
+QPointF Pose::local(double ahead, double left) const {
   const double c = std::cos(heading);
   const double s = std::sin(heading);
   return {x + ahead * c - left * s, y + ahead * s + left * c};
@@ -15,31 +15,31 @@ QPointF Pose::Local(double ahead, double left) const {
 // The light starts in the upper right, outside the track, where a follower has room to reach it.
 Floor::Floor() : light_(kWidthM * 0.8, kHeightM * 0.78) {}
 
-Pose Floor::StartPose() const { return {Centre().x(), Centre().y() - kLineRadiusM, 0}; }
+Pose Floor::startPose() const { return {centre().x(), centre().y() - kLineRadiusM, 0}; }
 
-double Floor::DistanceToLine(QPointF p) const {
-  const double dx = p.x() - Centre().x();
-  const double dy = p.y() - Centre().y();
+double Floor::distanceToLine(QPointF p) const {
+  const double dx = p.x() - centre().x();
+  const double dy = p.y() - centre().y();
   // Nearest point of the straight segment between the two half circles' centres.
   const double along = std::clamp(dx, -kStraightHalfM, kStraightHalfM);
   return std::abs(std::hypot(dx - along, dy) - kLineRadiusM);
 }
 
-bool Floor::OnTable(QPointF p) const {
+bool Floor::onTable(QPointF p) const {
   return p.x() >= 0 && p.x() <= kWidthM && p.y() >= 0 && p.y() <= kHeightM;
 }
 
-bool Floor::Black(QPointF p) const { return !OnTable(p) || DistanceToLine(p) <= kLineWidthM / 2; }
+bool Floor::black(QPointF p) const { return !onTable(p) || distanceToLine(p) <= kLineWidthM / 2; }
 
-void Floor::SetLight(QPointF p) {
+void Floor::setLight(QPointF p) {
   light_ = {std::clamp(p.x(), 0.0, kWidthM), std::clamp(p.y(), 0.0, kHeightM)};
 }
 
-double Floor::DistanceToLight(QPointF p) const {
+double Floor::distanceToLight(QPointF p) const {
   return std::hypot(light_.x() - p.x(), light_.y() - p.y());
 }
 
-double Floor::LightReading(QPointF p, double direction, double halfConeRad) const {
+double Floor::lightReading(QPointF p, double direction, double halfConeRad) const {
   const double dx = light_.x() - p.x();
   const double dy = light_.y() - p.y();
   const double d = std::hypot(dx, dy);

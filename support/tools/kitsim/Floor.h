@@ -10,9 +10,9 @@ struct Pose {
   double x = 0;
   double y = 0;
   double heading = 0;
-  QPointF Point() const { return {x, y}; }
+  QPointF point() const { return {x, y}; }
   // A point given in the car's own frame (ahead, to the left) in floor coordinates.
-  QPointF Local(double ahead, double left) const;
+  QPointF local(double ahead, double left) const;
 };
 
 // The floor the simulated car drives on: a white table with a closed black line (a stadium
@@ -29,23 +29,23 @@ class Floor {
 
   Floor();
 
-  QPointF Centre() const { return {kWidthM / 2, kHeightM / 2}; }
+  QPointF centre() const { return {kWidthM / 2, kHeightM / 2}; }
   // On the lower straight, in its middle, heading along the line (counter-clockwise round).
-  Pose StartPose() const;
+  Pose startPose() const;
 
   // Distance from p to the line's centre line.
-  double DistanceToLine(QPointF p) const;
-  bool OnTable(QPointF p) const;
+  double distanceToLine(QPointF p) const;
+  bool onTable(QPointF p) const;
   // What an infrared sensor at p sees: true for black (the line, or off the table).
-  bool Black(QPointF p) const;
+  bool black(QPointF p) const;
 
-  QPointF Light() const { return light_; }
-  void SetLight(QPointF p);  // kept on the table
+  QPointF light() const { return light_; }
+  void setLight(QPointF p);  // kept on the table
   // A light-dependent resistor at p looking along `direction` (radians), sensitive within
   // `halfConeRad` of it: 0 outside the cone, else cos(angle off axis) times a fall-off with
   // distance that is 1 at the light and 0.5 at kLightHalfM.
-  double LightReading(QPointF p, double direction, double halfConeRad) const;
-  double DistanceToLight(QPointF p) const;
+  double lightReading(QPointF p, double direction, double halfConeRad) const;
+  double distanceToLight(QPointF p) const;
 
   static constexpr double kLightHalfM = 0.25;
 

@@ -20,67 +20,67 @@ constexpr WheelSpeeds kStraight{kV, kV};
 constexpr WheelSpeeds kSpinLeft{-kV, kV};
 constexpr WheelSpeeds kSpinRight{kV, -kV};
 
-WheelSpeeds LineFollow(const SensorReadings& s) {
+WheelSpeeds lineFollow(const SensorReadings& s) {
   if (s.irLeft && !s.irRight) return {0, kV};
   if (s.irRight && !s.irLeft) return {kV, 0};
   return kStraight;
 }
 
-WheelSpeeds LineReject(const SensorReadings& s) {
+WheelSpeeds lineReject(const SensorReadings& s) {
   if (s.irLeft && !s.irRight) return kSpinRight;
   if (s.irRight) return kSpinLeft;
   return kStraight;
 }
 
-WheelSpeeds DualFollow(const SensorReadings& s) {
+WheelSpeeds dualFollow(const SensorReadings& s) {
   const double sum = s.ldrLeft + s.ldrRight;
   if (sum <= 0) return kSpinLeft;
   const double turn = std::clamp((s.ldrLeft - s.ldrRight) / sum, -1.0, 1.0);
   return {kV * (1 - turn), kV * (1 + turn)};
 }
 
-WheelSpeeds DualReject(const SensorReadings& s) {
+WheelSpeeds dualReject(const SensorReadings& s) {
   if (s.ldrLeft <= 0 && s.ldrRight <= 0) return kStraight;
   return s.ldrLeft >= s.ldrRight ? kSpinRight : kSpinLeft;
 }
 
-bool Arrived(const SensorReadings& s) {
+bool arrived(const SensorReadings& s) {
   return std::max({s.ldrLeft, s.ldrRight, s.ldrFront}) >= kLightArrived;
 }
 
 }  // namespace
 
-bool IsFollowerMode(int mode) { return mode >= kIrdFollow && mode <= kLdrDualReject; }
-bool IsLineMode(int mode) { return mode == kIrdFollow || mode == kIrdReject; }
+bool isFollowerMode(int mode) { return mode >= kIrdFollow && mode <= kLdrDualReject; }
+bool isLineMode(int mode) { return mode == kIrdFollow || mode == kIrdReject; }
 
-SensorReadings ReadSensors(const Floor& floor, const Pose& pose) {
+SensorReadings readSensors(const Floor& floor, const Pose& pose) {
   SensorReadings s;
-  s.irLeft = floor.Black(pose.Local(kIrAheadM, kIrApartM / 2));
-  s.irRight = floor.Black(pose.Local(kIrAheadM, -kIrApartM / 2));
-  s.ldrLeft = floor.LightReading(pose.Local(kLdrAheadM, kLdrApartM / 2),
+  s.irLeft = floor.black(pose.local(kIrAheadM, kIrApartM / 2));
+  s.irRight = floor.black(pose.local(kIrAheadM, -kIrApartM / 2));
+  s.ldrLeft = floor.lightReading(pose.local(kLdrAheadM, kLdrApartM / 2),
                                  pose.heading + kLdrDualAngleRad, kLdrDualConeRad);
-  s.ldrRight = floor.LightReading(pose.Local(kLdrAheadM, -kLdrApartM / 2),
+  s.ldrRight = floor.lightReading(pose.local(kLdrAheadM, -kLdrApartM / 2),
                                   pose.heading - kLdrDualAngleRad, kLdrDualConeRad);
-  s.ldrFront = floor.LightReading(pose.Local(kLdrAheadM, 0), pose.heading, kLdrSingleConeRad);
+  s.ldrFront = floor.lightReading(pose.local(kLdrAheadM, 0), pose.heading, kLdrSingleConeRad);
   return s;
 }
 
-WheelSpeeds FollowerWheels(int mode, const SensorReadings& s) {
+WheelSpeeds followerWheels(int mode, const SensorReadings& s) {
   switch (mode) {
     case kIrdFollow:
-      return LineFollow(s);
+      return lineFollow(s);
     case kIrdReject:
-      return LineReject(s);
+      return lineReject(s);
     case kLdrSingleFollow:
-      if (Arrived(s)) return {};
+      if (arrived(s)) return {};
       return s.ldrFront > 0 ? kStraight : kSpinLeft;
     case kLdrSingleReject:
       return s.ldrFront > 0 ? kSpinLeft : kStraight;
     case kLdrDualFollow:
-      if (Arrived(s)) return {};
-      return DualFollow(s);
+      if (arrived(s)) return {};
+      return dualFollow(s);
     case kLdrDualReject:
-      return DualReject(s);
+      return dualReject(s);
     default:
       return {};
   }

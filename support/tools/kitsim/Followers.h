@@ -47,12 +47,12 @@ struct SensorReadings {
   double ldrFront = 0;
 };
 
-SensorReadings ReadSensors(const Floor& floor, const Pose& pose);
+SensorReadings readSensors(const Floor& floor, const Pose& pose);
 
 // Wheel speeds for one control tick of follower mode `mode` (3..8); still for any other mode.
-WheelSpeeds FollowerWheels(int mode, const SensorReadings& s);
+WheelSpeeds followerWheels(int mode, const SensorReadings& s);
 
-bool IsFollowerMode(int mode);
-bool IsLineMode(int mode);
+bool isFollowerMode(int mode);
+bool isLineMode(int mode);
 
 }  // namespace kubrio::kitsim

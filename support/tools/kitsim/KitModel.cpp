@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "link/FrameDecoder.h"
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 
 namespace kubrio::kitsim {
 namespace {
@@ -25,77 +25,77 @@ constexpr int kDeviceGreenLed = 5;
 // Half the car's width: the car stays whole on the table.
 constexpr double kTableMarginM = 0.06;
 
-int FieldOr(const link::DecodedFrame& f, QStringView name, int fallback) {
-  return static_cast<int>(f.Value(name).value_or(fallback));
+int fieldOr(const link::DecodedFrame& f, QStringView name, int fallback) {
+  return static_cast<int>(f.value(name).value_or(fallback));
 }
 
-double Rounded(double value, double step) { return std::round(value / step) * step; }
+double rounded(double value, double step) { return std::round(value / step) * step; }
 
-QJsonValue NameOrNull(const QString& name) {
+QJsonValue nameOrNull(const QString& name) {
   return name.isEmpty() ? QJsonValue() : QJsonValue(name);
 }
 
 }  // namespace
 
-KitModel::KitModel() { ResetCar(); }
+KitModel::KitModel() { resetCar(); }
 
-void KitModel::ResetCar() {
-  pose_ = floor_.StartPose();
-  ClearTrail();
-  UpdateWheels();
+void KitModel::resetCar() {
+  pose_ = floor_.startPose();
+  clearTrail();
+  updateWheels();
 }
 
-void KitModel::ClearTrail() {
+void KitModel::clearTrail() {
   ++trailGeneration_;
   trail_.clear();
-  trail_.push_back(pose_.Point());
+  trail_.push_back(pose_.point());
 }
 
-void KitModel::MoveLight(QPointF p) {
-  floor_.SetLight(p);
-  UpdateWheels();
+void KitModel::moveLight(QPointF p) {
+  floor_.setLight(p);
+  updateWheels();
 }
 
-bool KitModel::Apply(const link::DecodedFrame& frame, qint64 nowMs) {
-  AdvanceTo(nowMs);
-  if (!frame.Ok()) return false;
+bool KitModel::apply(const link::DecodedFrame& frame, qint64 nowMs) {
+  advanceTo(nowMs);
+  if (!frame.ok()) return false;
   switch (frame.command) {
     case link::CMD_CONTEXT:
-      activity_ = FieldOr(frame, u"activity", activity_);
+      activity_ = fieldOr(frame, u"activity", activity_);
       break;
     case link::CMD_SERVO:
       // The sub-code names the value that changed; the other one may be a placeholder (200).
-      if (frame.sub == link::SERVO_SUB_CLAW) claw_ = FieldOr(frame, u"claw", claw_);
-      if (frame.sub == link::SERVO_SUB_ARM) arm_ = FieldOr(frame, u"arm", arm_);
+      if (frame.sub == link::SERVO_SUB_CLAW) claw_ = fieldOr(frame, u"claw", claw_);
+      if (frame.sub == link::SERVO_SUB_ARM) arm_ = fieldOr(frame, u"arm", arm_);
       break;
     case link::CMD_CAR:
       if (frame.sub == link::CAR_SUB_DRIVE) {
-        move_ = FieldOr(frame, u"move", 0);
-        speed_ = FieldOr(frame, u"speed", 0);
-        curve_ = FieldOr(frame, u"curve", 0);
+        move_ = fieldOr(frame, u"move", 0);
+        speed_ = fieldOr(frame, u"speed", 0);
+        curve_ = fieldOr(frame, u"curve", 0);
       } else if (frame.sub == link::CAR_SUB_MODE) {
-        carMode_ = FieldOr(frame, u"mode", carMode_);
+        carMode_ = fieldOr(frame, u"mode", carMode_);
       } else if (frame.sub == link::CAR_SUB_STOP) {
         carMode_ = kModeStop;
       }
       break;
     case link::CMD_LAB:
-      TakeLabFrame(frame, nowMs_);
+      takeLabFrame(frame, nowMs_);
       break;
     default:
       return false;
   }
-  UpdateWheels();
+  updateWheels();
   return true;
 }
 
-void KitModel::TakeLabFrame(const link::DecodedFrame& frame, qint64 nowMs) {
+void KitModel::takeLabFrame(const link::DecodedFrame& frame, qint64 nowMs) {
   if (frame.sub == link::LAB_SUB_EVENT) {
     // The player sends a lab's events in a row before its play frame: the first event after a
     // play or stop begins a new lab.
     if (lastLabSub_ != link::LAB_SUB_EVENT) events_.clear();
-    const LabEvent event{FieldOr(frame, u"id", 0), FieldOr(frame, u"device", 0),
-                         FieldOr(frame, u"time", 0), FieldOr(frame, u"frequency", 0)};
+    const LabEvent event{fieldOr(frame, u"id", 0), fieldOr(frame, u"device", 0),
+                         fieldOr(frame, u"time", 0), fieldOr(frame, u"frequency", 0)};
     auto at = std::lower_bound(events_.begin(), events_.end(), event.id,
                                [](const LabEvent& e, int id) { return e.id < id; });
     if (at != events_.end() && at->id == event.id) {
@@ -104,53 +104,53 @@ void KitModel::TakeLabFrame(const link::DecodedFrame& frame, qint64 nowMs) {
       events_.insert(at, event);
     }
   } else if (frame.sub == link::LAB_SUB_STOP) {
-    labMode_ = FieldOr(frame, u"mode", labMode_);
+    labMode_ = fieldOr(frame, u"mode", labMode_);
   } else if (frame.sub == link::LAB_SUB_PLAY) {
-    labMode_ = FieldOr(frame, u"mode", labMode_);
+    labMode_ = fieldOr(frame, u"mode", labMode_);
     playStartMs_ = nowMs;
     ++plays_;
   }
   lastLabSub_ = frame.sub;
 }
 
-bool KitModel::BehaviourNotSimulated() const {
+bool KitModel::behaviourNotSimulated() const {
   return activity_ == link::KBRIO_INTELIGENTE || carMode_ == kModeIntelligent;
 }
 
 // Drive packets move the wheels in manual and servo mode, and before any mode was heard (a
 // script sending only drive frames); the stopped car ignores them.
-bool KitModel::ModeTakesPackets() const {
+bool KitModel::modeTakesPackets() const {
   return carMode_ == kNoCarMode || carMode_ == kModeServo || carMode_ == kModeManual;
 }
 
-bool KitModel::DrivesByPacket() const {
-  return ModeTakesPackets() && !BehaviourNotSimulated() && activity_ != link::KBRIO_LABMOTOR;
+bool KitModel::drivesByPacket() const {
+  return modeTakesPackets() && !behaviourNotSimulated() && activity_ != link::KBRIO_LABMOTOR;
 }
 
-int KitModel::MotorDirection() const {
-  if (activity_ != link::KBRIO_LABMOTOR || !ModeTakesPackets() || speed_ <= 0) return 0;
+int KitModel::motorDirection() const {
+  if (activity_ != link::KBRIO_LABMOTOR || !modeTakesPackets() || speed_ <= 0) return 0;
   if (move_ == static_cast<int>(Move::Forward)) return 1;
   if (move_ == static_cast<int>(Move::Back)) return -1;
   return 0;
 }
 
-void KitModel::UpdateWheels() {
-  if (IsFollowerMode(carMode_) && !BehaviourNotSimulated()) {
-    wheels_ = FollowerWheels(carMode_, Sensors());
-  } else if (DrivesByPacket()) {
-    wheels_ = WheelsForDrive(move_, speed_, curve_);
+void KitModel::updateWheels() {
+  if (isFollowerMode(carMode_) && !behaviourNotSimulated()) {
+    wheels_ = followerWheels(carMode_, sensors());
+  } else if (drivesByPacket()) {
+    wheels_ = wheelsForDrive(move_, speed_, curve_);
   } else {
     wheels_ = {};
   }
 }
 
-bool KitModel::Idle() const {
-  return wheels_.Still() && !IsFollowerMode(carMode_) && MotorDirection() == 0;
+bool KitModel::idle() const {
+  return wheels_.still() && !isFollowerMode(carMode_) && motorDirection() == 0;
 }
 
-void KitModel::AdvanceTo(qint64 nowMs) {
+void KitModel::advanceTo(qint64 nowMs) {
   if (nowMs <= nowMs_) return;
-  if (Idle()) {
+  if (idle()) {
     // Nothing moves: jump, keeping the control ticks on their grid.
     nowMs_ = nowMs;
     nextTickMs_ = (nowMs / kControlTickMs + 1) * kControlTickMs;
@@ -158,10 +158,10 @@ void KitModel::AdvanceTo(qint64 nowMs) {
   }
   while (nowMs_ < nowMs) {
     const qint64 next = std::min(nowMs, nextTickMs_);
-    Integrate(static_cast<double>(next - nowMs_) / 1000.0);
+    integrate(static_cast<double>(next - nowMs_) / 1000.0);
     nowMs_ = next;
     if (nowMs_ == nextTickMs_) {
-      Tick();
+      tick();
       nextTickMs_ += kControlTickMs;
     }
   }
@@ -169,7 +169,7 @@ void KitModel::AdvanceTo(qint64 nowMs) {
 
 // Differential drive over one stretch of constant wheel speeds: the axle's centre runs on an arc
 // (or a straight line), integrated exactly so the result does not depend on how time is cut.
-void KitModel::Integrate(double seconds) {
+void KitModel::integrate(double seconds) {
   const double v = (wheels_.left + wheels_.right) / 2;
   const double omega = (wheels_.right - wheels_.left) / kTrackWidthM;
   const double h0 = pose_.heading;
@@ -185,16 +185,16 @@ void KitModel::Integrate(double seconds) {
   pose_.x = std::clamp(pose_.x, kTableMarginM, Floor::kWidthM - kTableMarginM);
   pose_.y = std::clamp(pose_.y, kTableMarginM, Floor::kHeightM - kTableMarginM);
   motorAngle_ +=
-      MotorDirection() * kMotorTurnsPerSecond * speed_ / 100.0 * 2 * std::numbers::pi * seconds;
+      motorDirection() * kMotorTurnsPerSecond * speed_ / 100.0 * 2 * std::numbers::pi * seconds;
 }
 
-void KitModel::Tick() {
-  if (IsFollowerMode(carMode_)) UpdateWheels();
-  AddTrailPoint();
+void KitModel::tick() {
+  if (isFollowerMode(carMode_)) updateWheels();
+  addTrailPoint();
 }
 
-void KitModel::AddTrailPoint() {
-  const QPointF here = pose_.Point();
+void KitModel::addTrailPoint() {
+  const QPointF here = pose_.point();
   const QPointF last = trail_.back();
   if (std::hypot(here.x() - last.x(), here.y() - last.y()) < kTrailStepM) return;
   if (static_cast<int>(trail_.size()) >= kTrailMax) {
@@ -205,7 +205,7 @@ void KitModel::AddTrailPoint() {
   trail_.push_back(here);
 }
 
-std::optional<PlayingEvent> KitModel::Playing() const {
+std::optional<PlayingEvent> KitModel::playing() const {
   if (labMode_ != kLabPlayOnce && labMode_ != kLabPlayLoop) return std::nullopt;
   qint64 total = 0;
   for (const LabEvent& e : events_) total += std::max(e.timeMs, 0);
@@ -230,15 +230,15 @@ std::optional<PlayingEvent> KitModel::Playing() const {
   return std::nullopt;
 }
 
-int KitModel::BuzzerHz() const {
-  const std::optional<PlayingEvent> p = Playing();
+int KitModel::buzzerHz() const {
+  const std::optional<PlayingEvent> p = playing();
   return p && p->event.device == kDeviceBuzzer ? p->event.frequency : 0;
 }
 
-KitModel::LedState KitModel::Led() const {
-  const std::optional<PlayingEvent> p = Playing();
+KitModel::LedState KitModel::ledState() const {
+  const std::optional<PlayingEvent> p = playing();
   if (!p || p->event.device < kDeviceRedLed || p->event.device > kDeviceGreenLed) return {};
-  const link::LedBlink blink = link::LedBlinkFor(p->event.frequency);
+  const link::LedBlink blink = link::ledBlinkFor(p->event.frequency);
   if (!blink.lit) return {};
   if (blink.hz == 0) return {p->event.device, 0, true};
   const double periodMs = 1000.0 / blink.hz;
@@ -246,33 +246,33 @@ KitModel::LedState KitModel::Led() const {
   return {p->event.device, blink.hz, phase < periodMs / 2};
 }
 
-QJsonObject KitModel::StateJson() const {
+QJsonObject KitModel::stateJson() const {
   QJsonObject o;
   o[QStringLiteral("time_ms")] = nowMs_;
   o[QStringLiteral("activity")] = activity_ == kNoActivity ? QJsonValue() : QJsonValue(activity_);
-  o[QStringLiteral("activity_name")] = NameOrNull(link::ActivityName(activity_));
+  o[QStringLiteral("activity_name")] = nameOrNull(link::activityName(activity_));
   o[QStringLiteral("car_mode")] = carMode_;
-  o[QStringLiteral("car_mode_name")] = NameOrNull(link::CarModeName(carMode_));
+  o[QStringLiteral("car_mode_name")] = nameOrNull(link::carModeName(carMode_));
   o[QStringLiteral("move")] = move_;
-  o[QStringLiteral("move_name")] = NameOrNull(link::MoveName(move_));
+  o[QStringLiteral("move_name")] = nameOrNull(link::moveName(move_));
   o[QStringLiteral("speed")] = speed_;
   o[QStringLiteral("curve")] = curve_;
   o[QStringLiteral("claw")] = claw_;
   o[QStringLiteral("arm")] = arm_;
-  o[QStringLiteral("x")] = Rounded(pose_.x, 0.001);
-  o[QStringLiteral("y")] = Rounded(pose_.y, 0.001);
-  o[QStringLiteral("heading_deg")] = Rounded(pose_.heading * 180 / std::numbers::pi, 0.1);
-  o[QStringLiteral("wheel_left")] = Rounded(wheels_.left, 0.001);
-  o[QStringLiteral("wheel_right")] = Rounded(wheels_.right, 0.001);
-  o[QStringLiteral("motor_direction")] = MotorDirection();
+  o[QStringLiteral("x")] = rounded(pose_.x, 0.001);
+  o[QStringLiteral("y")] = rounded(pose_.y, 0.001);
+  o[QStringLiteral("heading_deg")] = rounded(pose_.heading * 180 / std::numbers::pi, 0.1);
+  o[QStringLiteral("wheel_left")] = rounded(wheels_.left, 0.001);
+  o[QStringLiteral("wheel_right")] = rounded(wheels_.right, 0.001);
+  o[QStringLiteral("motor_direction")] = motorDirection();
   o[QStringLiteral("lab_mode")] = labMode_;
-  o[QStringLiteral("lab_mode_name")] = NameOrNull(link::LabModeName(labMode_));
+  o[QStringLiteral("lab_mode_name")] = nameOrNull(link::labModeName(labMode_));
   o[QStringLiteral("lab_events")] = static_cast<int>(events_.size());
-  const int buzzer = BuzzerHz();
+  const int buzzer = buzzerHz();
   o[QStringLiteral("buzzer_hz")] = buzzer > 0 ? QJsonValue(buzzer) : QJsonValue();
-  const LedState led = Led();
+  const LedState led = ledState();
   o[QStringLiteral("led")] =
-      led.device > 0 ? QJsonValue(link::DeviceName(led.device)) : QJsonValue();
+      led.device > 0 ? QJsonValue(link::deviceName(led.device)) : QJsonValue();
   o[QStringLiteral("led_hz")] = led.hz;
   o[QStringLiteral("led_lit")] = led.lit;
   return o;

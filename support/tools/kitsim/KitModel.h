@@ -32,7 +32,7 @@ struct PlayingEvent {
   quint64 play = 0;  // counts play frames
   qint64 pass = 0;   // counts loop passes within a play
   int index = 0;     // position in the lab
-  bool SameSounding(const PlayingEvent& o) const {
+  bool sameSounding(const PlayingEvent& o) const {
     return play == o.play && pass == o.pass && index == o.index;
   }
 };
@@ -55,31 +55,31 @@ class KitModel {
 
   // Advances to nowMs, then takes the frame. A frame that is not OK (bad size, CRC, unknown
   // command) changes nothing and gives false.
-  bool Apply(const link::DecodedFrame& frame, qint64 nowMs);
+  bool apply(const link::DecodedFrame& frame, qint64 nowMs);
   // Moves the world on to nowMs; an earlier time is ignored.
-  void AdvanceTo(qint64 nowMs);
-  qint64 NowMs() const { return nowMs_; }
+  void advanceTo(qint64 nowMs);
+  qint64 nowMs() const { return nowMs_; }
 
   // The simulator's own controls: the car back to the start (its trail cleared), the trail
   // cleared, the lamp moved.
-  void ResetCar();
-  void ClearTrail();
-  void MoveLight(QPointF p);
+  void resetCar();
+  void clearTrail();
+  void moveLight(QPointF p);
 
-  int Activity() const { return activity_; }
-  int CarMode() const { return carMode_; }
-  int DriveMove() const { return move_; }
-  int DriveSpeed() const { return speed_; }
-  int DriveCurve() const { return curve_; }
-  int Claw() const { return claw_; }
-  int Arm() const { return arm_; }
+  int activity() const { return activity_; }
+  int carMode() const { return carMode_; }
+  int driveMove() const { return move_; }
+  int driveSpeed() const { return speed_; }
+  int driveCurve() const { return curve_; }
+  int claw() const { return claw_; }
+  int arm() const { return arm_; }
   int LabMode() const { return labMode_; }
-  const std::vector<LabEvent>& LabEvents() const { return events_; }
+  const std::vector<LabEvent>& labEvents() const { return events_; }
 
   // The lab event playing now, if any.
-  std::optional<PlayingEvent> Playing() const;
+  std::optional<PlayingEvent> playing() const;
   // The buzzer's tone now in Hz, 0 when silent.
-  int BuzzerHz() const;
+  int buzzerHz() const;
   // The LED of the event playing now: its device (3..5; 0 when no LED event plays or its code is
   // "OFF"), its blink rate (0 when steady) and whether it is lit at this moment. Blinking counts
   // from the event's start, lit in the first half of each period.
@@ -88,35 +88,35 @@ class KitModel {
     double hz = 0;
     bool lit = false;
   };
-  LedState Led() const;
+  LedState ledState() const;
 
-  const Floor& FloorPlan() const { return floor_; }
-  const Pose& CarPose() const { return pose_; }
-  WheelSpeeds Wheels() const { return wheels_; }
-  const std::vector<QPointF>& Trail() const { return trail_; }
+  const Floor& floorPlan() const { return floor_; }
+  const Pose& carPose() const { return pose_; }
+  WheelSpeeds wheels() const { return wheels_; }
+  const std::vector<QPointF>& trail() const { return trail_; }
   // Changes whenever points leave the trail (cleared, or the oldest dropped), so that a drawing
   // of it can be kept and extended until then.
-  quint64 TrailGeneration() const { return trailGeneration_; }
-  SensorReadings Sensors() const { return ReadSensors(floor_, pose_); }
+  quint64 trailGeneration() const { return trailGeneration_; }
+  SensorReadings sensors() const { return readSensors(floor_, pose_); }
   // The motor lab's motor: +1 clockwise ("FRENTE"), -1 counter-clockwise ("TRAS"), 0 still.
-  int MotorDirection() const;
-  double MotorAngle() const { return motorAngle_; }  // radians turned so far
+  int motorDirection() const;
+  double motorAngle() const { return motorAngle_; }  // radians turned so far
   // True while the car stands still because its behaviour in this activity is not simulated
   // (the intelligent mode, Sumo).
-  bool BehaviourNotSimulated() const;
+  bool behaviourNotSimulated() const;
 
   // The state as JSON fields for the console's lines.
-  QJsonObject StateJson() const;
+  QJsonObject stateJson() const;
 
  private:
-  bool ModeTakesPackets() const;
-  bool DrivesByPacket() const;
-  bool Idle() const;
-  void UpdateWheels();
-  void Integrate(double seconds);
-  void Tick();
-  void AddTrailPoint();
-  void TakeLabFrame(const link::DecodedFrame& frame, qint64 nowMs);
+  bool modeTakesPackets() const;
+  bool drivesByPacket() const;
+  bool idle() const;
+  void updateWheels();
+  void integrate(double seconds);
+  void tick();
+  void addTrailPoint();
+  void takeLabFrame(const link::DecodedFrame& frame, qint64 nowMs);
 
   Floor floor_;
   qint64 nowMs_ = 0;

@@ -29,31 +29,31 @@ const char* const kGreen = "\x1b[32m";
 const char* const kRed = "\x1b[31m";
 const char* const kYellow = "\x1b[33m";
 
-QString Paint(const QString& text, const char* colour, bool on) {
+QString paint(const QString& text, const char* colour, bool on) {
   if (!on) return text;
   return QString::fromLatin1(colour) + text + QString::fromLatin1(kReset);
 }
 
-QString Column(const QString& text, int width, const char* colour, bool on, bool right = false) {
+QString column(const QString& text, int width, const char* colour, bool on, bool right = false) {
   const QString padded = right ? text.rightJustified(width) : text.leftJustified(width);
-  return Paint(padded, colour, on);
+  return paint(padded, colour, on);
 }
 
-QString GapText(double gapMs) {
+QString gapText(double gapMs) {
   return QStringLiteral("+%1 ms").arg(
       QString::number(gapMs, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
 }
 
 }  // namespace
 
-QString TextHeader(bool colour) {
+QString textHeader(bool colour) {
   const QString line =
       QStringLiteral("HORA").leftJustified(kTimeWidth) + QStringLiteral("  ") +
       QStringLiteral("INTERVALO").rightJustified(kGapWidth) + QStringLiteral("  ") +
       QStringLiteral("ORIGEM").leftJustified(kSourceWidth) + QStringLiteral("  ") +
       QStringLiteral("VEREDITO").leftJustified(kVerdictWidth) + QStringLiteral("  ") +
       QStringLiteral("QUADRO").leftJustified(kKindWidth) + QStringLiteral("  CAMPOS");
-  return Paint(line, kBold, colour);
+  return paint(line, kBold, colour);
 }
 
 KitSim::KitSim(const Options& options, std::FILE* out, KitModel& model, SimClock& clock,
@@ -62,19 +62,19 @@ KitSim::KitSim(const Options& options, std::FILE* out, KitModel& model, SimClock
   setObjectName(QStringLiteral("kitsim"));
   socket_.setObjectName(QStringLiteral("kitsimSocket"));
   arrivals_.start();
-  connect(&socket_, &QUdpSocket::readyRead, this, &KitSim::ReadPending);
+  connect(&socket_, &QUdpSocket::readyRead, this, &KitSim::readPending);
 }
 
-bool KitSim::Bind(QString* problem) {
+bool KitSim::bind(QString* problem) {
   // Exclusive: two listeners sharing the port would split the frames between them unnoticed.
   if (socket_.bind(options_.host, options_.port, QAbstractSocket::DontShareAddress)) return true;
   if (problem != nullptr) {
-    *problem = QStringLiteral("não foi possível escutar em %1: %2").arg(Address(), BindError());
+    *problem = QStringLiteral("não foi possível escutar em %1: %2").arg(address(), bindError());
   }
   return false;
 }
 
-QString KitSim::BindError() const {
+QString KitSim::bindError() const {
   switch (socket_.error()) {
     case QAbstractSocket::AddressInUseError:
       return QStringLiteral("a porta já está em uso por outro programa");
@@ -87,29 +87,29 @@ QString KitSim::BindError() const {
   }
 }
 
-QString KitSim::Address() const {
+QString KitSim::address() const {
   const quint16 port =
       socket_.state() == QAbstractSocket::BoundState ? socket_.localPort() : options_.port;
   return options_.host.toString() + QLatin1Char(':') + QString::number(port);
 }
 
-void KitSim::ReadPending() {
+void KitSim::readPending() {
   for (int taken = 0; socket_.hasPendingDatagrams(); ++taken) {
     if (taken == kBatch) {
-      QMetaObject::invokeMethod(this, &KitSim::ReadPending, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, &KitSim::readPending, Qt::QueuedConnection);
       return;
     }
     const QNetworkDatagram datagram = socket_.receiveDatagram();
     // An error reported through the socket (ICMP unreachable) comes back as an invalid datagram.
     if (!datagram.isValid()) break;
-    Take(datagram.data(), datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+    take(datagram.data(), datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
   }
 }
 
-void KitSim::Take(const QByteArray& datagram, const QHostAddress& from, quint16 fromPort) {
+void KitSim::take(const QByteArray& datagram, const QHostAddress& from, quint16 fromPort) {
   ++received_;
-  const link::DecodedFrame frame = link::DecodeFrame(datagram);
-  model_.Apply(frame, clock_.NowMs());
+  const link::DecodedFrame frame = link::decodeFrame(datagram);
+  model_.apply(frame, clock_.nowMs());
   const qint64 nowNs = arrivals_.nsecsElapsed();
   QHostAddress sender = from;
   bool isV4 = false;
@@ -123,42 +123,42 @@ void KitSim::Take(const QByteArray& datagram, const QHostAddress& from, quint16 
 
   const QDateTime now = QDateTime::currentDateTime();
   const QString time = now.toString(QStringLiteral("HH:mm:ss.zzz"));
-  if (options_.window) emit Listed(TextLine(frame, time, source, gapMs, hasGap, false));
+  if (options_.window) emit listed(textLine(frame, time, source, gapMs, hasGap, false));
   if (out_ == nullptr) return;
   QString line;
   if (options_.json) {
-    QJsonObject o = frame.ToJson();
+    QJsonObject o = frame.toJson();
     o[QStringLiteral("time")] = now.toString(Qt::ISODateWithMs);
     o[QStringLiteral("gap_ms")] = hasGap ? QJsonValue(gapMs) : QJsonValue();
     o[QStringLiteral("source")] = source;
-    o[QStringLiteral("kit")] = model_.StateJson();
+    o[QStringLiteral("kit")] = model_.stateJson();
     line = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
   } else {
-    line = TextLine(frame, time, source, gapMs, hasGap, options_.colour);
+    line = textLine(frame, time, source, gapMs, hasGap, options_.colour);
   }
-  if (!WriteLine(line)) emit OutputClosed();
+  if (!writeLine(line)) emit outputClosed();
 }
 
-QString KitSim::TextLine(const link::DecodedFrame& frame, const QString& time,
+QString KitSim::textLine(const link::DecodedFrame& frame, const QString& time,
                          const QString& source, double gapMs, bool hasGap, bool c) const {
-  const char* verdictColour = frame.Ok()                                    ? kGreen
+  const char* verdictColour = frame.ok()                                    ? kGreen
                               : frame.verdict == link::FrameVerdict::BadCrc ? kYellow
                                                                             : kRed;
   const QString kind = frame.Kind().isEmpty() ? QStringLiteral("—") : frame.Kind();
   QStringList tail;
-  if (!frame.fields.empty()) tail << frame.FieldsText();
-  const QString detail = frame.DetailText();
-  if (!detail.isEmpty()) tail << Paint(detail, frame.Ok() ? kDim : verdictColour, c);
+  if (!frame.fields.empty()) tail << frame.fieldsText();
+  const QString detail = frame.detailText();
+  if (!detail.isEmpty()) tail << paint(detail, frame.ok() ? kDim : verdictColour, c);
 
-  return Column(time, kTimeWidth, kDim, c) + QStringLiteral("  ") +
-         Column(hasGap ? GapText(gapMs) : QStringLiteral("—"), kGapWidth, kDim, c, true) +
-         QStringLiteral("  ") + Column(source, kSourceWidth, kDim, c) + QStringLiteral("  ") +
-         Column(frame.VerdictText(), kVerdictWidth, verdictColour, c) + QStringLiteral("  ") +
-         Column(kind, kKindWidth, kBold, c) + QStringLiteral("  ") +
+  return column(time, kTimeWidth, kDim, c) + QStringLiteral("  ") +
+         column(hasGap ? gapText(gapMs) : QStringLiteral("—"), kGapWidth, kDim, c, true) +
+         QStringLiteral("  ") + column(source, kSourceWidth, kDim, c) + QStringLiteral("  ") +
+         column(frame.verdictText(), kVerdictWidth, verdictColour, c) + QStringLiteral("  ") +
+         column(kind, kKindWidth, kBold, c) + QStringLiteral("  ") +
          tail.join(QStringLiteral("  "));
 }
 
-bool KitSim::WriteLine(const QString& line) {
+bool KitSim::writeLine(const QString& line) {
   const QByteArray bytes = line.toUtf8() + '\n';
   // Flushed per line: the readers are pipes (tests, the main program) that want each frame now.
   return std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out_) ==

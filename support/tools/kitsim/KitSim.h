@@ -37,24 +37,24 @@ class KitSim : public QObject {
          QObject* parent = nullptr);
 
   // False with a user text in *problem when the address cannot be bound (busy, not local).
-  bool Bind(QString* problem);
-  QString Address() const;
+  bool bind(QString* problem);
+  QString address() const;
   qint64 Received() const { return received_; }
 
  signals:
   // The output went away (reader closed the pipe): nothing left to do.
-  void OutputClosed();
+  void outputClosed();
   // A datagram arrived, as an uncoloured text line (the window's frame list); only with
   // Options::window.
-  void Listed(const QString& line);
+  void listed(const QString& line);
 
  private:
-  QString BindError() const;
-  void ReadPending();
-  void Take(const QByteArray& datagram, const QHostAddress& from, quint16 fromPort);
-  QString TextLine(const link::DecodedFrame& frame, const QString& time, const QString& source,
+  QString bindError() const;
+  void readPending();
+  void take(const QByteArray& datagram, const QHostAddress& from, quint16 fromPort);
+  QString textLine(const link::DecodedFrame& frame, const QString& time, const QString& source,
                    double gapMs, bool hasGap, bool colour) const;
-  bool WriteLine(const QString& line);
+  bool writeLine(const QString& line);
 
   Options options_;
   std::FILE* out_;
@@ -67,6 +67,6 @@ class KitSim : public QObject {
 };
 
 // Column titles of the text output.
-QString TextHeader(bool colour);
+QString textHeader(bool colour);
 
 }  // namespace kubrio::kitsim

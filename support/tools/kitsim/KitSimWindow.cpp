@@ -40,7 +40,7 @@ KitSimWindow::KitSimWindow(KitModel& model, SimClock& clock, KitSim& sim, bool m
   pause_->setCheckable(true);
   mute_ = new QCheckBox(QStringLiteral("Sem som"), this);
   mute_->setObjectName(QStringLiteral("SwSimMute"));
-  auto* address = new QLabel(QStringLiteral("escutando em %1").arg(sim.Address()), this);
+  auto* address = new QLabel(QStringLiteral("escutando em %1").arg(sim.address()), this);
   address->setObjectName(QStringLiteral("LbSimAddress"));
 
   auto* buttons = new QHBoxLayout;
@@ -83,16 +83,16 @@ KitSimWindow::KitSimWindow(KitModel& model, SimClock& clock, KitSim& sim, bool m
 
   tone_ = new TonePlayer(this);
   connect(reset, &QPushButton::clicked, this, [this] {
-    model_.ResetCar();
+    model_.resetCar();
     view_->update();
   });
   connect(clear, &QPushButton::clicked, this, [this] {
-    model_.ClearTrail();
+    model_.clearTrail();
     view_->update();
   });
-  connect(pause_, &QPushButton::toggled, this, &KitSimWindow::OnPauseToggled);
-  connect(mute_, &QCheckBox::toggled, this, &KitSimWindow::OnMuteToggled);
-  connect(&sim, &KitSim::Listed, this, [this](const QString& line) {
+  connect(pause_, &QPushButton::toggled, this, &KitSimWindow::onPauseToggled);
+  connect(mute_, &QCheckBox::toggled, this, &KitSimWindow::onMuteToggled);
+  connect(&sim, &KitSim::listed, this, [this](const QString& line) {
     // More than a refresh can list would scroll by unread, and laying it out would hold up the
     // floor: only the newest lines are kept, the others counted.
     if (pending_.size() >= 2 * qsizetype{kListPerRefresh}) {
@@ -102,21 +102,21 @@ KitSimWindow::KitSimWindow(KitModel& model, SimClock& clock, KitSim& sim, bool m
     pending_ << line;
   });
   mute_->setChecked(muted);
-  UpdateSoundNote();
+  updateSoundNote();
 
   // The screen's refresh rate, not the frames' rate, sets how often the floor is drawn.
   double hz = 60;
   if (const QScreen* s = screen(); s != nullptr && s->refreshRate() >= 20) hz = s->refreshRate();
   frameTimer_.setTimerType(Qt::PreciseTimer);
   frameTimer_.setInterval(static_cast<int>(std::lround(1000.0 / hz)));
-  connect(&frameTimer_, &QTimer::timeout, this, &KitSimWindow::Refresh);
+  connect(&frameTimer_, &QTimer::timeout, this, &KitSimWindow::refresh);
   frameTimer_.start();
 }
 
 KitSimWindow::~KitSimWindow() = default;
 
-void KitSimWindow::Refresh() {
-  model_.AdvanceTo(clock_.NowMs());
+void KitSimWindow::refresh() {
+  model_.advanceTo(clock_.nowMs());
   if (!pending_.isEmpty()) {
     if (pending_.size() > kListPerRefresh) {
       dropped_ += pending_.size() - kListPerRefresh;
@@ -130,47 +130,47 @@ void KitSimWindow::Refresh() {
     list_->appendPlainText(pending_.join(QLatin1Char('\n')));
     pending_.clear();
   }
-  UpdateSound();
+  updateSound();
   view_->update();
 }
 
-void KitSimWindow::UpdateSound() {
-  const std::optional<PlayingEvent> playing = clock_.Paused() ? std::nullopt : model_.Playing();
+void KitSimWindow::updateSound() {
+  const std::optional<PlayingEvent> playing = clock_.paused() ? std::nullopt : model_.playing();
   const bool note =
       playing && playing->event.device == kBuzzerDevice && playing->event.frequency > 0;
   if (!note) {
-    if (sounding_) tone_->Stop();
+    if (sounding_) tone_->stop();
     sounding_.reset();
     return;
   }
-  if (sounding_ && sounding_->SameSounding(*playing)) return;
+  if (sounding_ && sounding_->sameSounding(*playing)) return;
   sounding_ = playing;
-  const bool wasAvailable = tone_->Available();
-  tone_->Play(playing->event.frequency, static_cast<int>(playing->endMs - model_.NowMs()));
-  if (wasAvailable != tone_->Available()) UpdateSoundNote();
+  const bool wasAvailable = tone_->available();
+  tone_->play(playing->event.frequency, static_cast<int>(playing->endMs - model_.nowMs()));
+  if (wasAvailable != tone_->available()) updateSoundNote();
 }
 
-void KitSimWindow::OnPauseToggled(bool paused) {
-  clock_.SetPaused(paused);
+void KitSimWindow::onPauseToggled(bool paused) {
+  clock_.setPaused(paused);
   pause_->setText(paused ? QStringLiteral("Continuar") : QStringLiteral("Pausar"));
-  view_->SetPaused(paused);
+  view_->setPaused(paused);
   view_->update();
 }
 
-void KitSimWindow::OnMuteToggled(bool muted) {
-  tone_->SetMuted(muted);
+void KitSimWindow::onMuteToggled(bool muted) {
+  tone_->setMuted(muted);
   // Unmuted in the middle of a note: the rest of it sounds.
   sounding_.reset();
-  UpdateSoundNote();
+  updateSoundNote();
 }
 
-void KitSimWindow::UpdateSoundNote() {
-  if (tone_->Muted()) {
-    view_->SetSoundNote(QStringLiteral("som desligado"));
-  } else if (!tone_->Available()) {
-    view_->SetSoundNote(QStringLiteral("sem saída de áudio: só a nota aparece"));
+void KitSimWindow::updateSoundNote() {
+  if (tone_->muted()) {
+    view_->setSoundNote(QStringLiteral("som desligado"));
+  } else if (!tone_->available()) {
+    view_->setSoundNote(QStringLiteral("sem saída de áudio: só a nota aparece"));
   } else {
-    view_->SetSoundNote({});
+    view_->setSoundNote({});
   }
 }
 

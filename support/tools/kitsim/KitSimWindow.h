@@ -32,15 +32,15 @@ class KitSimWindow : public QWidget {
                QWidget* parent = nullptr);
   ~KitSimWindow() override;
 
-  KitView* View() const { return view_; }
+  KitView* view() const { return view_; }
   // One turn of the screen-rate timer: time on, lines out, sound, repaint (tests call it).
-  void Refresh();
+  void refresh();
 
  private:
-  void OnPauseToggled(bool paused);
-  void OnMuteToggled(bool muted);
-  void UpdateSound();
-  void UpdateSoundNote();
+  void onPauseToggled(bool paused);
+  void onMuteToggled(bool muted);
+  void updateSound();
+  void updateSoundNote();
 
   KitModel& model_;
   SimClock& clock_;

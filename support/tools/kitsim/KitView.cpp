@@ -13,7 +13,7 @@
 
 #include "KitModel.h"
 #include "link/FrameDecoder.h"
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 
 namespace kubrio::kitsim {
 namespace {
@@ -41,14 +41,14 @@ constexpr double kLightStepM = 0.05;  // one arrow key
 constexpr int kServoClawMin = 85;
 constexpr int kServoClawMax = 140;
 
-const QLocale& Portuguese() {
+const QLocale& portuguese() {
   static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
   return locale;
 }
 
-QString Number(double value, int decimals) { return Portuguese().toString(value, 'f', decimals); }
+QString number(double value, int decimals) { return portuguese().toString(value, 'f', decimals); }
 
-QColor LedColour(int device) {
+QColor ledColour(int device) {
   switch (device) {
     case 3:
       return {0xF1, 0x08, 0x08};
@@ -62,7 +62,7 @@ QColor LedColour(int device) {
 }
 
 // What each car task mode means, for the panel.
-QString ModeText(int mode) {
+QString modeText(int mode) {
   static const std::array<const char*, 10> texts = {
       "garra e braço",
       "carro desligado",
@@ -81,19 +81,19 @@ QString ModeText(int mode) {
 }
 
 // How far the claw is open, 0..1, over the claw slider's range.
-double ClawOpening(int claw) {
+double clawOpening(int claw) {
   return std::clamp(claw - kServoClawMin, 0, kServoClawMax - kServoClawMin) /
          double(kServoClawMax - kServoClawMin);
 }
 
-QPen TrailPen(double scale) {
+QPen trailPen(double scale) {
   return QPen(kTrail, std::max(2.0, scale * 0.008), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-QString OrDash(const QString& text) { return text.isEmpty() ? QStringLiteral("—") : text; }
+QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("—") : text; }
 
 // The line's centre line in floor metres, as a closed polygon.
-QPolygonF TrackPolygon() {
+QPolygonF trackPolygon() {
   constexpr int kSegments = 72;  // per half circle
   const QPointF c(Floor::kWidthM / 2, Floor::kHeightM / 2);
   const double a = Floor::kStraightHalfM;
@@ -117,27 +117,27 @@ class PanelWriter {
   PanelWriter(QPainter& p, const QRectF& rect, double fontPx)
       : p_(p), rect_(rect), y_(rect.top()), fontPx_(fontPx) {}
 
-  void Caption(const QString& text) {
-    Line(text, fontPx_ * 0.75, false, kCaption);
+  void caption(const QString& text) {
+    line(text, fontPx_ * 0.75, false, kCaption);
     y_ += fontPx_ * 0.05;
   }
-  void Value(const QString& text, bool bold = true, QColor colour = Qt::black) {
-    Line(text, fontPx_, bold, colour);
+  void value(const QString& text, bool bold = true, QColor colour = Qt::black) {
+    line(text, fontPx_, bold, colour);
   }
-  void Small(const QString& text, QColor colour = kCaption) {
-    Line(text, fontPx_ * 0.8, false, colour);
+  void small(const QString& text, QColor colour = kCaption) {
+    line(text, fontPx_ * 0.8, false, colour);
   }
-  void Gap() { y_ += fontPx_ * 0.6; }
+  void gap() { y_ += fontPx_ * 0.6; }
   // Reserves a box `height` high, returning it.
-  QRectF Box(double height) {
+  QRectF box(double height) {
     const QRectF box(rect_.left(), y_, rect_.width(), height);
     y_ += height;
     return box;
   }
-  double FontPx() const { return fontPx_; }
+  double fontPx() const { return fontPx_; }
 
  private:
-  void Line(const QString& text, double px, bool bold, const QColor& colour) {
+  void line(const QString& text, double px, bool bold, const QColor& colour) {
     QFont f = p_.font();
     f.setPixelSize(std::max(8, static_cast<int>(px)));
     f.setBold(bold);
@@ -169,10 +169,10 @@ KitView::KitView(KitModel& model, QWidget* parent) : QWidget(parent), model_(mod
 
 void KitView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  Layout();
+  layout();
 }
 
-void KitView::Layout() {
+void KitView::layout() {
   const double w = width();
   const double h = height();
   const double panelWidth = std::clamp(w * 0.32, 220.0, 520.0);
@@ -183,20 +183,20 @@ void KitView::Layout() {
                       area.top() + (area.height() - floorSize.height()) / 2, floorSize.width(),
                       floorSize.height());
   panelRect_ = QRectF(w - panelWidth, 0, panelWidth, h).adjusted(12, 12, -12, -12);
-  DrawFloorBackground();
+  drawFloorBackground();
   trailLayerValid_ = false;
 }
 
-QPointF KitView::FloorToView(QPointF metres) const {
+QPointF KitView::floorToView(QPointF metres) const {
   return {floorRect_.left() + metres.x() * scale_, floorRect_.bottom() - metres.y() * scale_};
 }
 
-QPointF KitView::ViewToFloor(QPointF pixels) const {
+QPointF KitView::viewToFloor(QPointF pixels) const {
   return {(pixels.x() - floorRect_.left()) / scale_, (floorRect_.bottom() - pixels.y()) / scale_};
 }
 
 // The table and its line change only with the size: drawn once into a pixmap.
-void KitView::DrawFloorBackground() {
+void KitView::drawFloorBackground() {
   const qreal dpr = devicePixelRatioF();
   floorPixmap_ = QPixmap((floorRect_.size() * dpr).toSize());
   floorPixmap_.setDevicePixelRatio(dpr);
@@ -211,7 +211,7 @@ void KitView::DrawFloorBackground() {
     p.drawLine(toView.map(QPointF(0, y)), toView.map(QPointF(Floor::kWidthM, y)));
   p.setPen(QPen(kLine, Floor::kLineWidthM * scale_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
-  p.drawPolyline(toView.map(TrackPolygon()));
+  p.drawPolyline(toView.map(trackPolygon()));
   p.setPen(QPen(kTableEdge, 2));
   p.drawRect(QRectF(QPointF(0, 0), floorRect_.size()).adjusted(1, 1, -1, -1));
   // A 50 cm scale bar in the lower left corner.
@@ -230,9 +230,9 @@ void KitView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), kPanel);
   p.setRenderHint(QPainter::Antialiasing);
-  DrawTrail(p);
-  DrawLight(p);
-  DrawCar(p);
+  drawTrail(p);
+  drawLight(p);
+  drawCar(p);
   if (paused_) {
     QFont f = p.font();
     f.setPixelSize(std::max(14, static_cast<int>(scale_ * 0.09)));
@@ -244,41 +244,41 @@ void KitView::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     p.drawText(band, Qt::AlignCenter, QStringLiteral("PAUSADO"));
   }
-  DrawPanel(p);
+  drawPanel(p);
 }
 
-void KitView::ExtendTrailLayer() {
-  const std::vector<QPointF>& trail = model_.Trail();
-  if (!trailLayerValid_ || trailGeneration_ != model_.TrailGeneration() ||
+void KitView::extendTrailLayer() {
+  const std::vector<QPointF>& trail = model_.trail();
+  if (!trailLayerValid_ || trailGeneration_ != model_.trailGeneration() ||
       trailDrawn_ > trail.size()) {
     trailLayer_ = floorPixmap_;
     trailDrawn_ = 0;
-    trailGeneration_ = model_.TrailGeneration();
+    trailGeneration_ = model_.trailGeneration();
     trailLayerValid_ = true;
   }
   if (trailDrawn_ == trail.size()) return;
   QPolygonF piece;
   // From the last point already drawn, so the new piece joins the old.
   for (std::size_t i = trailDrawn_ == 0 ? 0 : trailDrawn_ - 1; i < trail.size(); ++i)
-    piece << FloorToView(trail[i]) - floorRect_.topLeft();
+    piece << floorToView(trail[i]) - floorRect_.topLeft();
   trailDrawn_ = trail.size();
   if (piece.size() < 2) return;
   QPainter p(&trailLayer_);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(TrailPen(scale_));
+  p.setPen(trailPen(scale_));
   p.drawPolyline(piece);
 }
 
-void KitView::DrawTrail(QPainter& p) {
-  ExtendTrailLayer();
+void KitView::drawTrail(QPainter& p) {
+  extendTrailLayer();
   p.drawPixmap(floorRect_.topLeft(), trailLayer_);
   // The stretch since the last trail point follows the car live.
-  p.setPen(TrailPen(scale_));
-  p.drawLine(FloorToView(model_.Trail().back()), FloorToView(model_.CarPose().Point()));
+  p.setPen(trailPen(scale_));
+  p.drawLine(floorToView(model_.trail().back()), floorToView(model_.carPose().point()));
 }
 
-void KitView::DrawLight(QPainter& p) const {
-  const QPointF c = FloorToView(model_.FloorPlan().Light());
+void KitView::drawLight(QPainter& p) const {
+  const QPointF c = floorToView(model_.floorPlan().light());
   QRadialGradient glow(c, kGlowRadiusM * scale_);
   glow.setColorAt(0, QColor(255, 220, 0, 150));
   glow.setColorAt(1, QColor(255, 220, 0, 0));
@@ -291,11 +291,11 @@ void KitView::DrawLight(QPainter& p) const {
 }
 
 // The car from above, in its own frame: x ahead, y to its right (the view's y runs downwards).
-void KitView::DrawCar(QPainter& p) const {
-  const Pose& pose = model_.CarPose();
-  const int mode = model_.CarMode();
+void KitView::drawCar(QPainter& p) const {
+  const Pose& pose = model_.carPose();
+  const int mode = model_.carMode();
   p.save();
-  p.translate(FloorToView(pose.Point()));
+  p.translate(floorToView(pose.point()));
   p.rotate(-pose.heading * 180 / std::numbers::pi);
   p.scale(scale_, scale_);
   p.setPen(Qt::NoPen);
@@ -313,7 +313,7 @@ void KitView::DrawCar(QPainter& p) const {
   p.drawPolygon(QPolygonF{QPointF(0.06, 0), QPointF(0.025, -0.022), QPointF(0.025, 0.022)});
 
   // The claw's two jaws at the front, opened by the claw servo's angle.
-  const double open = ClawOpening(model_.Claw());
+  const double open = clawOpening(model_.claw());
   QPen jaw(QColor(0x55, 0x55, 0x55), 0.008, Qt::SolidLine, Qt::RoundCap);
   p.setPen(jaw);
   for (double side : {-1.0, 1.0}) {
@@ -323,16 +323,16 @@ void KitView::DrawCar(QPainter& p) const {
   }
 
   p.setPen(QPen(Qt::black, 0.003));
-  if (IsLineMode(mode)) {
-    const SensorReadings s = model_.Sensors();
+  if (isLineMode(mode)) {
+    const SensorReadings s = model_.sensors();
     const std::array<std::pair<double, bool>, 2> irs = {
         {{-kIrApartM / 2, s.irLeft}, {kIrApartM / 2, s.irRight}}};
     for (const auto& [y, black] : irs) {
       p.setBrush(black ? kSensorBlack : QColor(Qt::white));
       p.drawEllipse(QPointF(kIrAheadM, y), 0.009, 0.009);
     }
-  } else if (IsFollowerMode(mode)) {
-    const SensorReadings s = model_.Sensors();
+  } else if (isFollowerMode(mode)) {
+    const SensorReadings s = model_.sensors();
     const std::array<std::pair<QPointF, double>, 3> ldrs = {{
         {QPointF(kLdrAheadM, -kLdrApartM / 2), s.ldrLeft},
         {QPointF(kLdrAheadM, kLdrApartM / 2), s.ldrRight},
@@ -346,31 +346,31 @@ void KitView::DrawCar(QPainter& p) const {
   p.restore();
 }
 
-void KitView::DrawPanel(QPainter& p) const {
+void KitView::drawPanel(QPainter& p) const {
   const double fontPx =
       std::clamp(std::min(height() / 37.0, panelRect_.width() / 16.0), 10.0, 34.0);
   PanelWriter w(p, panelRect_, fontPx);
-  w.Value(QStringLiteral("SIMULAÇÃO"), true, kTitle);
-  w.Small(QStringLiteral("comportamento aproximado,"));
-  w.Small(QStringLiteral("não é o firmware do kit"));
-  w.Gap();
+  w.value(QStringLiteral("SIMULAÇÃO"), true, kTitle);
+  w.small(QStringLiteral("comportamento aproximado,"));
+  w.small(QStringLiteral("não é o firmware do kit"));
+  w.gap();
 
-  w.Caption(QStringLiteral("Atividade"));
-  w.Value(OrDash(link::ActivityName(model_.Activity())));
-  w.Caption(QStringLiteral("Modo do carro"));
-  const int mode = model_.CarMode();
-  w.Value(mode == KitModel::kNoCarMode ? QStringLiteral("—") : OrDash(link::CarModeName(mode)));
-  w.Small(ModeText(mode));
-  if (model_.BehaviourNotSimulated()) w.Small(QStringLiteral("o carro fica parado aqui"));
-  w.Gap();
+  w.caption(QStringLiteral("Atividade"));
+  w.value(orDash(link::activityName(model_.activity())));
+  w.caption(QStringLiteral("Modo do carro"));
+  const int mode = model_.carMode();
+  w.value(mode == KitModel::kNoCarMode ? QStringLiteral("—") : orDash(link::carModeName(mode)));
+  w.small(modeText(mode));
+  if (model_.behaviourNotSimulated()) w.small(QStringLiteral("o carro fica parado aqui"));
+  w.gap();
 
-  if (model_.Activity() == link::KBRIO_LABMOTOR) {
-    w.Caption(QStringLiteral("Motor"));
-    const int direction = model_.MotorDirection();
-    w.Value(direction == 0  ? QStringLiteral("parado")
-            : direction > 0 ? QStringLiteral("sentido horário · %1").arg(model_.DriveSpeed())
-                            : QStringLiteral("sentido anti-horário · %1").arg(model_.DriveSpeed()));
-    const QRectF box = w.Box(fontPx * 3);
+  if (model_.activity() == link::KBRIO_LABMOTOR) {
+    w.caption(QStringLiteral("Motor"));
+    const int direction = model_.motorDirection();
+    w.value(direction == 0  ? QStringLiteral("parado")
+            : direction > 0 ? QStringLiteral("sentido horário · %1").arg(model_.driveSpeed())
+                            : QStringLiteral("sentido anti-horário · %1").arg(model_.driveSpeed()));
+    const QRectF box = w.box(fontPx * 3);
     const QPointF c(box.left() + fontPx * 1.4, box.center().y());
     const double r = fontPx * 1.2;
     p.setPen(QPen(kWheel, 3));
@@ -378,46 +378,46 @@ void KitView::DrawPanel(QPainter& p) const {
     p.drawEllipse(c, r, r);
     for (int i = 0; i < 3; ++i) {
       // Clockwise seen from the front: the spokes turn clockwise on screen.
-      const double a = model_.MotorAngle() + i * 2 * std::numbers::pi / 3;
+      const double a = model_.motorAngle() + i * 2 * std::numbers::pi / 3;
       p.drawLine(c, c + QPointF(r * std::cos(a), r * std::sin(a)));
     }
   } else {
-    w.Caption(QStringLiteral("Comando de direção"));
-    w.Value(OrDash(link::MoveName(model_.DriveMove())));
-    w.Small(QStringLiteral("velocidade %1 · curva %2")
-                .arg(model_.DriveSpeed())
-                .arg(model_.DriveCurve()));
-    const WheelSpeeds wheels = model_.Wheels();
-    w.Small(
-        QStringLiteral("rodas: %1 e %2 m/s").arg(Number(wheels.left, 2), Number(wheels.right, 2)));
+    w.caption(QStringLiteral("Comando de direção"));
+    w.value(orDash(link::moveName(model_.driveMove())));
+    w.small(QStringLiteral("velocidade %1 · curva %2")
+                .arg(model_.driveSpeed())
+                .arg(model_.driveCurve()));
+    const WheelSpeeds wheels = model_.wheels();
+    w.small(
+        QStringLiteral("rodas: %1 e %2 m/s").arg(number(wheels.left, 2), number(wheels.right, 2)));
   }
-  if (IsLineMode(mode)) {
-    const SensorReadings s = model_.Sensors();
+  if (isLineMode(mode)) {
+    const SensorReadings s = model_.sensors();
     const auto word = [](bool black) {
       return black ? QStringLiteral("preto") : QStringLiteral("branco");
     };
-    w.Small(QStringLiteral("IR esq. %1 · dir. %2").arg(word(s.irLeft), word(s.irRight)));
-  } else if (IsFollowerMode(mode)) {
-    const SensorReadings s = model_.Sensors();
-    w.Small(
-        QStringLiteral("luz esq. %1 · dir. %2").arg(Number(s.ldrLeft, 2), Number(s.ldrRight, 2)));
-    w.Small(QStringLiteral("luz à frente %1").arg(Number(s.ldrFront, 2)));
+    w.small(QStringLiteral("IR esq. %1 · dir. %2").arg(word(s.irLeft), word(s.irRight)));
+  } else if (isFollowerMode(mode)) {
+    const SensorReadings s = model_.sensors();
+    w.small(
+        QStringLiteral("luz esq. %1 · dir. %2").arg(number(s.ldrLeft, 2), number(s.ldrRight, 2)));
+    w.small(QStringLiteral("luz à frente %1").arg(number(s.ldrFront, 2)));
   }
-  w.Gap();
+  w.gap();
 
   // Arm and claw seen from the side: the arm rises by its servo angle, the claw opens.
-  w.Caption(QStringLiteral("Braço e garra"));
-  w.Value(QStringLiteral("braço %1 · garra %2").arg(model_.Arm()).arg(model_.Claw()), false);
+  w.caption(QStringLiteral("Braço e garra"));
+  w.value(QStringLiteral("braço %1 · garra %2").arg(model_.arm()).arg(model_.claw()), false);
   {
-    const QRectF box = w.Box(fontPx * 4);
+    const QRectF box = w.box(fontPx * 4);
     const QPointF base(box.left() + fontPx, box.bottom() - fontPx * 0.4);
     const double len = fontPx * 2.4;
-    const double armRad = std::clamp(model_.Arm(), 0, 180) * std::numbers::pi / 180;
+    const double armRad = std::clamp(model_.arm(), 0, 180) * std::numbers::pi / 180;
     const QPointF tip = base + QPointF(len * std::cos(armRad), -len * std::sin(armRad));
     p.setPen(QPen(kWheel, std::max(3.0, fontPx * 0.3), Qt::SolidLine, Qt::RoundCap));
     p.drawLine(base + QPointF(-fontPx * 0.6, 0), base + QPointF(fontPx * 0.6, 0));
     p.drawLine(base, tip);
-    const double open = ClawOpening(model_.Claw());
+    const double open = clawOpening(model_.claw());
     p.setPen(
         QPen(QColor(0x55, 0x55, 0x55), std::max(2.0, fontPx * 0.2), Qt::SolidLine, Qt::RoundCap));
     for (double side : {-1.0, 1.0}) {
@@ -425,15 +425,15 @@ void KitView::DrawPanel(QPainter& p) const {
       p.drawLine(tip, tip + QPointF(fontPx * 0.9 * std::cos(a), fontPx * 0.9 * std::sin(a)));
     }
   }
-  w.Gap();
+  w.gap();
 
-  const KitModel::LedState led = model_.Led();
-  w.Caption(QStringLiteral("LED"));
+  const KitModel::LedState led = model_.ledState();
+  w.caption(QStringLiteral("LED"));
   {
-    const QRectF box = w.Box(fontPx * 2.6);
+    const QRectF box = w.box(fontPx * 2.6);
     const double r = fontPx * 1.1;
     const QPointF c(box.left() + r + 2, box.center().y());
-    QColor colour = LedColour(led.device);
+    QColor colour = ledColour(led.device);
     if (!led.lit) colour = led.device > 0 ? colour.darker(300) : QColor(0x55, 0x55, 0x55);
     if (led.lit) {
       QRadialGradient halo(c, r * 2);
@@ -453,8 +453,8 @@ void KitView::DrawPanel(QPainter& p) const {
     p.setPen(Qt::black);
     QString text = QStringLiteral("apagado");
     if (led.device > 0) {
-      text = link::DeviceName(led.device) + (led.hz > 0
-                                                 ? QStringLiteral(" · %1 Hz").arg(Number(led.hz, 1))
+      text = link::deviceName(led.device) + (led.hz > 0
+                                                 ? QStringLiteral(" · %1 Hz").arg(number(led.hz, 1))
                                                  : QStringLiteral(" · aceso"));
     }
     const QRectF textBox = box.adjusted(2 * r + fontPx * 0.8, 0, 0, 0);
@@ -462,29 +462,29 @@ void KitView::DrawPanel(QPainter& p) const {
                QFontMetricsF(f).elidedText(text, Qt::ElideRight, textBox.width()));
   }
 
-  w.Caption(QStringLiteral("Buzzer"));
-  const std::optional<PlayingEvent> playing = model_.Playing();
+  w.caption(QStringLiteral("Buzzer"));
+  const std::optional<PlayingEvent> playing = model_.playing();
   if (playing && playing->event.device == 2 && playing->event.frequency > 0) {
-    w.Value(
+    w.value(
         QStringLiteral("♪ %1 Hz · %2 ms").arg(playing->event.frequency).arg(playing->event.timeMs));
   } else {
-    w.Value(QStringLiteral("em silêncio"), false);
+    w.value(QStringLiteral("em silêncio"), false);
   }
-  if (!soundNote_.isEmpty()) w.Small(soundNote_);
-  w.Gap();
+  if (!soundNote_.isEmpty()) w.small(soundNote_);
+  w.gap();
 
-  w.Caption(QStringLiteral("Lab"));
-  const int events = static_cast<int>(model_.LabEvents().size());
-  w.Value(OrDash(link::LabModeName(model_.LabMode())), false);
+  w.caption(QStringLiteral("Lab"));
+  const int events = static_cast<int>(model_.labEvents().size());
+  w.value(orDash(link::labModeName(model_.LabMode())), false);
   if (playing) {
-    w.Small(QStringLiteral("evento %1 de %2").arg(playing->index + 1).arg(events));
+    w.small(QStringLiteral("evento %1 de %2").arg(playing->index + 1).arg(events));
   } else if (events > 0) {
-    w.Small(QStringLiteral("%1 eventos carregados").arg(events));
+    w.small(QStringLiteral("%1 eventos carregados").arg(events));
   }
 }
 
 void KitView::mousePressEvent(QMouseEvent* event) {
-  const QPointF light = FloorToView(model_.FloorPlan().Light());
+  const QPointF light = floorToView(model_.floorPlan().light());
   const double grab = std::max(kGlowRadiusM * scale_ * 0.5, 16.0);
   if (event->button() == Qt::LeftButton &&
       std::hypot(event->position().x() - light.x(), event->position().y() - light.y()) <= grab) {
@@ -498,7 +498,7 @@ void KitView::mousePressEvent(QMouseEvent* event) {
 
 void KitView::mouseMoveEvent(QMouseEvent* event) {
   if (!dragging_) return QWidget::mouseMoveEvent(event);
-  model_.MoveLight(ViewToFloor(event->position()));
+  model_.moveLight(viewToFloor(event->position()));
   update();
 }
 
@@ -526,7 +526,7 @@ void KitView::keyPressEvent(QKeyEvent* event) {
     default:
       return QWidget::keyPressEvent(event);
   }
-  model_.MoveLight(model_.FloorPlan().Light() + step);
+  model_.moveLight(model_.floorPlan().light() + step);
   update();
 }
 

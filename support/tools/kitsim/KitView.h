@@ -21,13 +21,13 @@ class KitView : public QWidget {
   explicit KitView(KitModel& model, QWidget* parent = nullptr);
 
   // Shown beside the buzzer's note: why it may not be heard ("mudo", "sem saída de áudio").
-  void SetSoundNote(const QString& note) { soundNote_ = note; }
-  void SetPaused(bool paused) { paused_ = paused; }
+  void setSoundNote(const QString& note) { soundNote_ = note; }
+  void setPaused(bool paused) { paused_ = paused; }
 
   // Floor metres to view pixels and back, for the current size.
-  QPointF FloorToView(QPointF metres) const;
-  QPointF ViewToFloor(QPointF pixels) const;
-  QRectF FloorRect() const { return floorRect_; }
+  QPointF floorToView(QPointF metres) const;
+  QPointF viewToFloor(QPointF pixels) const;
+  QRectF floorRect() const { return floorRect_; }
 
   QSize sizeHint() const override { return {960, 560}; }
 
@@ -40,14 +40,14 @@ class KitView : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void Layout();
-  void DrawFloorBackground();
-  void ExtendTrailLayer();
-  void DrawTrail(QPainter& p);
-  void DrawLight(QPainter& p) const;
-  void DrawCar(QPainter& p) const;
-  void DrawPanel(QPainter& p) const;
-  double Scale() const { return scale_; }
+  void layout();
+  void drawFloorBackground();
+  void extendTrailLayer();
+  void drawTrail(QPainter& p);
+  void drawLight(QPainter& p) const;
+  void drawCar(QPainter& p) const;
+  void drawPanel(QPainter& p) const;
+  double scale() const { return scale_; }
 
   KitModel& model_;
   QRectF floorRect_;

@@ -4,19 +4,19 @@ namespace kubrio::kitsim {
 
 SimClock::SimClock(Kind kind) : kind_(kind) { real_.start(); }
 
-qint64 SimClock::NowMs() const {
+qint64 SimClock::nowMs() const {
   if (kind_ == Kind::Manual) return manualMs_;
   if (paused_) return pausedAtMs_;
   return real_.elapsed() - pausedForMs_;
 }
 
-void SimClock::SetPaused(bool paused) {
+void SimClock::setPaused(bool paused) {
   if (paused == paused_ || kind_ == Kind::Manual) {
     paused_ = paused;
     return;
   }
   if (paused) {
-    pausedAtMs_ = NowMs();
+    pausedAtMs_ = nowMs();
   } else {
     pausedForMs_ = real_.elapsed() - pausedAtMs_;
   }

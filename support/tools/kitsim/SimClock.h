@@ -12,11 +12,11 @@ class SimClock {
   enum class Kind { Real, Manual };
   explicit SimClock(Kind kind = Kind::Real);
 
-  qint64 NowMs() const;
-  void SetPaused(bool paused);
-  bool Paused() const { return paused_; }
+  qint64 nowMs() const;
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
   // A manual clock's time; ignored by a real one.
-  void SetManualMs(qint64 ms) { manualMs_ = ms; }
+  void setManualMs(qint64 ms) { manualMs_ = ms; }
 
  private:
   Kind kind_;

@@ -14,7 +14,7 @@ constexpr int kSampleRate = 44100;
 
 }  // namespace
 
-void ToneSource::Begin(const QAudioFormat& format, int hz, int ms) {
+void ToneSource::begin(const QAudioFormat& format, int hz, int ms) {
   format_ = format;
   hz_ = hz;
   framesLeft_ = static_cast<qint64>(format.sampleRate()) * std::max(ms, 0) / 1000;
@@ -52,14 +52,14 @@ qint64 ToneSource::readData(char* data, qint64 maxSize) {
 
 TonePlayer::TonePlayer(QObject* parent) : QObject(parent) {}
 
-TonePlayer::~TonePlayer() { Stop(); }
+TonePlayer::~TonePlayer() { stop(); }
 
-void TonePlayer::SetMuted(bool muted) {
+void TonePlayer::setMuted(bool muted) {
   muted_ = muted;
-  if (muted) Stop();
+  if (muted) stop();
 }
 
-bool TonePlayer::Open() {
+bool TonePlayer::open() {
   if (opened_) return available_;
   opened_ = true;
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -82,10 +82,10 @@ bool TonePlayer::Open() {
   return true;
 }
 
-void TonePlayer::Play(int hz, int ms) {
-  if (muted_ || hz <= 0 || ms <= 0 || !Open()) return;
+void TonePlayer::play(int hz, int ms) {
+  if (muted_ || hz <= 0 || ms <= 0 || !open()) return;
   sink_->stop();
-  source_.Begin(format_, hz, ms);
+  source_.begin(format_, hz, ms);
   sink_->start(&source_);
   if (sink_->error() == QAudio::OpenError || sink_->error() == QAudio::FatalError) {
     available_ = false;
@@ -93,7 +93,7 @@ void TonePlayer::Play(int hz, int ms) {
   }
 }
 
-void TonePlayer::Stop() {
+void TonePlayer::stop() {
   if (sink_) sink_->stop();
 }
 

@@ -12,7 +12,7 @@ namespace kubrio::kitsim {
 // A buzzer-like square tone of a given frequency and length, then silence.
 class ToneSource : public QIODevice {
  public:
-  void Begin(const QAudioFormat& format, int hz, int ms);
+  void begin(const QAudioFormat& format, int hz, int ms);
   qint64 bytesAvailable() const override;
 
  protected:
@@ -27,7 +27,7 @@ class ToneSource : public QIODevice {
 };
 
 // Plays the buzzer's notes on the default audio output. Without an output (a machine with no
-// sound, a test) it stays silent and says so through Available(); muted, it plays nothing.
+// sound, a test) it stays silent and says so through available(); muted, it plays nothing.
 // The output is looked for only when a note is first played unmuted.
 class TonePlayer : public QObject {
   Q_OBJECT
@@ -35,17 +35,17 @@ class TonePlayer : public QObject {
   explicit TonePlayer(QObject* parent = nullptr);
   ~TonePlayer() override;
 
-  void SetMuted(bool muted);
-  bool Muted() const { return muted_; }
+  void setMuted(bool muted);
+  bool muted() const { return muted_; }
   // False once a look for an output found none or the output failed.
-  bool Available() const { return available_; }
+  bool available() const { return available_; }
 
   // Replaces whatever plays with a tone of hz for ms milliseconds.
-  void Play(int hz, int ms);
-  void Stop();
+  void play(int hz, int ms);
+  void stop();
 
  private:
-  bool Open();
+  bool open();
 
   bool muted_ = false;
   bool available_ = true;

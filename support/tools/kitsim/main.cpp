@@ -46,12 +46,12 @@ const char kHelp[] =
     "127.0.0.1:41025).\n"
     "Termina com Ctrl+C.\n";
 
-void Fail(const QString& message, int status) {
+void fail(const QString& message, int status) {
   std::fprintf(stderr, "kitsim: %s\n", message.toLocal8Bit().constData());
   std::exit(status);
 }
 
-kubrio::kitsim::Options ParseArguments(const QStringList& args) {
+kubrio::kitsim::Options parseArguments(const QStringList& args) {
   kubrio::kitsim::Options options;
   for (int i = 1; i < args.size(); ++i) {
     const QString& arg = args[i];
@@ -74,12 +74,12 @@ kubrio::kitsim::Options ParseArguments(const QStringList& args) {
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {
-        Fail(QStringLiteral("falta o endereço depois de --bind (ENDEREÇO:PORTA)"), kExitUsage);
+        fail(QStringLiteral("falta o endereço depois de --bind (ENDEREÇO:PORTA)"), kExitUsage);
       }
       const std::optional<kubrio::link::KitAddress> address =
-          kubrio::link::KitAddress::Parse(value);
+          kubrio::link::KitAddress::parse(value);
       if (!address) {
-        Fail(QStringLiteral("endereço inválido: %1 (esperado ENDEREÇO:PORTA, ex. 127.0.0.1:41025)")
+        fail(QStringLiteral("endereço inválido: %1 (esperado ENDEREÇO:PORTA, ex. 127.0.0.1:41025)")
                  .arg(value),
              kExitUsage);
       }
@@ -88,7 +88,7 @@ kubrio::kitsim::Options ParseArguments(const QStringList& args) {
     } else {
       // The usage is the help's first line.
       const std::string_view usage(kHelp, std::string_view(kHelp).find('\n') + 1);
-      Fail(QStringLiteral("opção desconhecida: %1\n%2Veja kitsim --help.")
+      fail(QStringLiteral("opção desconhecida: %1\n%2Veja kitsim --help.")
                .arg(arg, QString::fromUtf8(usage.data(), static_cast<qsizetype>(usage.size()))),
            kExitUsage);
     }
@@ -96,10 +96,10 @@ kubrio::kitsim::Options ParseArguments(const QStringList& args) {
   return options;
 }
 
-bool ColourWanted() { return ::isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr; }
+bool colourWanted() { return ::isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr; }
 
 // The window needs a GUI application, the console tool must run without a display.
-bool WindowWanted(int argc, char** argv) {
+bool windowWanted(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--window") return true;
   }
@@ -110,27 +110,27 @@ bool WindowWanted(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::unique_ptr<QCoreApplication> app;
-  if (WindowWanted(argc, argv)) {
+  if (windowWanted(argc, argv)) {
     app = std::make_unique<QApplication>(argc, argv);
   } else {
     app = std::make_unique<QCoreApplication>(argc, argv);
   }
   QCoreApplication::setApplicationName(QStringLiteral("kitsim"));
-  kubrio::kitsim::Options options = ParseArguments(QCoreApplication::arguments());
-  options.colour = !options.json && ColourWanted();
+  kubrio::kitsim::Options options = parseArguments(QCoreApplication::arguments());
+  options.colour = !options.json && colourWanted();
 
   // A reader that goes away must end us through a failed write, not kill us mid-line.
   std::signal(SIGPIPE, SIG_IGN);
   const kubrio::link::QuitOnSignals quitOnSignals;
-  if (!quitOnSignals.Installed()) Fail(QStringLiteral("não foi possível preparar os sinais"), 1);
+  if (!quitOnSignals.installed()) fail(QStringLiteral("não foi possível preparar os sinais"), 1);
 
   kubrio::kitsim::KitModel model;
   kubrio::kitsim::SimClock clock;
   kubrio::kitsim::KitSim sim(options, stdout, model, clock);
   QString problem;
-  if (!sim.Bind(&problem)) Fail(problem, 1);
+  if (!sim.bind(&problem)) fail(problem, 1);
   // Also in the window: a reader that went away is the program that started us, now gone.
-  QObject::connect(&sim, &kubrio::kitsim::KitSim::OutputClosed, app.get(), &QCoreApplication::quit);
+  QObject::connect(&sim, &kubrio::kitsim::KitSim::outputClosed, app.get(), &QCoreApplication::quit);
   std::unique_ptr<kubrio::kitsim::KitSimWindow> window;
   if (options.window) {
     window = std::make_unique<kubrio::kitsim::KitSimWindow>(model, clock, sim, options.mute);
@@ -138,10 +138,10 @@ int main(int argc, char** argv) {
   }
 
   std::fprintf(stderr, "kitsim: escutando em %s (Ctrl+C termina)\n",
-               sim.Address().toLocal8Bit().constData());
+               sim.address().toLocal8Bit().constData());
   std::fflush(stderr);
   if (!options.json) {
-    std::fprintf(stdout, "%s\n", kubrio::kitsim::TextHeader(options.colour).toUtf8().constData());
+    std::fprintf(stdout, "%s\n", kubrio::kitsim::textHeader(options.colour).toUtf8().constData());
     std::fflush(stdout);
   }
 

@@ -6,6 +6,6 @@
 namespace kubrio::link {
 
 // CRC-8/MAXIM-DOW (reflected polynomial 0x31, init 0, no final XOR): "123456789" -> 0xA1.
-uint8_t Crc8(const uint8_t* bytes, std::size_t count);
+uint8_t crc8(const uint8_t* bytes, std::size_t count);
 
 }  // namespace kubrio::link

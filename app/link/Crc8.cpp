@@ -1,8 +1,8 @@
-#include "link/UKubTools.h"
+#include "link/Crc8.h"
 
 namespace kubrio::link {
 
-uint8_t Crc8(const uint8_t* bytes, std::size_t count) {
+uint8_t crc8(const uint8_t* bytes, std::size_t count) {
   uint8_t crc = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const uint8_t x = crc ^ bytes[i];

@@ -1,4 +1,4 @@
-#include "labs/ProgCarRun.h"
+#include "labs/ProgrammedCarRun.h"
 
 #include <exception>
 
@@ -6,23 +6,23 @@
 
 namespace kubrio::labs {
 
-TProgCarRun::TProgCarRun(link::KitSession& session, link::KitEndpoint& endpoint,
+ProgrammedCarRun::ProgrammedCarRun(link::KitSession& session, link::KitEndpoint& endpoint,
                          const link::Timing& timing)
     : session_(session), sender_(endpoint, timing.framePause), timing_(timing) {}
 
-TProgCarRun::~TProgCarRun() { End(); }
+ProgrammedCarRun::~ProgrammedCarRun() { end(); }
 
-void TProgCarRun::End() {
-  Interrupt();
+void ProgrammedCarRun::end() {
+  interrupt();
   if (worker_.joinable()) worker_.join();
 }
 
-bool TProgCarRun::Busy() const {
+bool ProgrammedCarRun::busy() const {
   std::lock_guard lock(mutex_);
   return running_;
 }
 
-void TProgCarRun::Interrupt() {
+void ProgrammedCarRun::interrupt() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -30,12 +30,12 @@ void TProgCarRun::Interrupt() {
   wake_.notify_all();
 }
 
-bool TProgCarRun::Stopping() const {
+bool ProgrammedCarRun::stopping() const {
   std::lock_guard lock(mutex_);
   return stop_;
 }
 
-bool TProgCarRun::Start(StepSource source, Done done, StepStarted started) {
+bool ProgrammedCarRun::start(StepSource source, Done done, StepStarted started) {
   {
     std::lock_guard lock(mutex_);
     if (running_) return false;
@@ -48,7 +48,7 @@ bool TProgCarRun::Start(StepSource source, Done done, StepStarted started) {
                          started = std::move(started)] {
     std::string error;
     try {
-      PlayProgCar(source, started);
+      playProgCar(source, started);
     } catch (const std::exception& e) {
       error = e.what();
     } catch (...) {
@@ -65,33 +65,33 @@ bool TProgCarRun::Start(StepSource source, Done done, StepStarted started) {
   return true;
 }
 
-void TProgCarRun::PlayProgCar(const StepSource& source, const StepStarted& started) {
+void ProgrammedCarRun::playProgCar(const StepSource& source, const StepStarted& started) {
   // The rows are read at once and the result closed, so the connection lock is not held
   // while the car drives.
-  const std::vector<TProgCarStep> steps = source();
+  const std::vector<ProgrammedCarStep> steps = source();
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (Stopping()) return;
+    if (stopping()) return;
     if (started) started(i);
-    RunProgCarStep(steps[i]);
-    if (!WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1))) return;
+    runProgCarStep(steps[i]);
+    if (!waitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1))) return;
   }
 }
 
-void TProgCarRun::RunProgCarStep(const TProgCarStep& step) {
-  link::TPackCar packet;
+void ProgrammedCarRun::runProgCarStep(const ProgrammedCarStep& step) {
+  link::DrivePacket packet;
   packet.command = step.mov;
   packet.speed = step.vel;
   packet.curve = step.curve;
   session_.ProgCarTime = step.time;
-  session_.SendCarPacket(sender_, packet);
+  session_.sendCarPacket(sender_, packet);
   const auto start = std::chrono::steady_clock::now();
-  WaitUntil(start + timing_.progCarUnit * static_cast<int>(step.time));
+  waitUntil(start + timing_.progCarUnit * static_cast<int>(step.time));
   // Also when interrupted: the car must not be left driving.
   packet.command = 0;
-  session_.SendCarPacket(sender_, packet);
+  session_.sendCarPacket(sender_, packet);
 }
 
-bool TProgCarRun::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+bool ProgrammedCarRun::waitUntil(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lock(mutex_);
   return !wake_.wait_until(lock, deadline, [this] { return stop_; });
 }

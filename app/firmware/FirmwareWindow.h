@@ -25,7 +25,7 @@ class QToolButton;
 class QWidget;
 
 namespace kubrio::store {
-class TDMdatabase;
+class DataModule;
 }
 
 namespace kubrio::firmware {
@@ -33,35 +33,35 @@ namespace kubrio::firmware {
 class ConsoleView;
 class EsptoolProbe;
 class FlashPanel;
-class TFrmREST;
-class TFirmwareUpdater;
+class RestClient;
+class FirmwareUpdater;
 
-enum class TComState { csNone, csFmwUpdt };
+enum class ComState { csNone, csFmwUpdt };
 
 // The kit's own board model: the catalogue filter and the firmware that is flashed.
 inline constexpr int kKitBoardModel = 3;
 
 // A TabFirmwares lookup by model, as the table helpers answer it.
-struct TStoredFirmware {
+struct StoredFirmware {
   int Match = 0;  // 0 no row, the row's ID for exactly one, -1 for several
   QString Data;   // the catalogue entry as JSON text
   QString filepath;
 };
 
 // What the firmware window needs from the rest of the program.
-struct TFrmFirmwareNeeds {
+struct FirmwareWindowNeeds {
   // The data module: TabFirmwares and the work folder. May be absent in tests that give
-  // WorkDir and ReadStoredFirmware themselves.
-  store::TDMdatabase* Database = nullptr;
+  // workDir and readStoredFirmware themselves.
+  store::DataModule* Database = nullptr;
   // The REST client; with Database it enables the catalogue check.
-  TFrmREST* Rest = nullptr;
-  QString WorkDir;  // holds the ESP8266, Firmwares and Logs folders; the data module's when empty
-  QString LogDir;   // the session logs; WorkDir's Logs folder when empty
+  RestClient* Rest = nullptr;
+  QString workDir;  // holds the ESP8266, Firmwares and Logs folders; the data module's when empty
+  QString LogDir;   // the session logs; workDir's Logs folder when empty
   // The main screen's connectivity monitor.
-  std::function<bool()> IsKubrioConnection;
-  std::function<bool()> IsConnectedToInternet;
+  std::function<bool()> isKubrioConnection;
+  std::function<bool()> isConnectedToInternet;
   // TabFirmwares row of one board model; read from Database when empty.
-  std::function<TStoredFirmware(int model)> ReadStoredFirmware;
+  std::function<StoredFirmware(int model)> readStoredFirmware;
   // Serial devices to offer, called on the port watcher's thread; the system's list when empty.
   std::function<QStringList()> ListPorts;
   // esptool named by the user; the settings value when empty.
@@ -74,38 +74,38 @@ struct TFrmFirmwareNeeds {
 
 // "Atualizador de firmware": serial console of the kit module, firmware catalogue and flashing
 // through esptool. Created once, shown modally over the main screen; closing only hides it.
-class TFrmFirmware : public QDialog {
+class FirmwareWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit TFrmFirmware(TFrmFirmwareNeeds needs, QWidget* parent = nullptr);
-  ~TFrmFirmware() override;
+  explicit FirmwareWindow(FirmwareWindowNeeds needs, QWidget* parent = nullptr);
+  ~FirmwareWindow() override;
 
   // Both callable from any thread; the caller waits until the memo has changed.
-  void UpdateMemo(const QString& text);
-  void ClearMemo();
+  void updateMemo(const QString& text);
+  void clearMemo();
 
-  void LoadSerialPorts();
-  void BtUARTClick();
-  void CommReceiveData(const QByteArray& chunk);
-  void MemoDblClick();
-  void BtCheckUpdateClick();
-  void BtFlashEraseClick();
-  void BtRecordClick();
-  void BtSettingsClick();
+  void loadSerialPorts();
+  void btUARTClick();
+  void commReceiveData(const QByteArray& chunk);
+  void memoDblClick();
+  void btCheckUpdateClick();
+  void btFlashEraseClick();
+  void btRecordClick();
+  void btSettingsClick();
 
-  bool IsInternetAvailable() const;
-  TComState ComState() const { return FComState; }
+  bool isInternetAvailable() const;
+  ComState comState() const { return comState_; }
   // The memo's lines; a line may hold line breaks of its own (a serial chunk is one line).
-  QStringList MemoLines() const;
-  TSerialConsole& Console() { return *FCPDrv; }
+  QStringList memoLines() const;
+  SerialConsole& console() { return *cpDrv_; }
   // From the first pre-flight check until esptool has ended.
-  bool EsptoolRunning() const { return FFlashState != FlashState::Idle; }
-  bool CatalogueCheckRunning() const;
+  bool esptoolRunning() const { return flashState_ != FlashState::Idle; }
+  bool catalogueCheckRunning() const;
   // The session log being written, empty when none.
-  QString SessionLogPath() const { return FLog.isOpen() ? FLog.filePath() : QString(); }
+  QString sessionLogPath() const { return log_.isOpen() ? log_.filePath() : QString(); }
 
   // TabFirmwares by Model through the table helpers.
-  static TStoredFirmware ReadStoredFirmware(store::TDMdatabase& database, int model);
+  static StoredFirmware readStoredFirmware(store::DataModule& database, int model);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -116,60 +116,60 @@ class TFrmFirmware : public QDialog {
   // One erase or write between its pre-flight checks and esptool's end.
   struct FlashJob {
     bool Erase = true;
-    QString Port;
+    QString port;
     QString FirmwareFile;
     QString WorkingDir;
     QString SuccessText;
-    TEsptoolCommand Command;
+    EsptoolCommand Command;
   };
 
-  void FormCreate();
-  void BuildControls();
-  void FormShow();
-  void CheckUpdates();
-  void CreateUpdater();
-  void ShowOutcome(const CheckOutcome& outcome);
-  void SetUartButton(bool connected);
+  void formCreate();
+  void buildControls();
+  void formShow();
+  void checkUpdates();
+  void createUpdater();
+  void showOutcome(const CheckOutcome& outcome);
+  void setUartButton(bool connected);
   // The port list, BtUART and the send line: off while esptool has the port.
-  void SetSerialControlsEnabled(bool enabled);
+  void setSerialControlsEnabled(bool enabled);
   // The typed or selected device path; empty for the placeholder.
-  QString ChosenPort() const;
-  void FillPortList(const QList<PortInfo>& ports);
+  QString chosenPort() const;
+  void fillPortList(const QList<PortInfo>& ports);
   // quiet: the caller says what happened (a reconnection), also when it fails.
-  bool ConnectConsole(const QString& path, bool quiet = false);
-  void DisconnectConsole(const QString& line);
-  void CableRemoved(const QString& path);
-  void CheckPorts();
-  void UpdatePortCheck();
-  bool SendLine(const QByteArray& bytes, const QString& typed);
-  void StartFlash(FlashJob job);
-  void RunFlash(const EsptoolVersion& version);
-  void EsptoolLine(const QString& line);
-  void CancelFlash();
-  void EsptoolEnded(const QStringList& outcome);
+  bool connectConsole(const QString& path, bool quiet = false);
+  void disconnectConsole(const QString& line);
+  void cableRemoved(const QString& path);
+  void checkPorts();
+  void updatePortCheck();
+  bool sendLine(const QByteArray& bytes, const QString& typed);
+  void startFlash(FlashJob job);
+  void runFlash(const EsptoolVersion& version);
+  void esptoolLine(const QString& line);
+  void cancelFlash();
+  void esptoolEnded(const QStringList& outcome);
 
-  TFrmFirmwareNeeds FNeeds;
-  TComState FComState = TComState::csNone;
-  TSerialConsole* FCPDrv = nullptr;
-  TEsptoolRunner* FEsptool = nullptr;
-  EsptoolProbe* FProbe = nullptr;
-  PortWatcher* FWatcher = nullptr;
-  FlashState FFlashState = FlashState::Idle;
-  FlashJob FJob;
-  FlashProgress FProgress;
-  bool FUnknownProgressSaid = false;
-  bool FFlashPortGone = false;
-  QString FReleasedPort;   // the console's port while esptool has it
-  QString FReconnectPath;  // a port whose cable was pulled, taken again when it is back
-  bool FReconnectFailSaid = false;
-  QSet<QString> FBusyPorts;  // ports another program held at the last try
-  QTimer FPortCheck;
-  SessionLog FLog;
-  std::unique_ptr<TFirmwareUpdater> FUpdater;
+  FirmwareWindowNeeds needs_;
+  ComState comState_ = ComState::csNone;
+  SerialConsole* cpDrv_ = nullptr;
+  EsptoolRunner* esptool_ = nullptr;
+  EsptoolProbe* probe_ = nullptr;
+  PortWatcher* watcher_ = nullptr;
+  FlashState flashState_ = FlashState::Idle;
+  FlashJob job_;
+  FlashProgress progress_;
+  bool unknownProgressSaid_ = false;
+  bool flashPortGone_ = false;
+  QString releasedPort_;   // the console's port while esptool has it
+  QString reconnectPath_;  // a port whose cable was pulled, taken again when it is back
+  bool reconnectFailSaid_ = false;
+  QSet<QString> busyPorts_;  // ports another program held at the last try
+  QTimer portCheck_;
+  SessionLog log_;
+  std::unique_ptr<FirmwareUpdater> updater_;
 
-  ConsoleView* FConsole = nullptr;
-  FlashPanel* FFlash = nullptr;
-  QStandardItemModel* FPortModel = nullptr;
+  ConsoleView* console_ = nullptr;
+  FlashPanel* flash_ = nullptr;
+  QStandardItemModel* portModel_ = nullptr;
   QWidget* GPLButtons = nullptr;
   QPushButton* BtCheckUpdate = nullptr;
   QComboBox* CbUART = nullptr;

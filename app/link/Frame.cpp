@@ -1,13 +1,13 @@
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 
 #include <algorithm>
 
 #include "link/FrameSender.h"
-#include "link/UKubTools.h"
+#include "link/Crc8.h"
 
 namespace kubrio::link {
 
-Bytes TLabEvent::ToBytes() const {
+Bytes LabEventPayload::toBytes() const {
   return {id,
           device,
           state,
@@ -17,13 +17,13 @@ Bytes TLabEvent::ToBytes() const {
           static_cast<uint8_t>(frequency & 0xFF)};
 }
 
-Bytes TPackCar::ToBytes() const {
+Bytes DrivePacket::toBytes() const {
   return {static_cast<uint8_t>(command & 0xFF), static_cast<uint8_t>(command >> 8),
           static_cast<uint8_t>(speed & 0xFF),   static_cast<uint8_t>(speed >> 8),
           static_cast<uint8_t>(curve & 0xFF),   static_cast<uint8_t>(curve >> 8)};
 }
 
-Bytes TPackServo::ToBytes() const {
+Bytes ServoPacket::toBytes() const {
   Bytes out(8);
   const auto v1 = static_cast<uint32_t>(val1);
   const auto v2 = static_cast<uint32_t>(val2);
@@ -34,29 +34,29 @@ Bytes TPackServo::ToBytes() const {
   return out;
 }
 
-bool BuildFrame(uint8_t command, uint8_t sub, const uint8_t* payload, int length, Frame& out) {
+bool buildFrame(uint8_t command, uint8_t sub, const uint8_t* payload, int length, Frame& out) {
   if (length > kMaxPayload) return false;
   out.fill(0);
   out[0] = command;
   out[1] = sub;
   if (length > 0 && payload != nullptr) std::copy_n(payload, length, out.begin() + 2);
-  out[kFrameSize - 1] = Crc8(out.data(), kFrameSize - 1);
+  out[kFrameSize - 1] = crc8(out.data(), kFrameSize - 1);
   return true;
 }
 
-bool SendFrame(FrameSender& sender, uint8_t command, uint8_t sub, const Bytes& payload,
+bool sendFrame(FrameSender& sender, uint8_t command, uint8_t sub, const Bytes& payload,
                int length) {
   if (length > static_cast<int>(payload.size()) && length <= kMaxPayload) {
     // A caller asking for more bytes than it gave would read past its buffer.
     length = static_cast<int>(payload.size());
   }
   Frame frame;
-  if (!BuildFrame(command, sub, payload.data(), length, frame)) return false;
+  if (!buildFrame(command, sub, payload.data(), length, frame)) return false;
   return sender.send(frame);
 }
 
-bool SendFrameByte(FrameSender& sender, uint8_t command, uint8_t sub, uint8_t value) {
-  return SendFrame(sender, command, sub, Bytes{value}, 1);
+bool sendFrameByte(FrameSender& sender, uint8_t command, uint8_t sub, uint8_t value) {
+  return sendFrame(sender, command, sub, Bytes{value}, 1);
 }
 
 }  // namespace kubrio::link

@@ -1,4 +1,4 @@
-#include "link/Connectivity.h"
+#include "link/NetworkBackend.h"
 
 #include <QStringList>
 
@@ -7,7 +7,7 @@
 
 namespace kubrio::link {
 
-QString FormatHardwareAddress(const QString& text) {
+QString formatHardwareAddress(const QString& text) {
   if (text.size() != 17) return {};
   QStringList groups;
   bool allZero = true;
@@ -23,7 +23,7 @@ QString FormatHardwareAddress(const QString& text) {
   return allZero ? QString() : groups.join(QLatin1Char('-'));
 }
 
-std::unique_ptr<TConnectivity> CreatePlatformConnectivity(const QString& fixedSsid) {
+std::unique_ptr<NetworkBackend> createPlatformConnectivity(const QString& fixedSsid) {
   if (!fixedSsid.isEmpty()) return std::make_unique<FixedNetworkBackend>(fixedSsid);
   return std::make_unique<NetworkManagerBackend>();
 }

@@ -1,4 +1,4 @@
-#include "labs/ULabs.h"
+#include "labs/LabPlayer.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ constexpr std::array<uint16_t, kNoteCount> kNoteSteps = {
     1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 31, 34, 36, 39, 42};
 
 // One decimal with a comma, whatever the machine's locale.
-QString OneDecimalHz(double v) {
+QString oneDecimalHz(double v) {
   return QString::number(v, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
          QStringLiteral("Hz");
 }
@@ -30,93 +30,93 @@ const std::array<const char*, kMoveCount> kMoveNames = {
     "PARADO",          "TRAS",          "FRENTE", "TRAS_ESQUERDA", "TRAS_DIREITA",
     "FRENTE_ESQUERDA", "FRENTE_DIREITA"};
 
-TLabs::TLabs(link::FrameSender& UDP, TFnCallbackEvts SendEvents, TFnCallbackPlay SetBtPlay,
-             TFnCallbackPlay SetBtPlayLoop)
-    : UDPSrv(UDP),
-      SendAllEvents(std::move(SendEvents)),
-      SetBtLabPlay(std::move(SetBtPlay)),
-      SetBtLabPlayLoop(std::move(SetBtPlayLoop)) {}
+LabPlayer::LabPlayer(link::FrameSender& UDP, FnCallbackEvts SendEvents, FnCallbackPlay SetBtPlay,
+             FnCallbackPlay SetBtPlayLoop)
+    : udpSrv(UDP),
+      sendAllEvents(std::move(SendEvents)),
+      setBtLabPlay(std::move(SetBtPlay)),
+      setBtLabPlayLoop(std::move(SetBtPlayLoop)) {}
 
-TTaskLabMode TLabs::ModeFor(bool playing) const {
+LabMode LabPlayer::modeFor(bool playing) const {
   if (!playing) return MLAB_MODE_STOP;
   return FlagLoop ? MLAB_MODE_PLAY_LOOP : MLAB_MODE_PLAY_ONCE;
 }
 
-void TLabs::PlayOnce() {
+void LabPlayer::playOnce() {
   FlagPlay = !FlagPlay;
-  LabMode = ModeFor(FlagPlay);
-  if (SetBtLabPlay) SetBtLabPlay(FlagPlay);
+  labMode = modeFor(FlagPlay);
+  if (setBtLabPlay) setBtLabPlay(FlagPlay);
 }
 
-void TLabs::PlayLoop() {
+void LabPlayer::playLoop() {
   FlagLoop = !FlagLoop;
-  if (SetBtLabPlayLoop) SetBtLabPlayLoop(FlagLoop);
+  if (setBtLabPlayLoop) setBtLabPlayLoop(FlagLoop);
 }
 
-void TLabs::SetLabMode(bool playing) {
-  LabMode = ModeFor(playing);
+void LabPlayer::setLabMode(bool playing) {
+  labMode = modeFor(playing);
   FlagPlay = playing;
 }
 
-void TLabs::Exit() {
+void LabPlayer::exit() {
   FlagPlay = false;
   FlagLoop = false;
-  LabMode = MLAB_MODE_STOP;
+  labMode = MLAB_MODE_STOP;
 }
 
-void TLabs::Update() {
-  if (lastLabMode != LabMode) {
+void LabPlayer::update() {
+  if (lastLabMode != labMode) {
     if (lastLabMode == MLAB_MODE_STOP) {
       timeoutEvt = 0;
-      if (SendAllEvents) SendAllEvents(timeoutEvt);
+      if (sendAllEvents) sendAllEvents(timeoutEvt);
     }
-    if (LabMode == MLAB_MODE_STOP) {
-      link::SendFrameByte(UDPSrv, link::CMD_LAB, link::LAB_SUB_STOP, MLAB_MODE_STOP);
-      FStartStampDue = false;
+    if (labMode == MLAB_MODE_STOP) {
+      link::sendFrameByte(udpSrv, link::CMD_LAB, link::LAB_SUB_STOP, MLAB_MODE_STOP);
+      startStampDue_ = false;
     } else {
-      link::SendFrameByte(UDPSrv, link::CMD_LAB, link::LAB_SUB_PLAY, LabMode);
+      link::sendFrameByte(udpSrv, link::CMD_LAB, link::LAB_SUB_PLAY, labMode);
       tIni = Clock::now();
-      FStartStampDue = true;
+      startStampDue_ = true;
     }
-    lastLabMode = LabMode;
-  } else if (FStartStampDue) {
+    lastLabMode = labMode;
+  } else if (startStampDue_) {
     tIni = Clock::now();
-    FStartStampDue = false;
+    startStampDue_ = false;
   }
-  if (LabMode != MLAB_MODE_STOP && !FlagLoop && TimeoutCheck(tIni, timeoutEvt)) {
-    if (SetBtLabPlay) SetBtLabPlay(false);
+  if (labMode != MLAB_MODE_STOP && !FlagLoop && timeoutCheck(tIni, timeoutEvt)) {
+    if (setBtLabPlay) setBtLabPlay(false);
   }
 }
 
-bool TLabs::TimeoutCheck(Clock::time_point tIni, uint32_t timeoutMs, Clock::time_point now) {
+bool LabPlayer::timeoutCheck(Clock::time_point tIni, uint32_t timeoutMs, Clock::time_point now) {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - tIni);
   return elapsed.count() >= static_cast<int64_t>(timeoutMs);
 }
 
-void TLabs::PlayEvent(const link::TLabEvent& evt) {
-  link::SendFrame(UDPSrv, link::CMD_LAB, link::LAB_SUB_EVENT, evt.ToBytes(), 7);
-  link::SendFrameByte(UDPSrv, link::CMD_LAB, link::LAB_SUB_PLAY, MLAB_MODE_PLAY_ONCE);
+void LabPlayer::playEvent(const link::LabEventPayload& evt) {
+  link::sendFrame(udpSrv, link::CMD_LAB, link::LAB_SUB_EVENT, evt.toBytes(), 7);
+  link::sendFrameByte(udpSrv, link::CMD_LAB, link::LAB_SUB_PLAY, MLAB_MODE_PLAY_ONCE);
 }
 
-uint16_t TLabs::CalcBuzFreq(int value) {
+uint16_t LabPlayer::calcBuzFreq(int value) {
   const int i = std::clamp(value, 0, kNoteCount - 1);
   return static_cast<uint16_t>(kNoteSteps[static_cast<size_t>(i)] * 35 + 500);
 }
 
-uint8_t TLabs::LedSelect(int idx) {
+uint8_t LabPlayer::ledSelect(int idx) {
   if (idx == 1) return 5;
   if (idx == 2) return 4;
   return 3;
 }
 
-QString TLabs::UpdateLbBuzFreq(int value) {
-  return QString::number(CalcBuzFreq(value)) + QStringLiteral("Hz");
+QString LabPlayer::updateLbBuzFreq(int value) {
+  return QString::number(calcBuzFreq(value)) + QStringLiteral("Hz");
 }
 
-QString TLabs::UpdateLbLedFreq(int value) {
+QString LabPlayer::updateLbLedFreq(int value) {
   if (value <= 0) return QStringLiteral("OFF");
-  if (value <= 9) return OneDecimalHz(value / 2.0);
-  if (value <= 15) return OneDecimalHz(value - 5);
+  if (value <= 9) return oneDecimalHz(value / 2.0);
+  if (value <= 15) return oneDecimalHz(value - 5);
   return QStringLiteral("ON");
 }
 

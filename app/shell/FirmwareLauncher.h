@@ -4,23 +4,23 @@ class QDialog;
 class QWidget;
 
 namespace kubrio::link {
-class TKubConnectivity;
+class WifiMonitor;
 }
 namespace kubrio::firmware {
-class TFrmREST;
+class RestClient;
 }
 namespace kubrio::store {
-class TDMdatabase;
+class DataModule;
 }
 
 namespace kubrio::shell {
 
 // The firmware window, created once by the main screen and owned by it (Qt parent), with the
 // REST client that its catalogue check uses.
-QDialog* CreateFirmwareWindow(QWidget& parent, store::TDMdatabase* db,
-                              link::TKubConnectivity& connectivity, firmware::TFrmREST& rest);
+QDialog* createFirmwareWindow(QWidget& parent, store::DataModule* db,
+                              link::WifiMonitor& connectivity, firmware::RestClient& rest);
 
 // "Configurações" over the main screen, without waiting for it to close.
-void OpenSettingsDialog(QWidget& parent, store::TDMdatabase* db);
+void openSettingsDialog(QWidget& parent, store::DataModule* db);
 
 }  // namespace kubrio::shell

@@ -1,4 +1,4 @@
-#include "shell/UMain.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,23 +20,23 @@
 #include <exception>
 
 #include "car/CarScreen.h"
-#include "firmware/UFormREST.h"
+#include "firmware/RestClient.h"
 #include "labs/LabScreen.h"
 #include "labs/LibraryBackupBar.h"
 #include "link/ControlLoop.h"
 #include "link/FrameSender.h"
 #include "link/KitSession.h"
-#include "link/UKubConnectivity.h"
+#include "link/WifiMonitor.h"
 #include "shell/AppVersion.h"
-#include "shell/FirmwareWindow.h"
+#include "shell/FirmwareLauncher.h"
 #include "shell/MenuPosition.h"
 #include "shell/VerticalLabel.h"
-#include "store/UFormDatabase.h"
+#include "store/DataModule.h"
 #include "widgets/LinkIndicator.h"
 #include "widgets/MessageBox.h"
 
 // The icons live in this library's resources; a static library must register them itself.
-static void InitShellResources() { Q_INIT_RESOURCE(resources); }
+static void initShellResources() { Q_INIT_RESOURCE(resources); }
 
 namespace kubrio::shell {
 
@@ -57,13 +57,13 @@ constexpr MenuItem kMenuItems[kMenuItemCount] = {
 };
 
 template <typename T>
-T* Named(T* widget, const char* name) {
+T* named(T* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
 }
 
-QWidget* Page(QStackedWidget* tabs, const char* name, QWidget* content) {
-  auto* page = Named(new QWidget, name);
+QWidget* page(QStackedWidget* tabs, const char* name, QWidget* content) {
+  auto* page = named(new QWidget, name);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   if (content) layout->addWidget(content);
@@ -72,38 +72,38 @@ QWidget* Page(QStackedWidget* tabs, const char* name, QWidget* content) {
 }
 
 // Escape stands for the hardware Back key of a phone.
-bool IsBackKey(int key) { return key == Qt::Key_Escape || key == Qt::Key_Back; }
+bool isBackKey(int key) { return key == Qt::Key_Escape || key == Qt::Key_Back; }
 
 }  // namespace
 
-TFMain::TFMain(TFMainOptions options, QWidget* parent)
+MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)) {
   keyRelease_ = new QTimer(this);
   keyRelease_->setSingleShot(true);
   keyRelease_->setInterval(std::chrono::milliseconds(30));
-  connect(keyRelease_, &QTimer::timeout, this, [this] { car_->KeyReleased(); });
-  InitShellResources();
-  FormCreate();
+  connect(keyRelease_, &QTimer::timeout, this, [this] { car_->keyReleased(); });
+  initShellResources();
+  formCreate();
 }
 
-TFMain::~TFMain() {
+MainWindow::~MainWindow() {
   // The firmware window's catalogue check uses the REST client: end the window first.
   delete frmFirmware_;
   // Nothing may call back into a half-destroyed screen.
   if (connectivity_) {
-    connectivity_->SetOnConnectivityChangeCallback(nullptr);
-    connectivity_->SetOnUnavailableCallback(nullptr);
+    connectivity_->setOnConnectivityChangeCallback(nullptr);
+    connectivity_->setOnUnavailableCallback(nullptr);
   }
-  if (loop_) loop_->SetControlLoop(false);
+  if (loop_) loop_->setControlLoop(false);
   if (session_) {
-    session_->Car = nullptr;
+    session_->car = nullptr;
     session_->Labs = nullptr;
   }
   labs_.reset();
   car_.reset();
 }
 
-void TFMain::FormCreate() {
+void MainWindow::formCreate() {
   setObjectName(QStringLiteral("FMain"));
   setWindowTitle(QStringLiteral("Kubrio"));
 
@@ -116,36 +116,36 @@ void TFMain::FormCreate() {
   session_->SendCmd = false;
   session_->FlagPlayAll = false;
 
-  BuildForm();
+  buildForm();
 
   try {
     car::CarShellHooks carHooks;
-    carHooks.SetActivityBars = [this](bool carBars) { SetActivityBars(carBars); };
+    carHooks.setActivityBars = [this](bool carBars) { setActivityBars(carBars); };
     carHooks.SetMenuListVisible = [this](bool visible) { LVMenu->setVisible(visible); };
-    carHooks.ShowActivityPage = [this] { ShowActivityPage(); };
-    carHooks.ShowMessage = [this](const QString& text) { ShowMessage(text); };
+    carHooks.showActivityPage = [this] { showActivityPage(); };
+    carHooks.showMessage = [this](const QString& text) { showMessage(text); };
     carHooks.MainLayoutHeight = [this] { return LayoutMain->height(); };
-    carHooks.KitLinkGuard = [this] { return KitLinkGuard(); };
+    carHooks.kitLinkGuard = [this] { return kitLinkGuard(); };
     car_ =
         std::make_unique<car::CarScreen>(*session_, *udpSrv_, options_.timing, std::move(carHooks));
 
     labs::LabShellHooks labHooks;
-    labHooks.ShowMessage = [this](const QString& text) { ShowMessage(text); };
-    labHooks.ChangeTabMenu = [this] { ChangeTabMenu(); };
-    labHooks.ChangeTabLabFiles = [this] { ChangeTabLabFiles(); };
-    labHooks.ShowLabEventsPage = [this] { ShowLabEventsPage(); };
-    labHooks.LeaveActivity = [this] { LeaveActivity(); };
-    labHooks.PrepareBarsForLabEvents = [this] { PrepareBarsForLabEvents(); };
-    labHooks.NewCarForLab = [this] { car_->NewCarForLab(); };
-    labHooks.StartEditLock = [this] { loop_->StartLock(); };
-    labHooks.KitLinkGuard = [this] { return KitLinkGuard(); };
+    labHooks.showMessage = [this](const QString& text) { showMessage(text); };
+    labHooks.changeTabMenu = [this] { changeTabMenu(); };
+    labHooks.changeTabLabFiles = [this] { changeTabLabFiles(); };
+    labHooks.showLabEventsPage = [this] { showLabEventsPage(); };
+    labHooks.leaveActivity = [this] { leaveActivity(); };
+    labHooks.prepareBarsForLabEvents = [this] { prepareBarsForLabEvents(); };
+    labHooks.newCarForLab = [this] { car_->newCarForLab(); };
+    labHooks.startEditLock = [this] { loop_->startLock(); };
+    labHooks.kitLinkGuard = [this] { return kitLinkGuard(); };
     labs_ = std::make_unique<labs::LabScreen>(*session_, *udpSrv_, options_.timing,
                                               std::move(labHooks));
-    labs_->AcceptLabFileDrops(this);
-    labs::LibraryBackupBar::Hooks backupHooks;
+    labs_->acceptLabFileDrops(this);
+    labs::LibraryBackupBar::makeHooks backupHooks;
     backupHooks.database = [this] { return DMdatabase; };
-    backupHooks.showMessage = [this](const QString& text) { ShowMessage(text); };
-    backupHooks.reloadLists = [this] { labs_->ReloadLists(); };
+    backupHooks.showMessage = [this](const QString& text) { showMessage(text); };
+    backupHooks.reloadLists = [this] { labs_->reloadLists(); };
     TabMenu->layout()->addWidget(new labs::LibraryBackupBar(std::move(backupHooks)));
 
     // The pages' widgets go into the frame's named places.
@@ -153,9 +153,9 @@ void TFMain::FormCreate() {
       content->setParent(slot);
       slot->layout()->addWidget(content);
     };
-    place(TabMenuSwitch, car_->ActivityPage());
-    place(TabLabFiles, labs_->LabFilesPage());
-    place(TabLabEvents, labs_->LabEventsPage());
+    place(TabMenuSwitch, car_->activityPage());
+    place(TabLabFiles, labs_->labFilesPage());
+    place(TabLabEvents, labs_->labEventsPage());
     // The car screen shows and hides these areas itself: from here on the frame's names are the
     // areas, and their slots stay open, else a shown area would sit in a hidden slot.
     auto placeArea = [&place](QWidget*& slot, QWidget* content) {
@@ -164,41 +164,41 @@ void TFMain::FormCreate() {
       slot->show();
       slot = content;
     };
-    placeArea(LayoutAcel, car_->PadArea());
-    placeArea(LytCarExp, car_->ExplorerArea());
-    placeArea(LytLabMotorVel, car_->MotorSpeedArea());
+    placeArea(LayoutAcel, car_->padArea());
+    placeArea(LytCarExp, car_->explorerArea());
+    placeArea(LytLabMotorVel, car_->motorSpeedArea());
 
     LytCarExp->hide();
     LytLabMotorVel->hide();
-    car_->SetCarCtrlTouch(true);
+    car_->setCarCtrlTouch(true);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            &TFMain::ApplicationStateChanged);
+            &MainWindow::applicationStateChanged);
     connect(qApp, &QCoreApplication::aboutToQuit, this,
-            [this] { AppEventHandler(TAppEvent::WillTerminate); });
+            [this] { appEventHandler(AppEvent::WillTerminate); });
 
     TabMain->setCurrentWidget(TabMenu);
 
     auto platform = options_.platform ? std::move(options_.platform)
-                                      : link::CreatePlatformConnectivity(options_.fixedSsid);
-    connectivity_ = std::make_unique<link::TKubConnectivity>(std::move(platform));
-    connectivity_->SetOnConnectivityChangeCallback(
-        [this](bool AIsConnected) { ConnectivityChanged(AIsConnected); });
-    connectivity_->SetOnUnavailableCallback([this](const QString& reason) {
+                                      : link::createPlatformConnectivity(options_.fixedSsid);
+    connectivity_ = std::make_unique<link::WifiMonitor>(std::move(platform));
+    connectivity_->setOnConnectivityChangeCallback(
+        [this](bool AIsConnected) { connectivityChanged(AIsConnected); });
+    connectivity_->setOnUnavailableCallback([this](const QString& reason) {
       QMetaObject::invokeMethod(
-          this, [this, reason] { ShowUnavailableOnce(reason); }, Qt::QueuedConnection);
+          this, [this, reason] { showUnavailableOnce(reason); }, Qt::QueuedConnection);
     });
   } catch (const std::exception& e) {
     const QString text = QString::fromUtf8(e.what());
     QMetaObject::invokeMethod(
-        this, [this, text] { ShowMessage(text); }, Qt::QueuedConnection);
+        this, [this, text] { showMessage(text); }, Qt::QueuedConnection);
   }
 }
 
-void TFMain::BuildForm() {
+void MainWindow::buildForm() {
   resize(493, 816);  // portrait
 
-  LayoutMain = Named(new QWidget, "LayoutMain");
+  LayoutMain = named(new QWidget, "LayoutMain");
   setCentralWidget(LayoutMain);
   auto* mainRow = new QHBoxLayout(LayoutMain);
   mainRow->setContentsMargins(0, 0, 0, 0);
@@ -208,28 +208,28 @@ void TFMain::BuildForm() {
   column->setSpacing(0);
   mainRow->addLayout(column, 1);
 
-  PanelHorizontal = Named(new QFrame, "PanelHorizontal");
+  PanelHorizontal = named(new QFrame, "PanelHorizontal");
   auto* top = new QHBoxLayout(PanelHorizontal);
-  BtBack = Named(new QToolButton, "BtBack");
+  BtBack = named(new QToolButton, "BtBack");
   BtBack->setIcon(QIcon(QStringLiteral(":/icons/Back.svg")));
   BtBack->setAccessibleName(QStringLiteral("Voltar"));
   BtBack->setToolTip(QStringLiteral("Voltar"));
   auto* titles = new QVBoxLayout;
-  LabelHorizontal = Named(new QLabel(kWebAddress), "LabelHorizontal");
+  LabelHorizontal = named(new QLabel(kWebAddress), "LabelHorizontal");
   LabelHorizontal->setAlignment(Qt::AlignCenter);
   QFont titleFont = LabelHorizontal->font();
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
   titleFont.setBold(true);
   LabelHorizontal->setFont(titleFont);
-  LbVersionInfo = Named(new QLabel, "LbVersionInfo");
+  LbVersionInfo = named(new QLabel, "LbVersionInfo");
   LbVersionInfo->setAlignment(Qt::AlignCenter);
   titles->addWidget(LabelHorizontal);
   titles->addWidget(LbVersionInfo);
-  BtReload = Named(new QToolButton, "BtReload");
+  BtReload = named(new QToolButton, "BtReload");
   BtReload->setIcon(QIcon(QStringLiteral(":/icons/Reload.svg")));
   BtReload->setAccessibleName(QStringLiteral("Atualizar firmware"));
   BtReload->setToolTip(QStringLiteral("Atualizar firmware"));
-  BtSettings = Named(new QToolButton, "BtSettings");
+  BtSettings = named(new QToolButton, "BtSettings");
   BtSettings->setIcon(QIcon(QStringLiteral(":/icons/Settings.svg")));
   BtSettings->setAccessibleName(QStringLiteral("Configurações"));
   BtSettings->setToolTip(QStringLiteral("Configurações"));
@@ -239,20 +239,20 @@ void TFMain::BuildForm() {
   top->addWidget(BtSettings);
   column->addWidget(PanelHorizontal);
 
-  ToolBarCmd = Named(new QFrame, "ToolBarCmd");
+  ToolBarCmd = named(new QFrame, "ToolBarCmd");
   ToolBarCmd->setFrameShape(QFrame::StyledPanel);
   auto* status = new QHBoxLayout(ToolBarCmd);
   status->setContentsMargins(4, 2, 4, 2);
-  LabelStatus = Named(new QLabel(kDisconnectedText), "LabelStatus");
+  LabelStatus = named(new QLabel(kDisconnectedText), "LabelStatus");
   LabelStatus->setAlignment(Qt::AlignCenter);
   status->addWidget(LabelStatus);
   column->addWidget(ToolBarCmd);
   linkIndicator_ = new widgets::LinkIndicator;
   column->addWidget(linkIndicator_);
-  linkIndicator_->StandInFor(ToolBarCmd);
+  linkIndicator_->standInFor(ToolBarCmd);
 
   auto area = [&](const char* name) {
-    auto* w = Named(new QWidget, name);
+    auto* w = named(new QWidget, name);
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     column->addWidget(w);
@@ -263,8 +263,8 @@ void TFMain::BuildForm() {
   LytCarExp = area("LytCarExp");
   LytLabMotorVel = area("LytLabMotorVel");
 
-  TabMain = Named(new QStackedWidget, "TabMain");
-  LVMenu = Named(new QListWidget, "LVMenu");
+  TabMain = named(new QStackedWidget, "TabMain");
+  LVMenu = named(new QListWidget, "LVMenu");
   LVMenu->setAccessibleName(QStringLiteral("Atividades"));
   LVMenu->setIconSize(QSize(70, 70));
   QFont menuFont = LVMenu->font();  // the default size is lost in 85-high rows
@@ -275,68 +275,68 @@ void TFMain::BuildForm() {
   LVMenu->setSelectionMode(QAbstractItemView::SingleSelection);
   LVMenu->installEventFilter(this);
   connect(LVMenu, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { LVMenuItemClickEx(LVMenu->row(item)); });
-  TabMenu = Page(TabMain, "TabMenu", LVMenu);
+          [this](QListWidgetItem* item) { lvMenuItemClickEx(LVMenu->row(item)); });
+  TabMenu = page(TabMain, "TabMenu", LVMenu);
   menuPosition_ = std::make_unique<MenuPosition>(LVMenu);
-  TabMenuSwitch = Page(TabMain, "TabMenuSwitch", nullptr);
-  TabLabFiles = Page(TabMain, "TabLabFiles", nullptr);
-  TabLabEvents = Page(TabMain, "TabLabEvents", nullptr);
-  connect(TabMain, &QStackedWidget::currentChanged, this, &TFMain::TabMainChange);
+  TabMenuSwitch = page(TabMain, "TabMenuSwitch", nullptr);
+  TabLabFiles = page(TabMain, "TabLabFiles", nullptr);
+  TabLabEvents = page(TabMain, "TabLabEvents", nullptr);
+  connect(TabMain, &QStackedWidget::currentChanged, this, &MainWindow::tabMainChange);
   // The stack would ask for its tallest page's height on every page, and with the pad or the
   // arm and claw area above it the portrait window would grow past the screen.
   TabMain->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   column->addWidget(TabMain, 1);
 
-  PanelVertical = Named(new QFrame, "PanelVertical");
+  PanelVertical = named(new QFrame, "PanelVertical");
   PanelVertical->setFrameShape(QFrame::StyledPanel);
   auto* side = new QVBoxLayout(PanelVertical);
-  BtBack2 = Named(new QToolButton, "BtBack2");
+  BtBack2 = named(new QToolButton, "BtBack2");
   BtBack2->setIcon(QIcon(QStringLiteral(":/icons/Back.svg")));
   BtBack2->setAccessibleName(QStringLiteral("Voltar"));
   BtBack2->setToolTip(QStringLiteral("Voltar"));
-  LabelVertical = Named(new VerticalLabel(kWebAddress), "LabelVertical");
+  LabelVertical = named(new VerticalLabel(kWebAddress), "LabelVertical");
   side->addWidget(BtBack2);
   side->addWidget(LabelVertical, 1);
   PanelVertical->hide();
   mainRow->addWidget(PanelVertical);
 
   // The in-window message panel is part of the form but nothing brings it up.
-  LayoutMessage = Named(new QWidget(LayoutMain), "LayoutMessage");
+  LayoutMessage = named(new QWidget(LayoutMain), "LayoutMessage");
   auto* overlay = new QVBoxLayout(LayoutMessage);
-  auto* panel = Named(new QFrame, "PanelMessage");
+  auto* panel = named(new QFrame, "PanelMessage");
   panel->setFixedSize(505, 297);
   auto* panelLayout = new QVBoxLayout(panel);
-  auto* labelMessage = Named(new QLabel(QStringLiteral("Mensagem")), "LabelMessage");
+  auto* labelMessage = named(new QLabel(QStringLiteral("Mensagem")), "LabelMessage");
   labelMessage->setAlignment(Qt::AlignCenter);
-  auto* buttonMessage = Named(new QPushButton(QStringLiteral("OK")), "ButtonMessage");
+  auto* buttonMessage = named(new QPushButton(QStringLiteral("OK")), "ButtonMessage");
   panelLayout->addWidget(labelMessage, 1);
   panelLayout->addWidget(buttonMessage);
   overlay->addWidget(panel, 0, Qt::AlignCenter);
   connect(buttonMessage, &QPushButton::clicked, LayoutMessage, &QWidget::hide);
   LayoutMessage->hide();
 
-  connect(BtBack, &QToolButton::clicked, this, &TFMain::BtBackClick);
-  connect(BtBack2, &QToolButton::clicked, this, &TFMain::BtBackClick);
-  connect(BtReload, &QToolButton::clicked, this, &TFMain::BtReloadClick);
+  connect(BtBack, &QToolButton::clicked, this, &MainWindow::btBackClick);
+  connect(BtBack2, &QToolButton::clicked, this, &MainWindow::btBackClick);
+  connect(BtReload, &QToolButton::clicked, this, &MainWindow::btReloadClick);
   connect(BtSettings, &QToolButton::clicked, this,
-          [this] { OpenSettingsDialog(*this, DMdatabase); });
+          [this] { openSettingsDialog(*this, DMdatabase); });
 }
 
-void TFMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!shownOnce_) {
     shownOnce_ = true;
     // Every key that comes to this window passes here once, whichever widget has the focus and
     // whether or not that widget keeps it (a text field keeps Escape's release).
     if (QWindow* window = windowHandle()) window->installEventFilter(this);
-    FormShow();
+    formShow();
     return;
   }
-  if (inBackground_) AppEventHandler(TAppEvent::WillEnterForeground);
+  if (inBackground_) appEventHandler(AppEvent::WillEnterForeground);
 }
 
-void TFMain::FormShow() {
-  InitData();
+void MainWindow::formShow() {
+  initData();
   session_->moduloAtivo = link::KBRIO_RESERVED;
   session_->IsMngLabFile = false;
   LayoutMessage->hide();
@@ -345,62 +345,62 @@ void TFMain::FormShow() {
   BtBack->hide();
   PanelHorizontal->show();
   ToolBarCmd->show();
-  loop_->SetControlLoop(false);
-  BuildMenu();
+  loop_->setControlLoop(false);
+  buildMenu();
   LVMenu->setFocus(Qt::OtherFocusReason);  // the keyboard starts on the menu, not the top bar
-  IFaceEnable(false);
-  LbVersionInfo->setText(QStringLiteral("Versão: ") + GetAppVersion());
+  iFaceEnable(false);
+  LbVersionInfo->setText(QStringLiteral("Versão: ") + getAppVersion());
 
-  if (const QString problem = udpSrv_->BindProblem(); !problem.isEmpty()) {
+  if (const QString problem = udpSrv_->bindProblem(); !problem.isEmpty()) {
     QMetaObject::invokeMethod(
-        this, [this, problem] { ShowMessage(problem); }, Qt::QueuedConnection);
+        this, [this, problem] { showMessage(problem); }, Qt::QueuedConnection);
   }
   if (options_.refreshLinkAfterShow) {
-    QMetaObject::invokeMethod(this, &TFMain::RefreshKitLink, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::refreshKitLink, Qt::QueuedConnection);
   }
-  emit Shown();
+  emit shown();
 }
 
-void TFMain::InitData() {
+void MainWindow::initData() {
   session_->command = 255;
   session_->last_command = 255;
   QString error;
   try {
     if (!DMdatabase) throw std::runtime_error("Banco de dados indisponível.");
     DMdatabase->init();
-    FDQry = DMdatabase->getFDQuery();
-    FDQryAux = DMdatabase->getFDQuery();
+    dQry_ = DMdatabase->getFDQuery();
+    dQryAux_ = DMdatabase->getFDQuery();
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
   }
-  labs_->AttachDatabase(DMdatabase);
+  labs_->attachDatabase(DMdatabase);
   QString notice;
   if (DMdatabase) {
     // A file held by another program is told by the lab pages, which try it again.
-    if (DMdatabase->Busy()) error.clear();
+    if (DMdatabase->busy()) error.clear();
     // A rebuilt database is told once, with where the old file went.
-    notice = QString::fromStdString(DMdatabase->TakeNotice());
+    notice = QString::fromStdString(DMdatabase->takeNotice());
   }
   // Shown once the window is up, so the box has the menu behind it.
   for (const QString& text : {notice, error}) {
     if (!text.isEmpty())
       QMetaObject::invokeMethod(
-          this, [this, text] { ShowMessage(text); }, Qt::QueuedConnection);
+          this, [this, text] { showMessage(text); }, Qt::QueuedConnection);
   }
 }
 
-void TFMain::closeEvent(QCloseEvent* event) {
-  FormClose();
+void MainWindow::closeEvent(QCloseEvent* event) {
+  formClose();
   QMainWindow::closeEvent(event);
 }
 
-void TFMain::FormClose() {
+void MainWindow::formClose() {
   closing_ = true;
-  FDQry.reset();
-  FDQryAux.reset();
+  dQry_.reset();
+  dQryAux_.reset();
 }
 
-void TFMain::BuildMenu() {
+void MainWindow::buildMenu() {
   LVMenu->setUpdatesEnabled(false);
   LVMenu->clear();
   for (const MenuItem& m : kMenuItems) {
@@ -415,76 +415,76 @@ void TFMain::BuildMenu() {
   LVMenu->setUpdatesEnabled(true);
 }
 
-void TFMain::LVMenuItemClickEx(int index) {
-  menuPosition_->Keep();
+void MainWindow::lvMenuItemClickEx(int index) {
+  menuPosition_->keep();
   // The activity opens whatever the answer.
-  RefreshKitLink();
-  car_->PrepareForEntry();
+  refreshKitLink();
+  car_->prepareForEntry();
   if (index >= EXPLORADOR && index <= LDR) {
-    car_->LoadCar(index);
+    car_->loadCar(index);
   } else if (index == LAB_MOTOR) {
-    car_->LoadLabMotor();
+    car_->loadLabMotor();
   } else if (index >= LAB_BUZZER && index <= LAB_PROG) {
-    labs_->OpenLabActivity(index - LAB_BUZZER + link::KBRIO_LABBUZZER);
+    labs_->openLabActivity(index - LAB_BUZZER + link::KBRIO_LABBUZZER);
   }
 }
 
-void TFMain::BtBackClick() { GoBack(); }
+void MainWindow::btBackClick() { goBack(); }
 
-void TFMain::GoBack() {
+void MainWindow::goBack() {
   LytCarExp->hide();
   LayoutAcel->hide();
   LytLabMotorVel->hide();
   if (session_->IsMngLabFile) {
-    labs_->SetLabFileNaming(false);
+    labs_->setLabFileNaming(false);
     return;
   }
   if (TabMain->currentWidget() != TabMenu) {
-    LeaveActivity();
+    leaveActivity();
     return;
   }
   const bool wasRunning = session_->ThESPCtlRun;
-  loop_->SetControlLoop(false);
+  loop_->setControlLoop(false);
   if (!wasRunning) close();
 }
 
-void TFMain::LeaveActivity() {
+void MainWindow::leaveActivity() {
   // Before anything else: the run's stop packet leaves and its worker is gone before the page
   // changes and before moduloAtivo does.
-  labs_->EndProgCarRun();
+  labs_->endProgCarRun();
   LayoutAcel->hide();
   PanelVertical->hide();
-  car_->RestoreAfterLeave();
+  car_->restoreAfterLeave();
   PanelHorizontal->show();
   ToolBarCmd->show();
-  car_->ShowMenuPad(true, false);
-  const link::enKBrioContext left = session_->moduloAtivo;
-  if (link::KitSession::IsCarGroup(left)) {
-    car_->ExitCar();
-  } else if (link::KitSession::IsLabGroup(left)) {
-    labs_->ExitLabs();
+  car_->showMenuPad(true, false);
+  const link::KitContext left = session_->moduloAtivo;
+  if (link::KitSession::isCarGroup(left)) {
+    car_->exitCar();
+  } else if (link::KitSession::isLabGroup(left)) {
+    labs_->exitLabs();
   }
   // The last update step tells the kit that the car or the lab stopped.
-  if (session_->EspState == link::ESP_IS_CONNECTED) session_->UpdateActivity();
-  if (TabMain->currentWidget() != TabMenu) ChangeTabMenu();
+  if (session_->EspState == link::ESP_IS_CONNECTED) session_->updateActivity();
+  if (TabMain->currentWidget() != TabMenu) changeTabMenu();
 }
 
-void TFMain::TabMainChange(int index) {
+void MainWindow::tabMainChange(int index) {
   QWidget* page = TabMain->widget(index);
   if (page == TabMenu) {
     BtBack->hide();
     session_->moduloAtivo = link::KBRIO_RESERVED;
-    menuPosition_->Restore();
+    menuPosition_->restore();
   } else {
     BtBack->show();
-    if (page == TabMenuSwitch) car_->ActivityPageShown();
+    if (page == TabMenuSwitch) car_->activityPageShown();
   }
-  FocusFirstControl(page);
+  focusFirstControl(page);
 }
 
 // The control that had the focus is on the page just left: without this the keys went to the
 // top bar, and Enter on the menu opened the activity left last.
-void TFMain::FocusFirstControl(QWidget* page) {
+void MainWindow::focusFirstControl(QWidget* page) {
   if (page == TabMenu) {
     LVMenu->setFocus(Qt::OtherFocusReason);
     return;
@@ -501,16 +501,16 @@ void TFMain::FocusFirstControl(QWidget* page) {
   }
 }
 
-QWidget* TFMain::CurrentPage() const { return TabMain->currentWidget(); }
+QWidget* MainWindow::currentPage() const { return TabMain->currentWidget(); }
 
-void TFMain::ChangeTabMenu() { SlideTo(TabMenu); }
-void TFMain::ChangeTabLabFiles() { SlideTo(TabLabFiles); }
-void TFMain::ShowActivityPage() { TabMain->setCurrentWidget(TabMenuSwitch); }
-void TFMain::ShowLabEventsPage() { TabMain->setCurrentWidget(TabLabEvents); }
+void MainWindow::changeTabMenu() { slideTo(TabMenu); }
+void MainWindow::changeTabLabFiles() { slideTo(TabLabFiles); }
+void MainWindow::showActivityPage() { TabMain->setCurrentWidget(TabMenuSwitch); }
+void MainWindow::showLabEventsPage() { TabMain->setCurrentWidget(TabLabEvents); }
 
-void TFMain::SlideTo(QWidget* page) {
+void MainWindow::slideTo(QWidget* page) {
   if (TabMain->currentWidget() == page) return;
-  TabMain->setCurrentWidget(page);  // TabMainChange runs here, before the slide
+  TabMain->setCurrentWidget(page);  // tabMainChange runs here, before the slide
   if (options_.slide.count() <= 0) return;
   auto* slide = new QPropertyAnimation(page, "pos", page);
   slide->setDuration(static_cast<int>(options_.slide.count()));
@@ -520,23 +520,23 @@ void TFMain::SlideTo(QWidget* page) {
   slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void TFMain::SetActivityBars(bool carBars) {
+void MainWindow::setActivityBars(bool carBars) {
   PanelHorizontal->setVisible(!carBars);
   ToolBarCmd->setVisible(false);
   PanelVertical->setVisible(carBars);
 }
 
-void TFMain::PrepareBarsForLabEvents() {
-  car_->ShowMenuPad(false, false);
+void MainWindow::prepareBarsForLabEvents() {
+  car_->showMenuPad(false, false);
   PanelHorizontal->show();
   ToolBarCmd->hide();
   PanelVertical->hide();
 }
 
-void TFMain::BtReloadClick() {
+void MainWindow::btReloadClick() {
   if (!frmFirmware_) {
-    FrmREST = std::make_unique<firmware::TFrmREST>();
-    frmFirmware_ = CreateFirmwareWindow(*this, DMdatabase, *connectivity_, *FrmREST);
+    FrmREST = std::make_unique<firmware::RestClient>();
+    frmFirmware_ = createFirmwareWindow(*this, DMdatabase, *connectivity_, *FrmREST);
   }
   frmFirmware_->setWindowModality(Qt::ApplicationModal);
   frmFirmware_->show();
@@ -544,138 +544,138 @@ void TFMain::BtReloadClick() {
   frmFirmware_->activateWindow();
 }
 
-void TFMain::IFaceEnable(bool enable) {
+void MainWindow::iFaceEnable(bool enable) {
   const bool uiThread = QThread::currentThread() == thread();
   // A programmed-car run ends with the link: while it is still up, so the stop packet leaves.
-  if (!enable && uiThread) labs_->EndProgCarRun();
-  loop_->SetControlLoop(enable);
+  if (!enable && uiThread) labs_->endProgCarRun();
+  loop_->setControlLoop(enable);
   session_->SendCmd = enable;
   if (uiThread) {
-    ApplyEspState(enable);
+    applyEspState(enable);
   } else {
     // Until this runs, SendCmd may be up while EspState is not: drive packets wait for it.
     QMetaObject::invokeMethod(
         this,
         [this, enable] {
-          if (!enable) labs_->EndProgCarRun();
-          ApplyEspState(enable);
+          if (!enable) labs_->endProgCarRun();
+          applyEspState(enable);
         },
         Qt::QueuedConnection);
   }
 }
 
-void TFMain::ApplyEspState(bool enable) {
+void MainWindow::applyEspState(bool enable) {
   session_->EspState = enable ? link::ESP_IS_CONNECTED : link::ESP_IS_NOT_CONNECTED;
   LabelStatus->setText(enable ? kConnectedText : kDisconnectedText);
-  linkIndicator_->SetConnected(enable);
+  linkIndicator_->setConnected(enable);
 }
 
-void TFMain::RefreshKitLink() { IFaceEnable(connectivity_->IsKubrioConnection()); }
+void MainWindow::refreshKitLink() { iFaceEnable(connectivity_->isKubrioConnection()); }
 
-void TFMain::ConnectivityChanged(bool) { RefreshKitLink(); }
+void MainWindow::connectivityChanged(bool) { refreshKitLink(); }
 
-void TFMain::ShowUnavailableOnce(const QString& reason) {
+void MainWindow::showUnavailableOnce(const QString& reason) {
   // Every status change would repeat it otherwise: one box, then the status tooltip.
   LabelStatus->setToolTip(reason);
   ToolBarCmd->setToolTip(reason);
   if (unavailableShown_) return;
   unavailableShown_ = true;
-  ShowMessage(reason);
+  showMessage(reason);
 }
 
-void TFMain::ShowMessage(const QString& text) { widgets::ShowMessage(this, text); }
+void MainWindow::showMessage(const QString& text) { widgets::showMessage(this, text); }
 
-bool TFMain::KitLinkGuard() {
+bool MainWindow::kitLinkGuard() {
   if (session_->SendCmd) return true;
-  ShowMessage(kNoKitLinkText);
+  showMessage(kNoKitLinkText);
   return false;
 }
 
-void TFMain::ApplicationStateChanged(Qt::ApplicationState state) {
+void MainWindow::applicationStateChanged(Qt::ApplicationState state) {
   switch (state) {
     case Qt::ApplicationActive:
-      AppEventHandler(TAppEvent::BecameActive);
+      appEventHandler(AppEvent::BecameActive);
       break;
     case Qt::ApplicationInactive:
-      AppEventHandler(TAppEvent::WillBecomeInactive);
+      appEventHandler(AppEvent::WillBecomeInactive);
       break;
     case Qt::ApplicationHidden:
     case Qt::ApplicationSuspended:
-      AppEventHandler(TAppEvent::EnteredBackground);
+      appEventHandler(AppEvent::EnteredBackground);
       break;
   }
 }
 
-void TFMain::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
     // A key-up that goes to another window must never leave the car driving, and its press
     // must not act here later.
-    car_->ReleaseAllInputs();
+    car_->releaseAllInputs();
     keysDownHere_.clear();
   } else if (event->type() == QEvent::WindowStateChange) {
     if (windowState() & Qt::WindowMinimized) {
-      AppEventHandler(TAppEvent::EnteredBackground);
+      appEventHandler(AppEvent::EnteredBackground);
     } else if (inBackground_ && isVisible()) {
-      AppEventHandler(TAppEvent::WillEnterForeground);
+      appEventHandler(AppEvent::WillEnterForeground);
     }
   }
 }
 
-void TFMain::hideEvent(QHideEvent* event) {
+void MainWindow::hideEvent(QHideEvent* event) {
   QMainWindow::hideEvent(event);
-  if (!closing_ && shownOnce_) AppEventHandler(TAppEvent::EnteredBackground);
+  if (!closing_ && shownOnce_) appEventHandler(AppEvent::EnteredBackground);
 }
 
-void TFMain::AppEventHandler(TAppEvent event) {
+void MainWindow::appEventHandler(AppEvent event) {
   if (terminated_) return;
   switch (event) {
-    case TAppEvent::WillBecomeInactive:
+    case AppEvent::WillBecomeInactive:
       // Another window took the focus: the user is still here, only the inputs are let go.
-      car_->ReleaseAllInputs();
+      car_->releaseAllInputs();
       return;
-    case TAppEvent::EnteredBackground:
+    case AppEvent::EnteredBackground:
       if (inBackground_) return;
       inBackground_ = true;
       break;
-    case TAppEvent::WillTerminate:
+    case AppEvent::WillTerminate:
       terminated_ = true;
       break;
-    case TAppEvent::BecameActive:
-    case TAppEvent::WillEnterForeground:
+    case AppEvent::BecameActive:
+    case AppEvent::WillEnterForeground:
       inBackground_ = false;
-      if (!terminated_ && shownOnce_) RefreshKitLink();
+      if (!terminated_ && shownOnce_) refreshKitLink();
       return;
   }
   LytCarExp->hide();
   LayoutAcel->hide();
   LytLabMotorVel->hide();
-  car_->ReleaseAllInputs();
+  car_->releaseAllInputs();
   // Labs stay open in the background; on quit every activity is left so the kit stops.
-  const link::enKBrioContext m = session_->moduloAtivo;
-  const bool keepLab = event != TAppEvent::WillTerminate &&
-                       (link::KitSession::IsLabGroup(m) || m == link::KBRIO_LABPROG);
-  if (!keepLab) LeaveActivity();
-  IFaceEnable(false);
-  if (event == TAppEvent::WillTerminate) FinishOnQuit();
+  const link::KitContext m = session_->moduloAtivo;
+  const bool keepLab = event != AppEvent::WillTerminate &&
+                       (link::KitSession::isLabGroup(m) || m == link::KBRIO_LABPROG);
+  if (!keepLab) leaveActivity();
+  iFaceEnable(false);
+  if (event == AppEvent::WillTerminate) finishOnQuit();
 }
 
-void TFMain::FinishOnQuit() {
+void MainWindow::finishOnQuit() {
   // Leaving the activity has ended a programmed-car run already; the UI's queue is what is left.
-  sender_->FlushBlocking();
+  sender_->flushBlocking();
 }
 
-bool TFMain::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle() &&
       (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-    WindowKeyEvent(static_cast<const QKeyEvent*>(event));
+    windowKeyEvent(static_cast<const QKeyEvent*>(event));
     return false;  // the focus widget still gets it
   }
   if (watched == LVMenu && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         LVMenu->currentRow() >= 0) {
-      LVMenuItemClickEx(LVMenu->currentRow());
+      lvMenuItemClickEx(LVMenu->currentRow());
       return true;
     }
   }
@@ -683,13 +683,13 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Digit keys that no widget used: keyboard driving. A held key's repeats change nothing.
-void TFMain::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
   if (repeatPress_ && event->key() == releasedKey_) {
     repeatPress_ = false;
     event->accept();
     return;
   }
-  if (!event->isAutoRepeat() && car_->FormKeyDown(event)) {
+  if (!event->isAutoRepeat() && car_->formKeyDown(event)) {
     event->accept();
     return;
   }
@@ -700,7 +700,7 @@ void TFMain::keyPressEvent(QKeyEvent* event) {
 // to this window too. The desktop's key repeat sends released-and-pressed pairs; they change
 // nothing, also when they come unmarked: a release ends keyboard driving only when no press of
 // the same key follows at once.
-void TFMain::WindowKeyEvent(const QKeyEvent* event) {
+void MainWindow::windowKeyEvent(const QKeyEvent* event) {
   if (event->isAutoRepeat()) return;
   const int key = event->key();
   if (event->type() == QEvent::KeyPress) {
@@ -709,20 +709,20 @@ void TFMain::WindowKeyEvent(const QKeyEvent* event) {
     keysDownHere_.insert(key);
     return;
   }
-  if (keyRelease_->isActive() && key != releasedKey_) car_->KeyReleased();
+  if (keyRelease_->isActive() && key != releasedKey_) car_->keyReleased();
   keyRelease_->stop();
-  if (keysDownHere_.erase(key) > 0 && (key == Qt::Key_Delete || IsBackKey(key))) {
-    FormKeyUp(key);
+  if (keysDownHere_.erase(key) > 0 && (key == Qt::Key_Delete || isBackKey(key))) {
+    formKeyUp(key);
     return;
   }
   releasedKey_ = key;
   keyRelease_->start();
 }
 
-void TFMain::FormKeyUp(int key) {
-  car_->KeyReleased();
-  if (key == Qt::Key_Delete) labs_->DeleteKeyPressed();
-  if (IsBackKey(key)) GoBack();
+void MainWindow::formKeyUp(int key) {
+  car_->keyReleased();
+  if (key == Qt::Key_Delete) labs_->deleteKeyPressed();
+  if (isBackKey(key)) goBack();
 }
 
 }  // namespace kubrio::shell

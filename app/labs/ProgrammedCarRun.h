@@ -21,7 +21,7 @@ class KitEndpoint;
 namespace kubrio::labs {
 
 // One step of a programmed-car lab as read from its event row, cut to the fields' widths.
-struct TProgCarStep {
+struct ProgrammedCarStep {
   uint8_t id = 0;
   uint16_t mov = 0;
   uint16_t vel = 0;
@@ -34,36 +34,36 @@ struct TProgCarStep {
 // it reads no widget and nothing the activity changes. It owns pktCar and ProgCarTime while
 // FlagPlayAll is set. End (and the destructor) cuts the step short, lets its stop packet go and
 // joins the worker.
-class TProgCarRun {
+class ProgrammedCarRun {
  public:
   // Reads the steps on the worker; may throw.
-  using StepSource = std::function<std::vector<TProgCarStep>()>;
+  using StepSource = std::function<std::vector<ProgrammedCarStep>()>;
   // Called on the worker when the run has ended; error is empty on success.
   using Done = std::function<void(const std::string& error)>;
   // Called on the worker as each step starts, with its position in the source's list.
   using StepStarted = std::function<void(std::size_t index)>;
 
-  TProgCarRun(link::KitSession& session, link::KitEndpoint& endpoint, const link::Timing& timing);
-  ~TProgCarRun();
-  TProgCarRun(const TProgCarRun&) = delete;
-  TProgCarRun& operator=(const TProgCarRun&) = delete;
+  ProgrammedCarRun(link::KitSession& session, link::KitEndpoint& endpoint, const link::Timing& timing);
+  ~ProgrammedCarRun();
+  ProgrammedCarRun(const ProgrammedCarRun&) = delete;
+  ProgrammedCarRun& operator=(const ProgrammedCarRun&) = delete;
 
   // Sets FlagPlayAll and starts the worker; false when a run is still going on.
-  bool Start(StepSource source, Done done, StepStarted started = {});
-  bool Busy() const;
+  bool start(StepSource source, Done done, StepStarted started = {});
+  bool busy() const;
   // The user's "STOP": like End, but returns at once; the run's Done still comes.
-  void RequestStop() { Interrupt(); }
+  void requestStop() { interrupt(); }
   // Ends a run in progress: the step's wait is cut short, its stop packet sent, no further step
   // started, and the worker joined before this returns. Nothing when no run is going on.
-  void End();
+  void end();
 
  private:
-  void Interrupt();
-  bool Stopping() const;
-  void PlayProgCar(const StepSource& source, const StepStarted& started);
-  void RunProgCarStep(const TProgCarStep& step);
+  void interrupt();
+  bool stopping() const;
+  void playProgCar(const StepSource& source, const StepStarted& started);
+  void runProgCarStep(const ProgrammedCarStep& step);
   // Waits until the deadline; false when interrupted first.
-  bool WaitUntil(std::chrono::steady_clock::time_point deadline);
+  bool waitUntil(std::chrono::steady_clock::time_point deadline);
 
   link::KitSession& session_;
   link::BlockingSender sender_;

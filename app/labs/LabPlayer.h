@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "link/KBrioLib.h"
+#include "link/Frame.h"
 #include "link/KitSession.h"
 
 namespace kubrio::link {
@@ -16,7 +16,7 @@ class FrameSender;
 namespace kubrio::labs {
 
 // The play mode the player keeps and sends to the kit as one byte.
-enum TTaskLabMode : uint8_t {
+enum LabMode : uint8_t {
   MLAB_MODE_STANDBY = 0,
   MLAB_MODE_STOP = 1,
   MLAB_MODE_PLAY_ONCE = 2,
@@ -25,8 +25,8 @@ enum TTaskLabMode : uint8_t {
 };
 
 // Sends every event of the open lab file and sets tEvt to their total duration in ms.
-using TFnCallbackEvts = std::function<void(uint32_t& tEvt)>;
-using TFnCallbackPlay = std::function<void(bool state)>;
+using FnCallbackEvts = std::function<void(uint32_t& tEvt)>;
+using FnCallbackPlay = std::function<void(bool state)>;
 
 inline constexpr int kNoteCount = 24;
 inline constexpr int kLedColorCount = 3;
@@ -40,49 +40,49 @@ extern const std::array<const char*, kMoveCount> kMoveNames;
 
 // The buzzer and LED lab player. Update runs on every control-loop tick while a buzzer or LED
 // lab is active; everything goes out through the UI thread's sender.
-class TLabs final : public link::TickTarget {
+class LabPlayer final : public link::TickTarget {
  public:
   using Clock = std::chrono::steady_clock;
 
-  TLabs(link::FrameSender& UDP, TFnCallbackEvts SendEvents, TFnCallbackPlay SetBtPlay,
-        TFnCallbackPlay SetBtPlayLoop);
+  LabPlayer(link::FrameSender& UDP, FnCallbackEvts SendEvents, FnCallbackPlay SetBtPlay,
+        FnCallbackPlay SetBtPlayLoop);
 
-  void PlayOnce();
-  void PlayLoop();
-  void SetLabMode(bool playing);
-  void Exit();
-  void Update() override;
-  void PlayEvent(const link::TLabEvent& evt);
+  void playOnce();
+  void playLoop();
+  void setLabMode(bool playing);
+  void exit();
+  void update() override;
+  void playEvent(const link::LabEventPayload& evt);
 
-  static bool TimeoutCheck(Clock::time_point tIni, uint32_t timeoutMs,
+  static bool timeoutCheck(Clock::time_point tIni, uint32_t timeoutMs,
                            Clock::time_point now = Clock::now());
 
   // Note index to tone in Hz. An index outside 0..23 is clamped to the table: below 0 plays
   // the lowest note (535 Hz), above 23 the highest (1970 Hz).
-  static uint16_t CalcBuzFreq(int value);
+  static uint16_t calcBuzFreq(int value);
   // LED colour index to kit device: 1 green (5), 2 yellow (4), anything else red (3).
-  static uint8_t LedSelect(int idx);
-  static QString UpdateLbBuzFreq(int value);  // "535Hz"
-  static QString UpdateLbLedFreq(int value);  // "OFF", "1,5Hz", "10,0Hz", "ON"
+  static uint8_t ledSelect(int idx);
+  static QString updateLbBuzFreq(int value);  // "535Hz"
+  static QString updateLbLedFreq(int value);  // "OFF", "1,5Hz", "10,0Hz", "ON"
 
   bool FlagPlay = false;
   bool FlagLoop = false;
-  TTaskLabMode LabMode = MLAB_MODE_STOP;
-  TTaskLabMode lastLabMode = MLAB_MODE_STOP;
+  LabMode labMode = MLAB_MODE_STOP;
+  LabMode lastLabMode = MLAB_MODE_STOP;
   Clock::time_point tIni{};
   uint32_t timeoutEvt = 0;
 
  private:
-  TTaskLabMode ModeFor(bool playing) const;
+  LabMode modeFor(bool playing) const;
 
-  link::FrameSender& UDPSrv;
-  TFnCallbackEvts SendAllEvents;
-  TFnCallbackPlay SetBtLabPlay;
-  TFnCallbackPlay SetBtLabPlayLoop;
+  link::FrameSender& udpSrv;
+  FnCallbackEvts sendAllEvents;
+  FnCallbackPlay setBtLabPlay;
+  FnCallbackPlay setBtLabPlayLoop;
   // The start frame waits behind the event frames in the paced queue; the control loop's
   // next tick comes only once they have all left, so that tick re-stamps tIni and the
   // time-out counts from the start frame, as it would with a blocking sender.
-  bool FStartStampDue = false;
+  bool startStampDue_ = false;
 };
 
 }  // namespace kubrio::labs

@@ -1,4 +1,4 @@
-#include "widgets/ULoading.h"
+#include "widgets/BusyOverlay.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -42,38 +42,38 @@ struct Overlay {
   QPointer<QWidget> previousFocus;
 };
 
-Overlay& Current() {
+Overlay& current() {
   static Overlay overlay;
   return overlay;
 }
 
-void FadeIn(QWidget* widget, double to) {
+void fadeIn(QWidget* widget, double to) {
   auto* effect = new QGraphicsOpacityEffect(widget);
   effect->setOpacity(0.0);
   widget->setGraphicsEffect(effect);
   auto* fade = new QPropertyAnimation(effect, "opacity", effect);
-  fade->setDuration(TLoading::kFadeMs);
+  fade->setDuration(BusyOverlay::kFadeMs);
   fade->setEasingCurve(QEasingCurve::Linear);
   fade->setStartValue(0.0);
   fade->setEndValue(to);
   fade->start(QAbstractAnimation::KeepWhenStopped);
 }
 
-void Relayout(QWidget* form) {
-  Overlay& o = Current();
+void relayout(QWidget* form) {
+  Overlay& o = current();
   if (!o.layout) return;
   const QRect area = form->rect();
   o.rect->setGeometry(area);
   o.layout->setGeometry(area);
   const QPoint centre = area.center();
-  o.label->setGeometry(centre.x() - (area.width() - TLoading::kLabelInset) / 2, centre.y(),
-                       area.width() - TLoading::kLabelInset, kLabelHeight);
+  o.label->setGeometry(centre.x() - (area.width() - BusyOverlay::kLabelInset) / 2, centre.y(),
+                       area.width() - BusyOverlay::kLabelInset, kLabelHeight);
   o.indicator->setGeometry(centre.x() - kIndicatorWidth / 2, centre.y() - kIndicatorLift,
                            kIndicatorWidth, kIndicatorHeight);
 }
 
-void HideOnUi() {
-  Overlay& o = Current();
+void hideOnUi() {
+  Overlay& o = current();
   const bool shown = !o.layout.isNull();
   // Children first, then their parent; the form may already have taken them with it.
   delete o.label.data();
@@ -85,9 +85,9 @@ void HideOnUi() {
   o = Overlay{};
 }
 
-void ShowOnUi(QWidget* form, const QString& msg) {
-  HideOnUi();
-  Overlay& o = Current();
+void showOnUi(QWidget* form, const QString& msg) {
+  hideOnUi();
+  Overlay& o = current();
   o.previousFocus = form->focusWidget();
 
   o.rect = new QWidget(form);
@@ -96,7 +96,7 @@ void ShowOnUi(QWidget* form, const QString& msg) {
   QPalette dim = o.rect->palette();
   dim.setColor(QPalette::Window, QColor::fromRgba(0xFF000000));
   o.rect->setPalette(dim);
-  FadeIn(o.rect, TLoading::kDimOpacity);
+  fadeIn(o.rect, BusyOverlay::kDimOpacity);
 
   o.layout = new QWidget(form);
   o.layout->setObjectName(QStringLiteral("LoadingLayout"));
@@ -120,11 +120,11 @@ void ShowOnUi(QWidget* form, const QString& msg) {
   o.label->setFocusPolicy(Qt::ClickFocus);  // takes the focus, but is no tab stop
 
   o.geometry = new OverlayGeometry(form);
-  o.geometry->relayout = [form] { Relayout(form); };
+  o.geometry->relayout = [form] { relayout(form); };
   form->installEventFilter(o.geometry);
-  Relayout(form);
+  relayout(form);
 
-  FadeIn(o.layout, 1.0);
+  fadeIn(o.layout, 1.0);
   o.rect->show();
   o.layout->show();
   o.layout->raise();
@@ -134,16 +134,16 @@ void ShowOnUi(QWidget* form, const QString& msg) {
 
 }  // namespace
 
-void TLoading::Show(QWidget* Frm, const QString& msg) {
+void BusyOverlay::show(QWidget* Frm, const QString& msg) {
   if (Frm == nullptr) return;
-  RunOnUiThread([&] { ShowOnUi(Frm, msg); });
+  runOnUiThread([&] { showOnUi(Frm, msg); });
 }
 
-void TLoading::Hide() { RunOnUiThread(HideOnUi); }
+void BusyOverlay::hide() { runOnUiThread(hideOnUi); }
 
-bool TLoading::IsShown() {
+bool BusyOverlay::isShown() {
   bool shown = false;
-  RunOnUiThread([&] { shown = !Current().layout.isNull(); });
+  runOnUiThread([&] { shown = !current().layout.isNull(); });
   return shown;
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include "link/Connectivity.h"
+#include "link/NetworkBackend.h"
 #include "link/KitEndpoint.h"
 #include "link/Timing.h"
 #include "widgets/LinkIndicator.h"
@@ -25,7 +25,7 @@ namespace kubrio::link {
 class ControlLoop;
 class KitSession;
 class PacedSender;
-class TKubConnectivity;
+class WifiMonitor;
 }  // namespace kubrio::link
 
 namespace kubrio::car {
@@ -35,11 +35,11 @@ namespace kubrio::labs {
 class LabScreen;
 }
 namespace kubrio::firmware {
-class TFrmREST;
+class RestClient;
 }
 namespace kubrio::store {
-class TDMdatabase;
-class TFDQuery;
+class DataModule;
+class TableCursor;
 }  // namespace kubrio::store
 
 namespace kubrio::shell {
@@ -47,7 +47,7 @@ namespace kubrio::shell {
 class MenuPosition;
 
 // The kit menu items, in list order.
-enum enListBoxMenu : int {
+enum MenuEntry : int {
   EXPLORADOR = 0,
   INTELIGENTE,
   SUMO,
@@ -67,13 +67,13 @@ inline const QString& kDisconnectedText = widgets::LinkIndicator::kDisconnectedT
 
 // What the main screen is built with. Tests give a loopback kit, scaled timing, no slide and a
 // network backend of their own.
-struct TFMainOptions {
+struct MainWindowOptions {
   link::KitAddress kit;
   link::Timing timing;
   // Null: NetworkManager, or the fixed network fixedSsid when that is set.
-  std::unique_ptr<link::TConnectivity> platform;
+  std::unique_ptr<link::NetworkBackend> platform;
   QString fixedSsid;
-  std::chrono::milliseconds slide{250};  // page slide of ChangeTabMenu / ChangeTabLabFiles
+  std::chrono::milliseconds slide{250};  // page slide of changeTabMenu / changeTabLabFiles
   // Refresh the link once right after the first show (simulation: no window manager may ever
   // report the application active).
   bool refreshLinkAfterShow = false;
@@ -81,7 +81,7 @@ struct TFMainOptions {
 
 // The application events the main screen reacts to, mapped from the desktop's window and
 // application states.
-enum class TAppEvent {
+enum class AppEvent {
   BecameActive,
   WillBecomeInactive,
   EnteredBackground,
@@ -91,57 +91,57 @@ enum class TAppEvent {
 
 // The main screen: a thin frame that owns the kit link (endpoint, paced sender, session, control
 // loop, Wi-Fi monitor), hosts the car and lab pages and runs the menu and the navigation.
-class TFMain : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TFMain(TFMainOptions options, QWidget* parent = nullptr);
-  ~TFMain() override;
+  explicit MainWindow(MainWindowOptions options, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The data module is created after the main screen; it is used from the first show on.
-  void AttachDataModule(store::TDMdatabase* db) { DMdatabase = db; }
+  void attachDataModule(store::DataModule* db) { DMdatabase = db; }
 
   // Menu and navigation.
-  void BuildMenu();
-  void LVMenuItemClickEx(int index);
-  void GoBack();
-  void LeaveActivity();
-  void BtBackClick();
-  void BtReloadClick();
+  void buildMenu();
+  void lvMenuItemClickEx(int index);
+  void goBack();
+  void leaveActivity();
+  void btBackClick();
+  void btReloadClick();
   // The release of a key whose press also came to this window.
-  void FormKeyUp(int key);
+  void formKeyUp(int key);
 
   // Page changes the pages ask for.
-  void ChangeTabMenu();
-  void ChangeTabLabFiles();
-  void ShowActivityPage();
-  void ShowLabEventsPage();
-  void SetActivityBars(bool carBars);
-  void PrepareBarsForLabEvents();
+  void changeTabMenu();
+  void changeTabLabFiles();
+  void showActivityPage();
+  void showLabEventsPage();
+  void setActivityBars(bool carBars);
+  void prepareBarsForLabEvents();
 
   // Kit link.
-  void IFaceEnable(bool enable);
+  void iFaceEnable(bool enable);
   // Reads whether the kit's network is joined and brings the link up or down to match.
-  void RefreshKitLink();
-  void ConnectivityChanged(bool AIsConnected);
-  void AppEventHandler(TAppEvent event);
+  void refreshKitLink();
+  void connectivityChanged(bool AIsConnected);
+  void appEventHandler(AppEvent event);
 
   // The message box; and the kit-link guard: true when the link is up, else the refusal text.
-  void ShowMessage(const QString& text);
-  bool KitLinkGuard();
+  void showMessage(const QString& text);
+  bool kitLinkGuard();
 
-  link::KitSession& Session() { return *session_; }
-  link::ControlLoop& Loop() { return *loop_; }
+  link::KitSession& session() { return *session_; }
+  link::ControlLoop& loop() { return *loop_; }
   link::PacedSender& Sender() { return *sender_; }
-  link::KitEndpoint& UDPSrv() { return *udpSrv_; }
-  link::TKubConnectivity& FConnectivity() { return *connectivity_; }
-  car::CarScreen& CarSide() { return *car_; }
-  labs::LabScreen& LabSide() { return *labs_; }
-  QWidget* CurrentPage() const;
+  link::KitEndpoint& udpSrv() { return *udpSrv_; }
+  link::WifiMonitor& connectivity() { return *connectivity_; }
+  car::CarScreen& carSide() { return *car_; }
+  labs::LabScreen& labSide() { return *labs_; }
+  QWidget* currentPage() const;
   QDialog* FirmwareWindow() const { return frmFirmware_; }
 
  signals:
   // The first show has finished (menu built, version shown).
-  void Shown();
+  void shown();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -152,31 +152,31 @@ class TFMain : public QMainWindow {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void FormCreate();
-  void FormShow();
-  void FormClose();
-  void InitData();
-  void BuildForm();
-  void TabMainChange(int index);
-  void FocusFirstControl(QWidget* page);
-  void SlideTo(QWidget* page);
-  void ApplyEspState(bool enable);
-  void ApplicationStateChanged(Qt::ApplicationState state);
-  void ShowUnavailableOnce(const QString& reason);
-  void FinishOnQuit();
-  void WindowKeyEvent(const QKeyEvent* event);
+  void formCreate();
+  void formShow();
+  void formClose();
+  void initData();
+  void buildForm();
+  void tabMainChange(int index);
+  void focusFirstControl(QWidget* page);
+  void slideTo(QWidget* page);
+  void applyEspState(bool enable);
+  void applicationStateChanged(Qt::ApplicationState state);
+  void showUnavailableOnce(const QString& reason);
+  void finishOnQuit();
+  void windowKeyEvent(const QKeyEvent* event);
 
-  TFMainOptions options_;
+  MainWindowOptions options_;
   std::unique_ptr<link::KitEndpoint> udpSrv_;
   std::unique_ptr<link::PacedSender> sender_;
   std::unique_ptr<link::KitSession> session_;
   std::unique_ptr<link::ControlLoop> loop_;
-  std::unique_ptr<link::TKubConnectivity> connectivity_;
+  std::unique_ptr<link::WifiMonitor> connectivity_;
   std::unique_ptr<car::CarScreen> car_;
   std::unique_ptr<labs::LabScreen> labs_;
-  store::TDMdatabase* DMdatabase = nullptr;
-  std::unique_ptr<store::TFDQuery> FDQry;
-  std::unique_ptr<store::TFDQuery> FDQryAux;
+  store::DataModule* DMdatabase = nullptr;
+  std::unique_ptr<store::TableCursor> dQry_;
+  std::unique_ptr<store::TableCursor> dQryAux_;
 
   bool shownOnce_ = false;
   bool inBackground_ = false;
@@ -217,7 +217,7 @@ class TFMain : public QMainWindow {
   std::unique_ptr<MenuPosition> menuPosition_;
   QWidget* LayoutMessage = nullptr;
   QPointer<QDialog> frmFirmware_;
-  std::unique_ptr<firmware::TFrmREST> FrmREST;
+  std::unique_ptr<firmware::RestClient> FrmREST;
 };
 
 }  // namespace kubrio::shell

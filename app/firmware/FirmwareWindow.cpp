@@ -1,0 +1,684 @@
+#include "firmware/FirmwareWindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTime>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <cstring>
+#include <optional>
+
+#include "firmware/ConsoleView.h"
+#include "firmware/EsptoolProbe.h"
+#include "firmware/FlashPanel.h"
+#include "firmware/Settings.h"
+#include "firmware/SettingsDialog.h"
+#include "store/Schema.h"
+#include "store/DataModule.h"
+#include "store/TableHelpers.h"
+#include "widgets/BusyOverlay.h"
+#include "widgets/UiThread.h"
+
+namespace kubrio::firmware {
+namespace {
+
+constexpr int kWidth = 404;
+constexpr int kHeight = 594;
+
+const QString kPlaceholder = QStringLiteral("Seleciona a Com");
+
+// The port list's second column: what the system says about the device and why it may fail.
+QString portNote(const PortInfo& port, bool busy) {
+  QStringList parts;
+  if (!port.description.isEmpty()) parts << port.description;
+  if (!port.mayOpen) parts << QStringLiteral("sem permissão");
+  if (busy) parts << QStringLiteral("em uso por outro programa");
+  return parts.join(QStringLiteral(" · "));
+}
+
+}  // namespace
+
+FirmwareWindow::FirmwareWindow(FirmwareWindowNeeds needs, QWidget* parent)
+    : QDialog(parent), needs_(std::move(needs)) {
+  if (needs_.Database != nullptr) {
+    store::DataModule* database = needs_.Database;
+    if (needs_.workDir.isEmpty()) {
+      needs_.workDir = QString::fromStdString(database->workDir().string());
+    }
+    if (!needs_.readStoredFirmware) {
+      needs_.readStoredFirmware = [database](int model) {
+        return readStoredFirmware(*database, model);
+      };
+    }
+  }
+  if (needs_.LogDir.isEmpty() && !needs_.workDir.isEmpty()) {
+    needs_.LogDir = QDir(needs_.workDir).filePath(QStringLiteral("Logs"));
+  }
+  formCreate();
+}
+
+StoredFirmware FirmwareWindow::readStoredFirmware(store::DataModule& database, int model) {
+  namespace schema = store::schema;
+  std::unique_ptr<store::TableCursor> query = database.getFDQuery();
+  StoredFirmware row;
+  row.Match = store::selectWhereInt(*query, schema::kTabFirmwares, schema::kModel, model);
+  if (row.Match > 0) {
+    row.Data = query->asQString(schema::kData);
+    row.filepath = query->asQString(schema::kFilepath);
+  }
+  query->close();
+  return row;
+}
+
+FirmwareWindow::~FirmwareWindow() {
+  // A running check calls back into the memo; it must end while the widgets still exist.
+  updater_.reset();
+}
+
+void FirmwareWindow::formCreate() {
+  setObjectName(QStringLiteral("FrmFirmware"));
+  setWindowTitle(QStringLiteral("Atualizador de firmware"));
+  setModal(true);
+  resize(kWidth, kHeight);
+  buildControls();
+
+  cpDrv_ = new SerialConsole(this);
+  connect(cpDrv_, &SerialConsole::dataReceived, this, &FirmwareWindow::commReceiveData);
+  connect(cpDrv_, &SerialConsole::connectionLost, this,
+          [this] { cableRemoved(cpDrv_->portPath()); });
+  setUartButton(false);
+
+  PortWatcher::Lister lister;
+  if (needs_.ListPorts) {
+    lister = [list = needs_.ListPorts] {
+      QList<PortInfo> ports;
+      for (const QString& path : list()) ports.append({path, {}, true});
+      return ports;
+    };
+  }
+  watcher_ = new PortWatcher(std::move(lister), needs_.PortPollInterval, this);
+  connect(watcher_, &PortWatcher::portsChanged, this, &FirmwareWindow::fillPortList);
+  portCheck_.setInterval(needs_.PortPollInterval);
+  connect(&portCheck_, &QTimer::timeout, this, &FirmwareWindow::checkPorts);
+
+  esptool_ = new EsptoolRunner(this);
+  connect(esptool_, &EsptoolRunner::output, this, &FirmwareWindow::esptoolLine);
+  connect(esptool_, &EsptoolRunner::startFailed, this, [this](int code, const QString& text) {
+    esptoolEnded({QStringLiteral("Erro: %1 - %2").arg(code).arg(text)});
+  });
+  connect(esptool_, &EsptoolRunner::finished, this, [this](int status, bool crashed) {
+    QStringList outcome;
+    if (esptool_->cancelled()) {
+      outcome = {QStringLiteral("Cancelado."), QString::fromUtf8(kMayNeedNewFlash)};
+    } else if (status == 0 && !crashed) {
+      outcome = {job_.SuccessText};
+    } else {
+      outcome = failureLines(status, crashed, esptool_->errorLines());
+      if (crashed) outcome << QString::fromUtf8(kMayNeedNewFlash);
+    }
+    esptoolEnded(outcome);
+  });
+  probe_ = new EsptoolProbe(this);
+  connect(probe_, &EsptoolProbe::known, this, &FirmwareWindow::runFlash);
+  connect(probe_, &EsptoolProbe::unknown, this, [this](const QString& reason) {
+    if (flashState_ != FlashState::Preparing) return;
+    esptoolEnded({QStringLiteral("Não foi possível saber a versão do esptool: ") + reason});
+  });
+
+  portModel_->appendRow(new QStandardItem(kPlaceholder));
+  createUpdater();
+}
+
+void FirmwareWindow::buildControls() {
+  console_ = new ConsoleView(this);
+  console_->setSender(
+      [this](const QByteArray& bytes, const QString& typed) { return sendLine(bytes, typed); });
+  connect(console_, &ConsoleView::message, this, &FirmwareWindow::updateMemo);
+
+  auto* statusRow = new QWidget(this);
+  statusRow->setObjectName(QStringLiteral("LytCatalogueStatus"));
+  auto* statusLayout = new QHBoxLayout(statusRow);
+  statusLayout->setContentsMargins(0, 0, 0, 0);
+  LbCatalogueStatus = new QLabel(QStringLiteral("Catálogo ainda não consultado."), statusRow);
+  LbCatalogueStatus->setObjectName(QStringLiteral("LbCatalogueStatus"));
+  LbCatalogueStatus->setWordWrap(true);
+  LbCatalogueStatus->setAccessibleName(QStringLiteral("Situação do catálogo"));
+  BtStatusSettings = new QPushButton(QStringLiteral("Configurar"), statusRow);
+  BtStatusSettings->setObjectName(QStringLiteral("BtStatusSettings"));
+  BtStatusSettings->hide();
+  statusLayout->addWidget(LbCatalogueStatus, 1);
+  statusLayout->addWidget(BtStatusSettings);
+
+  flash_ = new FlashPanel(this);
+  connect(flash_, &FlashPanel::cancelRequested, this, &FirmwareWindow::cancelFlash);
+
+  GPLButtons = new QWidget(this);
+  GPLButtons->setObjectName(QStringLiteral("GPLButtons"));
+  GPLButtons->setFixedHeight(150);
+  auto* grid = new QGridLayout(GPLButtons);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  for (int row = 0; row < 3; ++row) grid->setRowStretch(row, 1);
+
+  BtCheckUpdate = new QPushButton(QStringLiteral("Buscar atualizações"), GPLButtons);
+  BtCheckUpdate->setObjectName(QStringLiteral("BtCheckUpdate"));
+  CbUART = new QComboBox(GPLButtons);
+  CbUART->setObjectName(QStringLiteral("CbUART"));
+  CbUART->setAccessibleName(QStringLiteral("Porta serial"));
+  CbUART->setEditable(true);  // virtual ports and network adapters are typed as device paths
+  CbUART->setInsertPolicy(QComboBox::NoInsert);
+  portModel_ = new QStandardItemModel(0, 2, CbUART);
+  auto* portView = new QTreeView(CbUART);
+  portView->setHeaderHidden(true);
+  portView->setRootIsDecorated(false);
+  portView->setAllColumnsShowFocus(true);
+  CbUART->setModel(portModel_);
+  CbUART->setView(portView);
+  portView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  BtRecord = new QPushButton(QStringLiteral("Gravar firmware"), GPLButtons);
+  BtRecord->setObjectName(QStringLiteral("BtRecord"));
+  LytUART = new QWidget(GPLButtons);
+  LytUART->setObjectName(QStringLiteral("LytUART"));
+  auto* uartRow = new QHBoxLayout(LytUART);
+  uartRow->setContentsMargins(0, 0, 0, 0);
+  uartRow->addStretch(1);
+  BtUART = new QToolButton(LytUART);
+  BtUART->setObjectName(QStringLiteral("BtUART"));
+  BtUART->setFixedWidth(60);
+  uartRow->addWidget(BtUART);
+  BtFlashErase = new QPushButton(QStringLiteral("Limpar flash"), GPLButtons);
+  BtFlashErase->setObjectName(QStringLiteral("BtFlashErase"));
+  BtSettings = new QPushButton(QStringLiteral("Configurações"), GPLButtons);
+  BtSettings->setObjectName(QStringLiteral("BtFwSettings"));
+
+  grid->addWidget(BtCheckUpdate, 0, 0);
+  grid->addWidget(CbUART, 0, 1);
+  grid->addWidget(BtRecord, 1, 0);
+  grid->addWidget(LytUART, 1, 1);
+  grid->addWidget(BtFlashErase, 2, 0);
+  grid->addWidget(BtSettings, 2, 1);
+
+  PbDownload = new QProgressBar(this);
+  PbDownload->setObjectName(QStringLiteral("PbDownload"));
+  PbDownload->setAccessibleName(QStringLiteral("Download"));
+  PbDownload->hide();
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(10, 10, 10, 10);
+  column->addWidget(console_, 1);
+  column->addWidget(statusRow);
+  column->addWidget(flash_);
+  column->addWidget(PbDownload);
+  column->addWidget(GPLButtons);
+
+  connect(BtCheckUpdate, &QPushButton::clicked, this, &FirmwareWindow::btCheckUpdateClick);
+  connect(BtRecord, &QPushButton::clicked, this, &FirmwareWindow::btRecordClick);
+  connect(BtUART, &QToolButton::clicked, this, &FirmwareWindow::btUARTClick);
+  connect(BtFlashErase, &QPushButton::clicked, this, &FirmwareWindow::btFlashEraseClick);
+  connect(BtSettings, &QPushButton::clicked, this, &FirmwareWindow::btSettingsClick);
+  connect(BtStatusSettings, &QPushButton::clicked, this, &FirmwareWindow::btSettingsClick);
+  // Enter in the port field connects to what was typed.
+  connect(CbUART->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    if (!cpDrv_->connected()) btUARTClick();
+  });
+  // Enter in the send line or the port field acts there, never on a button of the window.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+  connect(CbUART, &QComboBox::currentIndexChanged, this,
+          [this](int index) { CbUART->setToolTip(portModel_->index(index, 1).data().toString()); });
+}
+
+void FirmwareWindow::createUpdater() {
+  if (needs_.Database == nullptr || needs_.Rest == nullptr) return;
+  FirmwareHooks hooks;
+  hooks.updateMemo = [this](const QString& line) { updateMemo(line); };
+  hooks.clearMemo = [this] { clearMemo(); };
+  // Queued to the widgets themselves: a call still in flight when the window goes is dropped.
+  hooks.SetRecordEnabled = [record = BtRecord](bool enabled) {
+    QMetaObject::invokeMethod(
+        record, [record, enabled] { record->setEnabled(enabled); }, Qt::QueuedConnection);
+  };
+  hooks.ShowBusy = [this](const QString& text) { widgets::BusyOverlay::show(this, text); };
+  hooks.HideBusy = [] { widgets::BusyOverlay::hide(); };
+  hooks.isKubrioConnection = needs_.isKubrioConnection;
+  hooks.isConnectedToInternet = needs_.isConnectedToInternet;
+  hooks.DownloadProgress = [bar = PbDownload](const QString& file, qint64 received, qint64 total) {
+    QMetaObject::invokeMethod(
+        bar,
+        [bar, file, received, total] {
+          // Percent keeps the values inside int for large files; no total means busy.
+          bar->setRange(0, total > 0 ? 100 : 0);
+          if (total > 0) bar->setValue(static_cast<int>(received * 100 / total));
+          bar->setFormat(file + QStringLiteral(" %p%"));
+          bar->show();
+        },
+        Qt::QueuedConnection);
+  };
+  hooks.finished = [bar = PbDownload] {
+    QMetaObject::invokeMethod(bar, [bar] { bar->hide(); }, Qt::QueuedConnection);
+  };
+  hooks.Outcome = [label = LbCatalogueStatus, this](const CheckOutcome& outcome) {
+    QMetaObject::invokeMethod(
+        label, [this, outcome] { showOutcome(outcome); }, Qt::QueuedConnection);
+  };
+  updater_ = std::make_unique<FirmwareUpdater>(*needs_.Database, *needs_.Rest, std::move(hooks));
+}
+
+void FirmwareWindow::showOutcome(const CheckOutcome& outcome) {
+  LbCatalogueStatus->setText(QTime::currentTime().toString(QStringLiteral("HH:mm ")) +
+                             checkOutcomeText(outcome));
+  BtStatusSettings->setVisible(outcome.kind == CheckOutcome::Kind::NotConfigured);
+}
+
+void FirmwareWindow::btSettingsClick() {
+  auto* dialog = new SettingsDialog(needs_.workDir, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &SettingsDialog::saved, this, [this] {
+    if (BtStatusSettings->isVisible()) {
+      LbCatalogueStatus->setText(
+          QStringLiteral("Configurações salvas: clique em Buscar atualizações."));
+      BtStatusSettings->hide();
+    }
+  });
+  dialog->open();
+}
+
+void FirmwareWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) formShow();
+}
+
+void FirmwareWindow::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (!event->spontaneous()) watcher_->stop();
+}
+
+void FirmwareWindow::formShow() {
+  clearMemo();
+  try {
+    checkUpdates();
+  } catch (const std::exception&) {  // the check reports through the memo; nothing to add here
+  }
+  loadSerialPorts();
+  watcher_->start();
+  comState_ = ComState::csNone;
+}
+
+void FirmwareWindow::updateMemo(const QString& text) {
+  widgets::runOnUiThread([&] {
+    const QDateTime now = QDateTime::currentDateTime();
+    console_->appendLine(text, now);
+    if (log_.isOpen() && !log_.write(now, text)) {
+      console_->appendLine(QStringLiteral("Não foi possível gravar o log %1: %2. O console segue "
+                                          "sem log.")
+                               .arg(QDir::toNativeSeparators(log_.filePath()), log_.errorText()));
+    }
+  });
+}
+
+void FirmwareWindow::clearMemo() {
+  widgets::runOnUiThread([&] { console_->clear(); });
+}
+
+void FirmwareWindow::memoDblClick() { console_->clear(); }
+
+QStringList FirmwareWindow::memoLines() const { return console_->lines(); }
+
+void FirmwareWindow::loadSerialPorts() {
+  portModel_->removeRows(0, portModel_->rowCount());
+  portModel_->appendRow(new QStandardItem(kPlaceholder));
+  fillPortList(watcher_->ports());
+  CbUART->setCurrentIndex(0);
+  watcher_->refresh();
+}
+
+void FirmwareWindow::fillPortList(const QList<PortInfo>& ports) {
+  // Keeps what the user chose or is typing; the rows change under it.
+  const QString kept = CbUART->currentText();
+  const bool typing = CbUART->lineEdit()->hasFocus() && CbUART->lineEdit()->isModified();
+  const QSignalBlocker block(CbUART);
+  portModel_->removeRows(1, portModel_->rowCount() - 1);
+  for (const PortInfo& port : ports) {
+    auto* path = new QStandardItem(port.path);
+    auto* note = new QStandardItem(portNote(port, busyPorts_.contains(port.path)));
+    path->setToolTip(note->text());
+    portModel_->appendRow({path, note});
+  }
+  const int found = CbUART->findText(kept, Qt::MatchExactly);
+  if (found >= 0 && !typing) {
+    CbUART->setCurrentIndex(found);
+  } else if (kept != kPlaceholder && !kept.isEmpty()) {
+    CbUART->setCurrentIndex(-1);
+    CbUART->setEditText(kept);
+  } else {
+    CbUART->setCurrentIndex(0);
+  }
+  CbUART->setToolTip(portModel_->index(std::max(CbUART->currentIndex(), 0), 1).data().toString());
+}
+
+QString FirmwareWindow::chosenPort() const {
+  const QString text = CbUART->currentText().trimmed();
+  return text == kPlaceholder ? QString() : text;
+}
+
+void FirmwareWindow::setUartButton(bool connected) {
+  BtUART->setProperty("StyleLookup", connected ? QStringLiteral("stoptoolbutton")
+                                               : QStringLiteral("playtoolbutton"));
+  BtUART->setIcon(style()->standardIcon(connected ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+  BtUART->setAccessibleName(connected ? QStringLiteral("Desconectar UART")
+                                      : QStringLiteral("Conectar UART"));
+  BtUART->setToolTip(BtUART->accessibleName());
+}
+
+void FirmwareWindow::btUARTClick() {
+  if (esptoolRunning()) return;  // the port belongs to esptool until it ends
+  const QString port = chosenPort();
+  if (port.isEmpty() || cpDrv_->connected()) {
+    disconnectConsole(QStringLiteral("UART Desconectada"));
+    return;
+  }
+  connectConsole(port);
+}
+
+bool FirmwareWindow::connectConsole(const QString& path, bool quiet) {
+  if (!cpDrv_->openConnection(path)) {
+    if (cpDrv_->lastProblem() == PortProblem::Busy) {
+      busyPorts_.insert(path);
+      fillPortList(watcher_->ports());
+    }
+    if (!quiet) {
+      updateMemo(QStringLiteral("Não foi possível conectar na ") + path);
+      updateMemo(cpDrv_->lastProblemText());
+    }
+    setUartButton(false);
+    return false;
+  }
+  reconnectPath_.clear();
+  if (busyPorts_.remove(path)) fillPortList(watcher_->ports());
+  watcher_->watchPath(path);
+  // One log per connection; the console goes on without one when it cannot be written.
+  if (!needs_.LogDir.isEmpty()) {
+    const QString problem =
+        log_.open(needs_.LogDir, path, QDateTime::currentDateTime(), logLimitBytes());
+    if (!problem.isEmpty()) updateMemo(problem + QStringLiteral(". O console segue sem log."));
+  }
+  if (!quiet) updateMemo(QStringLiteral("Conectado na ") + path);
+  setUartButton(true);
+  updatePortCheck();
+  return true;
+}
+
+void FirmwareWindow::disconnectConsole(const QString& line) {
+  cpDrv_->closeConnection();
+  reconnectPath_.clear();
+  setUartButton(false);
+  updateMemo(line);
+  log_.close();
+  updatePortCheck();
+}
+
+void FirmwareWindow::cableRemoved(const QString& path) {
+  cpDrv_->closeConnection();
+  setUartButton(false);
+  updateMemo(QStringLiteral("Cabo desconectado: a porta %1 sumiu. Ela será reconectada quando "
+                            "voltar.")
+                 .arg(path));
+  log_.close();
+  reconnectPath_ = path;
+  reconnectFailSaid_ = false;
+  updatePortCheck();
+}
+
+void FirmwareWindow::updatePortCheck() {
+  const bool needed =
+      cpDrv_->connected() || !reconnectPath_.isEmpty() || flashState_ != FlashState::Idle;
+  if (needed && !portCheck_.isActive()) portCheck_.start();
+  if (!needed) portCheck_.stop();
+}
+
+void FirmwareWindow::checkPorts() {
+  // A device file that vanished is an unplugged cable even when the port raised no error.
+  if (cpDrv_->connected()) {
+    if (!QFileInfo::exists(cpDrv_->portPath())) cableRemoved(cpDrv_->portPath());
+    return;
+  }
+  if (flashState_ != FlashState::Idle) {
+    if (!flashPortGone_ && !QFileInfo::exists(job_.port)) {
+      flashPortGone_ = true;
+      updateMemo(
+          QStringLiteral("Cabo desconectado durante a gravação: a porta %1 sumiu.").arg(job_.port));
+    }
+    return;
+  }
+  if (reconnectPath_.isEmpty() || !QFileInfo::exists(reconnectPath_)) return;
+  const QString path = reconnectPath_;
+  if (connectConsole(path, true)) {
+    updateMemo(QStringLiteral("Cabo conectado de novo: reconectado na ") + path);
+  } else if (!reconnectFailSaid_) {
+    reconnectFailSaid_ = true;  // keeps trying quietly: device permissions may come a moment later
+    updateMemo(QStringLiteral("A porta %1 voltou, mas ainda não abriu: ").arg(path) +
+               cpDrv_->lastProblemText());
+  }
+  updatePortCheck();
+}
+
+void FirmwareWindow::commReceiveData(const QByteArray& chunk) {
+  if (comState_ != ComState::csNone) return;
+  updateMemo(QStringLiteral("raw: ") + QString::fromLatin1(chunk));
+}
+
+bool FirmwareWindow::sendLine(const QByteArray& bytes, const QString& typed) {
+  if (!cpDrv_->connected()) {
+    updateMemo(QStringLiteral("Conecte a porta antes de enviar."));
+    return false;
+  }
+  if (!cpDrv_->send(bytes)) {
+    updateMemo(QStringLiteral("Não foi possível enviar para ") + cpDrv_->portPath());
+    return false;
+  }
+  updateMemo(QStringLiteral("enviado: ") + typed);
+  return true;
+}
+
+bool FirmwareWindow::isInternetAvailable() const {
+  return needs_.isKubrioConnection && needs_.isConnectedToInternet &&
+         !needs_.isKubrioConnection() && needs_.isConnectedToInternet();
+}
+
+void FirmwareWindow::btCheckUpdateClick() { checkUpdates(); }
+
+bool FirmwareWindow::catalogueCheckRunning() const { return updater_ && updater_->running(); }
+
+void FirmwareWindow::checkUpdates() {
+  if (updater_) updater_->checkUpdates();
+}
+
+void FirmwareWindow::btFlashEraseClick() {
+  comState_ = ComState::csFmwUpdt;
+  const QString port = chosenPort();
+  if (port.isEmpty()) {
+    updateMemo(QStringLiteral("Selecione a COM que está conectada no módulo Kubrio"));
+    return;
+  }
+  if (esptoolRunning()) {
+    updateMemo(QStringLiteral("Aguarde: o esptool ainda está em execução."));
+    return;
+  }
+  updateMemo(QStringLiteral("Limpando a flash. Aguarde ..."));
+  FlashJob job;
+  job.Erase = true;
+  job.port = port;
+  job.WorkingDir = eraseWorkingDir(needs_.workDir);
+  job.SuccessText = QStringLiteral("Concluído com sucesso.");
+  startFlash(std::move(job));
+}
+
+void FirmwareWindow::btRecordClick() {
+  comState_ = ComState::csFmwUpdt;
+  const QString port = chosenPort();
+  if (port.isEmpty()) {
+    updateMemo(QStringLiteral("Selecione a COM que está conectada no módulo Kubrio"));
+    return;
+  }
+  if (esptoolRunning()) {
+    updateMemo(QStringLiteral("Aguarde: o esptool ainda está em execução."));
+    return;
+  }
+  StoredFirmware row;
+  try {
+    if (needs_.readStoredFirmware) row = needs_.readStoredFirmware(kKitBoardModel);
+  } catch (const std::exception& e) {  // the database's own text, e.g. no database at all
+    updateMemo(QString::fromUtf8(e.what()));
+    return;
+  }
+  if (row.Match <= 0) {
+    updateMemo(QStringLiteral("Clique em buscar atualizações para baixar o firmware mais recente"));
+    return;
+  }
+  std::optional<CatalogueEntry> entry;
+  try {
+    entry = CatalogueEntry::fromStoredData(row.Data);
+  } catch (const std::exception&) {  // unreadable entry: the same answer as a missing one
+  }
+  // The stored name must stay a plain file name inside the Firmwares folder.
+  if (!entry || !isSafeFirmwareFileName(row.filepath)) {
+    updateMemo(QStringLiteral("Erro ao carregar arquivo de firmware"));
+    return;
+  }
+  clearMemo();
+  updateMemo(QStringLiteral("Firmware: ") + QString::number(entry->fmw_version));
+  updateMemo(QStringLiteral("Data: ") + entry->fmw_date);
+  updateMemo(QStringLiteral("Gravando firmware. Aguarde ..."));
+  FlashJob job;
+  job.Erase = false;
+  job.port = port;
+  job.FirmwareFile = row.filepath;
+  job.WorkingDir = writeWorkingDir(needs_.workDir);
+  job.SuccessText = QStringLiteral("Gravação concluída");
+  startFlash(std::move(job));
+}
+
+void FirmwareWindow::startFlash(FlashJob job) {
+  // Pre-flight: everything that would only show up as an esptool failure minutes later.
+  try {
+    const QString configured = needs_.EsptoolPath ? needs_.EsptoolPath() : configuredEsptoolPath();
+    job.Command = findEsptool(needs_.workDir, configured);
+  } catch (const EsptoolNotFound& e) {
+    updateMemo(QString::fromStdString(e.what()));
+    return;
+  }
+  if (const int code = startProblem(job.Command.Program); code != 0) {
+    updateMemo(QStringLiteral("Erro: %1 - %2").arg(code).arg(QString::fromLocal8Bit(std::strerror(code))));
+    return;
+  }
+  // The console's own open port is no problem: it is handed over below.
+  const bool ours = cpDrv_->connected() && cpDrv_->portPath() == job.port;
+  if (const PortProblem problem = checkPortDevice(job.port);
+      problem != PortProblem::None && !ours) {
+    updateMemo(portProblemText(problem, job.port));
+    return;
+  }
+  if (!job.Erase) {
+    const QStringList problems = checkFlashImage(needs_.workDir, kitFlashLayout(job.FirmwareFile));
+    if (!problems.isEmpty()) {
+      for (const QString& problem : problems) updateMemo(problem);
+      return;
+    }
+  }
+  // esptool needs the port to itself.
+  if (cpDrv_->connected()) {
+    releasedPort_ = cpDrv_->portPath();
+    cpDrv_->closeConnection();
+    log_.close();
+    setUartButton(false);
+    updateMemo(QStringLiteral("Porta %1 liberada para o esptool").arg(releasedPort_));
+  }
+  job_ = std::move(job);
+  flashState_ = FlashState::Preparing;
+  flashPortGone_ = false;
+  unknownProgressSaid_ = false;
+  setSerialControlsEnabled(false);
+  flash_->begin(QStringLiteral("Verificando o esptool..."));
+  updatePortCheck();
+  QString detail;
+  if (const PortProblem problem = probePortOpen(job_.port, &detail); problem != PortProblem::None) {
+    esptoolEnded({portProblemText(problem, job_.port, detail)});
+    return;
+  }
+  probe_->start(job_.Command);
+}
+
+void FirmwareWindow::runFlash(const EsptoolVersion& version) {
+  if (flashState_ != FlashState::Preparing) return;
+  const QStringList arguments = job_.Erase ? eraseArguments(job_.port, version)
+                                           : writeArguments(job_.port, job_.FirmwareFile, version);
+  progress_ = FlashProgress(job_.Erase ? 0 : static_cast<int>(kitFlashLayout({}).size()));
+  flashState_ = FlashState::Running;
+  flash_->showStep(
+      {-1, QStringLiteral("esptool %1: iniciando...").arg(version.text()), false, false});
+  esptool_->start(job_.Command, arguments, job_.WorkingDir);
+}
+
+void FirmwareWindow::esptoolLine(const QString& line) {
+  const std::optional<FlashStep> step = progress_.read(line);
+  if (step) flash_->showStep(*step);
+  if (step && step->unknownFormat && !unknownProgressSaid_) {
+    unknownProgressSaid_ = true;
+    updateMemo(
+        QStringLiteral("Progresso do esptool num formato desconhecido; ele segue aqui no "
+                       "console."));
+  }
+  // Progress the bar shows would flood the console with a line per percent.
+  if (step && step->progressLine && !step->unknownFormat) return;
+  updateMemo(line);
+}
+
+void FirmwareWindow::cancelFlash() {
+  if (flashState_ == FlashState::Preparing) {
+    probe_->stop();
+    esptoolEnded({QStringLiteral("Cancelado antes de o esptool começar: nada foi gravado.")});
+  } else if (flashState_ == FlashState::Running) {
+    flash_->setCancellable(false);
+    flash_->showStep({-1, QStringLiteral("Cancelando..."), false, false});
+    esptool_->cancel(needs_.CancelGrace);
+  }
+}
+
+void FirmwareWindow::setSerialControlsEnabled(bool enabled) {
+  CbUART->setEnabled(enabled);
+  BtUART->setEnabled(enabled);
+  console_->findChild<QWidget*>(QStringLiteral("LytSend"))->setEnabled(enabled);
+}
+
+void FirmwareWindow::esptoolEnded(const QStringList& outcome) {
+  for (const QString& line : outcome) updateMemo(line);
+  flashState_ = FlashState::Idle;
+  flash_->finish();
+  setSerialControlsEnabled(true);
+  // The module restarts after esptool; what it prints now is worth seeing.
+  comState_ = ComState::csNone;
+  const QString port = std::exchange(releasedPort_, QString());
+  if (!port.isEmpty() && !cpDrv_->connected()) {
+    if (QFileInfo::exists(port)) {
+      connectConsole(port);
+    } else {
+      reconnectPath_ = port;  // unplugged meanwhile: taken again when it is back
+    }
+  }
+  updatePortCheck();
+}
+
+}  // namespace kubrio::firmware

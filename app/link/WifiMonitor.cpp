@@ -1,0 +1,165 @@
+#include "link/WifiMonitor.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace kubrio::link {
+
+Ipv4Address Ipv4Address::fromString(const QString& text) {
+  Ipv4Address address;
+  address.asString = text;
+  const QStringList parts = text.split(QLatin1Char('.'));
+  if (parts.size() != 4) return address;
+  std::array<uint8_t, 4> octets{};
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    const uint octet = parts[i].toUInt(&ok, 10);
+    const bool digitsOnly =
+        !parts[i].isEmpty() && parts[i].size() <= 3 &&
+        std::all_of(parts[i].begin(), parts[i].end(), [](QChar c) { return c.isDigit(); });
+    if (!ok || !digitsOnly || octet > 255) return address;
+    octets[i] = static_cast<uint8_t>(octet);
+  }
+  address.AsArray = octets;
+  address.AsValue = static_cast<uint32_t>(octets[0]) | static_cast<uint32_t>(octets[1]) << 8 |
+                    static_cast<uint32_t>(octets[2]) << 16 | static_cast<uint32_t>(octets[3]) << 24;
+  return address;
+}
+
+WifiMonitor::WifiMonitor(std::unique_ptr<NetworkBackend> platform)
+    : connectivity(std::move(platform)) {
+  connectivity->setOnConnectivityChange(
+      [this](bool isConnected) { doConnectivityChange(isConnected); });
+  // A trigger that came before the platform's first answer saw the link down: run it again.
+  connectivity->setOnStateKnown([this] { doConnectivityChange(isConnectedToInternet()); });
+}
+
+// The backend goes first, so no event can reach a half-destroyed monitor.
+WifiMonitor::~WifiMonitor() { connectivity.reset(); }
+
+template <typename T, typename Read>
+T WifiMonitor::readOr(T fallback, Read read) {
+  try {
+    return read();
+  } catch (const std::exception&) {
+    reportUnavailableOnce();
+    return fallback;
+  }
+}
+
+std::optional<QString> WifiMonitor::readSSID() {
+  // A failing read counts as not being on the kit's network.
+  return readOr<std::optional<QString>>(std::nullopt, [this] { return connectivity->getSSID(); });
+}
+
+// Platform reads happen outside the lock so that a slow bus never holds up another thread.
+std::optional<QString> WifiMonitor::refresh(bool withAddress, bool withNorvane) {
+  const Ipv4Address address = withAddress ? getIPAddress() : Ipv4Address{};
+  std::optional<QString> ssid = readSSID();
+  const std::lock_guard lock(lock_);
+  if (withAddress) ipAddress_ = address;
+  FSSID = ssid.value_or(QString());
+  isWifiConnected_ = !FSSID.isEmpty();
+  if (withNorvane) isNorvaneConnection_ = ssid && ssid->startsWith(kNorvaneSSIDPrefix);
+  return ssid;
+}
+
+bool WifiMonitor::isKubrioConnection() {
+  const std::optional<QString> ssid = refresh(true, false);
+  return ssid && ssid->startsWith(kKubrioSSIDPrefix, Qt::CaseSensitive);
+}
+
+bool WifiMonitor::isConnectedToInternet() {
+  return readOr(false, [this] { return connectivity->isConnectedToInternet(); });
+}
+
+void WifiMonitor::Check() { refresh(true, true); }
+
+Ipv4Address WifiMonitor::getIPAddress() {
+  return readOr(Ipv4Address{},
+                [this] { return Ipv4Address::fromString(connectivity->getIPAddress()); });
+}
+
+QString WifiMonitor::getSSID() { return refresh(false, false).value_or(QString()); }
+
+QString WifiMonitor::getMacAddress() {
+  return readOr(QString(), [this] { return connectivity->getMacAddress(); });
+}
+
+bool WifiMonitor::isWifiConnectedAt(const QString& ssid) {
+  const std::optional<QString> current = refresh(false, false);
+  // Not being on any network is not being "at" an empty name.
+  return current && !ssid.isEmpty() && *current == ssid;
+}
+
+void WifiMonitor::doConnectivityChange(bool IsConnected) {
+  try {
+    Check();
+    if (const ConnectivityChangeCallback callback = onConnectivityChangeCallback()) {
+      callback(IsConnected);
+    }
+  } catch (...) {
+    // Raised inside the backend's signal delivery: nothing above it could handle the error,
+    // and the next trigger re-evaluates the link anyway.
+  }
+}
+
+QString WifiMonitor::SSID() const {
+  const std::lock_guard lock(lock_);
+  return FSSID;
+}
+
+bool WifiMonitor::isNorvaneConnection() const {
+  const std::lock_guard lock(lock_);
+  return isNorvaneConnection_;
+}
+
+bool WifiMonitor::isWifiConnected() const {
+  const std::lock_guard lock(lock_);
+  return isWifiConnected_;
+}
+
+Ipv4Address WifiMonitor::ipAddress() const {
+  const std::lock_guard lock(lock_);
+  return ipAddress_;
+}
+
+WifiMonitor::ConnectivityChangeCallback WifiMonitor::onConnectivityChangeCallback()
+    const {
+  const std::lock_guard lock(lock_);
+  return connectivityChangeCallback_;
+}
+
+void WifiMonitor::setOnConnectivityChangeCallback(ConnectivityChangeCallback callback) {
+  const std::lock_guard lock(lock_);
+  connectivityChangeCallback_ = std::move(callback);
+}
+
+QString WifiMonitor::unavailableReason() const { return connectivity->unavailableReason(); }
+
+void WifiMonitor::setOnUnavailableCallback(UnavailableCallback callback) {
+  {
+    const std::lock_guard lock(lock_);
+    unavailableCallback_ = std::move(callback);
+  }
+  reportUnavailableOnce();
+}
+
+void WifiMonitor::reportUnavailableOnce() {
+  const QString reason = connectivity->unavailableReason();
+  if (reason.isEmpty()) return;
+  UnavailableCallback callback;
+  {
+    const std::lock_guard lock(lock_);
+    if (unavailableReported_ || !unavailableCallback_) return;
+    unavailableReported_ = true;
+    callback = unavailableCallback_;
+  }
+  try {
+    callback(reason);
+  } catch (...) {
+    // The notice is informative only; a failing handler must not turn a read into a failure.
+  }
+}
+
+}  // namespace kubrio::link

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "link/NetworkBackend.h"
+
+namespace kubrio::link {
+
+inline const QString kKubrioSSIDPrefix = QStringLiteral("KBRIO");
+inline const QString kNorvaneSSIDPrefix = QStringLiteral("NRVAN");
+
+struct Ipv4Address {
+  uint32_t AsValue = 0;              // AsArray read little-endian: 192.168.4.2 -> 0x0204A8C0
+  std::array<uint8_t, 4> AsArray{};  // octets in dotted order
+  QString asString;
+
+  // asString is always kept; the numbers only when the text is a dotted IPv4 address.
+  static Ipv4Address fromString(const QString& text);
+};
+
+// Decides whether the machine is on the kit's Wi-Fi network, over a platform backend.
+//
+// Every operation swallows platform errors and answers false, empty or unchanged, and none waits
+// for the platform. Operations may be called from any thread. The change callback runs on the
+// thread where the backend raises its event (the UI thread for the NetworkManager backend), for a
+// reachability flip and when the backend's state becomes known; the unavailable callback runs on
+// the thread that installs it or that first finds the platform missing.
+class WifiMonitor {
+ public:
+  using ConnectivityChangeCallback = std::function<void(bool AIsConnected)>;
+  using UnavailableCallback = std::function<void(const QString& reason)>;
+
+  explicit WifiMonitor(std::unique_ptr<NetworkBackend> platform);
+  ~WifiMonitor();
+  WifiMonitor(const WifiMonitor&) = delete;
+  WifiMonitor& operator=(const WifiMonitor&) = delete;
+
+  // Refreshes IPAddress, SSID and isWifiConnected; true when the SSID starts with "KBRIO".
+  bool isKubrioConnection();
+  bool isConnectedToInternet();
+  // Refreshes IPAddress, SSID, isWifiConnected and isNorvaneConnection.
+  void Check();
+  Ipv4Address getIPAddress();
+  // Refreshes and returns SSID.
+  QString getSSID();
+  QString getMacAddress();
+  // Refreshes SSID; true when it equals ssid exactly.
+  bool isWifiConnectedAt(const QString& ssid);
+  // The backend's change event (and its state becoming known): Check, then the callback.
+  void doConnectivityChange(bool IsConnected);
+
+  QString SSID() const;
+  bool isNorvaneConnection() const;
+  bool isWifiConnected() const;
+  Ipv4Address ipAddress() const;
+  ConnectivityChangeCallback onConnectivityChangeCallback() const;
+  void setOnConnectivityChangeCallback(ConnectivityChangeCallback callback);
+
+  // Non-empty while Wi-Fi cannot be observed at all (no NetworkManager, no system bus).
+  QString unavailableReason() const;
+  // Told the reason once per monitor: at once if it is already known, else when first found.
+  void setOnUnavailableCallback(UnavailableCallback callback);
+
+ private:
+  // A platform read, or fallback when it throws (the reason then told once).
+  template <typename T, typename Read>
+  T readOr(T fallback, Read read);
+  std::optional<QString> readSSID();
+  std::optional<QString> refresh(bool withAddress, bool withNorvane);
+  void reportUnavailableOnce();
+
+  std::unique_ptr<NetworkBackend> connectivity;
+  mutable std::mutex lock_;  // guards the fields below
+  QString FSSID;
+  bool isNorvaneConnection_ = false;
+  bool isWifiConnected_ = false;
+  Ipv4Address ipAddress_;
+  ConnectivityChangeCallback connectivityChangeCallback_;
+  UnavailableCallback unavailableCallback_;
+  bool unavailableReported_ = false;
+};
+
+}  // namespace kubrio::link

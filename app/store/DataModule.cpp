@@ -1,0 +1,342 @@
+#include "store/DataModule.h"
+
+#include <SQLiteCpp/Database.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
+#include "store/Connection.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+
+namespace kubrio::store {
+namespace fs = std::filesystem;
+namespace {
+
+// An existing, non-empty file that does not start with SQLite's header is someone else's file:
+// opening it would let SQLite fail late or, worse, write into it.
+bool looksLikeSqlite(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return true;
+  if (!fs::is_regular_file(path, ec)) return false;
+  if (fs::file_size(path, ec) == 0 && !ec) return true;
+  static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: 16 bytes
+  std::array<char, sizeof kHeader> head{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(head.data(), head.size())) return false;
+  return std::equal(head.begin(), head.end(), std::begin(kHeader));
+}
+
+int sqliteCodeOf(const std::exception& error) {
+  const auto* storeError = dynamic_cast<const StoreError*>(&error);
+  return storeError ? storeError->sqliteCode() : 0;
+}
+
+StoreError sqliteError(int code, const fs::path& path) {
+  return StoreError(describeSqliteError(code, sqlite3_errstr(code), path), code);
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+// Renames without ever replacing an existing file; false when `to` exists.
+bool renameNoReplace(const fs::path& from, const fs::path& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) throw std::system_error(errno, std::generic_category());
+  // A file system without the flag: the check and the rename are two steps there.
+  std::error_code ec;
+  if (fs::exists(to, ec)) return false;
+  fs::rename(from, to);
+  return true;
+}
+
+// Moves the database file to KubrioData-<version>-<date>.s3db.bak beside it, with -2, -3, ...
+// when that name is taken, and returns where it went.
+fs::path putAside(const fs::path& file, std::int32_t version) {
+  const std::string stem = "KubrioData-" + std::to_string(version) + "-" + today();
+  for (int n = 1;; ++n) {
+    const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
+    const fs::path target = file.parent_path() / (stem + suffix + ".s3db.bak");
+    try {
+      if (renameNoReplace(file, target)) return target;
+    } catch (const std::system_error& e) {
+      throw StoreError("O banco de dados antigo não pôde ser guardado, e nada foi apagado. " +
+                        describeSystemError(e.code().value(), target));
+    }
+  }
+}
+
+}  // namespace
+
+DataModule::Transaction::Transaction(std::shared_ptr<Connection> connection)
+    : connection_(std::move(connection)), lock_(connection_->mutex) {
+  auto& db = connection_->require();
+  if (connection_->inTransaction) throw StoreError("Já existe uma transação aberta");
+  try {
+    db.exec("BEGIN IMMEDIATE");
+  } catch (const SQLite::Exception& e) {
+    throw connection_->describe(e);
+  }
+  connection_->inTransaction = true;
+}
+
+DataModule::Transaction::Transaction(Transaction&& other) noexcept
+    : connection_(other.connection_), lock_(std::move(other.lock_)), done_(other.done_) {
+  other.done_ = true;
+}
+
+DataModule::Transaction::~Transaction() {
+  if (done_) return;
+  connection_->inTransaction = false;
+  try {
+    if (connection_->db) connection_->db->exec("ROLLBACK");
+  } catch (...) {
+    // Nothing to tell anyone from here: a failed rollback leaves SQLite rolling back on close.
+  }
+}
+
+void DataModule::Transaction::commit() {
+  if (done_) throw StoreError("Transação já encerrada");
+  try {
+    connection_->require().exec("COMMIT");
+  } catch (const SQLite::Exception& e) {
+    throw connection_->describe(e);
+  }
+  done_ = true;
+  connection_->inTransaction = false;
+  lock_.unlock();
+}
+
+std::string DataModule::defaultAppVersion() {
+#ifdef KUBRIO_VERSION
+  return KUBRIO_VERSION;
+#else
+  return "?";
+#endif
+}
+
+DataModule::DataModule(fs::path base, std::string appVersion)
+    : connection_(std::make_shared<Connection>()), buildVersion_(std::move(appVersion)) {
+  connection_->uiThread = std::this_thread::get_id();
+  connection_->unavailable = "Banco de dados não aberto";
+  workDir_ = std::move(base);
+  try {
+    setWorkDir(workDir_);
+    openConnection();
+  } catch (const std::exception& e) {
+    remember(e);
+  }
+}
+
+DataModule::~DataModule() { closeConnection("O módulo de dados foi encerrado"); }
+
+void DataModule::closeConnection(const std::string& reason, int sqliteCode) {
+  std::lock_guard lock(connection_->mutex);
+  connection_->db.reset();
+  connection_->unavailable = reason;
+  connection_->unavailableCode = sqliteCode;
+}
+
+void DataModule::remember(const std::exception& error) {
+  startupError_ = error.what();
+  startupErrorCode_ = sqliteCodeOf(error);
+  if (!hasDatabase()) closeConnection(startupError_, startupErrorCode_);
+}
+
+bool DataModule::hasDatabase() const {
+  std::lock_guard lock(connection_->mutex);
+  return connection_->db != nullptr;
+}
+
+void DataModule::setWorkDir(const fs::path& path) {
+  workDir_ = path;
+  workDirData_ = workDir_ / "Data";
+  workDirLogs_ = workDir_ / "Logs";
+  workDirFirmwares_ = workDir_ / "Firmwares";
+  for (const auto& folder : {workDirData_, workDirLogs_, workDirFirmwares_}) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) continue;
+    fs::create_directory(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+      throw StoreError("Erro ao criar diretório: " + folder.string());
+    }
+  }
+  databasePath_ = workDirData_ / schema::kDatabaseFileName;
+}
+
+void DataModule::openConnection() {
+  std::lock_guard lock(connection_->mutex);
+  connection_->db.reset();
+  connection_->path = databasePath_;
+  try {
+    if (!looksLikeSqlite(databasePath_)) throw sqliteError(SQLITE_NOTADB, databasePath_);
+    try {
+      connection_->open();
+      if (sqlite3_db_readonly(connection_->db->getHandle(), "main") == 1) {
+        throw sqliteError(SQLITE_READONLY, databasePath_);
+      }
+      dConnectionAfterConnect_();
+      // A read-only folder or a full disk shows up only when a page is written: try one now,
+      // inside a transaction that is rolled back, so the user hears of it at start.
+      auto& db = *connection_->db;
+      const int userVersion = db.execAndGet("PRAGMA user_version").getInt();
+      db.exec("BEGIN IMMEDIATE");
+      try {
+        db.exec("PRAGMA user_version = " + std::to_string(userVersion));
+      } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+      }
+      db.exec("ROLLBACK");
+    } catch (const SQLite::Exception& e) {
+      throw connection_->describe(e);
+    }
+  } catch (const std::exception& e) {
+    // The file may be another one when the user tries again: the schema is checked afresh.
+    firstTimeConnected_ = false;
+    closeConnection(e.what(), sqliteCodeOf(e));
+    throw;
+  }
+}
+
+void DataModule::dConnectionAfterConnect_() {
+  if (firstTimeConnected_) return;
+  auto& db = connection_->require();
+  const auto tables = schema::tables();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    db.exec(std::string(tables[i].createSql));
+    if (tables[i].name == schema::kTabApp) db.exec(std::string(schema::kInsertAppRow));
+  }
+  firstTimeConnected_ = true;
+}
+
+std::unique_ptr<TableCursor> DataModule::getFDQuery() {
+  {
+    std::lock_guard lock(connection_->mutex);
+    connection_->require();
+  }
+  return std::make_unique<TableCursor>(connection_);
+}
+
+DataModule::Transaction DataModule::beginTransaction() { return Transaction(connection_); }
+
+void DataModule::init() {
+  try {
+    auto query = getFDQuery();
+    if (checkDBVersion(*query)) {
+      query.reset();
+      reinit();
+      query = getFDQuery();
+      storeAppVersion(*query);
+    }
+  } catch (const std::exception& e) {
+    remember(e);
+    throw;
+  }
+  initDone_ = true;
+  startupError_.clear();
+  startupErrorCode_ = 0;
+}
+
+bool DataModule::retry() {
+  if (ready()) return true;
+  try {
+    if (!hasDatabase()) {
+      setWorkDir(workDir_);
+      openConnection();
+    }
+    init();
+    return true;
+  } catch (const std::exception& e) {
+    remember(e);
+    return false;
+  }
+}
+
+bool DataModule::checkDBVersion(TableCursor& query) {
+  query.open(schema::kTabApp);
+  query.first();
+  dBversion_ = static_cast<std::int32_t>(query.asInteger(schema::kDBVersion));
+  apPversion_ = buildVersion_;
+  query.close();
+  return dBversion_ < schema::kCurrentDBVersion;
+}
+
+void DataModule::storeAppVersion(TableCursor& query) {
+  query.open(schema::kTabApp);
+  query.first();
+  // The current schema has no APPVersion column; only a file that already carries one gets it.
+  if (query.hasField(schema::kAPPVersion) && query.recordCount() > 0) {
+    query.edit();
+    query.setField(schema::kAPPVersion, apPversion_);
+    query.post();
+  }
+  query.close();
+}
+
+void DataModule::reinit() {
+  std::lock_guard lock(connection_->mutex);
+  const fs::path oldFile = clearWorkDirs(workDir_);
+  try {
+    setWorkDir(workDir_);
+  } catch (const std::exception& e) {
+    closeConnection(e.what());
+    throw;
+  }
+  openConnection();
+  if (!oldFile.empty()) {
+    notice_ =
+        "O banco de dados era de uma versão antiga, e um novo foi criado. O antigo foi "
+        "guardado em " +
+        oldFile.string() + ".";
+  }
+}
+
+fs::path DataModule::clearWorkDirs(const fs::path& path) {
+  std::lock_guard lock(connection_->mutex);
+  if (connection_->inTransaction) {
+    throw StoreError("O banco de dados não pode ser refeito durante uma transação");
+  }
+  firstTimeConnected_ = false;
+  closeConnection("O banco de dados está sendo refeito");
+  // The user's labs live in the old file: it is put aside before anything is deleted.
+  fs::path asideAt;
+  const auto oldDatabase = path / "Data" / schema::kDatabaseFileName;
+  std::error_code ec;
+  if (fs::exists(oldDatabase, ec)) {
+    try {
+      asideAt = putAside(oldDatabase, dBversion_);
+    } catch (const StoreError& e) {
+      closeConnection(e.what());
+      throw;
+    }
+  }
+  // Downloads come again; Data keeps the files put aside by this and earlier rebuilds.
+  for (const auto& folder : {path / "Logs", path / "Firmwares"}) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      std::error_code entryEc;
+      if (!entry.is_directory(entryEc)) fs::remove(entry.path(), entryEc);
+    }
+    // Not recursive: a folder that still holds sub-folders stays.
+    fs::remove(folder, ec);
+  }
+  return asideAt;
+}
+
+}  // namespace kubrio::store
