@@ -15,8 +15,8 @@
 
 #include "LabBench.h"
 #include "labs/EventListModel.h"
-#include "store/LabStore.h"
 #include "store/DataModule.h"
+#include "store/LabStore.h"
 
 using namespace kubrio;
 

@@ -12,8 +12,8 @@
 
 #include "LabBench.h"
 #include "labs/LabTransfer.h"
-#include "store/LabStore.h"
 #include "store/DataModule.h"
+#include "store/LabStore.h"
 
 using namespace kubrio;
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "link/Frame.h"
 #include "link/Crc8.h"
+#include "link/Frame.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "store/DataModule.h"
 #include "store/LabStore.h"
 #include "store/Schema.h"
-#include "store/DataModule.h"
 #include "store/TableHelpers.h"
 
 namespace {

@@ -9,8 +9,8 @@ namespace {
 constexpr int32_t kServoUnknown = 200;
 }  // namespace
 
-CarController::CarController(link::FrameSender& UDP, CarType _tipo, FnCallbackModeChange CModeChange,
-           FnCallbackDrive CDriveManual)
+CarController::CarController(link::FrameSender& UDP, CarType _tipo,
+                             FnCallbackModeChange CModeChange, FnCallbackDrive CDriveManual)
     : udpSrv(&UDP),
       servo_(std::make_unique<link::ServoPacket>()),
       flocalServo(std::make_unique<link::ServoPacket>()),
@@ -63,12 +63,13 @@ void CarController::senseInit(SensorKind tipo) {
   irdMode_ = MCAR_MODE_IRD_FOLLOW;
 }
 
-void CarController::enableSenseMode(bool enable) { mode_ = enable ? sensorMode() : MCAR_MODE_MANUAL; }
+void CarController::enableSenseMode(bool enable) {
+  mode_ = enable ? sensorMode() : MCAR_MODE_MANUAL;
+}
 
 namespace {
 CarTaskMode ldrModeFor(bool segue, bool single) {
-  return static_cast<CarTaskMode>(MCAR_MODE_LDR_SINGLE_FOLLOW + (segue ? 0 : 1) +
-                                   (single ? 0 : 2));
+  return static_cast<CarTaskMode>(MCAR_MODE_LDR_SINGLE_FOLLOW + (segue ? 0 : 1) + (single ? 0 : 2));
 }
 }  // namespace
 

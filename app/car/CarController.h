@@ -57,7 +57,7 @@ using FnCallbackDrive = std::function<void(bool mirror)>;
 class CarController : public link::TickTarget {
  public:
   CarController(link::FrameSender& UDP, CarType _tipo, FnCallbackModeChange CModeChange,
-       FnCallbackDrive CDriveManual);
+                FnCallbackDrive CDriveManual);
 
   // Ends the activity: the stop is reported by the next Update.
   void exit();

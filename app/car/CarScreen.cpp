@@ -12,8 +12,8 @@
 #include <QWidget>
 #include <array>
 
-#include "car/CarWidgets.h"
 #include "car/CarController.h"
+#include "car/CarWidgets.h"
 #include "link/FrameSender.h"
 #include "link/KitSession.h"
 #include "widgets/Switch.h"
@@ -84,8 +84,8 @@ struct CarScreen::Impl {
   QPointer<QWidget> page, pad, exp, motor;
 
   QWidget* LytMenuSwitch = nullptr;
-  SwitchRow *LytCarStart, *LytTouch, *LytCarGarra, *LytInteliMode, *LytSenseEnable,
-      *LytSenseMode, *LytSenseType, *LytLabMotSentido;
+  SwitchRow *LytCarStart, *LytTouch, *LytCarGarra, *LytInteliMode, *LytSenseEnable, *LytSenseMode,
+      *LytSenseType, *LytLabMotSentido;
   Switch *SwCarStart, *SwTouch, *SwCarGarra, *SwInteliMode, *SwSenseEnable, *SwSenseMode,
       *SwSenseType, *SwLabMotSentido;
 
@@ -156,7 +156,7 @@ void CarScreen::Impl::buildPage() {
   rows->setSpacing(0);
   auto row = [&](const char* name, const char* sw, const char* lb, const char* text) {
     auto* r = new SwitchRow(QString::fromLatin1(name), QString::fromLatin1(sw),
-                             QString::fromLatin1(lb), QString::fromUtf8(text), LytMenuSwitch);
+                            QString::fromLatin1(lb), QString::fromUtf8(text), LytMenuSwitch);
     rows->addWidget(r);  // a hidden row takes no room in the column
     return r;
   };
@@ -250,13 +250,12 @@ void CarScreen::Impl::buildPad() {
   rect->setFixedHeight(120);
   auto* speed = new QVBoxLayout(rect);
   auto* lbCurve = makeLabel(QStringLiteral("LabelCurva"), QStringLiteral("Curva"), rect);
-  TrackBarCurve = makeSlider(QStringLiteral("TrackBarCurve"), QStringLiteral("Curva"), 50, 200,
-                             100, rect);
+  TrackBarCurve =
+      makeSlider(QStringLiteral("TrackBarCurve"), QStringLiteral("Curva"), 50, 200, 100, rect);
   lbCurve->setBuddy(TrackBarCurve);
-  auto* lbSpeed =
-      makeLabel(QStringLiteral("LabelVelocidade"), QStringLiteral("Velocidade"), rect);
-  TrackBarSpeed = makeSlider(QStringLiteral("TrackBarSpeed"), QStringLiteral("Velocidade"), 1,
-                             100, 100, rect);
+  auto* lbSpeed = makeLabel(QStringLiteral("LabelVelocidade"), QStringLiteral("Velocidade"), rect);
+  TrackBarSpeed =
+      makeSlider(QStringLiteral("TrackBarSpeed"), QStringLiteral("Velocidade"), 1, 100, 100, rect);
   lbSpeed->setBuddy(TrackBarSpeed);
   // Each slider's number at the right of its label: what the next drive packet carries.
   auto titled = [&](QLabel* title, QSlider* slider, const QString& name) {
@@ -299,8 +298,8 @@ void CarScreen::Impl::buildMotor() {
   motor->setFixedHeight(217);
   motor->hide();
   auto* col = new QVBoxLayout(motor);
-  auto* lb = makeLabel(QStringLiteral("LabelTrackBarVel"), QStringLiteral("Velocidade do Motor"),
-                       motor);
+  auto* lb =
+      makeLabel(QStringLiteral("LabelTrackBarVel"), QStringLiteral("Velocidade do Motor"), motor);
   TrackBarVel = makeSlider(QStringLiteral("TrackBarVel"), lb->text(), 5, 100, 50, motor);
   TrackBarVel->setSingleStep(5);
   TrackBarVel->setPageStep(5);
@@ -316,9 +315,8 @@ void CarScreen::Impl::buildMotor() {
 
 void CarScreen::Impl::openConnection() {
   auto on = [this](Switch* sw, void (Impl::*handler)(bool)) {
-    QObject::connect(sw, &QAbstractButton::toggled, q, [this, handler](bool v) {
-      (this->*handler)(v);
-    });
+    QObject::connect(sw, &QAbstractButton::toggled, q,
+                     [this, handler](bool v) { (this->*handler)(v); });
   };
   on(SwCarStart, &Impl::swCarStartSwitch);
   on(SwTouch, &Impl::swTouchSwitch);
@@ -352,8 +350,7 @@ void CarScreen::Impl::openConnection() {
   session.setMotorSpeed(static_cast<uint16_t>(TrackBarVel->value()));
   QObject::connect(TrackBarAF, &QSlider::valueChanged, q, [this] { trackBarServoChange(); });
   QObject::connect(TrackBarSD, &QSlider::valueChanged, q, [this] { trackBarServoChange(); });
-  QObject::connect(TrackBarVel, &QSlider::valueChanged, q,
-                   [this](int v) { trackBarVelChange(v); });
+  QObject::connect(TrackBarVel, &QSlider::valueChanged, q, [this](int v) { trackBarVelChange(v); });
 }
 
 void CarScreen::Impl::newCar(CarType tipo) {
@@ -606,7 +603,8 @@ void CarScreen::prepareForEntry() {
 void CarScreen::loadCar(int tipo) {
   if (tipo < kExplorador || tipo > kLdr) return;
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(this, [this, tipo] { loadCar(tipo); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, tipo] { loadCar(tipo); }, Qt::QueuedConnection);
     return;
   }
   d->session.carType = tipo;
@@ -685,15 +683,16 @@ void CarScreen::keyReleased() {
 void CarScreen::releaseAllInputs() {
   d->session.KeyCarMove = 0;
   d->showKeyOnPad();
-  for (PadButton* b : {d->BtFreEsq, d->BtFrente, d->BtFreDir, d->BtTrasEsq, d->BtTras,
-                        d->BtTrasDir})
+  for (PadButton* b :
+       {d->BtFreEsq, d->BtFrente, d->BtFreDir, d->BtTrasEsq, d->BtTras, d->BtTrasDir})
     b->setDown(false);
   d->inputChanged();
 }
 
 void CarScreen::setCarCtrlTouch(bool en) {
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(this, [this, en] { setCarCtrlTouch(en); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, en] { setCarCtrlTouch(en); }, Qt::QueuedConnection);
     return;
   }
   d->session.CarCtrlTouch = en;

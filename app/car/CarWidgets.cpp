@@ -86,10 +86,17 @@ void MotionView::paintEvent(QPaintEvent*) {
   const double r = side / 2.0;
   int turn = 0;
   switch (kind_) {
-    case PieDown: turn = 90; break;
-    case PieLeft: turn = 180; break;
-    case PieUp: turn = 270; break;
-    default: break;
+    case PieDown:
+      turn = 90;
+      break;
+    case PieLeft:
+      turn = 180;
+      break;
+    case PieUp:
+      turn = 270;
+      break;
+    default:
+      break;
   }
   p.translate(width() / 2.0, height() / 2.0);
   p.rotate(turn);
@@ -97,11 +104,9 @@ void MotionView::paintEvent(QPaintEvent*) {
   p.drawPie(QRectF(r / 2.0 - r, -r, 2 * r, 2 * r), 135 * 16, 90 * 16);
 }
 
-SwitchRow::SwitchRow(const QString& rowName, const QString& switchName,
-                       const QString& labelName, const QString& text, QWidget* parent)
-    : QWidget(parent),
-      switch_(new widgets::Switch(text, this)),
-      label_(new QLabel(text, this)) {
+SwitchRow::SwitchRow(const QString& rowName, const QString& switchName, const QString& labelName,
+                     const QString& text, QWidget* parent)
+    : QWidget(parent), switch_(new widgets::Switch(text, this)), label_(new QLabel(text, this)) {
   setObjectName(rowName);
   setFixedHeight(40);
   switch_->setObjectName(switchName);

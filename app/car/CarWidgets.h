@@ -60,7 +60,7 @@ class SwitchRow : public QWidget {
   Q_OBJECT
  public:
   SwitchRow(const QString& rowName, const QString& switchName, const QString& labelName,
-             const QString& text, QWidget* parent = nullptr);
+            const QString& text, QWidget* parent = nullptr);
   widgets::Switch* switchButton() const { return switch_; }
   QLabel* label() const { return label_; }
   void setText(const QString& text);

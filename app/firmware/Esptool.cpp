@@ -53,10 +53,9 @@ QString writeWorkingDir(const QString& workDir) { return QDir(workDir).absoluteP
 QString configuredEsptoolPath() { return SettingsForm::load().esptoolPath; }
 
 EsptoolNotFound::EsptoolNotFound(const QStringList& searched)
-    : std::runtime_error(
-          QStringLiteral("esptool não encontrado. Procurado em: %1")
-              .arg(searched.join(QStringLiteral(", ")))
-              .toStdString()),
+    : std::runtime_error(QStringLiteral("esptool não encontrado. Procurado em: %1")
+                             .arg(searched.join(QStringLiteral(", ")))
+                             .toStdString()),
       searched(searched) {}
 
 namespace {
@@ -185,15 +184,15 @@ void EsptoolRunner::cancel(std::chrono::milliseconds grace) {
 }
 
 void EsptoolRunner::start(const EsptoolCommand& command, const QStringList& arguments,
-                           const QString& workingDir) {
+                          const QString& workingDir) {
   // The system's own reason, before QProcess folds it into its generic failure.
   if (const int code = startProblem(command.Program); code != 0) {
     emit startFailed(code, QString::fromLocal8Bit(std::strerror(code)));
     return;
   }
   if (!QFileInfo(workingDir).isDir()) {
-    emit startFailed(ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(": ") +
-                                 workingDir);
+    emit startFailed(
+        ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(": ") + workingDir);
     return;
   }
   pending_.clear();

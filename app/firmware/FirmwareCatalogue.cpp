@@ -16,10 +16,10 @@
 #include "firmware/FirmwareErrors.h"
 #include "firmware/HttpExchange.h"
 #include "firmware/ReplacingFile.h"
-#include "firmware/Settings.h"
 #include "firmware/RestClient.h"
-#include "store/Schema.h"
+#include "firmware/Settings.h"
 #include "store/DataModule.h"
+#include "store/Schema.h"
 #include "store/TableHelpers.h"
 
 namespace kubrio::firmware {
@@ -175,8 +175,7 @@ bool isSafeFirmwareFileName(const QString& name) {
   return true;
 }
 
-FirmwareUpdater::FirmwareUpdater(store::DataModule& database, RestClient& rest,
-                                   FirmwareHooks hooks)
+FirmwareUpdater::FirmwareUpdater(store::DataModule& database, RestClient& rest, FirmwareHooks hooks)
     : database_(database),
       rest_(rest),
       hooks_(std::move(hooks)),
@@ -337,7 +336,7 @@ void FirmwareUpdater::firmwaresReceived(const QJsonValue& value, int code) {
 }
 
 bool FirmwareUpdater::downloadFirmware(store::TableCursor& query, const CatalogueEntry& entry,
-                                        const QString& path, std::int32_t rowId) {
+                                       const QString& path, std::int32_t rowId) {
   if (path.isEmpty()) return false;
   // The old entry stays until a whole 200 answer is on disk next to it.
   ReplacingFile file(path);

@@ -26,8 +26,8 @@
 #include "firmware/FlashPanel.h"
 #include "firmware/Settings.h"
 #include "firmware/SettingsDialog.h"
-#include "store/Schema.h"
 #include "store/DataModule.h"
+#include "store/Schema.h"
 #include "store/TableHelpers.h"
 #include "widgets/BusyOverlay.h"
 #include "widgets/UiThread.h"
@@ -268,7 +268,8 @@ void FirmwareWindow::createUpdater() {
         Qt::QueuedConnection);
   };
   hooks.finished = [bar = PbDownload] {
-    QMetaObject::invokeMethod(bar, [bar] { bar->hide(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        bar, [bar] { bar->hide(); }, Qt::QueuedConnection);
   };
   hooks.Outcome = [label = LbCatalogueStatus, this](const CheckOutcome& outcome) {
     QMetaObject::invokeMethod(
@@ -581,7 +582,8 @@ void FirmwareWindow::startFlash(FlashJob job) {
     return;
   }
   if (const int code = startProblem(job.Command.Program); code != 0) {
-    updateMemo(QStringLiteral("Erro: %1 - %2").arg(code).arg(QString::fromLocal8Bit(std::strerror(code))));
+    updateMemo(
+        QStringLiteral("Erro: %1 - %2").arg(code).arg(QString::fromLocal8Bit(std::strerror(code))));
     return;
   }
   // The console's own open port is no problem: it is handed over below.

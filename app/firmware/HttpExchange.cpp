@@ -40,7 +40,7 @@ QNetworkRequest makeRequest(const QUrl& url, const QByteArray& contentType,
 }  // namespace
 
 HttpAnswer runHttp(const QByteArray& method, const QUrl& url, const QByteArray& body,
-                    const QByteArray& contentType, const HttpOptions& options, QIODevice* sink) {
+                   const QByteArray& contentType, const HttpOptions& options, QIODevice* sink) {
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
     throw NetworkError("Endereço recusado: só HTTPS é aceito.");
 

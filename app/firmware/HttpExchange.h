@@ -37,8 +37,8 @@ struct HttpAnswer {
 // not verify). With a sink, a 200 body is written to it and must arrive whole; other bodies are
 // dropped.
 HttpAnswer runHttp(const QByteArray& method, const QUrl& url, const QByteArray& body,
-                    const QByteArray& contentType, const HttpOptions& options,
-                    QIODevice* sink = nullptr);
+                   const QByteArray& contentType, const HttpOptions& options,
+                   QIODevice* sink = nullptr);
 
 // The CA certificates of a PEM file; throws SettingsError when the file holds none.
 QList<QSslCertificate> loadCaFile(const QString& path);

@@ -19,8 +19,7 @@ bool ReplacingFile::open() { return temp_.open(); }
 bool ReplacingFile::commit() {
   if (!temp_.isOpen() || !temp_.flush() || ::fsync(temp_.handle()) != 0) return false;
   // A temporary file is private; an image is not.
-  temp_.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                       QFile::ReadOther);
+  temp_.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   // rename() replaces the directory entry itself, a symlink included.
   if (std::rename(QFile::encodeName(temp_.fileName()).constData(),
                   QFile::encodeName(target_).constData()) != 0) {

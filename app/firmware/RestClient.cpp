@@ -88,7 +88,7 @@ int RestClient::post(const QString& AURL, const QJsonObject& ABody, const JSONCa
 }
 
 void RestClient::get(const QString& AURL, const std::optional<QJsonObject>& ABody,
-                   const BytesCallback& callback) {
+                     const BytesCallback& callback) {
   {
     std::lock_guard lock(mutex_);
     bytesCallBack_ = callback;
@@ -109,8 +109,8 @@ void RestClient::remove(const QString& AURL, const std::optional<QJsonObject>& A
 }
 
 void RestClient::restRequestAfterExecute(Method method, const HttpAnswer& answer,
-                                       const JSONCallback& jsonCallback,
-                                       const BytesCallback& bytesCallback) const {
+                                         const JSONCallback& jsonCallback,
+                                         const BytesCallback& bytesCallback) const {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(answer.Body, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) return;

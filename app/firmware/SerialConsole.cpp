@@ -122,7 +122,8 @@ void SerialConsole::onError(QSerialPort::SerialPortError error) {
   // Only a failure of the open port ends the connection; a refused open is Connect's answer,
   // and an unsupported line setting or a time-out leaves the port usable.
   const bool fatal = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
-                     error == QSerialPort::WriteError || error == QSerialPort::DeviceNotFoundError ||
+                     error == QSerialPort::WriteError ||
+                     error == QSerialPort::DeviceNotFoundError ||
                      error == QSerialPort::PermissionError;
   if (!fatal || !port_.isOpen()) return;
   const QString reason = port_.errorString();

@@ -68,18 +68,18 @@ void LabScreen::Impl::exportLabFile() {
     return;
   }
   const QString suggested = LabTransfer::suggestedFileName(file->name);
-  const QString path = hooks.ChooseExportPath
-                           ? hooks.ChooseExportPath(suggested)
-                           : QFileDialog::getSaveFileName(filesPage, QStringLiteral("Exportar"),
-                                                          suggested, kFilter);
+  const QString path =
+      hooks.ChooseExportPath
+          ? hooks.ChooseExportPath(suggested)
+          : QFileDialog::getSaveFileName(filesPage, QStringLiteral("Exportar"), suggested, kFilter);
   if (path.isEmpty()) return;
   try {
     store::LabStore labs(*db);
     LabTransfer::exportLab(labs, file->id, path);
     showLabMessage(hooks, QStringLiteral("\"%1\" exportado.").arg(file->name));
   } catch (const LabFileProblem& e) {
-    showLabMessage(hooks, QStringLiteral("\"%1\" não foi exportado: %2.")
-                              .arg(file->name, e.problem()));
+    showLabMessage(hooks,
+                   QStringLiteral("\"%1\" não foi exportado: %2.").arg(file->name, e.problem()));
   } catch (const std::exception& e) {
     showLabMessage(hooks, QStringLiteral("\"%1\" não foi exportado: %2")
                               .arg(file->name, QString::fromUtf8(e.what())));
@@ -87,11 +87,10 @@ void LabScreen::Impl::exportLabFile() {
 }
 
 void LabScreen::Impl::importLabFilesChosen() {
-  const QStringList paths =
-      hooks.ChooseImportPaths
-          ? hooks.ChooseImportPaths()
-          : QFileDialog::getOpenFileNames(filesPage, QStringLiteral("Importar"), QString(),
-                                          kFilter);
+  const QStringList paths = hooks.ChooseImportPaths
+                                ? hooks.ChooseImportPaths()
+                                : QFileDialog::getOpenFileNames(
+                                      filesPage, QStringLiteral("Importar"), QString(), kFilter);
   if (!paths.isEmpty()) importLabFiles(paths);
 }
 
@@ -123,8 +122,7 @@ void LabScreen::Impl::importLabFiles(const QStringList& paths) {
               imported.join(QStringLiteral(", ")) + QLatin1Char('.');
   if (!refused.isEmpty()) {
     if (!summary.isEmpty()) summary += QLatin1Char('\n');
-    if (paths.size() > 1)
-      summary += QStringLiteral("Recusados: %1\n").arg(refused.size());
+    if (paths.size() > 1) summary += QStringLiteral("Recusados: %1\n").arg(refused.size());
     summary += refused.join(QLatin1Char('\n'));
   }
   showLabMessage(hooks, summary);

@@ -31,7 +31,7 @@ const std::array<const char*, kMoveCount> kMoveNames = {
     "FRENTE_ESQUERDA", "FRENTE_DIREITA"};
 
 LabPlayer::LabPlayer(link::FrameSender& UDP, FnCallbackEvts SendEvents, FnCallbackPlay SetBtPlay,
-             FnCallbackPlay SetBtPlayLoop)
+                     FnCallbackPlay SetBtPlayLoop)
     : udpSrv(UDP),
       sendAllEvents(std::move(SendEvents)),
       setBtLabPlay(std::move(SetBtPlay)),

@@ -45,7 +45,7 @@ class LabPlayer final : public link::TickTarget {
   using Clock = std::chrono::steady_clock;
 
   LabPlayer(link::FrameSender& UDP, FnCallbackEvts SendEvents, FnCallbackPlay SetBtPlay,
-        FnCallbackPlay SetBtPlayLoop);
+            FnCallbackPlay SetBtPlayLoop);
 
   void playOnce();
   void playLoop();

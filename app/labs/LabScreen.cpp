@@ -189,12 +189,12 @@ void LabScreen::Impl::buildEventsPage() {
 
   GPLPlayEvts = named(new QWidget, "GPLPlayEvts");
   auto* grid = new QGridLayout(GPLPlayEvts);
-  RctLabPlayOnce = new RectButton(QStringLiteral("RctLabPlayOnce"),
-                                   QStringLiteral("LbLabPlayOnce"), QStringLiteral("PLAY"));
-  RctLabPlayLoop = new RectButton(QStringLiteral("RctLabPlayLoop"),
-                                   QStringLiteral("LbLabPlayLoop"), QStringLiteral("LOOP OFF"));
+  RctLabPlayOnce = new RectButton(QStringLiteral("RctLabPlayOnce"), QStringLiteral("LbLabPlayOnce"),
+                                  QStringLiteral("PLAY"));
+  RctLabPlayLoop = new RectButton(QStringLiteral("RctLabPlayLoop"), QStringLiteral("LbLabPlayLoop"),
+                                  QStringLiteral("LOOP OFF"));
   RctLabOut = new RectButton(QStringLiteral("RctLabOut"), QStringLiteral("LbLabOut"),
-                              QStringLiteral("Sair"));
+                             QStringLiteral("Sair"));
   grid->addWidget(RctLabPlayOnce, 0, 0);
   grid->addWidget(RctLabPlayLoop, 0, 1);
   grid->addWidget(RctLabOut, 0, 2);
@@ -537,13 +537,13 @@ void LabScreen::Impl::rctLabPlayOnceClick() {
     std::iota(rows.begin(), rows.end(), 0);
     startProgCarRun(
         [module, file] {
-      // The worker's own query object: the connection lock is taken per statement.
-      auto query = module->getFDQuery();
-      QueryCloser c{*query};
-      store::selectWhere(*query, sc::kTabEventos, sc::kIDArquivo, dec(file));
-      std::vector<ProgrammedCarStep> steps;
-      for (query->first(); !query->eof(); query->next()) steps.push_back(stepFromRow(*query));
-      return steps;
+          // The worker's own query object: the connection lock is taken per statement.
+          auto query = module->getFDQuery();
+          QueryCloser c{*query};
+          store::selectWhere(*query, sc::kTabEventos, sc::kIDArquivo, dec(file));
+          std::vector<ProgrammedCarStep> steps;
+          for (query->first(); !query->eof(); query->next()) steps.push_back(stepFromRow(*query));
+          return steps;
         },
         std::move(rows), progress->lab());
   } else if (Labs) {

@@ -16,15 +16,15 @@
 #include <memory>
 #include <optional>
 
+#include "labs/LabPlayer.h"
 #include "labs/LabScreen.h"
 #include "labs/LabWidgets.h"
 #include "labs/PlayProgress.h"
-#include "labs/UndoBanner.h"
 #include "labs/ProgrammedCarRun.h"
-#include "labs/LabPlayer.h"
+#include "labs/UndoBanner.h"
 #include "link/KitSession.h"
-#include "store/LabStore.h"
 #include "store/DataModule.h"
+#include "store/LabStore.h"
 
 namespace kubrio::labs {
 

@@ -66,7 +66,8 @@ store::LabEvent readEvent(const QJsonValue& value, int position) {
   store::LabEvent e;
   e.order = position;
   if (o.contains(sendKey(sc::kEvtOrder)) &&
-      wholeNumber(o.value(sendKey(sc::kEvtOrder)), which + QStringLiteral(": EvtOrder")) != position)
+      wholeNumber(o.value(sendKey(sc::kEvtOrder)), which + QStringLiteral(": EvtOrder")) !=
+          position)
     refuse(which + QStringLiteral(" está fora de ordem (EvtOrder)"));
   const QJsonValue detail = o.value(sendKey(sc::kDetail));
   if (!detail.isString()) refuse(which + QStringLiteral(": Detail falta ou não é texto"));
@@ -79,7 +80,8 @@ store::LabEvent readEvent(const QJsonValue& value, int position) {
     if (v.isUndefined()) refuse(where + QStringLiteral(" falta"));
     const int n = wholeNumber(v, where);
     if (n < c.min || n > c.max)
-      refuse(where + QStringLiteral(" vale %1, fora do intervalo de %2 a %3").arg(n).arg(c.min).arg(c.max));
+      refuse(where +
+             QStringLiteral(" vale %1, fora do intervalo de %2 a %3").arg(n).arg(c.min).arg(c.max));
     e.*c.field = n;
   }
   return e;
@@ -133,7 +135,8 @@ LabDocument LabTransfer::fromJson(const QByteArray& bytes) {
   const QString kind = root.value(QStringLiteral("kind")).toString();
   for (const KindName& k : kKinds)
     if (kind == QLatin1String(k.name)) lab.kind = k.kind;
-  if (lab.kind == 0) refuse(QStringLiteral("o tipo de laboratório \"%1\" não existe").arg(kind.left(40)));
+  if (lab.kind == 0)
+    refuse(QStringLiteral("o tipo de laboratório \"%1\" não existe").arg(kind.left(40)));
 
   const QJsonValue name = root.value(QStringLiteral("name"));
   if (!name.isString()) refuse(QStringLiteral("o nome falta ou não é texto"));
@@ -145,7 +148,8 @@ LabDocument LabTransfer::fromJson(const QByteArray& bytes) {
   if (!events.isArray()) refuse(QStringLiteral("a lista de eventos falta"));
   const QJsonArray list = events.toArray();
   if (list.size() > kMaxEvents)
-    refuse(QStringLiteral("tem %1 eventos, mais que o limite de %2").arg(list.size()).arg(kMaxEvents));
+    refuse(
+        QStringLiteral("tem %1 eventos, mais que o limite de %2").arg(list.size()).arg(kMaxEvents));
   lab.events.reserve(static_cast<std::size_t>(list.size()));
   for (qsizetype i = 0; i < list.size(); ++i)
     lab.events.push_back(readEvent(list.at(i), static_cast<int>(i) + 1));
@@ -170,7 +174,8 @@ QString LabTransfer::suggestedFileName(const QString& labName) {
   static const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
   for (QChar& c : base)
     if (kForbidden.contains(c) || c.unicode() < 0x20) c = QLatin1Char('_');
-  if (base.isEmpty() || base.startsWith(QLatin1Char('.'))) base.prepend(QStringLiteral("laboratorio"));
+  if (base.isEmpty() || base.startsWith(QLatin1Char('.')))
+    base.prepend(QStringLiteral("laboratorio"));
   return base + QLatin1String(kSuffix);
 }
 

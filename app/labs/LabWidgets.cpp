@@ -9,7 +9,7 @@
 namespace kubrio::labs {
 
 RectButton::RectButton(const QString& name, const QString& labelName, const QString& text,
-                         QWidget* parent)
+                       QWidget* parent)
     : QAbstractButton(parent), label_(new QLabel(text, this)) {
   setObjectName(name);
   label_->setObjectName(labelName);
@@ -96,8 +96,7 @@ void EventRow::setDetail(const QString& detail) {
 
 // Every row has a "Play" and an "Excluir": a screen reader also says which event they act on.
 void EventRow::describe() {
-  const QString which =
-      QStringLiteral("Evento %1: %2").arg(order_->text(), detail_->text());
+  const QString which = QStringLiteral("Evento %1: %2").arg(order_->text(), detail_->text());
   play_->setAccessibleDescription(which);
   delete_->setAccessibleDescription(which);
 }

@@ -19,7 +19,7 @@ class RectButton : public QAbstractButton {
   Q_OBJECT
  public:
   RectButton(const QString& name, const QString& labelName, const QString& text,
-              QWidget* parent = nullptr);
+             QWidget* parent = nullptr);
 
   void setFill(QRgb argb);
   QRgb fill() const { return fill_; }

@@ -5,8 +5,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "store/LibraryBackup.h"
 #include "store/DataModule.h"
+#include "store/LibraryBackup.h"
 
 namespace kubrio::labs {
 

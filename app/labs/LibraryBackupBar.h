@@ -27,8 +27,7 @@ class LibraryBackupBar : public QWidget {
 
   explicit LibraryBackupBar(makeHooks hooks, QWidget* parent = nullptr);
   // Tests put their answers in place of the file dialogs.
-  void setChoosers(std::function<QString(const QString&)> target,
-                   std::function<QString()> source);
+  void setChoosers(std::function<QString(const QString&)> target, std::function<QString()> source);
 
   void backup();
   void restore();

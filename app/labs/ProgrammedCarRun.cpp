@@ -7,7 +7,7 @@
 namespace kubrio::labs {
 
 ProgrammedCarRun::ProgrammedCarRun(link::KitSession& session, link::KitEndpoint& endpoint,
-                         const link::Timing& timing)
+                                   const link::Timing& timing)
     : session_(session), sender_(endpoint, timing.framePause), timing_(timing) {}
 
 ProgrammedCarRun::~ProgrammedCarRun() { end(); }
@@ -44,24 +44,24 @@ bool ProgrammedCarRun::start(StepSource source, Done done, StepStarted started) 
   }
   if (worker_.joinable()) worker_.join();  // the last run has ended; reap its thread
   session_.FlagPlayAll = true;
-  worker_ = std::thread([this, source = std::move(source), done = std::move(done),
-                         started = std::move(started)] {
-    std::string error;
-    try {
-      playProgCar(source, started);
-    } catch (const std::exception& e) {
-      error = e.what();
-    } catch (...) {
-      error = "Erro desconhecido";
-    }
-    // A failed step must not leave the lab locked: the flag clears on every way out.
-    session_.FlagPlayAll = false;
-    {
-      std::lock_guard lock(mutex_);
-      running_ = false;
-    }
-    if (done) done(error);
-  });
+  worker_ = std::thread(
+      [this, source = std::move(source), done = std::move(done), started = std::move(started)] {
+        std::string error;
+        try {
+          playProgCar(source, started);
+        } catch (const std::exception& e) {
+          error = e.what();
+        } catch (...) {
+          error = "Erro desconhecido";
+        }
+        // A failed step must not leave the lab locked: the flag clears on every way out.
+        session_.FlagPlayAll = false;
+        {
+          std::lock_guard lock(mutex_);
+          running_ = false;
+        }
+        if (done) done(error);
+      });
   return true;
 }
 

@@ -43,7 +43,8 @@ class ProgrammedCarRun {
   // Called on the worker as each step starts, with its position in the source's list.
   using StepStarted = std::function<void(std::size_t index)>;
 
-  ProgrammedCarRun(link::KitSession& session, link::KitEndpoint& endpoint, const link::Timing& timing);
+  ProgrammedCarRun(link::KitSession& session, link::KitEndpoint& endpoint,
+                   const link::Timing& timing);
   ~ProgrammedCarRun();
   ProgrammedCarRun(const ProgrammedCarRun&) = delete;
   ProgrammedCarRun& operator=(const ProgrammedCarRun&) = delete;

@@ -33,7 +33,8 @@ void ControlLoop::setControlLoop(bool enable) {
 
 void ControlLoop::applyTimer(bool enable) {
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(this, [this, enable] { applyTimer(enable); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, enable] { applyTimer(enable); }, Qt::QueuedConnection);
     return;
   }
   if (enable && session_.ThESPCtlRun) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "link/FrameSender.h"
 #include "link/Crc8.h"
+#include "link/FrameSender.h"
 
 namespace kubrio::link {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <span>
 
-#include "link/Frame.h"
 #include "link/Crc8.h"
+#include "link/Frame.h"
 
 namespace kubrio::link {
 namespace {

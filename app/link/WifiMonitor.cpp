@@ -124,8 +124,7 @@ Ipv4Address WifiMonitor::ipAddress() const {
   return ipAddress_;
 }
 
-WifiMonitor::ConnectivityChangeCallback WifiMonitor::onConnectivityChangeCallback()
-    const {
+WifiMonitor::ConnectivityChangeCallback WifiMonitor::onConnectivityChangeCallback() const {
   const std::lock_guard lock(lock_);
   return connectivityChangeCallback_;
 }

@@ -23,8 +23,7 @@ double linear(double channel) {
 
 double luminance(const QColor& c) {
   const QColor rgb = c.toRgb();
-  return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
-         0.0722 * linear(rgb.blueF());
+  return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
 }
 
 QColor mix(const QColor& from, const QColor& to, double t) {
@@ -84,7 +83,7 @@ QPalette ClassroomStyle::readable(QPalette palette) {
     QColor target = palette.color(QPalette::Active, text);
     if (contrast(target, back) < kMinContrast)
       target = contrast(Qt::black, back) > contrast(Qt::white, back) ? QColor(Qt::black)
-                                                                    : QColor(Qt::white);
+                                                                     : QColor(Qt::white);
     // Stays as faded as it can: disabled must still look different from enabled.
     QColor readable = faded;
     for (int step = 1; step <= 20 && contrast(readable, back) < kMinContrast; ++step)

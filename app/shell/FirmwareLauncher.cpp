@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "firmware/SettingsDialog.h"
 #include "firmware/FirmwareWindow.h"
+#include "firmware/SettingsDialog.h"
 #include "link/WifiMonitor.h"
 #include "store/DataModule.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <set>
 
-#include "link/NetworkBackend.h"
 #include "link/KitEndpoint.h"
+#include "link/NetworkBackend.h"
 #include "link/Timing.h"
 #include "widgets/LinkIndicator.h"
 

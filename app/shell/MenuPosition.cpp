@@ -22,8 +22,7 @@ void MenuPosition::restore() {
 void MenuPosition::apply() {
   if (!view_) return;
   const QModelIndex index = view_->model()->index(row_, 0);
-  if (index.isValid() && view_->currentIndex() != index)
-    view_->setCurrentIndex(index);
+  if (index.isValid() && view_->currentIndex() != index) view_->setCurrentIndex(index);
   view_->verticalScrollBar()->setValue(scroll_);
 }
 

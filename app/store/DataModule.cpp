@@ -76,7 +76,7 @@ fs::path putAside(const fs::path& file, std::int32_t version) {
       if (renameNoReplace(file, target)) return target;
     } catch (const std::system_error& e) {
       throw StoreError("O banco de dados antigo não pôde ser guardado, e nada foi apagado. " +
-                        describeSystemError(e.code().value(), target));
+                       describeSystemError(e.code().value(), target));
     }
   }
 }

@@ -46,7 +46,7 @@ class DataModule {
   // base: the folder under which Data, Logs and Firmwares live (the program passes its current
   // directory). appVersion: the text the version step records.
   explicit DataModule(std::filesystem::path base = std::filesystem::current_path(),
-                       std::string appVersion = defaultAppVersion());
+                      std::string appVersion = defaultAppVersion());
   ~DataModule();
   DataModule(const DataModule&) = delete;
   DataModule& operator=(const DataModule&) = delete;

@@ -1,7 +1,7 @@
 #include "store/FirmwareStore.h"
 
-#include "store/SqlRunner.h"
 #include "store/DataModule.h"
+#include "store/SqlRunner.h"
 
 namespace kubrio::store {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "store/SqlRunner.h"
 #include "store/DataModule.h"
+#include "store/SqlRunner.h"
 
 namespace kubrio::store {
 namespace {
@@ -177,7 +177,7 @@ void LabStore::restoreFile(const LabFile& file, const std::vector<LabEvent>& eve
 }
 
 LabFile LabStore::addFileWithEvents(int kind, const QString& name,
-                                   const std::vector<LabEvent>& events) {
+                                    const std::vector<LabEvent>& events) {
   return sql().runInTransaction([&](SQLite::Database& db) {
     SQLite::Statement st(db, "INSERT INTO TabLabFiles (Tipo, Nome) VALUES (?, ?)");
     st.bind(1, kind);

@@ -10,10 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#include "store/DataModule.h"
 #include "store/Schema.h"
 #include "store/SqlRunner.h"
 #include "store/StoreError.h"
-#include "store/DataModule.h"
 
 namespace kubrio::store {
 
@@ -68,24 +68,25 @@ void LibraryBackup::check(const std::filesystem::path& file) {
       SQLite::Statement info(db, "SELECT name FROM pragma_table_info(?)");
       info.bind(1, std::string(table.name));
       while (info.executeStep()) columns.push_back(info.getColumn(0).getString());
-      if (columns.empty()) throw StoreError(refused + "falta a tabela " + std::string(table.name) + ".");
+      if (columns.empty())
+        throw StoreError(refused + "falta a tabela " + std::string(table.name) + ".");
       for (const auto& declared : table.columns) {
         // TabApp's APPVersion exists only in some older files.
         if (declared == sc::kAPPVersion) continue;
         if (std::find(columns.begin(), columns.end(), declared) == columns.end())
           throw StoreError(refused + "falta a coluna " + std::string(declared) + " em " +
-                            std::string(table.name) + ".");
+                           std::string(table.name) + ".");
       }
       for (const std::string& c : columns)
         if (std::find(table.columns.begin(), table.columns.end(), c) == table.columns.end())
           throw StoreError(refused + "a tabela " + std::string(table.name) +
-                            " tem a coluna estranha " + c + ".");
+                           " tem a coluna estranha " + c + ".");
     }
     SQLite::Statement app(db, "SELECT DBVersion FROM TabApp WHERE ID = 1");
     if (!app.executeStep()) throw StoreError(refused + "falta a linha de TabApp.");
     if (app.getColumn(0).getInt() != sc::kCurrentDBVersion)
       throw StoreError(refused + "o formato " + std::to_string(app.getColumn(0).getInt()) +
-                        " não é o deste programa.");
+                       " não é o deste programa.");
   } catch (const SQLite::Exception& e) {
     throw StoreError(refused + e.what() + ".");
   }

@@ -55,7 +55,7 @@ std::string_view requireColumn(const TableDef& table, std::string_view column) {
     if (sameName(name, column)) return name;
   }
   throw StoreError("Coluna desconhecida em " + std::string(table.name) + ": \"" +
-                    std::string(column) + "\"");
+                   std::string(column) + "\"");
 }
 
 }  // namespace kubrio::store::schema

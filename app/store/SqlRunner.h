@@ -11,8 +11,8 @@
 #include <type_traits>
 
 #include "store/Connection.h"
-#include "store/StoreError.h"
 #include "store/DataModule.h"
+#include "store/StoreError.h"
 
 namespace kubrio::store {
 
@@ -21,8 +21,7 @@ namespace kubrio::store {
 // catalogue check. SQLite's errors leave as StoreError with SQLite's text.
 class SqlRunner {
  public:
-  explicit SqlRunner(std::shared_ptr<Connection> connection)
-      : connection_(std::move(connection)) {}
+  explicit SqlRunner(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
 
   // f(SQLite::Database&) under the lock. A write commits at once unless a transaction is open.
   template <typename F>

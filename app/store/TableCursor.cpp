@@ -65,7 +65,8 @@ std::string toText(const CellValue& value) {
 
 }  // namespace
 
-TableCursor::TableCursor(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+TableCursor::TableCursor(std::shared_ptr<Connection> connection)
+    : connection_(std::move(connection)) {}
 
 TableCursor::~TableCursor() { close(); }
 
@@ -85,7 +86,7 @@ void TableCursor::open(std::string_view table, std::string_view column, const Ce
 }
 
 void TableCursor::openSelect(const schema::TableDef& table, const std::string& sql,
-                          const std::vector<CellValue>& params) {
+                             const std::vector<CellValue>& params) {
   // Keep the lock across a reopen so no other thread slips in between the two results.
   if (!lock_.owns_lock()) lock_ = std::unique_lock(connection_->mutex);
   clearResult();
@@ -195,7 +196,9 @@ CellValue TableCursor::value(std::string_view column) const {
   return currentRow()[index];
 }
 
-std::int64_t TableCursor::asInteger(std::string_view column) const { return toInteger(value(column)); }
+std::int64_t TableCursor::asInteger(std::string_view column) const {
+  return toInteger(value(column));
+}
 
 std::string TableCursor::asString(std::string_view column) const { return toText(value(column)); }
 
@@ -203,7 +206,9 @@ QString TableCursor::asQString(std::string_view column) const {
   return QString::fromStdString(asString(column));
 }
 
-std::string_view TableCursor::tableName() const { return table_ ? table_->name : std::string_view{}; }
+std::string_view TableCursor::tableName() const {
+  return table_ ? table_->name : std::string_view{};
+}
 
 void TableCursor::append() {
   requireBrowse("Append");

@@ -20,7 +20,10 @@ const QString LinkIndicator::kDropMessage =
     QStringLiteral("Conexão perdida: o kit não recebe mais comandos.");
 
 LinkIndicator::LinkIndicator(QWidget* parent)
-    : QFrame(parent), dot_(new QWidget(this)), state_(new QLabel(this)), message_(new QLabel(this)) {
+    : QFrame(parent),
+      dot_(new QWidget(this)),
+      state_(new QLabel(this)),
+      message_(new QLabel(this)) {
   setObjectName(QStringLiteral("LinkIndicator"));
   setFrameShape(QFrame::StyledPanel);
   dot_->setObjectName(QStringLiteral("LinkDot"));

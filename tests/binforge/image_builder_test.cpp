@@ -191,10 +191,12 @@ TEST(ImageBuilderTest, RefusesSegmentsTooLargeForTheImage) {
     std::string last_line;
   };
   const std::vector<Case> cases{
-      {0xFFFFFFFD, 1, "ERRO: o segmento text tem 0x100000000 bytes, mais do que cabe no campo de "
-                      "32 bits da imagem"},
-      {4, 0x100000000, "ERRO: o segmento rodata tem 0x100000000 bytes, mais do que cabe no campo "
-                       "de 32 bits da imagem"},
+      {0xFFFFFFFD, 1,
+       "ERRO: o segmento text tem 0x100000000 bytes, mais do que cabe no campo de "
+       "32 bits da imagem"},
+      {4, 0x100000000,
+       "ERRO: o segmento rodata tem 0x100000000 bytes, mais do que cabe no campo "
+       "de 32 bits da imagem"},
       {0xFFFFFF00, 0xF0, "ERRO: a imagem teria 0x100000010 bytes, mais do que cabe em 32 bits"}};
   const std::vector<std::string> args{"t", "40100000", "d", "0", "r", "3ffe8000"};
   for (const Case& c : cases) {

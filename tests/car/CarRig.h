@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "car/CarScreen.h"
 #include "car/CarController.h"
+#include "car/CarScreen.h"
 #include "fixtures/KitLinkRig.h"
 
 namespace kubrio::test {

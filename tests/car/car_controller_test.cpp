@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "car/CarController.h"
-#include "link/FrameSender.h"
 #include "car/CarRig.h"
+#include "link/FrameSender.h"
 
 using namespace kubrio;
 using car::CarController;
@@ -27,12 +27,12 @@ class RecordingSender : public link::FrameSender {
 // carModeChanged would put them on the wire.
 struct Rig {
   RecordingSender sender;
-  CarController car{sender, car::MCAR_TYPE_2_WHEEL,
-           [this](CarTaskMode m) {
-             sender.frames.push_back(m == car::MCAR_MODE_STOP ? "stop"
-                                                               : "mode " + std::to_string(m));
-           },
-           [this](bool) { sender.frames.push_back("manual"); }};
+  CarController car{
+      sender, car::MCAR_TYPE_2_WHEEL,
+      [this](CarTaskMode m) {
+        sender.frames.push_back(m == car::MCAR_MODE_STOP ? "stop" : "mode " + std::to_string(m));
+      },
+      [this](bool) { sender.frames.push_back("manual"); }};
 };
 
 using Steps = std::function<void(CarController&)>;
@@ -57,25 +57,28 @@ TEST_P(TickRules, NextTickSends) {
 
 INSTANTIATE_TEST_SUITE_P(
     car, TickRules,
-    testing::Values(
-        TickCase{"same_mode_reports_nothing", [](CarController& c) { c.mode_ = car::MCAR_MODE_STOP; }, {}},
-        TickCase{"servo_mode_sends_both_targets",
-                 [](CarController& c) {
-                   c.updateServo(90, 90);
-                   c.mode_ = car::MCAR_MODE_SERVO;
-                 },
-                 {"mode 0", "claw 90 200", "arm 90 90"}},
-        TickCase{"manual_mode_asks_for_a_drive_each_tick",
-                 [](CarController& c) { c.mode_ = car::MCAR_MODE_MANUAL; }, {"mode 2", "manual"}},
-        TickCase{"intelligent_sends_only_the_mode",
-                 [](CarController& c) { c.mode_ = car::MCAR_MODE_INTELLIGENT; }, {"mode 9"}},
-        TickCase{"exit_reports_stop",
-                 [](CarController& c) {
-                   c.mode_ = car::MCAR_MODE_MANUAL;
-                   c.update();
-                   c.exit();
-                 },
-                 {"mode 2", "manual", "stop"}}),
+    testing::Values(TickCase{"same_mode_reports_nothing",
+                             [](CarController& c) { c.mode_ = car::MCAR_MODE_STOP; },
+                             {}},
+                    TickCase{"servo_mode_sends_both_targets",
+                             [](CarController& c) {
+                               c.updateServo(90, 90);
+                               c.mode_ = car::MCAR_MODE_SERVO;
+                             },
+                             {"mode 0", "claw 90 200", "arm 90 90"}},
+                    TickCase{"manual_mode_asks_for_a_drive_each_tick",
+                             [](CarController& c) { c.mode_ = car::MCAR_MODE_MANUAL; },
+                             {"mode 2", "manual"}},
+                    TickCase{"intelligent_sends_only_the_mode",
+                             [](CarController& c) { c.mode_ = car::MCAR_MODE_INTELLIGENT; },
+                             {"mode 9"}},
+                    TickCase{"exit_reports_stop",
+                             [](CarController& c) {
+                               c.mode_ = car::MCAR_MODE_MANUAL;
+                               c.update();
+                               c.exit();
+                             },
+                             {"mode 2", "manual", "stop"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(car, FreshControllerReportsStopOnceAndNothingElse) {

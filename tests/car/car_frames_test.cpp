@@ -22,7 +22,9 @@ Seq from(const Seq& seq, const std::string& mark) {
   return Seq(it, seq.end());
 }
 
-int count(const Seq& seq, const std::string& s) { return int(std::count(seq.begin(), seq.end(), s)); }
+int count(const Seq& seq, const std::string& s) {
+  return int(std::count(seq.begin(), seq.end(), s));
+}
 
 TEST(CarFrames, ExplorerEnteredAnnouncesAndStops) {
   CarRig r;
@@ -39,9 +41,10 @@ TEST(CarFrames, ExplorerEnteredAnnouncesAndStops) {
   EXPECT_FALSE(r.menuVisible);
   EXPECT_TRUE(r.shown("LayoutAcel"));
   EXPECT_EQ(r.text("LbTouch"), QStringLiteral("Teclado"));
-  for (const char* row : {"LytCarStart", "LytTouch", "LytCarGarra"}) EXPECT_TRUE(r.shown(row)) << row;
-  for (const char* row : {"LytInteliMode", "LytSenseEnable", "LytSenseMode", "LytSenseType",
-                          "LytLabMotSentido"})
+  for (const char* row : {"LytCarStart", "LytTouch", "LytCarGarra"})
+    EXPECT_TRUE(r.shown(row)) << row;
+  for (const char* row :
+       {"LytInteliMode", "LytSenseEnable", "LytSenseMode", "LytSenseType", "LytLabMotSentido"})
     EXPECT_FALSE(r.shown(row)) << row;
   EXPECT_FALSE(r.W("LytCarGarra")->isEnabled()) << "claw only once started";
 }
@@ -159,7 +162,8 @@ TEST_P(Followers, SensorOnSendsTheModeOfTheSwitches) {
   ASSERT_TRUE(r.waitInOrder({"ctx 3", "mode 2", "drive 0 100 100", "drive 0 100 100"}));
   EXPECT_EQ(r.modes(), (Seq{"ctx 3", "mode 2"}));
   EXPECT_EQ(r.text("LbSenseEnable"), QStringLiteral("Sensor OFF"));
-  EXPECT_EQ(r.text("LbSenseMode"), light ? QStringLiteral("Segue luz") : QStringLiteral("Segue linha"));
+  EXPECT_EQ(r.text("LbSenseMode"),
+            light ? QStringLiteral("Segue luz") : QStringLiteral("Segue linha"));
   EXPECT_EQ(r.text("LbSenseType"), QStringLiteral("Simples"));
   EXPECT_EQ(r.shown("LytSenseType"), light);
 
@@ -180,14 +184,13 @@ TEST_P(Followers, SensorOnSendsTheModeOfTheSwitches) {
   EXPECT_TRUE(r.W("LayoutAcel")->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    car, Followers,
-    testing::Values(FollowCase{3, false, false, 3, "Segue linha"},
-                    FollowCase{3, true, false, 4, "Rejeita linha"},
-                    FollowCase{4, false, false, 5, "Segue luz"},
-                    FollowCase{4, true, false, 6, "Rejeita luz"},
-                    FollowCase{4, false, true, 7, "Segue luz"},
-                    FollowCase{4, true, true, 8, "Rejeita luz"}));
+INSTANTIATE_TEST_SUITE_P(car, Followers,
+                         testing::Values(FollowCase{3, false, false, 3, "Segue linha"},
+                                         FollowCase{3, true, false, 4, "Rejeita linha"},
+                                         FollowCase{4, false, false, 5, "Segue luz"},
+                                         FollowCase{4, true, false, 6, "Rejeita luz"},
+                                         FollowCase{4, false, true, 7, "Segue luz"},
+                                         FollowCase{4, true, true, 8, "Rejeita luz"}));
 
 TEST(CarFrames, FollowerChangesWhileSensingAndStartOff) {
   CarRig r;
@@ -257,9 +260,9 @@ TEST_P(Leaving, StopBeforeTheMenuAnnouncement) {
 
 INSTANTIATE_TEST_SUITE_P(car, Leaving,
                          testing::Values(LeaveCase{0, true}, LeaveCase{0, false},
-                                         LeaveCase{1, true}, LeaveCase{2, true},
-                                         LeaveCase{3, true}, LeaveCase{4, true},
-                                         LeaveCase{5, true}, LeaveCase{5, false}));
+                                         LeaveCase{1, true}, LeaveCase{2, true}, LeaveCase{3, true},
+                                         LeaveCase{4, true}, LeaveCase{5, true},
+                                         LeaveCase{5, false}));
 
 TEST(CarFrames, MotorLabStartSpeedAndDirection) {
   CarRig r;
@@ -282,11 +285,11 @@ TEST(CarFrames, MotorLabStartSpeedAndDirection) {
 
   click(r, "SwCarStart");
   EXPECT_TRUE(r.W("TrackBarVel")->isEnabled());
-  ASSERT_TRUE(r.waitInOrder({"drive 0 50 0", "mode 2", "drive 2 50 0", "drive 2 50 0",
-                             "drive 2 50 0"}));
+  ASSERT_TRUE(
+      r.waitInOrder({"drive 0 50 0", "mode 2", "drive 2 50 0", "drive 2 50 0", "drive 2 50 0"}));
   test::FrameReceiver::pump(3 * r.timing.startRearm);
-  EXPECT_EQ(r.Seq(), (Seq{"drive 0 50 0", "mode 2", "drive 2 50 0", "drive 2 50 0",
-                          "drive 2 50 0"}));
+  EXPECT_EQ(r.Seq(),
+            (Seq{"drive 0 50 0", "mode 2", "drive 2 50 0", "drive 2 50 0", "drive 2 50 0"}));
 
   r.rx.clear();
   r.W<QSlider>("TrackBarVel")->setValue(75);

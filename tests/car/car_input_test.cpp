@@ -54,10 +54,10 @@ struct KeyCase {
 
 TEST(CarKeys, KeypadTable) {
   const KeyCase cases[] = {
-      {Qt::Key_5, "5", 0, 1},     {Qt::Key_2, "2", 0, 2},     {Qt::Key_6, "6", 0, 3},
-      {Qt::Key_4, "4", 0, 4},     {Qt::Key_3, "3", 0, 5},     {Qt::Key_1, "1", 0, 6},
-      {Qt::Key_0, "0", 1, 0},     {Qt::Key_7, "7", 1, 0},     {Qt::Key_A, "a", 1, 0},
-      {Qt::Key_Space, " ", 1, 0}, {Qt::Key_Right, "", 1, 1},  {Qt::Key_Shift, "", 4, 4},
+      {Qt::Key_5, "5", 0, 1},     {Qt::Key_2, "2", 0, 2},         {Qt::Key_6, "6", 0, 3},
+      {Qt::Key_4, "4", 0, 4},     {Qt::Key_3, "3", 0, 5},         {Qt::Key_1, "1", 0, 6},
+      {Qt::Key_0, "0", 1, 0},     {Qt::Key_7, "7", 1, 0},         {Qt::Key_A, "a", 1, 0},
+      {Qt::Key_Space, " ", 1, 0}, {Qt::Key_Right, "", 1, 1},      {Qt::Key_Shift, "", 4, 4},
       {Qt::Key_F5, "", 2, 2},     {Qt::Key_Escape, "\x1b", 3, 3},
   };
   CarRig r;

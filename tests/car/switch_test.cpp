@@ -1,10 +1,10 @@
+#include "widgets/Switch.h"
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
-
-#include "widgets/Switch.h"
 
 using kubrio::widgets::Switch;
 

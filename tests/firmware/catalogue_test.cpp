@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "firmware/FirmwareCatalogue.h"
-#include "firmware/Settings.h"
 #include "firmware/RestClient.h"
+#include "firmware/Settings.h"
 #include "firmware/fixtures/HttpsTestServer.h"
 #include "firmware/fixtures/RowOrder.h"
-#include "store/Schema.h"
 #include "store/DataModule.h"
+#include "store/Schema.h"
 #include "store/TableHelpers.h"
 
 using namespace kubrio::firmware;

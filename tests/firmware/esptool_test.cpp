@@ -1,9 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -18,14 +16,14 @@
 #include <QToolButton>
 
 #include "firmware/EsptoolProbe.h"
-#include "firmware/FlashProgress.h"
 #include "firmware/FirmwareWindow.h"
-#include "store/Schema.h"
-#include "store/DataModule.h"
-#include "store/TableHelpers.h"
-#include "fixtures/RowOrder.h"
+#include "firmware/FlashProgress.h"
 #include "fixtures/EsptoolStandIn.h"
+#include "fixtures/RowOrder.h"
 #include "fixtures/SocatPair.h"
+#include "store/DataModule.h"
+#include "store/Schema.h"
+#include "store/TableHelpers.h"
 
 using namespace kubrio::firmware;
 using namespace std::chrono_literals;
@@ -47,11 +45,29 @@ TEST(EsptoolArgumentsTest, EraseAndWriteListsArgumentByArgument) {
   EXPECT_EQ(eraseArguments(kPort, kV4), expected({"--port", kPort, "erase_flash"}));
   // A stored name with a space stays one argument.
   EXPECT_EQ(writeArguments(kPort, "kit fw.bin", kV4),
-            expected({"-p", kPort, "-b", "460800", "write_flash", "-ff", "40m", "-fm", "qio",
-                      "-fs", "1MB", "0x00000", "Firmwares/boot_v1.7.bin", "0x01000",
-                      "Firmwares/kit fw.bin", "0xFC000", "Firmwares/esp_init_data_default.bin",
-                      "0xFB000", "Firmwares/blank.bin", "0xFE000", "Firmwares/blank.bin",
-                      "0x7E000", "Firmwares/blank.bin"}));
+            expected({"-p",
+                      kPort,
+                      "-b",
+                      "460800",
+                      "write_flash",
+                      "-ff",
+                      "40m",
+                      "-fm",
+                      "qio",
+                      "-fs",
+                      "1MB",
+                      "0x00000",
+                      "Firmwares/boot_v1.7.bin",
+                      "0x01000",
+                      "Firmwares/kit fw.bin",
+                      "0xFC000",
+                      "Firmwares/esp_init_data_default.bin",
+                      "0xFB000",
+                      "Firmwares/blank.bin",
+                      "0xFE000",
+                      "Firmwares/blank.bin",
+                      "0x7E000",
+                      "Firmwares/blank.bin"}));
 }
 
 // 2.x to 4.x refuse the dashed commands that 5.x prefers; "1MB" is taken by all of them.
@@ -191,10 +207,9 @@ TEST(EsptoolLookupTest, NothingFoundSaysWhereItLooked) {
     FAIL() << "found an esptool";
   } catch (const EsptoolNotFound& e) {
     const QString text = QString::fromStdString(e.what());
-    for (const QString& place :
-         {QString("/nowhere/esptool"), work.filePath("ESP8266/esptool"),
-          work.filePath("ESP8266/esptool.py"), QString("esptool (PATH)"),
-          QString("esptool.py (PATH)")}) {
+    for (const QString& place : {QString("/nowhere/esptool"), work.filePath("ESP8266/esptool"),
+                                 work.filePath("ESP8266/esptool.py"), QString("esptool (PATH)"),
+                                 QString("esptool.py (PATH)")}) {
       EXPECT_TRUE(text.contains(place)) << text.toStdString();
     }
   }
@@ -237,8 +252,7 @@ class FlashTest : public ::testing::TestWithParam<bool> {
   void storeRow(int model, const QString& data, const QString& file) {
     namespace schema = kubrio::store::schema;
     auto query = database->getFDQuery();
-    kubrio::store::insertRow(*query, schema::kTabFirmwares, schema::kModel,
-                             std::to_string(model));
+    kubrio::store::insertRow(*query, schema::kTabFirmwares, schema::kModel, std::to_string(model));
     query->setField(schema::kData, data.toStdString());
     query->setField(schema::kFilepath, file.toStdString());
     query->post();
@@ -353,7 +367,9 @@ TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
   const QString noRow = "Clique em buscar atualizações para baixar o firmware mais recente";
   const QString unusable = "Erro ao carregar arquivo de firmware";
   const Case cases[] = {
-      {"placeholder", false, {{3, entry, "kit.bin"}},
+      {"placeholder",
+       false,
+       {{3, entry, "kit.bin"}},
        "Selecione a COM que está conectada no módulo Kubrio"},
       {"no model-3 row", true, {{5, entry, "kit.bin"}}, noRow},
       {"two model-3 rows", true, {{3, entry, "a.bin"}, {3, entry, "b.bin"}}, noRow},
@@ -392,8 +408,8 @@ TEST_P(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
   window->btFlashEraseClick();
   EXPECT_FALSE(window->console().connected());
   EXPECT_TRUE(window->memoLines().contains("Porta " + pair.A() + " liberada para o esptool"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->memoLines().contains("esptool stand-in"); },
-                              10000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->memoLines().contains("esptool stand-in"); }, 10000));
   // The window keeps working while esptool runs, and refuses a second run meanwhile.
   EXPECT_TRUE(window->esptoolRunning());
   window->btFlashEraseClick();
@@ -533,10 +549,13 @@ TEST_P(FlashTest, PreFlightChecksRefuseBeforeEsptoolStarts) {
     QString port;
     QStringList said;
   } cases[] = {
-      {"missing port", [] {}, pair.A() + "-gone",
+      {"missing port",
+       [] {},
+       pair.A() + "-gone",
        {"A porta " + pair.A() + "-gone não existe. Confira o cabo e escolha a porta de novo."}},
       {"not a serial device", [] {}, regular, {regular + " não é um dispositivo serial."}},
-      {"port held by another program", [&] { ASSERT_TRUE(holder.open(QIODevice::ReadWrite)); },
+      {"port held by another program",
+       [&] { ASSERT_TRUE(holder.open(QIODevice::ReadWrite)); },
        pair.A(),
        {"A porta " + pair.A() + " está em uso por outro programa. Feche-o e tente de novo."}},
       {"boot loader missing",
@@ -544,7 +563,8 @@ TEST_P(FlashTest, PreFlightChecksRefuseBeforeEsptoolStarts) {
          holder.close();
          QFile::remove(work.filePath("Firmwares/boot_v1.7.bin"));
        },
-       pair.A(), {"Arquivo não encontrado: Firmwares/boot_v1.7.bin"}},
+       pair.A(),
+       {"Arquivo não encontrado: Firmwares/boot_v1.7.bin"}},
       {"firmware too large",
        [&] { writeImage("kit.bin", 0x7E000); },
        pair.A(),
@@ -594,15 +614,17 @@ TEST_P(FlashTest, ProgressBarFollowsEsptoolsWritingLines) {
     int percent;
     bool unknown;
   } cases[] = {
-      {"esptool 4", "Connecting....\nCompressed 3856 bytes to 2771...\n"
-                    "Writing at 0x00000000... (50 %)\rWriting at 0x00000000... (100 %)\n"
-                    "Wrote 3856 bytes (2771 compressed) at 0x00000000 in 0.1 seconds\n"
-                    "Writing at 0x00001000... (50 %)\r",
+      {"esptool 4",
+       "Connecting....\nCompressed 3856 bytes to 2771...\n"
+       "Writing at 0x00000000... (50 %)\rWriting at 0x00000000... (100 %)\n"
+       "Wrote 3856 bytes (2771 compressed) at 0x00000000 in 0.1 seconds\n"
+       "Writing at 0x00001000... (50 %)\r",
        25, false},
-      {"esptool 5", "Connecting....\nWriting at 0x00000000 [==============================] "
-                    "100.0% 3856/3856 bytes...\nWrote 3856 bytes at 0x00000000 in 0.1 seconds\n"
-                    "Writing at 0x00001000 [===============               ]  50.0% 1024/2048 "
-                    "bytes...\r",
+      {"esptool 5",
+       "Connecting....\nWriting at 0x00000000 [==============================] "
+       "100.0% 3856/3856 bytes...\nWrote 3856 bytes at 0x00000000 in 0.1 seconds\n"
+       "Writing at 0x00001000 [===============               ]  50.0% 1024/2048 "
+       "bytes...\r",
        25, false},
       {"unknown", "Connecting....\nWriting at 0x00000000, half of it\n", -1, true},
   };
@@ -613,7 +635,10 @@ TEST_P(FlashTest, ProgressBarFollowsEsptoolsWritingLines) {
     choosePort();
     window->btRecordClick();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !c.unknown ? bar->value() == c.percent : bar->maximum() == 0 && memo().contains("half"); },
+        [&] {
+          return !c.unknown ? bar->value() == c.percent
+                            : bar->maximum() == 0 && memo().contains("half");
+        },
         10000))
         << bar->value() << " " << memo().toStdString();
     EXPECT_TRUE(bar->isVisible());
@@ -686,7 +711,8 @@ TEST_P(FlashTest, PortThatVanishesMidFlashIsSaidAndTakenBackWhenItReturns) {
   waitForEnd();
   EXPECT_FALSE(window->console().connected());
   ASSERT_TRUE(pair.start());
-  EXPECT_TRUE(memoHas("Cabo conectado de novo: reconectado na " + pair.A())) << memo().toStdString();
+  EXPECT_TRUE(memoHas("Cabo conectado de novo: reconectado na " + pair.A()))
+      << memo().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(RowOrder, FlashTest, ::testing::Bool(), kubrio::testing::rowOrderName);

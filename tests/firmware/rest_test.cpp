@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "firmware/FirmwareErrors.h"
-#include "firmware/Settings.h"
 #include "firmware/RestClient.h"
+#include "firmware/Settings.h"
 #include "firmware/fixtures/HttpsTestServer.h"
 
 using namespace kubrio::firmware;
@@ -80,15 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ok", 200, kRight, "application/json", true},
         AnswerCase{"not_found_with_appkey", 404, kRight, "application/json", true},
         AnswerCase{"appkey_other_case", 200,
-                    "{\"appkey\":\"" + kAppKey.toUpper().toLatin1() + "\"}", "application/json",
-                    false},
+                   "{\"appkey\":\"" + kAppKey.toUpper().toLatin1() + "\"}", "application/json",
+                   false},
         AnswerCase{"member_other_case", 200, "{\"AppKey\":\"" + kAppKey.toLatin1() + "\"}",
-                    "application/json", false},
+                   "application/json", false},
         AnswerCase{"html_page", 502, "<html><body>Bad gateway</body></html>", "text/html", false},
         AnswerCase{"no_appkey", 200, "{\"firmwares\":[]}", "application/json", false},
         AnswerCase{"appkey_not_text", 200, "{\"appkey\":7}", "application/json", false},
         AnswerCase{"json_array", 200, "[\"" + kAppKey.toLatin1() + "\"]", "application/json",
-                    false},
+                   false},
         AnswerCase{"empty_body", 500, "", "text/plain", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <mutex>
 
-#include "firmware/Settings.h"
 #include "firmware/FirmwareWindow.h"
+#include "firmware/Settings.h"
 #include "fixtures/SocatPair.h"
 
 using kubrio::firmware::ComState;
@@ -153,8 +153,8 @@ TEST_F(SerialTest, UnplugSaysSoAndReconnectsWhenTheSameDeviceIsBack) {
   ASSERT_TRUE(window->console().connected());
   QSignalSpy lost(&window->console(), &SerialConsole::connectionLost);
   pair.stop();
-  const QString removed = "Cabo desconectado: a porta " + pair.A() +
-                          " sumiu. Ela será reconectada quando voltar.";
+  const QString removed =
+      "Cabo desconectado: a porta " + pair.A() + " sumiu. Ela será reconectada quando voltar.";
   ASSERT_TRUE(memoHas(removed)) << memo().toStdString();
   EXPECT_FALSE(window->console().connected());
   EXPECT_EQ(uartStyle(), "playtoolbutton");
@@ -166,7 +166,8 @@ TEST_F(SerialTest, UnplugSaysSoAndReconnectsWhenTheSameDeviceIsBack) {
   ASSERT_TRUE(waitForPorts(1)) << "the vanished device leaves the list";
 
   ASSERT_TRUE(pair.start());
-  ASSERT_TRUE(memoHas("Cabo conectado de novo: reconectado na " + pair.A())) << memo().toStdString();
+  ASSERT_TRUE(memoHas("Cabo conectado de novo: reconectado na " + pair.A()))
+      << memo().toStdString();
   EXPECT_TRUE(window->console().connected());
   EXPECT_EQ(uartStyle(), "stoptoolbutton");
   modulePrints("again");
@@ -231,7 +232,8 @@ TEST_F(SerialTest, PathsThatAreNotSerialDevicesAreRefusedWithTheReason) {
     window->clearMemo();
     ports()->setEditText(c.path);
     window->btUARTClick();
-    EXPECT_EQ(window->memoLines(), (QStringList{"Não foi possível conectar na " + c.path, c.reason}));
+    EXPECT_EQ(window->memoLines(),
+              (QStringList{"Não foi possível conectar na " + c.path, c.reason}));
     EXPECT_FALSE(window->console().connected());
   }
 }
@@ -316,7 +318,8 @@ void writeOldLog(const QString& path, qint64 size, int daysAgo) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray(size, 'x'));
-  file.setFileTime(QDateTime::currentDateTime().addDays(-daysAgo), QFileDevice::FileModificationTime);
+  file.setFileTime(QDateTime::currentDateTime().addDays(-daysAgo),
+                   QFileDevice::FileModificationTime);
 }
 
 }  // namespace
@@ -325,9 +328,11 @@ TEST_F(SerialTest, EachConnectionWritesItsOwnLogAndOldLogsArePruned) {
   // Three old logs of 600 KB against a limit of 1 MB: the two oldest go when a log is opened.
   kubrio::firmware::SettingsForm limit = kubrio::firmware::SettingsForm::load();
   limit.logLimitMB = 1;
-  ASSERT_TRUE(kubrio::firmware::saveSettings(limit, kubrio::firmware::SettingsForm::load()).isEmpty());
+  ASSERT_TRUE(
+      kubrio::firmware::saveSettings(limit, kubrio::firmware::SettingsForm::load()).isEmpty());
   const QDir logs(work.filePath("Logs"));
-  for (int age : {3, 2, 1}) writeOldLog(logs.filePath(QString("old%1.log").arg(age)), 600 * 1024, age);
+  for (int age : {3, 2, 1})
+    writeOldLog(logs.filePath(QString("old%1.log").arg(age)), 600 * 1024, age);
 
   choose(1);
   clickUart();

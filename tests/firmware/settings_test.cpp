@@ -1,3 +1,5 @@
+#include "firmware/Settings.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -10,7 +12,6 @@
 #include <QTest>
 
 #include "firmware/Esptool.h"
-#include "firmware/Settings.h"
 #include "firmware/SettingsDialog.h"
 #include "fixtures/EsptoolStandIn.h"
 

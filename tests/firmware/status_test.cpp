@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "firmware/FirmwareCatalogue.h"
-#include "firmware/Settings.h"
 #include "firmware/FirmwareWindow.h"
 #include "firmware/RestClient.h"
+#include "firmware/Settings.h"
 #include "firmware/fixtures/HttpsTestServer.h"
 #include "firmware/fixtures/RowOrder.h"
 #include "store/DataModule.h"
@@ -54,9 +54,8 @@ class StatusLine : public ::testing::TestWithParam<bool> {
     server.route("/kubrio/getFirmwares/", [response](const HttpRequest&) { return response; });
   }
   QByteArray Entry(int version, const QByteArray& file) const {
-    return "[{\"brd_model\":3,\"fmw_version\":" + QByteArray::number(version) +
-           ",\"fmw_file\":\"" + server.url("/fw/").toLatin1() + file +
-           "\",\"fmw_date\":\"2024-05-01\"}]";
+    return "[{\"brd_model\":3,\"fmw_version\":" + QByteArray::number(version) + ",\"fmw_file\":\"" +
+           server.url("/fw/").toLatin1() + file + "\",\"fmw_date\":\"2024-05-01\"}]";
   }
 
   void open() {
@@ -116,18 +115,32 @@ TEST_P(StatusLine, SaysWhatTheLastCheckDid) {
        },
        "Firmware atualizado: versão 12 de 2024-05-01"},
       {"already current", [] {}, "Firmware em dia: versão 12 de 2024-05-01"},
-      {"server error", [&] { serveAnswer({503, "<html>manutenção</html>", "text/html"}); },
+      {"server error",
+       [&] {
+         serveAnswer({503, "<html>manutenção</html>", "text/html"});
+       },
        "Erro do servidor (código 503)."},
-      {"server error with the right key", [&] { serveAnswer({500, "{\"appkey\":\"" + kAppKey + "\"}"}); },
+      {"server error with the right key",
+       [&] {
+         serveAnswer({500, "{\"appkey\":\"" + kAppKey + "\"}"});
+       },
        "Erro do servidor (código 500)."},
       {"download refused", [&] { serveCatalogue(Entry(13, "gone.bin")); },
        "Erro do servidor (código 404)."},
-      {"not the catalogue", [&] { serveAnswer({200, "<html>portal</html>", "text/html"}); },
+      {"not the catalogue",
+       [&] {
+         serveAnswer({200, "<html>portal</html>", "text/html"});
+       },
        "Resposta do servidor não reconhecida."},
-      {"catalogue without a list", [&] { serveAnswer({200, "{\"appkey\":\"" + kAppKey + "\"}"}); },
+      {"catalogue without a list",
+       [&] {
+         serveAnswer({200, "{\"appkey\":\"" + kAppKey + "\"}"});
+       },
        "Resposta do servidor não reconhecida."},
       {"refused certificate",
-       [&] { configure([](FirmwareSettings& s) { s.TestCaFile = TestPki::instance().otherCaFile(); }); },
+       [&] {
+         configure([](FirmwareSettings& s) { s.TestCaFile = TestPki::instance().otherCaFile(); });
+       },
        "Certificado do servidor recusado: o catálogo não foi consultado."},
       {"unreachable",
        [&] {

@@ -4,10 +4,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <atomic>
@@ -95,7 +95,10 @@ TEST(FirmwareWindowTest, MemoFromWorkerThreadsKeepsEachThreadsOrder) {
     QStringList own = lines.filter(QRegularExpression("^" + tag));
     for (int i = 0; i < 20; ++i) EXPECT_EQ(own.value(i), tag + QString::number(i));
   }
-  std::thread clearer([&] { window.clearMemo(); ++done; });
+  std::thread clearer([&] {
+    window.clearMemo();
+    ++done;
+  });
   ASSERT_TRUE(QTest::qWaitFor([&] { return done.load() == 3; }, 5000));
   clearer.join();
   EXPECT_TRUE(window.memoLines().isEmpty());

@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <random>
 
-#include "link/FrameDecoder.h"
 #include "link/Frame.h"
+#include "link/FrameDecoder.h"
 
 // Readable failure messages for QString comparisons.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -82,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"car mode intelligent", built(CMD_CAR, CAR_SUB_MODE, {9}), FrameVerdict::Ok,
                    "CMD_CAR/CAR_SUB_MODE", "mode=9 MCAR_MODE_INTELLIGENT", ""},
         DecodeCase{"drive back-right slow",
-                   built(CMD_CAR, CAR_SUB_DRIVE, DrivePacket{4, 5, 200}.toBytes()), FrameVerdict::Ok,
-                   "CMD_CAR/CAR_SUB_DRIVE", "move=4 TRAS_DIREITA  speed=5  curve=200", ""},
+                   built(CMD_CAR, CAR_SUB_DRIVE, DrivePacket{4, 5, 200}.toBytes()),
+                   FrameVerdict::Ok, "CMD_CAR/CAR_SUB_DRIVE",
+                   "move=4 TRAS_DIREITA  speed=5  curve=200", ""},
         DecodeCase{"lab play loop", built(CMD_LAB, LAB_SUB_PLAY, {3}), FrameVerdict::Ok,
                    "CMD_LAB/LAB_SUB_PLAY", "mode=3 MLAB_MODE_PLAY_LOOP", ""},
         DecodeCase{"green LED blinking",

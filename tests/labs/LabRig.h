@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "labs/LabPages.h"
-#include "labs/LabWidgets.h"
 #include "labs/LabPlayer.h"
+#include "labs/LabWidgets.h"
 
 namespace kubrio::test {
 
 struct LabRig : LabPages {
-  explicit LabRig(const link::Timing& t = link::Timing::scaled(0.1)) : LabPages(t, makeHooks(this)) {}
+  explicit LabRig(const link::Timing& t = link::Timing::scaled(0.1))
+      : LabPages(t, makeHooks(this)) {}
   // The screen goes while the counters its hooks write are still there.
   ~LabRig() { close(); }
 

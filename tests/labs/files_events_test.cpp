@@ -94,8 +94,7 @@ TEST(labEvents, DeletingTheSecondOfFourRenumbers) {
   EXPECT_EQ(r.listTexts(r.events()), (std::vector<QString>{"1", "2", "3"}));
   // Each row's "Play" and "Excluir" say which event they act on, also after renumbering.
   EXPECT_EQ(r.rowButton(1, "BtEvtPlay")->accessibleDescription(), QStringLiteral("Evento 2: d3"));
-  EXPECT_EQ(r.rowButton(2, "BtEvtDelete")->accessibleDescription(),
-            QStringLiteral("Evento 3: d4"));
+  EXPECT_EQ(r.rowButton(2, "BtEvtDelete")->accessibleDescription(), QStringLiteral("Evento 3: d4"));
   // The row widget shows the number; the list paints its row, selected or not, without text.
   QListWidget* list = r.events();
   const QStyle::State states[] = {QStyle::State_Enabled,

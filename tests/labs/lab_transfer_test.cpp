@@ -135,8 +135,7 @@ TEST(LabTransfer, BadFilesAreRefusedAndTheDatabaseStaysAsItWas) {
       {"speed out of range", with([](QJsonObject& o) { setEvent(o, "PgCarVel", 0); }),
        "PgCarVel vale 0"},
       {"note out of range", with([](QJsonObject& o) { setEvent(o, "BuzFreq", 24); }), "BuzFreq"},
-      {"a column missing",
-       with([](QJsonObject& o) {
+      {"a column missing", with([](QJsonObject& o) {
          QJsonArray ev = o["events"].toArray();
          QJsonObject e = ev[0].toObject();
          e.remove("PgCarCurve");
@@ -145,8 +144,7 @@ TEST(LabTransfer, BadFilesAreRefusedAndTheDatabaseStaysAsItWas) {
        }),
        "PgCarCurve falta"},
       {"events out of order", with([](QJsonObject& o) { setEvent(o, "EvtOrder", 4); }), "ordem"},
-      {"thousands of events",
-       with([](QJsonObject& o) {
+      {"thousands of events", with([](QJsonObject& o) {
          QJsonArray ev;
          for (int i = 0; i < LabTransfer::kMaxEvents + 1; ++i) ev.append(o["events"].toArray()[0]);
          o["events"] = ev;
@@ -186,8 +184,7 @@ TEST(LabTransfer, UnreadableFileAndUnwritableTargetAreTold) {
 
   // A file already at the target stays whole when the export cannot finish.
   r.write(QStringLiteral("old.kubrio-lab"), "old contents");
-  EXPECT_THROW(LabTransfer::exportLab(r.labs, f.id + 99, r.path("old.kubrio-lab")),
-               LabFileProblem);
+  EXPECT_THROW(LabTransfer::exportLab(r.labs, f.id + 99, r.path("old.kubrio-lab")), LabFileProblem);
   EXPECT_THROW(LabTransfer::exportLab(r.labs, f.id, r.path("no/such/folder/x.kubrio-lab")),
                LabFileProblem);
   QFile old(r.path("old.kubrio-lab"));

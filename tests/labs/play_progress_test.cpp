@@ -22,7 +22,9 @@ int playingRow(LabRig& r) {
 }
 // "Restam: 1,1 s" as 1.1.
 double secondsLeft(QString text) {
-  return text.remove(QStringLiteral("Restam: ")).remove(QStringLiteral(" s")).replace(',', '.')
+  return text.remove(QStringLiteral("Restam: "))
+      .remove(QStringLiteral(" s"))
+      .replace(',', '.')
       .toDouble();
 }
 }  // namespace

@@ -45,7 +45,10 @@ const TimeCase kCases[] = {
     {"empty buzzer lab", KBRIO_LABBUZZER, {}, 0, "0,0 s"},
     {"two beeps", KBRIO_LABBUZZER, {500, 1000}, 1500, "1,5 s"},
     {"silent beeps", KBRIO_LABBUZZER, {0, 0, 0}, 0, "0,0 s"},
-    {"a stored time past 16 bits is cut as the kit gets it", KBRIO_LABBUZZER, {70000}, 4464,
+    {"a stored time past 16 bits is cut as the kit gets it",
+     KBRIO_LABBUZZER,
+     {70000},
+     4464,
      "4,5 s"},
     {"three LEDs", KBRIO_LABLED, {500, 750, 10000}, 11250, "11,3 s"},
     {"one LED", KBRIO_LABLED, {12500}, 12500, "12,5 s"},
@@ -77,8 +80,8 @@ TEST(RunningTime, StepAndTimeLeftAlongThePass) {
     long long at;
     int step;  // -1: the pass is over
     long long left;
-  } const rows[] = {{0, 0, 1500}, {499, 0, 1001}, {500, 2, 1000}, {1499, 2, 1}, {1500, -1, 0},
-                    {9000, -1, 0}};
+  } const rows[] = {{0, 0, 1500}, {499, 0, 1001}, {500, 2, 1000},
+                    {1499, 2, 1}, {1500, -1, 0},  {9000, -1, 0}};
   for (const auto& r : rows) {
     const auto step = rt.stepAt(ms(r.at));
     EXPECT_EQ(step ? int(*step) : -1, r.step) << r.at;

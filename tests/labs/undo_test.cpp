@@ -17,8 +17,8 @@ namespace {
 std::string dump(LabRig& r) {
   SQLite::Database c(r.dbFile(), SQLite::OPEN_READONLY);
   std::string out;
-  for (const char* sql : {"SELECT * FROM TabLabFiles ORDER BY ID",
-                          "SELECT * FROM TabEventos ORDER BY ID"}) {
+  for (const char* sql :
+       {"SELECT * FROM TabLabFiles ORDER BY ID", "SELECT * FROM TabEventos ORDER BY ID"}) {
     SQLite::Statement st(c, sql);
     while (st.executeStep()) {
       for (int i = 0; i < st.getColumnCount(); ++i)

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "link/Frame.h"
 #include "link/Crc8.h"
+#include "link/Frame.h"
 
 namespace kubrio::link {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "fixtures/FrameReceiver.h"
 #include "fixtures/KitLinkRig.h"
-#include "link/FrameSender.h"
-#include "link/Frame.h"
-#include "link/KitEndpoint.h"
 #include "link/Crc8.h"
+#include "link/Frame.h"
+#include "link/FrameSender.h"
+#include "link/KitEndpoint.h"
 
 namespace kubrio::link {
 namespace {

@@ -10,9 +10,9 @@
 #include <mutex>
 
 #include "fixtures/KitLinkRig.h"
-#include "link/NetworkBackend.h"
 #include "link/ControlLoop.h"
 #include "link/KitSession.h"
+#include "link/NetworkBackend.h"
 #include "shell/MainWindow.h"
 #include "store/DataModule.h"
 #include "widgets/MessageBox.h"
@@ -99,7 +99,7 @@ struct ShellHarness {
   // A key as the desktop hands it to a window: through the platform to the window, which gives
   // it to its focus widget. Press or release, auto-repeated or not.
   static void sendKey(QWindow* window, QEvent::Type type, Qt::Key key, const QString& text = {},
-                  bool autoRepeat = false) {
+                      bool autoRepeat = false) {
     qt_handleKeyEvent(window, type, key, Qt::NoModifier, text, autoRepeat);
     QCoreApplication::processEvents();
   }

@@ -129,8 +129,9 @@ TEST_P(CommandLineRefusal, SaysWhatIsWrongInPortuguese) {
   const ShellOptions o =
       parseCommandLine(QStringList{QStringLiteral("kubrio")} + GetParam().args, settings);
   EXPECT_TRUE(o.exitWithError);
-  EXPECT_EQ(o.exitText, QStringLiteral("kubrio: ") + GetParam().text +
-                            QStringLiteral(" Use --help para ver as opções.\nUso: kubrio [opções]\n"));
+  EXPECT_EQ(o.exitText,
+            QStringLiteral("kubrio: ") + GetParam().text +
+                QStringLiteral(" Use --help para ver as opções.\nUso: kubrio [opções]\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,14 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "<cwd>/turma",
                     DataDirOrigin::CommandLine},
-        DataDirCase{"Setting", {}, "/nonexistent-kubrio", "/nonexistent-kubrio",
-                    DataDirOrigin::Settings},
+        DataDirCase{
+            "Setting", {}, "/nonexistent-kubrio", "/nonexistent-kubrio", DataDirOrigin::Settings},
         DataDirCase{"CommandLineWins",
                     {"--data-dir=/tmp/a", "--user-data"},
                     "/tmp/b",
                     "/tmp/a",
                     DataDirOrigin::CommandLine},
-        DataDirCase{"SettingWinsOverUserData", {"--user-data"}, "/tmp/b", "/tmp/b",
+        DataDirCase{"SettingWinsOverUserData",
+                    {"--user-data"},
+                    "/tmp/b",
+                    "/tmp/b",
                     DataDirOrigin::Settings},
         DataDirCase{"UserData", {"--user-data"}, {}, "<user>", DataDirOrigin::UserData},
         // Qt's own options belong to QApplication, which takes them out of argv later.
@@ -215,15 +219,16 @@ TEST(CommandLineText, HelpShowsTheFolderInUseAndErrorsShowTheUsage) {
 
   const ShellOptions help = run({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("-h")});
   EXPECT_FALSE(help.exitWithError);
-  EXPECT_TRUE(help.exitText.startsWith(QStringLiteral("Uso: kubrio"))) << help.exitText.toStdString();
+  EXPECT_TRUE(help.exitText.startsWith(QStringLiteral("Uso: kubrio")))
+      << help.exitText.toStdString();
   EXPECT_TRUE(help.exitText.contains(
       QStringLiteral("Pasta de dados em uso: %1 (linha de comando)").arg(dir.path())))
       << help.exitText.toStdString();
   EXPECT_FALSE(help.exitText.contains(QStringLiteral("platform")));  // Qt's options stay hidden
 
-  for (const QStringList& bad : {QStringList{QStringLiteral("--fly")},
-                                 QStringList{QStringLiteral("--data-dir=")},
-                                 QStringList{QStringLiteral("sobra")}}) {
+  for (const QStringList& bad :
+       {QStringList{QStringLiteral("--fly")}, QStringList{QStringLiteral("--data-dir=")},
+        QStringList{QStringLiteral("sobra")}}) {
     const ShellOptions o = run(bad);
     EXPECT_TRUE(o.exitWithError) << bad.join(' ').toStdString();
     EXPECT_TRUE(o.exitText.contains(QStringLiteral("Uso: kubrio [opções]")))

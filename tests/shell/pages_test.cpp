@@ -67,18 +67,17 @@ TEST_P(LinkOnPagesTest, IndicatorFollowsTheLinkAndSaysADrop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, LinkOnPagesTest,
-    ::testing::Values(
-        PageCase{"Explorer", [](ShellHarness& h) { h.main->lvMenuItemClickEx(0); },
-                 "TabMenuSwitch"},
-        PageCase{"MotorLab", [](ShellHarness& h) { h.main->lvMenuItemClickEx(5); },
-                 "TabMenuSwitch"},
-        PageCase{"LabEvents",
-                 [](ShellHarness& h) {
-                   h.main->lvMenuItemClickEx(7);
-                   h.enter(h.find("TabLabEvents"), link::KBRIO_LABLED);
-                   h.main->prepareBarsForLabEvents();
-                 },
-                 "TabLabEvents"}),
+    ::testing::Values(PageCase{"Explorer", [](ShellHarness& h) { h.main->lvMenuItemClickEx(0); },
+                               "TabMenuSwitch"},
+                      PageCase{"MotorLab", [](ShellHarness& h) { h.main->lvMenuItemClickEx(5); },
+                               "TabMenuSwitch"},
+                      PageCase{"LabEvents",
+                               [](ShellHarness& h) {
+                                 h.main->lvMenuItemClickEx(7);
+                                 h.enter(h.find("TabLabEvents"), link::KBRIO_LABLED);
+                                 h.main->prepareBarsForLabEvents();
+                               },
+                               "TabLabEvents"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The link state is on screen once on every page: the menu's bar or the indicator.

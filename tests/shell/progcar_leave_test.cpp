@@ -82,8 +82,9 @@ TEST_P(ProgCarLeaveTest, TheRunEndsWithOneStop) {
       h.setNetwork(QString());
       break;
   }
-  ASSERT_TRUE(waitUntil([&] { return !h.S().SendCmd || h.main->currentPage() == h.find("TabMenu"); },
-                        std::chrono::seconds(2)));
+  ASSERT_TRUE(
+      waitUntil([&] { return !h.S().SendCmd || h.main->currentPage() == h.find("TabMenu"); },
+                std::chrono::seconds(2)));
   EXPECT_LT(took.elapsed(), 400) << "the step is cut short";
   EXPECT_FALSE(h.main->labSide().busy()) << "the worker is joined";
   EXPECT_FALSE(busyAtPageChange) << "joined before the page changed";
@@ -97,8 +98,8 @@ TEST_P(ProgCarLeaveTest, TheRunEndsWithOneStop) {
   for (const auto& f : drivesOf(h.kit)) drives.push_back(describe(f.bytes));
   EXPECT_EQ(drives, (std::vector<std::string>{"drive 2 37 150", "drive 0 37 150"}));
   if (!c.toMenu) {
-    EXPECT_TRUE(waitUntil([&] { return h.find("RctLabPlayOnce")->isEnabled(); },
-                          std::chrono::seconds(2)))
+    EXPECT_TRUE(
+        waitUntil([&] { return h.find("RctLabPlayOnce")->isEnabled(); }, std::chrono::seconds(2)))
         << "the lab's controls come back";
   }
 }

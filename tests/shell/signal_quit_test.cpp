@@ -178,8 +178,11 @@ TEST_P(SignalQuitTest, QuitsTheNormalWay) {
   }
   ASSERT_TRUE(entered) << "the Explorer was not entered";
   keys.click(KEY_SPACE);  // the start switch has the focus: the car starts
-  ASSERT_TRUE(waitUntil([&] { return inOrder(describeAll(kit.frames()), {"ctx 1", "mode 2"}); },
-                        5s));
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return inOrder(describeAll(kit.frames()), {"ctx 1", "mode 2"});
+      },
+      5s));
   const std::size_t before = kit.count();
 
   stop(c.signal);
@@ -192,13 +195,12 @@ TEST_P(SignalQuitTest, QuitsTheNormalWay) {
   EXPECT_EQ(cars, Words{"stop"}) << "the car is told to stop";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SignalQuitTest,
-    ::testing::Values(SignalCase{"TermWithKit", SIGTERM, false},
-                      SignalCase{"InterruptWithKit", SIGINT, false},
-                      SignalCase{"TermWithSimulator", SIGTERM, true},
-                      SignalCase{"InterruptWithSimulator", SIGINT, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SignalQuitTest,
+                         ::testing::Values(SignalCase{"TermWithKit", SIGTERM, false},
+                                           SignalCase{"InterruptWithKit", SIGINT, false},
+                                           SignalCase{"TermWithSimulator", SIGTERM, true},
+                                           SignalCase{"InterruptWithSimulator", SIGINT, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kubrio::test

@@ -92,7 +92,8 @@ TEST(ClassroomStyleTest, DisabledTextsReadInLightAndDark) {
       w->setEnabled(false);
       w->resize(w->sizeHint().expandedTo(QSize(160, 80)));
       w->show();
-      EXPECT_GE(paintedContrast(*w, c.area(w.get()) & w->rect()), ClassroomStyle::kMinContrast) << scheme << ", " << c.name;
+      EXPECT_GE(paintedContrast(*w, c.area(w.get()) & w->rect()), ClassroomStyle::kMinContrast)
+          << scheme << ", " << c.name;
     }
   }
   QApplication::setPalette(light);

@@ -23,11 +23,11 @@ TEST(WindowTest, FrameAsFirstShown) {
   EXPECT_LT(h.main->width(), h.main->height());
 
   for (const char* name :
-       {"LayoutMain",    "PanelHorizontal", "BtBack",       "LabelHorizontal", "LbVersionInfo",
-        "BtReload",      "BtSettings",      "ToolBarCmd",      "LabelStatus",  "PanelVertical",   "LabelVertical",
-        "BtBack2",       "LayoutAcel",      "LytCarExp",    "LytLabMotorVel",  "TabMain",
-        "TabMenu",       "TabMenuSwitch",   "TabLabFiles",  "TabLabEvents",    "LVMenu",
-        "LayoutMessage", "PanelMessage",    "LabelMessage", "ButtonMessage"}) {
+       {"LayoutMain",    "PanelHorizontal", "BtBack",        "LabelHorizontal", "LbVersionInfo",
+        "BtReload",      "BtSettings",      "ToolBarCmd",    "LabelStatus",     "PanelVertical",
+        "LabelVertical", "BtBack2",         "LayoutAcel",    "LytCarExp",       "LytLabMotorVel",
+        "TabMain",       "TabMenu",         "TabMenuSwitch", "TabLabFiles",     "TabLabEvents",
+        "LVMenu",        "LayoutMessage",   "PanelMessage",  "LabelMessage",    "ButtonMessage"}) {
     EXPECT_NE(h.find(name), nullptr) << name;
   }
   auto visible = [&](const char* name) { return h.find(name)->isVisible(); };

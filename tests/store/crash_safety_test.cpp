@@ -6,8 +6,8 @@
 #include <csignal>
 #include <optional>
 
-#include "store/Schema.h"
 #include "store/DataModule.h"
+#include "store/Schema.h"
 #include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 

@@ -8,9 +8,9 @@
 #include <regex>
 
 #include "fixtures/SqliteLockHolder.h"
+#include "store/DataModule.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
-#include "store/DataModule.h"
 #include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 
@@ -275,19 +275,19 @@ TEST_P(DataModuleWithoutFolders, ReportsTheFolderAndRunsWithoutDatabase) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataModuleWithoutFolders,
                          ::testing::Values(UnusableBase{"BaseMissing",
-                                                         [](const fs::path& tmp) {
-                                                           return tmp / "gone" / "Data";
-                                                         }},
+                                                        [](const fs::path& tmp) {
+                                                          return tmp / "gone" / "Data";
+                                                        }},
                                            UnusableBase{"DataIsAFile",
-                                                         [](const fs::path& tmp) {
-                                                           std::ofstream(tmp / "Data") << "x";
-                                                           return tmp / "Data";
-                                                         }},
+                                                        [](const fs::path& tmp) {
+                                                          std::ofstream(tmp / "Data") << "x";
+                                                          return tmp / "Data";
+                                                        }},
                                            UnusableBase{"LogsIsAFile",
-                                                         [](const fs::path& tmp) {
-                                                           std::ofstream(tmp / "Logs") << "x";
-                                                           return tmp / "Logs";
-                                                         }}),
+                                                        [](const fs::path& tmp) {
+                                                          std::ofstream(tmp / "Logs") << "x";
+                                                          return tmp / "Logs";
+                                                        }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ForeignFile {
@@ -317,13 +317,12 @@ TEST_P(DataModuleOnForeignFile, ClearErrorAndFileUntouched) {
   EXPECT_EQ(fs::directory_iterator(base / "Data")->path(), file);  // no journal left beside it
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DataModuleOnForeignFile,
-                         ::testing::Values(ForeignFile{"Text", "lista de compras\nleite\n"},
-                                           ForeignFile{"Short", "SQL"},
-                                           ForeignFile{"SqliteHeaderThenGarbage",
-                                                        std::string("SQLite format 3\0", 16) +
-                                                            std::string(4096, '\xff')}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataModuleOnForeignFile,
+    ::testing::Values(ForeignFile{"Text", "lista de compras\nleite\n"}, ForeignFile{"Short", "SQL"},
+                      ForeignFile{"SqliteHeaderThenGarbage", std::string("SQLite format 3\0", 16) +
+                                                                 std::string(4096, '\xff')}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Another program holding the file: the module gives up at once instead of SQLite's 5 s wait,
 // says so, and opens the file when asked again after the program let go.

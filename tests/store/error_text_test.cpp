@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <fstream>
 
+#include "store/DataModule.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
-#include "store/DataModule.h"
 #include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 
@@ -42,39 +42,39 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SqliteErrorText,
     ::testing::Values(
         TextCase{"Locked", SQLITE_BUSY, "database is locked",
-                  "O banco de dados " + kAt +
-                      " está em uso por outro programa. Feche esse programa e tente de novo."},
+                 "O banco de dados " + kAt +
+                     " está em uso por outro programa. Feche esse programa e tente de novo."},
         TextCase{"TableLocked", SQLITE_LOCKED, "database table is locked",
-                  "O banco de dados " + kAt +
-                      " está em uso por outro programa. Feche esse programa e tente de novo."},
+                 "O banco de dados " + kAt +
+                     " está em uso por outro programa. Feche esse programa e tente de novo."},
         TextCase{"ReadOnly", SQLITE_READONLY, "attempt to write a readonly database",
-                  "O banco de dados " + kAt +
-                      " não pode ser alterado: o arquivo ou a pasta dele é só para leitura. "
-                      "Libere a gravação e tente de novo."},
+                 "O banco de dados " + kAt +
+                     " não pode ser alterado: o arquivo ou a pasta dele é só para leitura. "
+                     "Libere a gravação e tente de novo."},
         TextCase{"ReadOnlyFolder", SQLITE_READONLY_DIRECTORY,
-                  "attempt to write a readonly database",
-                  "O banco de dados " + kAt +
-                      " não pode ser alterado: o arquivo ou a pasta dele é só para leitura. "
-                      "Libere a gravação e tente de novo."},
+                 "attempt to write a readonly database",
+                 "O banco de dados " + kAt +
+                     " não pode ser alterado: o arquivo ou a pasta dele é só para leitura. "
+                     "Libere a gravação e tente de novo."},
         TextCase{"Malformed", SQLITE_CORRUPT, "database disk image is malformed",
-                  "O banco de dados " + kAt +
-                      " está danificado. Feche o programa e mova esse arquivo para outra pasta; "
-                      "ao abrir de novo, um banco novo será criado."},
+                 "O banco de dados " + kAt +
+                     " está danificado. Feche o programa e mova esse arquivo para outra pasta; "
+                     "ao abrir de novo, um banco novo será criado."},
         TextCase{"NotADatabase", SQLITE_NOTADB, "file is not a database",
-                  "O arquivo " + kAt +
-                      " não é um banco de dados do Kubrio. Feche o programa e mova esse arquivo "
-                      "para outra pasta; ao abrir de novo, um banco novo será criado."},
+                 "O arquivo " + kAt +
+                     " não é um banco de dados do Kubrio. Feche o programa e mova esse arquivo "
+                     "para outra pasta; ao abrir de novo, um banco novo será criado."},
         TextCase{"CannotOpen", SQLITE_CANTOPEN, "unable to open database file",
-                  "Não foi possível abrir o banco de dados " + kAt +
-                      ". Verifique se a pasta existe e se você pode gravar nela, e tente de novo."},
+                 "Não foi possível abrir o banco de dados " + kAt +
+                     ". Verifique se a pasta existe e se você pode gravar nela, e tente de novo."},
         TextCase{"DiskFull", SQLITE_FULL, "database or disk is full",
-                  "Não há espaço no disco para gravar o banco de dados " + kAt +
-                      ". Libere espaço e tente de novo."},
+                 "Não há espaço no disco para gravar o banco de dados " + kAt +
+                     ". Libere espaço e tente de novo."},
         TextCase{"WriteFailed", SQLITE_IOERR_WRITE, "disk I/O error",
-                  "Erro de leitura ou gravação no banco de dados " + kAt +
-                      ". Verifique o disco e tente de novo."},
+                 "Erro de leitura ou gravação no banco de dados " + kAt +
+                     ". Verifique o disco e tente de novo."},
         TextCase{"Other", SQLITE_MISMATCH, "datatype mismatch",
-                  "Erro no banco de dados " + kAt + "."}),
+                 "Erro no banco de dados " + kAt + "."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SystemErrorText, NamesThePathAndKeepsTheSystemsWords) {

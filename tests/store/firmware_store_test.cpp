@@ -5,9 +5,9 @@
 
 #include <QTemporaryDir>
 
+#include "store/DataModule.h"
 #include "store/FirmwareStore.h"
 #include "store/StoreError.h"
-#include "store/DataModule.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {

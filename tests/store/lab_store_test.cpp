@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "store/Connection.h"
+#include "store/DataModule.h"
 #include "store/LabStore.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
-#include "store/DataModule.h"
 #include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <thread>
 
+#include "store/DataModule.h"
 #include "store/LabStore.h"
 #include "store/Schema.h"
-#include "store/DataModule.h"
 #include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 

@@ -49,7 +49,8 @@ TEST(LibraryBackup, CopyWhileWritingThenRestoreBringsEverythingBack) {
   // A writer adds whole files of ten events meanwhile, as a class at work would.
   std::atomic<bool> stop{false};
   std::thread writer([&] {
-    for (int n = 0; !stop; ++n) labs.addFileWithEvents(5, QStringLiteral("w%1").arg(n), tenEvents(n));
+    for (int n = 0; !stop; ++n)
+      labs.addFileWithEvents(5, QStringLiteral("w%1").arg(n), tenEvents(n));
   });
   const std::filesystem::path copy = test::pathOf(dir) / "copia.s3db";
   LibraryBackup(db).backupTo(copy);
@@ -70,7 +71,8 @@ TEST(LibraryBackup, CopyWhileWritingThenRestoreBringsEverythingBack) {
 
   // Restore: what the copy holds comes back, ids and all; the library it replaces is kept.
   SQLite::Database snapshotDb(copy, SQLite::OPEN_READONLY);
-  const long long filesInCopy = snapshotDb.execAndGet("SELECT COUNT(*) FROM TabLabFiles").getInt64();
+  const long long filesInCopy =
+      snapshotDb.execAndGet("SELECT COUNT(*) FROM TabLabFiles").getInt64();
   labs.deleteFile(labs.filesOfKind(6).front().id);
   labs.addFile(7, QStringLiteral("nova"));
   const auto beforeRestore = library(labs);
@@ -120,7 +122,8 @@ TEST(LibraryBackup, FilesThatAreNoLibraryAreRefusedAndNothingChanges) {
       LibraryBackup(db).restoreFrom(at(name));
       ADD_FAILURE() << name << " accepted";
     } catch (const StoreError& e) {
-      EXPECT_TRUE(std::string(e.what()).starts_with("\"" + std::string(name) + "\" não é uma cópia"))
+      EXPECT_TRUE(
+          std::string(e.what()).starts_with("\"" + std::string(name) + "\" não é uma cópia"))
           << e.what();
     }
     EXPECT_EQ(hash(db.dMdatabasePath()), before) << name;

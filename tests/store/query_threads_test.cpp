@@ -4,8 +4,8 @@
 #include <atomic>
 #include <thread>
 
-#include "store/Schema.h"
 #include "store/DataModule.h"
+#include "store/Schema.h"
 #include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 

@@ -2,10 +2,10 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "store/DataModule.h"
 #include "store/FirmwareStore.h"
 #include "store/LabStore.h"
 #include "store/TableCursor.h"
-#include "store/DataModule.h"
 
 // How texts and the typed stores' rows read in a failed expectation.
 inline void PrintTo(const QString& text, std::ostream* os) {

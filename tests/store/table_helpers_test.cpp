@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "store/DataModule.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
-#include "store/DataModule.h"
 #include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 
@@ -166,18 +166,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedName{"UnknownTable", [](TableCursor& q) { selectWhere(q, "TabX", kID, "1"); }},
         RefusedName{"TableWithSql",
-                     [](TableCursor& q) { deleteWhere(q, "TabApp; DROP TABLE TabApp", kID, "1"); }},
+                    [](TableCursor& q) { deleteWhere(q, "TabApp; DROP TABLE TabApp", kID, "1"); }},
         RefusedName{"ColumnOfOtherTable",
-                     [](TableCursor& q) { selectWhere(q, kTabLabFiles, kEvtOrder, "1"); }},
+                    [](TableCursor& q) { selectWhere(q, kTabLabFiles, kEvtOrder, "1"); }},
         RefusedName{"ColumnWithSql",
-                     [](TableCursor& q) { deleteWhere(q, kTabApp, "1=1 OR ID", "1"); }},
+                    [](TableCursor& q) { deleteWhere(q, kTabApp, "1=1 OR ID", "1"); }},
         RefusedName{"EmptyColumnInSelect",
-                     [](TableCursor& q) { selectWhereInt(q, kTabEventos, "", 1); }},
-        RefusedName{"EmptyColumnInDelete", [](TableCursor& q) { deleteWhere(q, kTabApp, "", "1"); }},
+                    [](TableCursor& q) { selectWhereInt(q, kTabEventos, "", 1); }},
+        RefusedName{"EmptyColumnInDelete",
+                    [](TableCursor& q) { deleteWhere(q, kTabApp, "", "1"); }},
         RefusedName{"UnknownColumnInInsert",
-                     [](TableCursor& q) { insertRow(q, kTabLabFiles, "Nome2", "a"); }},
+                    [](TableCursor& q) { insertRow(q, kTabLabFiles, "Nome2", "a"); }},
         RefusedName{"UnknownColumnInUpdate",
-                     [](TableCursor& q) { updateFieldByID(q, kTabApp, 1, "DBVersion=0,ID", 1.0); }}),
+                    [](TableCursor& q) { updateFieldByID(q, kTabApp, 1, "DBVersion=0,ID", 1.0); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Renumbering as the events page does it, with a failure half way through: rolled back whole,

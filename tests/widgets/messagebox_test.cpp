@@ -1,3 +1,5 @@
+#include "widgets/MessageBox.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "fixtures/FrameReceiver.h"
-#include "widgets/MessageBox.h"
 
 using kubrio::test::waitUntil;
 using kubrio::widgets::ScopedMessageHandler;

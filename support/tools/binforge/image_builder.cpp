@@ -175,8 +175,8 @@ Preparation prepare(std::span<const std::string> args, const FileLoader& load) {
   out.push_back("text size" + hex(in.text.length));
 
   // Reads an optional segment; an empty or unreadable file gives no block.
-  auto segment = [&](std::string_view name, const std::string& path,
-                     std::uint32_t load_address, std::string_view missing) -> std::optional<Block> {
+  auto segment = [&](std::string_view name, const std::string& path, std::uint32_t load_address,
+                     std::string_view missing) -> std::optional<Block> {
     auto content = open(path);
     if (!content) {
       out.emplace_back(missing);

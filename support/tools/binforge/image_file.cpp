@@ -45,10 +45,9 @@ std::optional<Segment> loadFile(const std::string& path) {
                    std::vector<char> chunk(kChunkSize);
                    std::uint64_t done = 0;
                    while (done < size) {
-                     const ssize_t got =
-                         pread(file->fd, chunk.data(),
-                               std::min<std::uint64_t>(chunk.size(), size - done),
-                               static_cast<off_t>(done));
+                     const ssize_t got = pread(file->fd, chunk.data(),
+                                               std::min<std::uint64_t>(chunk.size(), size - done),
+                                               static_cast<off_t>(done));
                      if (got < 0 && errno == EINTR) continue;
                      if (got < 0) throwErrno("read");
                      // A file cut short since it was measured would give a wrong image.

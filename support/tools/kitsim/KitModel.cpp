@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "link/FrameDecoder.h"
 #include "link/Frame.h"
+#include "link/FrameDecoder.h"
 
 namespace kubrio::kitsim {
 namespace {

@@ -12,8 +12,8 @@
 #include <numbers>
 
 #include "KitModel.h"
-#include "link/FrameDecoder.h"
 #include "link/Frame.h"
+#include "link/FrameDecoder.h"
 
 namespace kubrio::kitsim {
 namespace {
