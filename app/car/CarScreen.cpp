@@ -181,6 +181,7 @@ void CarScreen::Impl::buildPage() {
   for (SwitchRow* r : optionalRows()) r->hide();
   startReset = new QTimer(SwCarStart);
   startReset->setSingleShot(true);
+  startReset->setTimerType(Qt::PreciseTimer);  // a coarse timer may end the half second early
 }
 
 void CarScreen::Impl::buildPad() {
