@@ -507,17 +507,24 @@ void FirmwareWindow::checkUpdates() {
   if (updater_) updater_->checkUpdates();
 }
 
-void FirmwareWindow::btFlashEraseClick() {
-  comState_ = ComState::csFmwUpdt;
+// The chosen port when esptool may start on it; otherwise empty, with the reason on the console.
+QString FirmwareWindow::portForEsptool() {
   const QString port = chosenPort();
   if (port.isEmpty()) {
     updateMemo(QStringLiteral("Selecione a COM que está conectada no módulo Kubrio"));
-    return;
+    return {};
   }
   if (esptoolRunning()) {
     updateMemo(QStringLiteral("Aguarde: o esptool ainda está em execução."));
-    return;
+    return {};
   }
+  return port;
+}
+
+void FirmwareWindow::btFlashEraseClick() {
+  comState_ = ComState::csFmwUpdt;
+  const QString port = portForEsptool();
+  if (port.isEmpty()) return;
   updateMemo(QStringLiteral("Limpando a flash. Aguarde ..."));
   FlashJob job;
   job.Erase = true;
@@ -529,15 +536,8 @@ void FirmwareWindow::btFlashEraseClick() {
 
 void FirmwareWindow::btRecordClick() {
   comState_ = ComState::csFmwUpdt;
-  const QString port = chosenPort();
-  if (port.isEmpty()) {
-    updateMemo(QStringLiteral("Selecione a COM que está conectada no módulo Kubrio"));
-    return;
-  }
-  if (esptoolRunning()) {
-    updateMemo(QStringLiteral("Aguarde: o esptool ainda está em execução."));
-    return;
-  }
+  const QString port = portForEsptool();
+  if (port.isEmpty()) return;
   StoredFirmware row;
   try {
     if (needs_.readStoredFirmware) row = needs_.readStoredFirmware(kKitBoardModel);

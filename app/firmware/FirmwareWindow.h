@@ -134,6 +134,7 @@ class FirmwareWindow : public QDialog {
   void setSerialControlsEnabled(bool enabled);
   // The typed or selected device path; empty for the placeholder.
   QString chosenPort() const;
+  QString portForEsptool();
   void fillPortList(const QList<PortInfo>& ports);
   // quiet: the caller says what happened (a reconnection), also when it fails.
   bool connectConsole(const QString& path, bool quiet = false);
