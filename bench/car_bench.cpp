@@ -46,7 +46,7 @@ struct Bench : test::KitLinkRig {
     test::FrameReceiver::pump(1300ms);  // past the start switch's re-arms
   }
   ~Bench() {
-    loop.setControlLoop(false);
+    loop.setLinkState(link::LinkState::Down);
     screen.reset();
   }
   template <typename T = QWidget>

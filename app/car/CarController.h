@@ -13,40 +13,15 @@ class FrameSender;
 
 namespace kubrio::car {
 
-enum CarType : uint8_t {
-  MCAR_TYPE_RESERVED = 0,
-  MCAR_TYPE_2_WHEEL = 1,
-  MCAR_TYPE_4_WHEEL_FRONT_DRIVE = 2,
-  MCAR_TYPE_4_WHEEL_BACK_DRIVE = 3,
-};
-
-enum SensorKind : uint8_t { SENSE_CAR_LDR = 0, SENSE_CAR_IRD = 1 };
-
-// The kit's car task; the number is sent to the kit as is.
-enum CarTaskMode : uint8_t {
-  MCAR_MODE_SERVO = 0,
-  MCAR_MODE_STOP = 1,
-  MCAR_MODE_MANUAL = 2,
-  MCAR_MODE_IRD_FOLLOW = 3,
-  MCAR_MODE_IRD_REJECT = 4,
-  MCAR_MODE_LDR_SINGLE_FOLLOW = 5,
-  MCAR_MODE_LDR_SINGLE_REJECT = 6,
-  MCAR_MODE_LDR_DUAL_FOLLOW = 7,
-  MCAR_MODE_LDR_DUAL_REJECT = 8,
-  MCAR_MODE_INTELLIGENT = 9,
-  MCAR_MODE_NONE = 255,  // nothing reported yet
-};
-
-// Movement code of a drive packet ("PARADO" to "FRENTE_DIREITA").
-enum CarMove : uint8_t {
-  PARADO = 0,
-  TRAS = 1,
-  FRENTE = 2,
-  TRAS_ESQUERDA = 3,
-  TRAS_DIREITA = 4,
-  FRENTE_ESQUERDA = 5,
-  FRENTE_DIREITA = 6,
-};
+// The kit's car values, named as the kit names them.
+using link::CarMove;
+using link::CarTaskMode;
+using link::CarType;
+using link::SensorKind;
+using enum link::CarMove;
+using enum link::CarTaskMode;
+using enum link::CarType;
+using enum link::SensorKind;
 
 using FnCallbackModeChange = std::function<void(CarTaskMode mode)>;
 using FnCallbackDrive = std::function<void(bool mirror)>;

@@ -365,7 +365,7 @@ void CarScreen::Impl::newCar(CarType tipo) {
 }
 
 void CarScreen::Impl::carModeChanged(CarTaskMode mode) {
-  if (!session.SendCmd) return;
+  if (!session.linkUp()) return;
   if (mode == MCAR_MODE_STOP)
     link::sendFrameByte(session.uiSender(), link::CMD_CAR, link::CAR_SUB_STOP, 1);
   else
@@ -414,7 +414,7 @@ void CarScreen::Impl::showKeyOnPad() {
 }
 
 void CarScreen::Impl::inputChanged() {
-  if (!session.ThESPCtlRun || !car || car->mode_ != MCAR_MODE_MANUAL) return;
+  if (!session.loopRuns() || !car || car->mode_ != MCAR_MODE_MANUAL) return;
   if (!KitSession::isCarGroup(session.moduloAtivo) || session.moduloAtivo == link::KBRIO_LABMOTOR)
     return;
   carDriveManual(true);
@@ -483,7 +483,7 @@ void CarScreen::Impl::loadSense(int kind) {
 
 void CarScreen::Impl::swCarStartSwitch(bool on) {
   q->updateCarStartRows();
-  if (session.SendCmd) {
+  if (session.linkUp()) {
     startReset->stop();  // a pending no-kit reset must not undo a start made with the kit
     LytCarStart->setText(on ? QStringLiteral("Ativado") : QStringLiteral("Desativado"));
     TrackBarVel->setEnabled(on);

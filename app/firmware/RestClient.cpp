@@ -76,36 +76,36 @@ HttpAnswer RestClient::execute(Method method, const QString& url, const QByteArr
                  body.isEmpty() ? QByteArray() : QByteArrayLiteral("application/json"), options);
 }
 
-int RestClient::post(const QString& AURL, const QJsonObject& ABody, const JSONCallback& callback) {
+int RestClient::post(const QString& url, const QJsonObject& body, const JSONCallback& callback) {
   SemaphoreHold hold(semaphore_);
   {
     std::lock_guard lock(mutex_);
     jsonCallBack_ = callback;
   }
-  const HttpAnswer answer = execute(Method::Post, AURL, bodyWithApiKey(ABody));
+  const HttpAnswer answer = execute(Method::Post, url, bodyWithApiKey(body));
   restRequestAfterExecute(Method::Post, answer, callback, {});
   return answer.Status;
 }
 
-void RestClient::get(const QString& AURL, const std::optional<QJsonObject>& ABody,
+void RestClient::get(const QString& url, const std::optional<QJsonObject>& body,
                      const BytesCallback& callback) {
   {
     std::lock_guard lock(mutex_);
     bytesCallBack_ = callback;
   }
-  const HttpAnswer answer = execute(Method::Get, AURL, jsonText(ABody));
+  const HttpAnswer answer = execute(Method::Get, url, jsonText(body));
   // Gets are not serialised, so each answer goes to the callback of its own request.
   restRequestAfterExecute(Method::Get, answer, {}, callback);
 }
 
-void RestClient::put(const QString& AURL, const std::optional<QJsonObject>& ABody) {
+void RestClient::put(const QString& url, const std::optional<QJsonObject>& body) {
   SemaphoreHold hold(semaphore_);
-  execute(Method::Put, AURL, jsonText(ABody));
+  execute(Method::Put, url, jsonText(body));
 }
 
-void RestClient::remove(const QString& AURL, const std::optional<QJsonObject>& ABody) {
+void RestClient::remove(const QString& url, const std::optional<QJsonObject>& body) {
   SemaphoreHold hold(semaphore_);
-  execute(Method::Delete, AURL, jsonText(ABody));
+  execute(Method::Delete, url, jsonText(body));
 }
 
 void RestClient::restRequestAfterExecute(Method method, const HttpAnswer& answer,

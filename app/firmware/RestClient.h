@@ -37,14 +37,14 @@ class RestClient {
   void applySettings(const FirmwareSettings& settings);
   void setTransferTimeout(std::chrono::milliseconds timeout);
 
-  // Sends ABody with the member "apikey" appended (ABody itself is left alone, so the key never
+  // Sends body with the member "apikey" appended (body itself is left alone, so the key never
   // spreads into the caller's objects). Serialised with Put and Delete. Returns the HTTP status,
   // also of an answer that reached no callback.
-  int post(const QString& AURL, const QJsonObject& ABody, const JSONCallback& callback);
-  void get(const QString& AURL, const std::optional<QJsonObject>& ABody,
+  int post(const QString& url, const QJsonObject& body, const JSONCallback& callback);
+  void get(const QString& url, const std::optional<QJsonObject>& body,
            const BytesCallback& callback);
-  void put(const QString& AURL, const std::optional<QJsonObject>& ABody = std::nullopt);
-  void remove(const QString& AURL, const std::optional<QJsonObject>& ABody = std::nullopt);
+  void put(const QString& url, const std::optional<QJsonObject>& body = std::nullopt);
+  void remove(const QString& url, const std::optional<QJsonObject>& body = std::nullopt);
 
   // The same trust and time-out for other exchanges with the web service (the downloads).
   HttpOptions httpOptions() const;

@@ -7,28 +7,12 @@
 namespace kubrio::labs {
 
 namespace {
-// Step of each note; the tone is step * 35 + 500 Hz.
-constexpr std::array<uint16_t, kNoteCount> kNoteSteps = {
-    1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 31, 34, 36, 39, 42};
-
 // One decimal with a comma, whatever the machine's locale.
 QString oneDecimalHz(double v) {
   return QString::number(v, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
          QStringLiteral("Hz");
 }
 }  // namespace
-
-const std::array<const char*, kNoteCount> kNoteNames = {
-    "(1)DÓ",   "(1)DÓ#", "(1)RÉ",  "(1)RÉ#", "(1)MI",   "(1)FÁ",  "(1)FÁ#", "(1)SOL",
-    "(1)SOL#", "(1)LÁ",  "(1)LÁ#", "(1)SI",  "(2)DÓ",   "(2)DÓ#", "(2)RÉ",  "(2)RÉ#",
-    "(2)MI",   "(2)FÁ",  "(2)FÁ#", "(2)SOL", "(2)SOL#", "(2)LÁ",  "(2)LÁ#", "(2)SI"};
-const std::array<const char*, kLedColorCount> kLedColorItems = {"LED Vermelho", "LED Verde",
-                                                                "LED Amarelo"};
-const std::array<const char*, kLedColorCount> kLedColorNames = {"Led vermelho", "Led verde",
-                                                                "Led amarelo"};
-const std::array<const char*, kMoveCount> kMoveNames = {
-    "PARADO",          "TRAS",          "FRENTE", "TRAS_ESQUERDA", "TRAS_DIREITA",
-    "FRENTE_ESQUERDA", "FRENTE_DIREITA"};
 
 LabPlayer::LabPlayer(link::FrameSender& UDP, FnCallbackEvts SendEvents, FnCallbackPlay SetBtPlay,
                      FnCallbackPlay SetBtPlayLoop)
@@ -99,14 +83,13 @@ void LabPlayer::playEvent(const link::LabEventPayload& evt) {
 }
 
 uint16_t LabPlayer::calcBuzFreq(int value) {
-  const int i = std::clamp(value, 0, kNoteCount - 1);
-  return static_cast<uint16_t>(kNoteSteps[static_cast<size_t>(i)] * 35 + 500);
+  const int i = std::clamp(value, 0, link::kNoteCount - 1);
+  return static_cast<uint16_t>(link::kNoteSteps[static_cast<size_t>(i)] * 35 + 500);
 }
 
 uint8_t LabPlayer::ledSelect(int idx) {
-  if (idx == 1) return 5;
-  if (idx == 2) return 4;
-  return 3;
+  if (idx < 0 || idx >= link::kLedColorCount) return link::kDeviceLedRed;
+  return link::kLedColorDevices[static_cast<size_t>(idx)];
 }
 
 QString LabPlayer::updateLbBuzFreq(int value) {

@@ -8,6 +8,7 @@
 
 #include "link/Frame.h"
 #include "link/KitSession.h"
+#include "link/KitVocabulary.h"
 
 namespace kubrio::link {
 class FrameSender;
@@ -15,28 +16,19 @@ class FrameSender;
 
 namespace kubrio::labs {
 
-// The play mode the player keeps and sends to the kit as one byte.
-enum LabMode : uint8_t {
-  MLAB_MODE_STANDBY = 0,
-  MLAB_MODE_STOP = 1,
-  MLAB_MODE_PLAY_ONCE = 2,
-  MLAB_MODE_PLAY_LOOP = 3,
-  MLAB_MODE_LOOP_STOP = 4,
-};
+using link::LabMode;
+using enum link::LabMode;
+using link::kLedColorCount;
+using link::kLedColorItems;
+using link::kLedColorNames;
+using link::kMoveCount;
+using link::kMoveNames;
+using link::kNoteCount;
+using link::kNoteNames;
 
 // Sends every event of the open lab file and sets tEvt to their total duration in ms.
 using FnCallbackEvts = std::function<void(uint32_t& tEvt)>;
 using FnCallbackPlay = std::function<void(bool state)>;
-
-inline constexpr int kNoteCount = 24;
-inline constexpr int kLedColorCount = 3;
-inline constexpr int kMoveCount = 7;
-
-// User texts of the editor's lists and the summaries.
-extern const std::array<const char*, kNoteCount> kNoteNames;
-extern const std::array<const char*, kLedColorCount> kLedColorItems;  // list items
-extern const std::array<const char*, kLedColorCount> kLedColorNames;  // summary names
-extern const std::array<const char*, kMoveCount> kMoveNames;
 
 // The buzzer and LED lab player. Update runs on every control-loop tick while a buzzer or LED
 // lab is active; everything goes out through the UI thread's sender.

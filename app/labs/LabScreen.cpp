@@ -112,7 +112,7 @@ bool LabScreen::Impl::needDatabase() {
 
 bool LabScreen::Impl::kitLinkGuard() {
   if (hooks.kitLinkGuard) return hooks.kitLinkGuard();
-  if (session.SendCmd) return true;
+  if (session.linkUp()) return true;
   showLabMessage(hooks, QString::fromUtf8(kNoLinkText));
   return false;
 }
@@ -494,7 +494,7 @@ void LabScreen::Impl::sendAllLabEvents(uint32_t& tEvt) {
   try {
     QueryCloser c{*dQry_};
     store::selectWhere(*dQry_, sc::kTabEventos, sc::kIDArquivo, dec(session.vIDLabFile));
-    for (dQry_->first(); !dQry_->eof() && session.SendCmd; dQry_->next()) {
+    for (dQry_->first(); !dQry_->eof() && session.linkUp(); dQry_->next()) {
       loadLabEvent(*dQry_);
       link::sendFrame(session.uiSender(), link::CMD_LAB, link::LAB_SUB_EVENT,
                       session.event.toBytes(), 7);

@@ -22,24 +22,20 @@ ControlLoop::ControlLoop(KitSession& session, PacedSender& sender, const Timing&
   connect(&sender_, &PacedSender::idle, this, &ControlLoop::senderIdle);
 }
 
-void ControlLoop::setControlLoop(bool enable) {
-  if (enable) {
-    if (!session_.ThESPCtlRun.exchange(true)) applyTimer(true);
-  } else {
-    if (session_.ThESPCtlRun) applyTimer(false);
-    session_.ThESPCtlRun = false;
-  }
+void ControlLoop::setLinkState(LinkState state) {
+  session_.setLinkState(state);
+  applyTimer();
 }
 
-void ControlLoop::applyTimer(bool enable) {
+void ControlLoop::applyTimer() {
   if (QThread::currentThread() != thread()) {
     QMetaObject::invokeMethod(
-        this, [this, enable] { applyTimer(enable); }, Qt::QueuedConnection);
+        this, [this] { applyTimer(); }, Qt::QueuedConnection);
     return;
   }
-  if (enable && session_.ThESPCtlRun) {
-    timerLoop_.start();
-  } else if (!enable) {
+  if (session_.loopRuns()) {
+    if (!timerLoop_.isActive()) timerLoop_.start();
+  } else {
     timerLoop_.stop();
     tickWaiting_ = false;
   }
@@ -56,11 +52,11 @@ void ControlLoop::timerLoopTimer() {
 void ControlLoop::senderIdle() {
   if (!tickWaiting_) return;
   tickWaiting_ = false;
-  if (session_.ThESPCtlRun && timerLoop_.isActive()) controlLoopTick();
+  if (session_.loopRuns() && timerLoop_.isActive()) controlLoopTick();
 }
 
 void ControlLoop::controlLoopTick() {
-  if (session_.context != session_.moduloAtivo && session_.SendCmd) {
+  if (session_.context != session_.moduloAtivo && session_.linkUp()) {
     sendFrameByte(sender_, CMD_CONTEXT, CTX_SUB_SET, session_.moduloAtivo);
     session_.context = session_.moduloAtivo;  // counts as announced even if the send failed
   }

@@ -3,11 +3,11 @@
 #include <QObject>
 #include <QTimer>
 
+#include "link/KitSession.h"
 #include "link/Timing.h"
 
 namespace kubrio::link {
 
-class KitSession;
 class PacedSender;
 
 // The 10 ms heartbeat of the kit link and the event editor's one-shot edit lock.
@@ -19,8 +19,8 @@ class ControlLoop : public QObject {
   ControlLoop(KitSession& session, PacedSender& sender, const Timing& timing,
               QObject* parent = nullptr);
 
-  // Safe from any thread: the flag changes at once, the timer on its own thread.
-  void setControlLoop(bool enable);
+  // Safe from any thread: the state changes at once, the timer follows on its own thread.
+  void setLinkState(LinkState state);
   void controlLoopTick();
 
   // Editor lock: UnlockChanges false now, true again after the lock interval.
@@ -36,7 +36,7 @@ class ControlLoop : public QObject {
  private:
   void timerLoopTimer();
   void senderIdle();
-  void applyTimer(bool enable);
+  void applyTimer();
 
   KitSession& session_;
   PacedSender& sender_;

@@ -4,36 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "link/KitVocabulary.h"
+
 namespace kubrio::link {
 
 using Bytes = std::vector<uint8_t>;
-
-// The activity the user is in; its value is what context frames carry.
-enum KitContext : uint8_t {
-  KBRIO_RESERVED = 0,
-  KBRIO_EXPLORADOR = 1,
-  KBRIO_INTELIGENTE = 2,
-  KBRIO_SENSECAR = 3,
-  KBRIO_LABMOTOR = 4,
-  KBRIO_LABBUZZER = 5,
-  KBRIO_LABLED = 6,
-  KBRIO_LABPROG = 7,
-};
-
-// Command codes and their sub-codes.
-inline constexpr uint8_t CMD_CONTEXT = 0;
-inline constexpr uint8_t CTX_SUB_SET = 1;
-inline constexpr uint8_t CMD_SERVO = 1;
-inline constexpr uint8_t SERVO_SUB_CLAW = 0;
-inline constexpr uint8_t SERVO_SUB_ARM = 1;
-inline constexpr uint8_t CMD_CAR = 2;
-inline constexpr uint8_t CAR_SUB_DRIVE = 0;
-inline constexpr uint8_t CAR_SUB_MODE = 1;
-inline constexpr uint8_t CAR_SUB_STOP = 2;
-inline constexpr uint8_t CMD_LAB = 3;
-inline constexpr uint8_t LAB_SUB_EVENT = 0;
-inline constexpr uint8_t LAB_SUB_STOP = 1;
-inline constexpr uint8_t LAB_SUB_PLAY = 2;
 
 inline constexpr int kFrameSize = 12;
 inline constexpr int kMaxPayload = 9;

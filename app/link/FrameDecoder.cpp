@@ -7,6 +7,7 @@
 
 #include "link/Crc8.h"
 #include "link/Frame.h"
+#include "link/KitVocabulary.h"
 
 namespace kubrio::link {
 namespace {
@@ -15,34 +16,6 @@ QString nameAt(std::span<const char* const> names, qint64 value) {
   if (value < 0 || value >= static_cast<qint64>(names.size())) return {};
   return QString::fromUtf8(names[static_cast<std::size_t>(value)]);
 }
-
-constexpr std::array<const char*, 8> kActivityNames = {
-    "KBRIO_RESERVED", "KBRIO_EXPLORADOR", "KBRIO_INTELIGENTE", "KBRIO_SENSECAR",
-    "KBRIO_LABMOTOR", "KBRIO_LABBUZZER",  "KBRIO_LABLED",      "KBRIO_LABPROG"};
-
-constexpr std::array<const char*, 10> kCarModeNames = {"MCAR_MODE_SERVO",
-                                                       "MCAR_MODE_STOP",
-                                                       "MCAR_MODE_MANUAL",
-                                                       "MCAR_MODE_IRD_FOLLOW",
-                                                       "MCAR_MODE_IRD_REJECT",
-                                                       "MCAR_MODE_LDR_SINGLE_FOLLOW",
-                                                       "MCAR_MODE_LDR_SINGLE_REJECT",
-                                                       "MCAR_MODE_LDR_DUAL_FOLLOW",
-                                                       "MCAR_MODE_LDR_DUAL_REJECT",
-                                                       "MCAR_MODE_INTELLIGENT"};
-constexpr uint8_t kCarModeNone = 255;
-
-constexpr std::array<const char*, 7> kMoveNames = {
-    "PARADO",          "TRAS",          "FRENTE", "TRAS_ESQUERDA", "TRAS_DIREITA",
-    "FRENTE_ESQUERDA", "FRENTE_DIREITA"};
-
-constexpr std::array<const char*, 5> kLabModeNames = {"MLAB_MODE_STANDBY", "MLAB_MODE_STOP",
-                                                      "MLAB_MODE_PLAY_ONCE", "MLAB_MODE_PLAY_LOOP",
-                                                      "MLAB_MODE_LOOP_STOP"};
-
-constexpr uint8_t kDeviceBuzzer = 2;
-constexpr std::array<const char*, 6> kDeviceNames = {
-    "", "", "buzzer", "LED vermelho", "LED amarelo", "LED verde"};
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
@@ -192,7 +165,7 @@ QString hex2(int byte) {
 
 QString activityName(qint64 value) { return nameAt(kActivityNames, value); }
 QString carModeName(qint64 value) {
-  if (value == kCarModeNone) return QStringLiteral("MCAR_MODE_NONE");
+  if (value == MCAR_MODE_NONE) return QStringLiteral("MCAR_MODE_NONE");
   return nameAt(kCarModeNames, value);
 }
 QString moveName(qint64 value) { return nameAt(kMoveNames, value); }
@@ -258,7 +231,7 @@ DecodedFrame decodeFrame(const uint8_t* data, std::size_t size) {
   return f;
 }
 
-QString DecodedFrame::Kind() const {
+QString DecodedFrame::kindName() const {
   if (command < 0) return {};
   const QString cmd = commandName.isEmpty() ? QStringLiteral("cmd %1").arg(command) : commandName;
   const QString sb = subName.isEmpty() ? QStringLiteral("sub %1").arg(sub) : subName;
@@ -314,7 +287,7 @@ QString DecodedFrame::detailText() const {
 
 QString DecodedFrame::toText() const {
   QStringList parts{verdictText()};
-  for (const QString& piece : {Kind(), fieldsText(), detailText()}) {
+  for (const QString& piece : {kindName(), fieldsText(), detailText()}) {
     if (!piece.isEmpty()) parts << piece;
   }
   return parts.join(QStringLiteral("  "));
@@ -328,7 +301,7 @@ QJsonObject DecodedFrame::toJson() const {
   if (command >= 0) {
     o[QStringLiteral("command")] = command;
     o[QStringLiteral("sub")] = sub;
-    o[QStringLiteral("kind")] = Kind();
+    o[QStringLiteral("kind")] = kindName();
     o[QStringLiteral("crc")] = crcReceived;
     o[QStringLiteral("crc_expected")] = crcExpected;
     if (!commandName.isEmpty()) o[QStringLiteral("command_name")] = commandName;

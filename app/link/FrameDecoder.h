@@ -47,7 +47,7 @@ struct DecodedFrame {
   bool ok() const { return verdict == FrameVerdict::Ok; }
   // "CMD_CAR/CAR_SUB_DRIVE"; unknown codes as numbers ("CMD_CAR/sub 7", "cmd 9/sub 0");
   // empty when the datagram is not 12 bytes long.
-  QString Kind() const;
+  QString kindName() const;
   const FrameField* field(QStringView name) const;
   std::optional<qint64> value(QStringView name) const;
 

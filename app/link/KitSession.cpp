@@ -20,6 +20,11 @@ void KitSession::setMotorSpeed(uint16_t speed) {
   motorSpeed_ = speed;
 }
 
+void KitSession::confirmRaisedLink() {
+  LinkState raised = LinkState::Raised;
+  linkState_.compare_exchange_strong(raised, LinkState::Up);
+}
+
 bool KitSession::isCarGroup(KitContext c) {
   return c == KBRIO_EXPLORADOR || c == KBRIO_INTELIGENTE || c == KBRIO_SENSECAR ||
          c == KBRIO_LABMOTOR || c == KBRIO_LABPROG;
@@ -53,7 +58,7 @@ void KitSession::sendCarPacket(FrameSender& sender, const DrivePacket& packet) {
 }
 
 void KitSession::send(FrameSender& sender, const Bytes& bytes) {
-  if (EspState == ESP_IS_CONNECTED && SendCmd) {
+  if (linkTaken()) {
     sendFrame(sender, CMD_CAR, CAR_SUB_DRIVE, bytes, 6);
     UpdateCar = false;
   }

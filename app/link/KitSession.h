@@ -11,7 +11,14 @@ namespace kubrio::link {
 
 class FrameSender;
 
-enum ModuleState : uint8_t { ESP_IS_NOT_CONNECTED = 0, ESP_IS_CONNECTED = 1 };
+// Where the link to the kit stands. The Wi-Fi monitor may report the kit's network from its own
+// thread; the window takes it on the UI thread a moment later, and drive packets wait for that.
+enum class LinkState : uint8_t {
+  Down,    // not on the kit's network: nothing is sent, the control loop is stopped
+  Raised,  // the network came up on another thread; the loop ticks, drive packets wait
+  Up,      // taken by the window: the loop ticks and everything is sent
+  Paused,  // still on the kit's network with the loop stopped (Back on the menu, before quitting)
+};
 
 // What the control loop ticks: the car controller and the lab player implement it, so the
 // loop never needs to know either of them.
@@ -35,9 +42,6 @@ class KitSession {
   KitContext LabType = KBRIO_RESERVED;
   KitContext context = KBRIO_RESERVED;
   int carType = 0;  // MenuEntry of the last car activity entered
-  std::atomic<bool> SendCmd{false};
-  std::atomic<ModuleState> EspState{ESP_IS_NOT_CONNECTED};
-  std::atomic<bool> ThESPCtlRun{false};
   std::atomic<bool> UpdateCar{false};
   uint8_t command = 0;
   uint8_t last_command = 0;
@@ -50,7 +54,6 @@ class KitSession {
   bool UnlockChanges = false;
   std::atomic<bool> FlagPlayAll{false};
   std::atomic<uint8_t> ProgCarTime{0};  // written by the programmed-car worker
-  double cpu_time_used = 0;
   bool LabMotUpdate = false;
   bool LabMotSentido = false;
   LabEventPayload event;
@@ -58,6 +61,16 @@ class KitSession {
   // Current car controller and lab player, owned by the main screen.
   TickTarget* car = nullptr;
   TickTarget* Labs = nullptr;
+
+  // Safe from any thread. The control loop moves the state (ControlLoop::setLinkState) so that
+  // its timer follows.
+  LinkState linkState() const { return linkState_; }
+  void setLinkState(LinkState state) { linkState_ = state; }
+  // Raised becomes Up; any other state stays as it is (the link may have gone meanwhile).
+  void confirmRaisedLink();
+  bool linkUp() const { return linkState_ != LinkState::Down; }
+  bool linkTaken() const { return linkState_ == LinkState::Up || linkState_ == LinkState::Paused; }
+  bool loopRuns() const { return linkState_ == LinkState::Raised || linkState_ == LinkState::Up; }
 
   // The sliders' values, pushed by the car screen whenever they change: the link never reads a
   // widget. Until pushed, the packet keeps its own speed and curve.
@@ -85,6 +98,7 @@ class KitSession {
   void send(FrameSender& sender, const Bytes& bytes);
 
   FrameSender& uiSender_;
+  std::atomic<LinkState> linkState_{LinkState::Down};
   mutable std::mutex pktMutex_;
   DrivePacket pktCar_;
   std::optional<uint16_t> driveSpeed_, driveCurve_, motorSpeed_;  // under pktMutex_

@@ -7,7 +7,7 @@ namespace kubrio::link {
 
 Ipv4Address Ipv4Address::fromString(const QString& text) {
   Ipv4Address address;
-  address.asString = text;
+  address.text = text;
   const QStringList parts = text.split(QLatin1Char('.'));
   if (parts.size() != 4) return address;
   std::array<uint8_t, 4> octets{};
@@ -20,9 +20,9 @@ Ipv4Address Ipv4Address::fromString(const QString& text) {
     if (!ok || !digitsOnly || octet > 255) return address;
     octets[i] = static_cast<uint8_t>(octet);
   }
-  address.AsArray = octets;
-  address.AsValue = static_cast<uint32_t>(octets[0]) | static_cast<uint32_t>(octets[1]) << 8 |
-                    static_cast<uint32_t>(octets[2]) << 16 | static_cast<uint32_t>(octets[3]) << 24;
+  address.octets = octets;
+  address.value = static_cast<uint32_t>(octets[0]) | static_cast<uint32_t>(octets[1]) << 8 |
+                  static_cast<uint32_t>(octets[2]) << 16 | static_cast<uint32_t>(octets[3]) << 24;
   return address;
 }
 
@@ -73,7 +73,7 @@ bool WifiMonitor::isConnectedToInternet() {
   return readOr(false, [this] { return connectivity->isConnectedToInternet(); });
 }
 
-void WifiMonitor::Check() { refresh(true, true); }
+void WifiMonitor::check() { refresh(true, true); }
 
 Ipv4Address WifiMonitor::getIPAddress() {
   return readOr(Ipv4Address{},
@@ -94,7 +94,7 @@ bool WifiMonitor::isWifiConnectedAt(const QString& ssid) {
 
 void WifiMonitor::doConnectivityChange(bool IsConnected) {
   try {
-    Check();
+    check();
     if (const ConnectivityChangeCallback callback = onConnectivityChangeCallback()) {
       callback(IsConnected);
     }

@@ -16,11 +16,11 @@ inline const QString kKubrioSSIDPrefix = QStringLiteral("KBRIO");
 inline const QString kNorvaneSSIDPrefix = QStringLiteral("NRVAN");
 
 struct Ipv4Address {
-  uint32_t AsValue = 0;              // AsArray read little-endian: 192.168.4.2 -> 0x0204A8C0
-  std::array<uint8_t, 4> AsArray{};  // octets in dotted order
-  QString asString;
+  uint32_t value = 0;               // octets read little-endian: 192.168.4.2 -> 0x0204A8C0
+  std::array<uint8_t, 4> octets{};  // octets in dotted order
+  QString text;
 
-  // asString is always kept; the numbers only when the text is a dotted IPv4 address.
+  // text is always kept; the numbers only when it is a dotted IPv4 address.
   static Ipv4Address fromString(const QString& text);
 };
 
@@ -33,7 +33,7 @@ struct Ipv4Address {
 // the thread that installs it or that first finds the platform missing.
 class WifiMonitor {
  public:
-  using ConnectivityChangeCallback = std::function<void(bool AIsConnected)>;
+  using ConnectivityChangeCallback = std::function<void(bool connected)>;
   using UnavailableCallback = std::function<void(const QString& reason)>;
 
   explicit WifiMonitor(std::unique_ptr<NetworkBackend> platform);
@@ -45,7 +45,7 @@ class WifiMonitor {
   bool isKubrioConnection();
   bool isConnectedToInternet();
   // Refreshes IPAddress, SSID, isWifiConnected and isNorvaneConnection.
-  void Check();
+  void check();
   Ipv4Address getIPAddress();
   // Refreshes and returns SSID.
   QString getSSID();

@@ -94,7 +94,7 @@ MainWindow::~MainWindow() {
     connectivity_->setOnConnectivityChangeCallback(nullptr);
     connectivity_->setOnUnavailableCallback(nullptr);
   }
-  if (loop_) loop_->setControlLoop(false);
+  if (loop_) loop_->setLinkState(link::LinkState::Down);
   if (session_) {
     session_->car = nullptr;
     session_->Labs = nullptr;
@@ -112,8 +112,6 @@ void MainWindow::formCreate() {
   sender_ = std::make_unique<link::PacedSender>(*udpSrv_, options_.timing.framePause);
   session_ = std::make_unique<link::KitSession>(*sender_);
   loop_ = std::make_unique<link::ControlLoop>(*session_, *sender_, options_.timing);
-  session_->cpu_time_used = 0;
-  session_->SendCmd = false;
   session_->FlagPlayAll = false;
 
   buildForm();
@@ -183,7 +181,7 @@ void MainWindow::formCreate() {
                                       : link::createPlatformConnectivity(options_.fixedSsid);
     connectivity_ = std::make_unique<link::WifiMonitor>(std::move(platform));
     connectivity_->setOnConnectivityChangeCallback(
-        [this](bool AIsConnected) { connectivityChanged(AIsConnected); });
+        [this](bool connected) { connectivityChanged(connected); });
     connectivity_->setOnUnavailableCallback([this](const QString& reason) {
       QMetaObject::invokeMethod(
           this, [this, reason] { showUnavailableOnce(reason); }, Qt::QueuedConnection);
@@ -345,7 +343,7 @@ void MainWindow::formShow() {
   BtBack->hide();
   PanelHorizontal->show();
   ToolBarCmd->show();
-  loop_->setControlLoop(false);
+  loop_->setLinkState(link::LinkState::Down);
   buildMenu();
   LVMenu->setFocus(Qt::OtherFocusReason);  // the keyboard starts on the menu, not the top bar
   iFaceEnable(false);
@@ -443,8 +441,8 @@ void MainWindow::goBack() {
     leaveActivity();
     return;
   }
-  const bool wasRunning = session_->ThESPCtlRun;
-  loop_->setControlLoop(false);
+  const bool wasRunning = session_->loopRuns();
+  loop_->setLinkState(session_->linkUp() ? link::LinkState::Paused : link::LinkState::Down);
   if (!wasRunning) close();
 }
 
@@ -465,7 +463,7 @@ void MainWindow::leaveActivity() {
     labs_->exitLabs();
   }
   // The last update step tells the kit that the car or the lab stopped.
-  if (session_->EspState == link::ESP_IS_CONNECTED) session_->updateActivity();
+  if (session_->linkTaken()) session_->updateActivity();
   if (TabMain->currentWidget() != TabMenu) changeTabMenu();
 }
 
@@ -548,26 +546,32 @@ void MainWindow::iFaceEnable(bool enable) {
   const bool uiThread = QThread::currentThread() == thread();
   // A programmed-car run ends with the link: while it is still up, so the stop packet leaves.
   if (!enable && uiThread) labs_->endProgCarRun();
-  loop_->setControlLoop(enable);
-  session_->SendCmd = enable;
-  if (uiThread) {
-    applyEspState(enable);
+  using link::LinkState;
+  if (!enable) {
+    loop_->setLinkState(LinkState::Down);
+  } else if (uiThread || session_->linkTaken()) {
+    loop_->setLinkState(LinkState::Up);
   } else {
-    // Until this runs, SendCmd may be up while EspState is not: drive packets wait for it.
+    loop_->setLinkState(LinkState::Raised);  // drive packets wait for takeLink
+  }
+  if (uiThread) {
+    takeLink();
+  } else {
     QMetaObject::invokeMethod(
         this,
         [this, enable] {
           if (!enable) labs_->endProgCarRun();
-          applyEspState(enable);
+          takeLink();
         },
         Qt::QueuedConnection);
   }
 }
 
-void MainWindow::applyEspState(bool enable) {
-  session_->EspState = enable ? link::ESP_IS_CONNECTED : link::ESP_IS_NOT_CONNECTED;
-  LabelStatus->setText(enable ? kConnectedText : kDisconnectedText);
-  linkIndicator_->setConnected(enable);
+void MainWindow::takeLink() {
+  session_->confirmRaisedLink();
+  const bool up = session_->linkUp();
+  LabelStatus->setText(up ? kConnectedText : kDisconnectedText);
+  linkIndicator_->setConnected(up);
 }
 
 void MainWindow::refreshKitLink() { iFaceEnable(connectivity_->isKubrioConnection()); }
@@ -586,7 +590,7 @@ void MainWindow::showUnavailableOnce(const QString& reason) {
 void MainWindow::showMessage(const QString& text) { widgets::showMessage(this, text); }
 
 bool MainWindow::kitLinkGuard() {
-  if (session_->SendCmd) return true;
+  if (session_->linkUp()) return true;
   showMessage(kNoKitLinkText);
   return false;
 }

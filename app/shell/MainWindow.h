@@ -122,7 +122,7 @@ class MainWindow : public QMainWindow {
   void iFaceEnable(bool enable);
   // Reads whether the kit's network is joined and brings the link up or down to match.
   void refreshKitLink();
-  void connectivityChanged(bool AIsConnected);
+  void connectivityChanged(bool connected);
   void appEventHandler(AppEvent event);
 
   // The message box; and the kit-link guard: true when the link is up, else the refusal text.
@@ -160,7 +160,8 @@ class MainWindow : public QMainWindow {
   void tabMainChange(int index);
   void focusFirstControl(QWidget* page);
   void slideTo(QWidget* page);
-  void applyEspState(bool enable);
+  // UI thread: a raised link is taken, and the bar and the indicator say how the link stands.
+  void takeLink();
   void applicationStateChanged(Qt::ApplicationState state);
   void showUnavailableOnce(const QString& reason);
   void finishOnQuit();

@@ -45,7 +45,7 @@ struct CarRig : KitLinkRig {
     window.show();
   }
   ~CarRig() {
-    loop.setControlLoop(false);
+    loop.setLinkState(link::LinkState::Down);
     screen.reset();
   }
 
@@ -63,7 +63,7 @@ struct CarRig : KitLinkRig {
     screen->restoreAfterLeave();
     screen->showMenuPad(true, false);
     screen->exitCar();
-    if (session.EspState == link::ESP_IS_CONNECTED) session.updateActivity();
+    if (session.linkTaken()) session.updateActivity();
     session.moduloAtivo = link::KBRIO_RESERVED;
   }
 

@@ -106,7 +106,7 @@ class Catalogue : public ::testing::TestWithParam<bool> {
   }
 
   // Runs one whole check, as the window's button would.
-  void Check() {
+  void check() {
     RestClient rest;
     FirmwareUpdater updater(database, rest, makeHooks());
     ASSERT_TRUE(updater.checkUpdates());
@@ -181,14 +181,14 @@ QString storedData(int model, int version, const QString& file, const QString& d
 TEST_P(Catalogue, EmptyArrayShowsTheStoredKitFirmware) {
   addRow({3, 7, storedData(3, 7, "https://x/kit.bin", "2023-01-01"), "kit.bin"});
   serveCatalogue("[]");
-  Check();
+  check();
   EXPECT_EQ(record.memoLines(), (std::vector<QString>{"Firmware: 7", "Data: 2023-01-01"}));
   EXPECT_EQ(record.RecordEnabled, true);
 }
 
 TEST_P(Catalogue, EmptyArrayAndNoRowsSaysNothing) {
   serveCatalogue("[]");
-  Check();
+  check();
   EXPECT_TRUE(record.memoLines().empty());
   EXPECT_FALSE(record.RecordEnabled.has_value());
 }
@@ -196,7 +196,7 @@ TEST_P(Catalogue, EmptyArrayAndNoRowsSaysNothing) {
 TEST_P(Catalogue, EmptyStoredDataDisablesRecording) {
   addRow({3, 7, "", "kit.bin"});
   serveCatalogue("[]");
-  Check();
+  check();
   EXPECT_EQ(record.memoLines(), (std::vector<QString>{"Nenhum arquivo de firmware disponível"}));
   EXPECT_EQ(record.RecordEnabled, false);
 }
@@ -204,7 +204,7 @@ TEST_P(Catalogue, EmptyStoredDataDisablesRecording) {
 TEST_P(Catalogue, OtherModelsOnlyAreRecordedWithoutSummary) {
   server.route("/fw/a.bin", [](const HttpRequest&) { return HttpResponse{200, "AAAA"}; });
   serveCatalogue("[" + Entry(5, 2, "a.bin", "2024-02-02") + "]");
-  Check();
+  check();
   EXPECT_EQ(record.memoLines(), (std::vector<QString>{"Firmware 2 disponível", "Data 2024-02-02"}));
   EXPECT_FALSE(record.RecordEnabled.has_value());
   EXPECT_EQ(readFirmware("a.bin"), "AAAA");
@@ -219,7 +219,7 @@ TEST_P(Catalogue, TwoEntriesForOneModelLaterWins) {
   server.route("/fw/old.bin", [](const HttpRequest&) { return HttpResponse{200, "OLD"}; });
   server.route("/fw/new.bin", [](const HttpRequest&) { return HttpResponse{200, "NEW"}; });
   serveCatalogue("[" + Entry(3, 1, "old.bin", "d1") + "," + Entry(3, 2, "new.bin", "d2") + "]");
-  Check();
+  check();
   // The memo was cleared by the last download: its two lines, then the summary.
   EXPECT_EQ(record.memoLines(),
             (std::vector<QString>{"Firmware 2 disponível", "Data d2", "Firmware: 2", "Data: d2"}));
@@ -243,7 +243,7 @@ TEST_P(Catalogue, RefusedEntriesDoNotStopTheLoop) {
                  Entry(6, 1, "..", "d") + "," + Entry(6, 1, "sub/..\\\\..", "d") + "," +
                  R"({"brd_model":1e300,"fmw_version":1,"fmw_file":"k.bin"})" + "," +
                  R"({"brd_model":"3","fmw_version":1,"fmw_file":"k.bin"})" + "," + httpEntry + "]");
-  Check();
+  check();
   EXPECT_EQ(record.memoLines(),
             (std::vector<QString>{
                 "Firmware 4 disponível", "Data d4", "Arquivo de firmware recusado: nome inválido",
@@ -278,7 +278,7 @@ TEST_P(Catalogue, BadAnswersChangeNothing) {
     serve();
     record.memo.clear();
     record.BusyShown = record.BusyHidden = 0;
-    Check();
+    check();
     EXPECT_TRUE(record.memoLines().empty());
     EXPECT_EQ(readFirmware("kit.bin"), "KEEP");
     EXPECT_EQ(Rows(), std::vector<Row>{kept});
@@ -306,7 +306,7 @@ TEST_P(Catalogue, FailedDownloadKeepsTheOldFile) {
     serveCatalogue("[" + Entry(3, 9, "kit.bin", "d9") + "]");
     record.memo.clear();
     record.BusyShown = record.BusyHidden = 0;
-    Check();
+    check();
     EXPECT_EQ(readFirmware("kit.bin"), "KEEP");
     EXPECT_EQ(firmwareFolder(), QStringList{"kit.bin"});
     EXPECT_EQ(Rows(), std::vector<Row>{kept});
@@ -335,7 +335,7 @@ TEST_P(Catalogue, DownloadReplacesAPlantedSymlink) {
     QFile::remove(firmwarePath("kit.bin"));
     ASSERT_TRUE(QFile::link(target, firmwarePath("kit.bin")));
     record.BusyShown = record.BusyHidden = 0;
-    Check();
+    check();
     const QFileInfo entry(firmwarePath("kit.bin"));
     EXPECT_FALSE(entry.isSymLink());
     EXPECT_TRUE(entry.isFile());
@@ -358,7 +358,7 @@ TEST_P(Catalogue, SeveralRowsOfOneModelTheFirstIsUpdated) {
   addRow({5, 1, storedData(5, 1, "https://x/b.bin", "d1"), "b.bin"});
   server.route("/fw/n.bin", [](const HttpRequest&) { return HttpResponse{200, "N"}; });
   serveCatalogue("[" + Entry(5, 2, "n.bin", "d2") + "]");
-  Check();
+  check();
   const std::vector<Row> rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].Filepath, "n.bin");
@@ -372,7 +372,7 @@ TEST_P(Catalogue, UntrustedCertificateIsRefusedWithAMemoLine) {
   settings.TestCaFile = TestPki::instance().otherCaFile();
   settings.save();
   serveCatalogue("[]");
-  Check();
+  check();
   EXPECT_EQ(record.memoLines(),
             (std::vector<QString>{"Certificado do servidor não confiável. Conexão recusada."}));
   EXPECT_TRUE(server.requests().empty());

@@ -40,7 +40,7 @@ TEST_P(DecodeTable, NamesFieldsAndVerdict) {
   const DecodeCase& c = GetParam();
   const DecodedFrame frame = decodeFrame(c.bytes);
   EXPECT_EQ(frame.verdict, c.verdict);
-  EXPECT_EQ(frame.Kind(), QString::fromUtf8(c.kind));
+  EXPECT_EQ(frame.kindName(), QString::fromUtf8(c.kind));
   EXPECT_EQ(frame.fieldsText(), QString::fromUtf8(c.fields));
   EXPECT_EQ(frame.detailText(), QString::fromUtf8(c.detail));
   EXPECT_EQ(frame.bytes, c.bytes);

@@ -37,7 +37,7 @@ struct LabPages : KitLinkRig {
 
   // The loop stops before the screen goes, so no tick reaches a player that is gone.
   void close() {
-    loop.setControlLoop(false);
+    loop.setLinkState(link::LinkState::Down);
     screen.reset();
   }
 

@@ -129,9 +129,9 @@ TEST(LabPlayer, SingleEventPlayOfTheThirdRow) {
 TEST(LabPlayer, WithoutTheLinkNothingIsSent) {
   LabRig r;
   buzzerLab(r);
-  r.loop.setControlLoop(true);  // ticking, but not on the kit's network
   for (auto* b : {r.W<QAbstractButton>("RctLabPlayOnce"), r.rowButton(0, "BtEvtPlay")})
     QTest::mouseClick(b, Qt::LeftButton);
+  for (int i = 0; i < 3; ++i) r.loop.controlLoopTick();  // ticks, but not on the kit's network
   test::FrameReceiver::pump(std::chrono::milliseconds(300));
   EXPECT_TRUE(r.rx.frames().empty());
   EXPECT_EQ(r.messages, (std::vector<QString>(2, "Conecte-se em seu Kubrio primeiro!")));
@@ -146,7 +146,9 @@ TEST(LabPlayer, NetworkLostDuringTheSendKeepsStartAndStop) {
   r.open(KBRIO_LABBUZZER);
   r.linkUp();
   r.player()->playOnce();
-  r.session.SendCmd = false;  // gone before the tick that sends the events
+  // Gone before the tick that sends the events: seen on the monitor's thread, so the loop has not
+  // been stopped yet.
+  r.session.setLinkState(link::LinkState::Down);
   r.session.updateActivity();
   r.session.updateActivity();
   ASSERT_TRUE(r.waitFrames(2));

@@ -113,8 +113,8 @@ TEST_F(ConnectivityNmTest, MonitorOverTheSystemBusClassifiesTheNetwork) {
   ASSERT_TRUE(waitUntil([&] { return monitor.isKubrioConnection(); }, 10s));
   EXPECT_EQ(monitor.SSID(), QStringLiteral("KBRIO-1234"));
   EXPECT_TRUE(monitor.isWifiConnected());
-  EXPECT_EQ(monitor.ipAddress().asString, QStringLiteral("10.42.0.2"));
-  EXPECT_EQ(monitor.ipAddress().AsValue, 0x02002A0Au);
+  EXPECT_EQ(monitor.ipAddress().text, QStringLiteral("10.42.0.2"));
+  EXPECT_EQ(monitor.ipAddress().value, 0x02002A0Au);
   EXPECT_TRUE(monitor.isWifiConnectedAt(QStringLiteral("KBRIO-1234")));
   EXPECT_TRUE(monitor.unavailableReason().isEmpty());
 }
@@ -170,7 +170,7 @@ TEST_F(ConnectivityNmTest, NetworkChangeThatKeepsReachabilityRaisesNoEvent) {
 TEST_F(ConnectivityNmTest, ChangeEventRefreshesTheMonitorBeforeItsCallback) {
   mock().joinWifi(QStringLiteral("NRVAN-LAB"));
   WifiMonitor monitor(createPlatformConnectivity());
-  std::vector<std::pair<bool, bool>> calls;  // (AIsConnected, isNorvaneConnection at the time)
+  std::vector<std::pair<bool, bool>> calls;  // (connected, isNorvaneConnection at the time)
   monitor.setOnConnectivityChangeCallback(
       [&](bool isConnected) { calls.emplace_back(isConnected, monitor.isNorvaneConnection()); });
   ASSERT_TRUE(waitUntil([&] { return calls.size() == 1; }, 10s));
@@ -235,7 +235,7 @@ TEST_F(ConnectivityNmTest, HungNetworkManagerNeverBlocksTheUiThread) {
     knownStayedUp = known->isKubrioConnection() && knownStayedUp;
     freshCameUp = fresh->isKubrioConnection() || freshCameUp;
     known->isConnectedToInternet();
-    fresh->Check();
+    fresh->check();
     fresh->getMacAddress();
     longestCall = std::max(longestCall, call.elapsed());
     lastBeat = clock.elapsed();

@@ -35,11 +35,11 @@ void expectQuietlyDown(WifiMonitor& monitor, const QString& reason) {
   monitor.setOnUnavailableCallback([&](const QString& text) { told << text; });
   for (int trigger = 0; trigger < 3; ++trigger) {
     EXPECT_FALSE(monitor.isKubrioConnection());
-    monitor.Check();
+    monitor.check();
     EXPECT_FALSE(monitor.isConnectedToInternet());
     EXPECT_TRUE(monitor.getSSID().isEmpty());
     EXPECT_TRUE(monitor.getMacAddress().isEmpty());
-    EXPECT_TRUE(monitor.getIPAddress().asString.isEmpty());
+    EXPECT_TRUE(monitor.getIPAddress().text.isEmpty());
     EXPECT_FALSE(monitor.isWifiConnectedAt(QStringLiteral("KBRIO-1234")));
   }
   EXPECT_FALSE(monitor.isWifiConnected());

@@ -23,7 +23,7 @@ TEST_P(ConnectivitySSIDTest, PrefixRules) {
 
   EXPECT_EQ(monitor.isKubrioConnection(), c.kubrio);
   EXPECT_FALSE(monitor.isNorvaneConnection());  // only Check sets it
-  monitor.Check();
+  monitor.check();
   EXPECT_EQ(monitor.isNorvaneConnection(), c.norvane);
   EXPECT_EQ(monitor.SSID(), QString::fromUtf8(c.ssid));
   EXPECT_EQ(monitor.isWifiConnected(), *c.ssid != '\0');
@@ -58,9 +58,9 @@ TEST(ConnectivityIPAddressTest, ConvertsDottedText) {
   };
   for (const Case& c : cases) {
     const Ipv4Address address = Ipv4Address::fromString(QString::fromLatin1(c.text));
-    EXPECT_EQ(address.asString, QString::fromLatin1(c.text));
-    EXPECT_EQ(address.AsArray, c.array) << c.text;
-    EXPECT_EQ(address.AsValue, c.value) << c.text;
+    EXPECT_EQ(address.text, QString::fromLatin1(c.text));
+    EXPECT_EQ(address.octets, c.array) << c.text;
+    EXPECT_EQ(address.value, c.value) << c.text;
   }
 }
 
@@ -86,7 +86,7 @@ TEST(ConnectivityFixedNetworkTest, AnswersTheSimulatorNetwork) {
   WifiMonitor monitor(createPlatformConnectivity(QStringLiteral("KBRIO-SIM")));
 
   EXPECT_TRUE(monitor.isKubrioConnection());
-  EXPECT_EQ(monitor.ipAddress().asString, QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(monitor.ipAddress().text, QStringLiteral("127.0.0.1"));
   EXPECT_FALSE(monitor.isConnectedToInternet());
   EXPECT_FALSE(formatHardwareAddress(monitor.getMacAddress().replace('-', ':')).isEmpty());
   EXPECT_TRUE(monitor.isWifiConnectedAt(QStringLiteral("KBRIO-SIM")));
@@ -125,7 +125,7 @@ struct ScriptedMonitor {
 TEST(ConnectivityFailureTest, FailingReadsAnswerFalseOrEmpty) {
   ScriptedMonitor s;
   s.backend->ssid = QStringLiteral("NRVAN-1");
-  s.monitor.Check();
+  s.monitor.check();
   ASSERT_TRUE(s.monitor.isNorvaneConnection());
 
   s.backend->failing = true;
@@ -135,11 +135,11 @@ TEST(ConnectivityFailureTest, FailingReadsAnswerFalseOrEmpty) {
   EXPECT_TRUE(s.monitor.isNorvaneConnection());  // left as it was
   EXPECT_FALSE(s.monitor.isConnectedToInternet());
   EXPECT_TRUE(s.monitor.getMacAddress().isEmpty());
-  EXPECT_TRUE(s.monitor.getIPAddress().asString.isEmpty());
+  EXPECT_TRUE(s.monitor.getIPAddress().text.isEmpty());
   EXPECT_TRUE(s.monitor.getSSID().isEmpty());
   EXPECT_FALSE(s.monitor.isWifiConnectedAt(QStringLiteral("NRVAN-1")));
 
-  s.monitor.Check();
+  s.monitor.check();
   EXPECT_FALSE(s.monitor.isNorvaneConnection());
   EXPECT_FALSE(s.monitor.isWifiConnected());
 }
@@ -157,7 +157,7 @@ TEST(ConnectivityChangeTest, EventChecksThenCallsBackAndSwallowsErrors) {
   EXPECT_FALSE(calls[0].first);
   EXPECT_EQ(calls[0].second, QStringLiteral("NRVAN-2"));
   EXPECT_TRUE(s.monitor.isNorvaneConnection());
-  EXPECT_EQ(s.monitor.ipAddress().asString, QStringLiteral("10.0.0.7"));
+  EXPECT_EQ(s.monitor.ipAddress().text, QStringLiteral("10.0.0.7"));
 
   s.monitor.setOnConnectivityChangeCallback([](bool) { throw std::runtime_error("handler"); });
   EXPECT_NO_THROW(s.backend->raise(true));

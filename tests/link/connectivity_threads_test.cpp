@@ -45,7 +45,7 @@ TEST(ConnectivityThreadsTest, WorkersReadWhileEventsArrive) {
   EXPECT_EQ(kitAnswers.load(), 800);
   EXPECT_EQ(callbacks.load(), 200);
   EXPECT_TRUE(monitor.isWifiConnected());
-  EXPECT_EQ(monitor.ipAddress().asString, QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(monitor.ipAddress().text, QStringLiteral("127.0.0.1"));
 }
 
 }  // namespace

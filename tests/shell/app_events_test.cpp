@@ -28,16 +28,16 @@ TEST_P(BackgroundTest, CarActivitiesLeaveLabsStay) {
   ASSERT_TRUE(h.kit.waitFor(1));
 
   h.main->setWindowState(Qt::WindowMinimized);
-  EXPECT_FALSE(h.S().SendCmd);
-  EXPECT_EQ(h.S().EspState, link::ESP_IS_NOT_CONNECTED);
+  EXPECT_FALSE(h.S().linkUp());
+  EXPECT_FALSE(h.S().linkTaken());
   EXPECT_EQ(h.main->currentPage()->objectName(),
             c.leaves ? QStringLiteral("TabMenu") : QString::fromLatin1(c.page));
   EXPECT_EQ(h.S().moduloAtivo, c.leaves ? link::KBRIO_RESERVED : c.modulo);
   EXPECT_FALSE(h.find("LayoutAcel")->isVisibleTo(h.main.get()));
 
   h.main->setWindowState(Qt::WindowNoState);  // restored: the link is read again
-  EXPECT_TRUE(h.S().SendCmd);
-  EXPECT_EQ(h.S().EspState, link::ESP_IS_CONNECTED);
+  EXPECT_TRUE(h.S().linkUp());
+  EXPECT_TRUE(h.S().linkTaken());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,9 +56,9 @@ TEST(AppEventsTest, HidingTheWindowIsTheBackground) {
   h.enter(h.find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
   h.main->hide();
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
-  EXPECT_FALSE(h.S().SendCmd);
+  EXPECT_FALSE(h.S().linkUp());
   h.main->show();
-  EXPECT_TRUE(h.S().SendCmd);
+  EXPECT_TRUE(h.S().linkUp());
 }
 
 // Another window taking the focus keeps the activity and the link, but lets every input go.
@@ -81,7 +81,7 @@ TEST(AppEventsTest, FocusLossReleasesInputsOnly) {
 
   EXPECT_EQ(h.main->currentPage()->objectName(), QStringLiteral("TabMenuSwitch"));
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_EXPLORADOR);
-  EXPECT_TRUE(h.S().SendCmd);
+  EXPECT_TRUE(h.S().linkUp());
 }
 
 // Quitting in a car activity: the drive packet the last update step sends leaves before the
@@ -97,7 +97,7 @@ TEST(AppEventsTest, QuitLetsTheLastFramesLeave) {
 
   h.main->appEventHandler(shell::AppEvent::WillTerminate);
   EXPECT_TRUE(h.main->Sender().isIdle());
-  EXPECT_FALSE(h.S().SendCmd);
+  EXPECT_FALSE(h.S().linkUp());
   ASSERT_TRUE(h.kit.waitFor(3, std::chrono::milliseconds(500)));
   const auto frames = h.kit.frames();
   EXPECT_EQ(frames[2].cmd(), link::CMD_CAR);

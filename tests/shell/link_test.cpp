@@ -12,9 +12,7 @@ namespace kubrio::test {
 namespace {
 
 void expectLink(ShellHarness& h, bool up) {
-  EXPECT_EQ(bool(h.S().SendCmd), up);
-  EXPECT_EQ(bool(h.S().ThESPCtlRun), up);
-  EXPECT_EQ(h.S().EspState, up ? link::ESP_IS_CONNECTED : link::ESP_IS_NOT_CONNECTED);
+  EXPECT_EQ(h.S().linkState(), up ? link::LinkState::Up : link::LinkState::Down);
   EXPECT_EQ(h.find<QLabel>("LabelStatus")->text(),
             up ? QStringLiteral("Conectado") : QStringLiteral("Desconectado"));
 }
@@ -130,19 +128,18 @@ TEST(LinkTest, NoReannouncementAfterReconnectingInTheSameActivity) {
 }
 
 // LABELS threads: the platform event arrives on a worker thread.
-TEST(LinkThreadTest, LinkRaisedFromAnotherThreadHoldsDrivePacketsUntilEspStateFollows) {
+TEST(LinkThreadTest, LinkRaisedFromAnotherThreadHoldsDrivePacketsUntilTheWindowTakesIt) {
   ShellHarness h;
   h.show();
-  ASSERT_EQ(h.S().EspState, link::ESP_IS_NOT_CONNECTED);
+  ASSERT_EQ(h.S().linkState(), link::LinkState::Down);
   h.network->setSSID(QStringLiteral("KBRIO-T"));
   h.S().moduloAtivo = link::KBRIO_EXPLORADOR;
   h.S().UpdateCar = true;
 
   std::thread platform([&] { h.network->raise(true); });
   platform.join();
-  // The queued half has not run: the flag is up, the state is not.
-  EXPECT_TRUE(h.S().SendCmd);
-  EXPECT_EQ(h.S().EspState, link::ESP_IS_NOT_CONNECTED);
+  // The queued half has not run: the link is raised, not taken.
+  EXPECT_EQ(h.S().linkState(), link::LinkState::Raised);
   EXPECT_EQ(h.find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
 
   h.main->loop().controlLoopTick();  // a tick before the hand-over
@@ -150,7 +147,7 @@ TEST(LinkThreadTest, LinkRaisedFromAnotherThreadHoldsDrivePacketsUntilEspStateFo
   EXPECT_EQ(h.kit.frames().front().cmd(), link::CMD_CONTEXT);
   EXPECT_TRUE(h.S().UpdateCar) << "the drive packet stays due";
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return h.S().EspState == link::ESP_IS_CONNECTED; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return h.S().linkState() == link::LinkState::Up; }, 2000));
   ASSERT_TRUE(h.kit.waitFor(2));
   const auto drive = h.kit.frames()[1];
   EXPECT_EQ(drive.cmd(), link::CMD_CAR);

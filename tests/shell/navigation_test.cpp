@@ -34,7 +34,7 @@ TEST_P(NavigationTest, PageModuloAndFrames) {
   ShellHarness h;
   h.show();
   h.setNetwork(c.linkUp ? QStringLiteral("KBRIO-NAV") : QString());
-  ASSERT_EQ(h.S().SendCmd, c.linkUp);
+  ASSERT_EQ(h.S().linkUp(), c.linkUp);
   if (std::string_view(c.page) != "TabMenu") {
     h.enter(h.find(c.page), c.modulo);
     if (c.linkUp) ASSERT_TRUE(h.kit.waitFor(1)) << "the activity is announced";
@@ -63,7 +63,7 @@ TEST_P(NavigationTest, PageModuloAndFrames) {
     EXPECT_EQ(h.main->currentPage()->objectName(), QString::fromLatin1(c.pageAfter));
   }
   EXPECT_EQ(h.S().moduloAtivo, c.moduloAfter);
-  EXPECT_EQ(bool(h.S().ThESPCtlRun), c.loopAfter);
+  EXPECT_EQ(h.S().loopRuns(), c.loopAfter);
   if (c.pageAfter && std::string_view(c.pageAfter) == "TabMenu") {
     EXPECT_FALSE(h.find("BtBack")->isVisible());
     EXPECT_TRUE(h.find("PanelHorizontal")->isVisible());

@@ -46,7 +46,7 @@ TEST_P(LinkOnPagesTest, IndicatorFollowsTheLinkAndSaysADrop) {
   EXPECT_TRUE(indicator->messageText().isEmpty());
 
   h.setNetwork(QStringLiteral("CASA"));  // the platform's change event: the kit's network is gone
-  EXPECT_FALSE(h.S().SendCmd);
+  EXPECT_FALSE(h.S().linkUp());
   EXPECT_EQ(indicator->stateText(), QStringLiteral("Desconectado"));
   EXPECT_EQ(spoken(indicator, QAccessible::Name), QStringLiteral("Desconectado"));
   EXPECT_EQ(indicator->messageText(), widgets::LinkIndicator::kDropMessage);

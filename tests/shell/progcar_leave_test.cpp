@@ -83,7 +83,7 @@ TEST_P(ProgCarLeaveTest, TheRunEndsWithOneStop) {
       break;
   }
   ASSERT_TRUE(
-      waitUntil([&] { return !h.S().SendCmd || h.main->currentPage() == h.find("TabMenu"); },
+      waitUntil([&] { return !h.S().linkUp() || h.main->currentPage() == h.find("TabMenu"); },
                 std::chrono::seconds(2)));
   EXPECT_LT(took.elapsed(), 400) << "the step is cut short";
   EXPECT_FALSE(h.main->labSide().busy()) << "the worker is joined";

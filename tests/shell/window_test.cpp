@@ -172,7 +172,7 @@ TEST(WindowTest, DatabaseErrorAtShow) {
   EXPECT_EQ(h.messages.front(), QString::fromStdString(broken->startupError()));
   EXPECT_EQ(h.find<QListWidget>("LVMenu")->count(), 9);
   EXPECT_EQ(h.find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
-  EXPECT_FALSE(h.S().SendCmd);
+  EXPECT_FALSE(h.S().linkUp());
   h.main.reset();
 }
 
@@ -202,7 +202,7 @@ TEST(WindowTest, UnobservableWifiIsToldOnce) {
   EXPECT_EQ(h.messages, QStringList{reason});
   EXPECT_EQ(h.find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
   EXPECT_EQ(h.find<QLabel>("LabelStatus")->toolTip(), reason);
-  EXPECT_FALSE(h.S().SendCmd);
+  EXPECT_FALSE(h.S().linkUp());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "link/KitVocabulary.h"
+
 namespace kubrio::kitsim {
 
 double turnRadiusM(int curve) {
@@ -13,20 +15,20 @@ WheelSpeeds wheelsForDrive(int move, int speed, int curve) {
   const double r = turnRadiusM(curve);
   const double inner = v * (r - kTrackWidthM / 2) / r;
   const double outer = v * (r + kTrackWidthM / 2) / r;
-  switch (static_cast<Move>(move)) {
-    case Move::Forward:
+  switch (move) {
+    case link::FRENTE:
       return {v, v};
-    case Move::Back:
+    case link::TRAS:
       return {-v, -v};
-    case Move::ForwardLeft:
+    case link::FRENTE_ESQUERDA:
       return {inner, outer};
-    case Move::ForwardRight:
+    case link::FRENTE_DIREITA:
       return {outer, inner};
-    case Move::BackLeft:
+    case link::TRAS_ESQUERDA:
       return {-inner, -outer};
-    case Move::BackRight:
+    case link::TRAS_DIREITA:
       return {-outer, -inner};
-    case Move::Stop:
+    case link::PARADO:
       break;
   }
   return {};

@@ -36,17 +36,6 @@ struct WheelSpeeds {
   bool operator==(const WheelSpeeds&) const = default;
 };
 
-// The movement codes of the drive packet.
-enum class Move : uint16_t {
-  Stop = 0,
-  Back = 1,
-  Forward = 2,
-  BackLeft = 3,
-  BackRight = 4,
-  ForwardLeft = 5,
-  ForwardRight = 6,
-};
-
 WheelSpeeds wheelsForDrive(int move, int speed, int curve);
 
 // The arc radius, in metres, of the centre of the axle for a curve value.

@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
+#include "link/KitVocabulary.h"
+
 namespace kubrio::kitsim {
 namespace {
-
-// The car's task modes that the followers play.
-enum FollowerMode {
-  kIrdFollow = 3,
-  kIrdReject = 4,
-  kLdrSingleFollow = 5,
-  kLdrSingleReject = 6,
-  kLdrDualFollow = 7,
-  kLdrDualReject = 8,
-};
 
 constexpr double kV = kFollowerSpeedMps;
 constexpr WheelSpeeds kStraight{kV, kV};
@@ -50,8 +42,12 @@ bool arrived(const SensorReadings& s) {
 
 }  // namespace
 
-bool isFollowerMode(int mode) { return mode >= kIrdFollow && mode <= kLdrDualReject; }
-bool isLineMode(int mode) { return mode == kIrdFollow || mode == kIrdReject; }
+bool isFollowerMode(int mode) {
+  return mode >= link::MCAR_MODE_IRD_FOLLOW && mode <= link::MCAR_MODE_LDR_DUAL_REJECT;
+}
+bool isLineMode(int mode) {
+  return mode == link::MCAR_MODE_IRD_FOLLOW || mode == link::MCAR_MODE_IRD_REJECT;
+}
 
 SensorReadings readSensors(const Floor& floor, const Pose& pose) {
   SensorReadings s;
@@ -67,19 +63,19 @@ SensorReadings readSensors(const Floor& floor, const Pose& pose) {
 
 WheelSpeeds followerWheels(int mode, const SensorReadings& s) {
   switch (mode) {
-    case kIrdFollow:
+    case link::MCAR_MODE_IRD_FOLLOW:
       return lineFollow(s);
-    case kIrdReject:
+    case link::MCAR_MODE_IRD_REJECT:
       return lineReject(s);
-    case kLdrSingleFollow:
+    case link::MCAR_MODE_LDR_SINGLE_FOLLOW:
       if (arrived(s)) return {};
       return s.ldrFront > 0 ? kStraight : kSpinLeft;
-    case kLdrSingleReject:
+    case link::MCAR_MODE_LDR_SINGLE_REJECT:
       return s.ldrFront > 0 ? kSpinLeft : kStraight;
-    case kLdrDualFollow:
+    case link::MCAR_MODE_LDR_DUAL_FOLLOW:
       if (arrived(s)) return {};
       return dualFollow(s);
-    case kLdrDualReject:
+    case link::MCAR_MODE_LDR_DUAL_REJECT:
       return dualReject(s);
     default:
       return {};

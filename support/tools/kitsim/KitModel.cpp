@@ -129,8 +129,8 @@ bool KitModel::drivesByPacket() const {
 
 int KitModel::motorDirection() const {
   if (activity_ != link::KBRIO_LABMOTOR || !modeTakesPackets() || speed_ <= 0) return 0;
-  if (move_ == static_cast<int>(Move::Forward)) return 1;
-  if (move_ == static_cast<int>(Move::Back)) return -1;
+  if (move_ == link::FRENTE) return 1;
+  if (move_ == link::TRAS) return -1;
   return 0;
 }
 

@@ -144,7 +144,7 @@ QString KitSim::textLine(const link::DecodedFrame& frame, const QString& time,
   const char* verdictColour = frame.ok()                                    ? kGreen
                               : frame.verdict == link::FrameVerdict::BadCrc ? kYellow
                                                                             : kRed;
-  const QString kind = frame.Kind().isEmpty() ? QStringLiteral("—") : frame.Kind();
+  const QString kind = frame.kindName().isEmpty() ? QStringLiteral("—") : frame.kindName();
   QStringList tail;
   if (!frame.fields.empty()) tail << frame.fieldsText();
   const QString detail = frame.detailText();

@@ -50,11 +50,11 @@ QString number(double value, int decimals) { return portuguese().toString(value,
 
 QColor ledColour(int device) {
   switch (device) {
-    case 3:
+    case link::kDeviceLedRed:
       return {0xF1, 0x08, 0x08};
-    case 4:
+    case link::kDeviceLedYellow:
       return {0xFF, 0xC4, 0x00};
-    case 5:
+    case link::kDeviceLedGreen:
       return {0x79, 0xF5, 0x42};
     default:
       return {0xB0, 0xB0, 0xB0};
@@ -464,7 +464,7 @@ void KitView::drawPanel(QPainter& p) const {
 
   w.caption(QStringLiteral("Buzzer"));
   const std::optional<PlayingEvent> playing = model_.playing();
-  if (playing && playing->event.device == 2 && playing->event.frequency > 0) {
+  if (playing && playing->event.device == link::kDeviceBuzzer && playing->event.frequency > 0) {
     w.value(
         QStringLiteral("♪ %1 Hz · %2 ms").arg(playing->event.frequency).arg(playing->event.timeMs));
   } else {
