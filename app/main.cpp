@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "link/KitLink.h"
 #include "link/QuitOnSignals.h"
 #include "shell/ClassroomStyle.h"
 #include "shell/CommandLine.h"
@@ -60,20 +61,17 @@ int main(int argc, char* argv[]) {
     if (!problem.isEmpty()) problems << problem;
   }
 
+  // The library opens before the window exists, and outlives it: the firmware window and the lab
+  // pages still reach it while the window is torn down.
+  store::DataModule library(options.dataDir.toStdString());
+  link::KitLink kitLink(options.kit, link::Timing{}, nullptr, options.fixedSsid);
   shell::MainWindowOptions mainOptions;
-  mainOptions.kit = options.kit;
-  mainOptions.fixedSsid = options.fixedSsid;
   // A fixed network never raises a change event: read it once the window is up.
   mainOptions.refreshLinkAfterShow = !options.fixedSsid.isEmpty();
-  // The data module comes after the main screen but must outlive it: the firmware window and
-  // the lab pages still reach it while the screen is torn down.
-  std::unique_ptr<store::DataModule> DMdatabase;
-  shell::MainWindow main_(std::move(mainOptions));
-  DMdatabase = std::make_unique<store::DataModule>(options.dataDir.toStdString());
-  main_.attachDataModule(DMdatabase.get());
-  main_.show();
+  shell::MainWindow window(kitLink, &library, mainOptions);
+  window.show();
   for (const QString& problem : problems)
-    QTimer::singleShot(0, &main_, [&main_, problem] { main_.showMessage(problem); });
+    QTimer::singleShot(0, &window, [&window, problem] { window.showMessage(problem); });
 
   const int status = app.exec();
   if (simulator) simulator->stop();  // after the last frames have left on quit

@@ -16,6 +16,7 @@
 
 #include "fixtures/KitLinkRig.h"
 #include "link/FrameSender.h"
+#include "link/KitLink.h"
 #include "link/KitSession.h"
 #include "shell/MainWindow.h"
 #include "store/DataModule.h"
@@ -54,19 +55,17 @@ class StallProbe {
   qint64 worst_ = 0;
 };
 
-std::unique_ptr<shell::MainWindow> makeMain(uint16_t kitPort) {
-  shell::MainWindowOptions options;
-  options.kit = test::loopbackKit(kitPort);
-  options.fixedSsid = QStringLiteral("KBRIO-BENCH");
-  return std::make_unique<shell::MainWindow>(std::move(options));
+std::unique_ptr<link::KitLink> makeLink(uint16_t kitPort) {
+  return std::make_unique<link::KitLink>(test::loopbackKit(kitPort), link::Timing{}, nullptr,
+                                         QStringLiteral("KBRIO-BENCH"));
 }
 
 int runStreams() {
   test::FrameReceiver kit;
   QTemporaryDir dir;
   store::DataModule db(dir.path().toStdString());
-  auto main = makeMain(kit.port());
-  main->attachDataModule(&db);
+  auto kitLink = makeLink(kit.port());
+  auto main = std::make_unique<shell::MainWindow>(*kitLink, &db);
   main->show();
   QCoreApplication::processEvents();
   main->refreshKitLink();
@@ -98,10 +97,10 @@ int runStreams() {
   test::FrameReceiver::pump(300ms);
   probe.start();
   for (int i = 0; i < 50; ++i)
-    link::sendFrameByte(main->Sender(), link::CMD_LAB, link::LAB_SUB_STOP, uint8_t(i));
+    link::sendFrameByte(main->sender(), link::CMD_LAB, link::LAB_SUB_STOP, uint8_t(i));
   QElapsedTimer drain;
   drain.start();
-  test::waitUntil([&] { return main->Sender().isIdle(); }, 10s);
+  test::waitUntil([&] { return main->sender().isIdle(); }, 10s);
   const double queueStall = probe.stopMs();
 
   std::printf("shell_ui_stall_stop_stream_ms: %.1f\n", streamStall);
@@ -115,13 +114,13 @@ int runStreams() {
 // Child modes: show a window, paint it, say so, and quit. The main screen opens the database
 // that dataDir already holds, as on every start but the first.
 int runChild(bool kubrio, const QString& dataDir) {
-  std::unique_ptr<QWidget> window;
+  std::unique_ptr<link::KitLink> kitLink;
   std::unique_ptr<store::DataModule> db;
+  std::unique_ptr<QWidget> window;
   if (kubrio) {
-    auto main = makeMain(9);  // nothing is sent: the link stays down on the menu
+    kitLink = makeLink(9);  // nothing is sent: the link stays down on the menu
     db = std::make_unique<store::DataModule>(dataDir.toStdString());
-    main->attachDataModule(db.get());
-    window = std::move(main);
+    window = std::make_unique<shell::MainWindow>(*kitLink, db.get());
   } else {
     auto empty = std::make_unique<QMainWindow>();
     empty->resize(493, 816);

@@ -25,6 +25,7 @@
 #include "labs/LibraryBackupBar.h"
 #include "link/ControlLoop.h"
 #include "link/FrameSender.h"
+#include "link/KitLink.h"
 #include "link/KitSession.h"
 #include "link/WifiMonitor.h"
 #include "shell/AppVersion.h"
@@ -76,8 +77,17 @@ bool isBackKey(int key) { return key == Qt::Key_Escape || key == Qt::Key_Back; }
 
 }  // namespace
 
-MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
-    : QMainWindow(parent), options_(std::move(options)) {
+MainWindow::MainWindow(link::KitLink& link, store::DataModule* db, MainWindowOptions options,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      options_(options),
+      link_(link),
+      udpSrv_(&link.endpoint()),
+      sender_(&link.sender()),
+      session_(&link.session()),
+      loop_(&link.loop()),
+      connectivity_(&link.wifi()),
+      db_(db) {
   keyRelease_ = new QTimer(this);
   keyRelease_->setSingleShot(true);
   keyRelease_->setInterval(std::chrono::milliseconds(30));
@@ -90,15 +100,11 @@ MainWindow::~MainWindow() {
   // The firmware window's catalogue check uses the REST client: end the window first.
   delete frmFirmware_;
   // Nothing may call back into a half-destroyed screen.
-  if (connectivity_) {
-    connectivity_->setOnConnectivityChangeCallback(nullptr);
-    connectivity_->setOnUnavailableCallback(nullptr);
-  }
-  if (loop_) loop_->setLinkState(link::LinkState::Down);
-  if (session_) {
-    session_->car = nullptr;
-    session_->Labs = nullptr;
-  }
+  connectivity_->setOnConnectivityChangeCallback(nullptr);
+  connectivity_->setOnUnavailableCallback(nullptr);
+  loop_->setLinkState(link::LinkState::Down);
+  session_->car = nullptr;
+  session_->Labs = nullptr;
   labs_.reset();
   car_.reset();
 }
@@ -107,11 +113,6 @@ void MainWindow::formCreate() {
   setObjectName(QStringLiteral("FMain"));
   setWindowTitle(QStringLiteral("Kubrio"));
 
-  // The link exists before anything that could send.
-  udpSrv_ = std::make_unique<link::KitEndpoint>(options_.kit);
-  sender_ = std::make_unique<link::PacedSender>(*udpSrv_, options_.timing.framePause);
-  session_ = std::make_unique<link::KitSession>(*sender_);
-  loop_ = std::make_unique<link::ControlLoop>(*session_, *sender_, options_.timing);
   session_->FlagPlayAll = false;
 
   buildForm();
@@ -125,7 +126,7 @@ void MainWindow::formCreate() {
     carHooks.MainLayoutHeight = [this] { return LayoutMain->height(); };
     carHooks.kitLinkGuard = [this] { return kitLinkGuard(); };
     car_ =
-        std::make_unique<car::CarScreen>(*session_, *udpSrv_, options_.timing, std::move(carHooks));
+        std::make_unique<car::CarScreen>(*session_, *udpSrv_, link_.timing(), std::move(carHooks));
 
     labs::LabShellHooks labHooks;
     labHooks.showMessage = [this](const QString& text) { showMessage(text); };
@@ -137,11 +138,11 @@ void MainWindow::formCreate() {
     labHooks.newCarForLab = [this] { car_->newCarForLab(); };
     labHooks.startEditLock = [this] { loop_->startLock(); };
     labHooks.kitLinkGuard = [this] { return kitLinkGuard(); };
-    labs_ = std::make_unique<labs::LabScreen>(*session_, *udpSrv_, options_.timing,
-                                              std::move(labHooks));
+    labs_ =
+        std::make_unique<labs::LabScreen>(*session_, *udpSrv_, link_.timing(), std::move(labHooks));
     labs_->acceptLabFileDrops(this);
     labs::LibraryBackupBar::makeHooks backupHooks;
-    backupHooks.database = [this] { return DMdatabase; };
+    backupHooks.database = [this] { return db_; };
     backupHooks.showMessage = [this](const QString& text) { showMessage(text); };
     backupHooks.reloadLists = [this] { labs_->reloadLists(); };
     TabMenu->layout()->addWidget(new labs::LibraryBackupBar(std::move(backupHooks)));
@@ -177,9 +178,6 @@ void MainWindow::formCreate() {
 
     TabMain->setCurrentWidget(TabMenu);
 
-    auto platform = options_.platform ? std::move(options_.platform)
-                                      : link::createPlatformConnectivity(options_.fixedSsid);
-    connectivity_ = std::make_unique<link::WifiMonitor>(std::move(platform));
     connectivity_->setOnConnectivityChangeCallback(
         [this](bool connected) { connectivityChanged(connected); });
     connectivity_->setOnUnavailableCallback([this](const QString& reason) {
@@ -316,8 +314,7 @@ void MainWindow::buildForm() {
   connect(BtBack, &QToolButton::clicked, this, &MainWindow::btBackClick);
   connect(BtBack2, &QToolButton::clicked, this, &MainWindow::btBackClick);
   connect(BtReload, &QToolButton::clicked, this, &MainWindow::btReloadClick);
-  connect(BtSettings, &QToolButton::clicked, this,
-          [this] { openSettingsDialog(*this, DMdatabase); });
+  connect(BtSettings, &QToolButton::clicked, this, [this] { openSettingsDialog(*this, db_); });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -364,20 +361,20 @@ void MainWindow::initData() {
   session_->last_command = 255;
   QString error;
   try {
-    if (!DMdatabase) throw std::runtime_error("Banco de dados indisponível.");
-    DMdatabase->init();
-    dQry_ = DMdatabase->getFDQuery();
-    dQryAux_ = DMdatabase->getFDQuery();
+    if (!db_) throw std::runtime_error("Banco de dados indisponível.");
+    db_->init();
+    dQry_ = db_->getFDQuery();
+    dQryAux_ = db_->getFDQuery();
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
   }
-  labs_->attachDatabase(DMdatabase);
+  labs_->attachDatabase(db_);
   QString notice;
-  if (DMdatabase) {
+  if (db_) {
     // A file held by another program is told by the lab pages, which try it again.
-    if (DMdatabase->busy()) error.clear();
+    if (db_->busy()) error.clear();
     // A rebuilt database is told once, with where the old file went.
-    notice = QString::fromStdString(DMdatabase->takeNotice());
+    notice = QString::fromStdString(db_->takeNotice());
   }
   // Shown once the window is up, so the box has the menu behind it.
   for (const QString& text : {notice, error}) {
@@ -534,7 +531,7 @@ void MainWindow::prepareBarsForLabEvents() {
 void MainWindow::btReloadClick() {
   if (!frmFirmware_) {
     FrmREST = std::make_unique<firmware::RestClient>();
-    frmFirmware_ = createFirmwareWindow(*this, DMdatabase, *connectivity_, *FrmREST);
+    frmFirmware_ = createFirmwareWindow(*this, db_, *connectivity_, *FrmREST);
   }
   frmFirmware_->setWindowModality(Qt::ApplicationModal);
   frmFirmware_->show();

@@ -23,6 +23,7 @@ class QWidget;
 
 namespace kubrio::link {
 class ControlLoop;
+class KitLink;
 class KitSession;
 class PacedSender;
 class WifiMonitor;
@@ -65,14 +66,8 @@ inline const QString kNoKitLinkText = QStringLiteral("Conecte-se em seu Kubrio p
 inline const QString& kConnectedText = widgets::LinkIndicator::kConnectedText;
 inline const QString& kDisconnectedText = widgets::LinkIndicator::kDisconnectedText;
 
-// What the main screen is built with. Tests give a loopback kit, scaled timing, no slide and a
-// network backend of their own.
+// How the main screen behaves; tests turn the slide off.
 struct MainWindowOptions {
-  link::KitAddress kit;
-  link::Timing timing;
-  // Null: NetworkManager, or the fixed network fixedSsid when that is set.
-  std::unique_ptr<link::NetworkBackend> platform;
-  QString fixedSsid;
   std::chrono::milliseconds slide{250};  // page slide of changeTabMenu / changeTabLabFiles
   // Refresh the link once right after the first show (simulation: no window manager may ever
   // report the application active).
@@ -89,16 +84,15 @@ enum class AppEvent {
   WillTerminate,
 };
 
-// The main screen: a thin frame that owns the kit link (endpoint, paced sender, session, control
-// loop, Wi-Fi monitor), hosts the car and lab pages and runs the menu and the navigation.
+// The main screen: the frame, the page stack and the navigation. It drives the kit link and reads
+// the data module that main() made; it hosts the car and lab pages.
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit MainWindow(MainWindowOptions options, QWidget* parent = nullptr);
+  // db may be null: the pages then say that the library cannot be opened.
+  MainWindow(link::KitLink& link, store::DataModule* db, MainWindowOptions options = {},
+             QWidget* parent = nullptr);
   ~MainWindow() override;
-
-  // The data module is created after the main screen; it is used from the first show on.
-  void attachDataModule(store::DataModule* db) { DMdatabase = db; }
 
   // Menu and navigation.
   void buildMenu();
@@ -131,13 +125,13 @@ class MainWindow : public QMainWindow {
 
   link::KitSession& session() { return *session_; }
   link::ControlLoop& loop() { return *loop_; }
-  link::PacedSender& Sender() { return *sender_; }
+  link::PacedSender& sender() { return *sender_; }
   link::KitEndpoint& udpSrv() { return *udpSrv_; }
   link::WifiMonitor& connectivity() { return *connectivity_; }
   car::CarScreen& carSide() { return *car_; }
   labs::LabScreen& labSide() { return *labs_; }
   QWidget* currentPage() const;
-  QDialog* FirmwareWindow() const { return frmFirmware_; }
+  QDialog* firmwareWindow() const { return frmFirmware_; }
 
  signals:
   // The first show has finished (menu built, version shown).
@@ -168,14 +162,16 @@ class MainWindow : public QMainWindow {
   void windowKeyEvent(const QKeyEvent* event);
 
   MainWindowOptions options_;
-  std::unique_ptr<link::KitEndpoint> udpSrv_;
-  std::unique_ptr<link::PacedSender> sender_;
-  std::unique_ptr<link::KitSession> session_;
-  std::unique_ptr<link::ControlLoop> loop_;
-  std::unique_ptr<link::WifiMonitor> connectivity_;
+  link::KitLink& link_;
+  // The link's parts, for short: all owned by link_.
+  link::KitEndpoint* udpSrv_ = nullptr;
+  link::PacedSender* sender_ = nullptr;
+  link::KitSession* session_ = nullptr;
+  link::ControlLoop* loop_ = nullptr;
+  link::WifiMonitor* connectivity_ = nullptr;
   std::unique_ptr<car::CarScreen> car_;
   std::unique_ptr<labs::LabScreen> labs_;
-  store::DataModule* DMdatabase = nullptr;
+  store::DataModule* db_ = nullptr;
   std::unique_ptr<store::TableCursor> dQry_;
   std::unique_ptr<store::TableCursor> dQryAux_;
 

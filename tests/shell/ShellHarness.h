@@ -11,6 +11,7 @@
 
 #include "fixtures/KitLinkRig.h"
 #include "link/ControlLoop.h"
+#include "link/KitLink.h"
 #include "link/KitSession.h"
 #include "link/NetworkBackend.h"
 #include "shell/MainWindow.h"
@@ -53,18 +54,21 @@ struct ShellHarness {
     QApplication::setQuitOnLastWindowClosed(false);
     auto net = std::make_unique<FakeNetwork>(std::move(ssid), std::move(unavailable));
     network = net.get();
-    shell::MainWindowOptions options;
-    options.kit = loopbackKit(kit.port());
-    options.timing = timing;
-    options.platform = std::move(net);
-    options.slide = std::chrono::milliseconds(0);
-    main = std::make_unique<shell::MainWindow>(std::move(options));
-    db = std::make_unique<store::DataModule>(dir.path().toStdString());
-    main->attachDataModule(db.get());
+    link = std::make_unique<link::KitLink>(loopbackKit(kit.port()), timing, std::move(net));
+    useDataModule(std::make_unique<store::DataModule>(dir.path().toStdString()));
   }
   ~ShellHarness() {
     main.reset();
     db.reset();
+  }
+
+  // A new main screen over this data module, as main() makes one: the module first.
+  void useDataModule(std::unique_ptr<store::DataModule> module) {
+    main.reset();
+    db = std::move(module);
+    shell::MainWindowOptions options;
+    options.slide = std::chrono::milliseconds(0);
+    main = std::make_unique<shell::MainWindow>(*link, db.get(), options);
   }
 
   // The first window of a process also makes the application active, which reads the network
@@ -120,8 +124,9 @@ struct ShellHarness {
   QStringList messages;
   widgets::ScopedMessageHandler handler{
       [this](QWidget*, const QString& text) { messages << text; }};
-  std::unique_ptr<shell::MainWindow> main;
+  std::unique_ptr<link::KitLink> link;
   std::unique_ptr<store::DataModule> db;
+  std::unique_ptr<shell::MainWindow> main;
 };
 
 }  // namespace kubrio::test

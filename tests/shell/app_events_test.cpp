@@ -92,11 +92,11 @@ TEST(AppEventsTest, QuitLetsTheLastFramesLeave) {
   h.network->raise(true);
   h.enter(h.find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
   ASSERT_TRUE(h.kit.waitFor(1));
-  link::sendFrameByte(h.main->Sender(), link::CMD_CAR, link::CAR_SUB_MODE, 1);  // sender busy
+  link::sendFrameByte(h.main->sender(), link::CMD_CAR, link::CAR_SUB_MODE, 1);  // sender busy
   h.S().UpdateCar = true;
 
   h.main->appEventHandler(shell::AppEvent::WillTerminate);
-  EXPECT_TRUE(h.main->Sender().isIdle());
+  EXPECT_TRUE(h.main->sender().isIdle());
   EXPECT_FALSE(h.S().linkUp());
   ASSERT_TRUE(h.kit.waitFor(3, std::chrono::milliseconds(500)));
   const auto frames = h.kit.frames();

@@ -26,8 +26,7 @@ TEST(DatabaseAtStart, HeldByAnotherProgramLabsTryAgain) {
   ASSERT_TRUE(holder.locked());
 
   const auto start = std::chrono::steady_clock::now();
-  h.db = std::make_unique<store::DataModule>(base);
-  h.main->attachDataModule(h.db.get());
+  h.useDataModule(std::make_unique<store::DataModule>(base));
   h.show();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_TRUE(h.main->isVisible());

@@ -23,7 +23,7 @@ TEST(KeysTest, EscapeThatClosedTheFirmwareWindowDoesNothingOnTheMainWindow) {
   ShellHarness h;
   h.show();
   h.find<QToolButton>("BtReload")->click();
-  QDialog* firmware = h.main->FirmwareWindow();
+  QDialog* firmware = h.main->firmwareWindow();
   ASSERT_NE(firmware, nullptr);
   ASSERT_TRUE(firmware->isVisible());
 

@@ -14,6 +14,7 @@
 
 #include "fixtures/FrameReceiver.h"
 #include "fixtures/KitLinkRig.h"
+#include "link/KitLink.h"
 #include "shell/KitSimulator.h"
 #include "shell/MainWindow.h"
 #include "store/DataModule.h"
@@ -64,13 +65,11 @@ TEST(simulate, ForwardHeldForOneSecondMovesTheSimulatedCarForward) {
 
   QTemporaryDir dir;
   shell::MainWindowOptions options;
-  options.kit = kit;
-  options.fixedSsid = QStringLiteral("KBRIO-SIM");
   options.refreshLinkAfterShow = true;
   options.slide = 0ms;
   auto db = std::make_unique<store::DataModule>(dir.path().toStdString());
-  auto main = std::make_unique<shell::MainWindow>(std::move(options));
-  main->attachDataModule(db.get());
+  link::KitLink kitLink(kit, link::Timing{}, nullptr, QStringLiteral("KBRIO-SIM"));
+  auto main = std::make_unique<shell::MainWindow>(kitLink, db.get(), options);
   main->show();
 
   main->lvMenuItemClickEx(shell::EXPLORADOR);

@@ -71,14 +71,14 @@ TEST(WindowTest, ReloadOpensTheSameFirmwareWindowModally) {
   ShellHarness h;
   h.show();
   h.find<QToolButton>("BtReload")->click();
-  QPointer<QDialog> first = h.main->FirmwareWindow();
+  QPointer<QDialog> first = h.main->firmwareWindow();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->objectName(), QStringLiteral("FrmFirmware"));
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->windowModality(), Qt::ApplicationModal);
   first->hide();
   h.find<QToolButton>("BtReload")->click();
-  EXPECT_EQ(h.main->FirmwareWindow(), first.data());
+  EXPECT_EQ(h.main->firmwareWindow(), first.data());
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
   first->hide();
@@ -164,9 +164,9 @@ TEST(WindowTest, DatabaseErrorAtShow) {
   QFile blocker(h.dir.filePath(QStringLiteral("notAFolder")));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  auto broken = std::make_unique<store::DataModule>(blocker.fileName().toStdString());
+  h.useDataModule(std::make_unique<store::DataModule>(blocker.fileName().toStdString()));
+  store::DataModule* broken = h.db.get();
   ASSERT_FALSE(broken->hasDatabase());
-  h.main->attachDataModule(broken.get());
   h.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 2000));
   EXPECT_EQ(h.messages.front(), QString::fromStdString(broken->startupError()));
