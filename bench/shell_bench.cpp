@@ -1,18 +1,15 @@
 // Main screen figures at true time against a loopback kit, printed as "name: value":
 // - the longest stall of the UI thread's event loop while a stopped car streams stop packets
 //   for 5 s, and while 50 frames wait in the paced queue;
-// - stop packets per second heard by the kit in that state;
-// - time from process start to the menu shown, against an empty Qt Widgets window.
+// - stop packets per second heard by the kit in that state.
+// The start-up of the real program is timed by ui_bench.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMainWindow>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "fixtures/KitLinkRig.h"
 #include "link/FrameSender.h"
@@ -111,66 +108,6 @@ int runStreams() {
   return 0;
 }
 
-// Child modes: show a window, paint it, say so, and quit. The main screen opens the database
-// that dataDir already holds, as on every start but the first.
-int runChild(bool kubrio, const QString& dataDir) {
-  std::unique_ptr<link::KitLink> kitLink;
-  std::unique_ptr<store::DataModule> db;
-  std::unique_ptr<QWidget> window;
-  if (kubrio) {
-    kitLink = makeLink(9);  // nothing is sent: the link stays down on the menu
-    db = std::make_unique<store::DataModule>(dataDir.toStdString());
-    window = std::make_unique<shell::MainWindow>(*kitLink, db.get());
-  } else {
-    auto empty = std::make_unique<QMainWindow>();
-    empty->resize(493, 816);
-    window = std::move(empty);
-  }
-  window->show();
-  QTimer::singleShot(0, [&window] {
-    window->repaint();
-    std::puts("shown");
-    std::fflush(stdout);
-    QCoreApplication::quit();
-  });
-  const int status = QApplication::exec();
-  window.reset();
-  return status;
-}
-
-double medianStartMs(const QString& mode, const QString& dataDir, int runs) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QProcess child;
-    QElapsedTimer clock;
-    clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {mode, dataDir});
-    if (!child.waitForStarted(5000)) return -1;
-    double at = -1;
-    while (at < 0 && child.waitForReadyRead(10000))
-      if (child.readAllStandardOutput().contains("shown")) at = clock.nsecsElapsed() / 1e6;
-    child.waitForFinished(10000);
-    if (at < 0) return -1;
-    times.push_back(at);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-int runStartup() {
-  QTemporaryDir data;
-  // The first start creates the database: timed on its own, and it warms the caches.
-  const double first = medianStartMs(QStringLiteral("--child-kubrio"), data.path(), 1);
-  medianStartMs(QStringLiteral("--child-empty"), data.path(), 1);
-  const double empty = medianStartMs(QStringLiteral("--child-empty"), data.path(), 7);
-  const double kubrio = medianStartMs(QStringLiteral("--child-kubrio"), data.path(), 7);
-  std::printf("shell_first_start_menu_shown_ms: %.1f\n", first);
-  std::printf("shell_start_empty_window_ms: %.1f\n", empty);
-  std::printf("shell_start_menu_shown_ms: %.1f\n", kubrio);
-  std::printf("shell_start_ratio: %.2f\n", empty > 0 ? kubrio / empty : -1.0);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,12 +116,5 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  const QString dataDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-  if (mode == QLatin1String("--child-empty")) return runChild(false, dataDir);
-  if (mode == QLatin1String("--child-kubrio")) return runChild(true, dataDir);
-  if (mode == QLatin1String("--startup")) return runStartup();
-  if (mode == QLatin1String("--streams")) return runStreams();
-  runStreams();
-  return runStartup();
+  return runStreams();
 }

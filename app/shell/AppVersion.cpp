@@ -2,14 +2,14 @@
 
 #include <QRegularExpression>
 
+#include "Version.h"
+
 namespace kubrio::shell {
 
 QString getAppVersion() {
-#ifdef KUBRIO_VERSION
   const QString v = QStringLiteral(KUBRIO_VERSION);
   static const QRegularExpression fourParts(QStringLiteral(R"(^\d+\.\d+\.\d+\.\d+$)"));
   if (fourParts.match(v).hasMatch()) return v;
-#endif
   return QStringLiteral("?");
 }
 

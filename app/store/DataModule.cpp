@@ -16,6 +16,7 @@
 #include "store/Connection.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
+#include "Version.h"
 
 namespace kubrio::store {
 namespace fs = std::filesystem;
@@ -122,13 +123,7 @@ void DataModule::Transaction::commit() {
   lock_.unlock();
 }
 
-std::string DataModule::defaultAppVersion() {
-#ifdef KUBRIO_VERSION
-  return KUBRIO_VERSION;
-#else
-  return "?";
-#endif
-}
+std::string DataModule::defaultAppVersion() { return KUBRIO_VERSION; }
 
 DataModule::DataModule(fs::path base, std::string appVersion)
     : connection_(std::make_shared<Connection>()), buildVersion_(std::move(appVersion)) {

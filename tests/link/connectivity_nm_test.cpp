@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixtures/FrameReceiver.h"
+#include "fixtures/MissingPeer.h"
 #include "link/NetworkManagerBackend.h"
 #include "link/WifiMonitor.h"
 #include "link/fixtures/ConnectivityNmMock.h"
@@ -62,7 +63,7 @@ class ConnectivityNmTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!startProblem().isEmpty()) {
-      GTEST_SKIP() << "NetworkManager mock unavailable: " << startProblem().toStdString();
+      KUBRIO_PEER_MISSING("NetworkManager mock unavailable: " << startProblem().toStdString());
     }
     QString error;
     ASSERT_TRUE(mock().restartNetworkManager(&error)) << error.toStdString();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "fixtures/MissingPeer.h"
 #include "link/NetworkManagerBackend.h"
 #include "link/WifiMonitor.h"
 #include "link/fixtures/ConnectivityNmMock.h"
@@ -57,7 +58,7 @@ TEST(ConnectivityNoNetworkManagerTest, NoSystemBus) {
 
 TEST(ConnectivityNoNetworkManagerTest, BusWithoutNetworkManager) {
   if (QString missing = NmMock::missingTools(); !missing.isEmpty()) {
-    GTEST_SKIP() << "private D-Bus unavailable: " << missing.toStdString();
+    KUBRIO_PEER_MISSING("private D-Bus unavailable: " << missing.toStdString());
   }
   NmMock bus;
   QString error;

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "Version.h"
 #include "fixtures/FrameReceiver.h"
 
 namespace {

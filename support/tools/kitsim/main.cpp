@@ -17,6 +17,7 @@
 #include "KitSim.h"
 #include "KitSimWindow.h"
 #include "SimClock.h"
+#include "Version.h"
 #include "link/KitEndpoint.h"
 #include "link/QuitOnSignals.h"
 
