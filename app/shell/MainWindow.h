@@ -29,7 +29,7 @@ class WifiMonitor;
 }  // namespace kubrio::link
 
 namespace kubrio::car {
-class CarScreen;
+class CarActivityPage;
 }
 namespace kubrio::labs {
 class LabScreen;
@@ -134,7 +134,7 @@ class MainWindow : public QMainWindow {
   link::PacedSender& Sender() { return *sender_; }
   link::KitEndpoint& udpSrv() { return *udpSrv_; }
   link::WifiMonitor& connectivity() { return *connectivity_; }
-  car::CarScreen& carSide() { return *car_; }
+  car::CarActivityPage& carPage();
   labs::LabScreen& labSide() { return *labs_; }
   QWidget* currentPage() const;
   QDialog* FirmwareWindow() const { return frmFirmware_; }
@@ -172,7 +172,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<link::KitSession> session_;
   std::unique_ptr<link::ControlLoop> loop_;
   std::unique_ptr<link::WifiMonitor> connectivity_;
-  std::unique_ptr<car::CarScreen> car_;
+  QPointer<car::CarActivityPage> car_;  // in TabMenuSwitch
   std::unique_ptr<labs::LabScreen> labs_;
   store::DataModule* DMdatabase = nullptr;
   std::unique_ptr<store::TableCursor> dQry_;
