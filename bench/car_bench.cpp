@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <random>
 
-#include "car/CarScreen.h"
+#include "car/ArmPanel.h"
+#include "car/CarActivityPage.h"
+#include "car/MotorPanel.h"
+#include "car/PadPanel.h"
 #include "fixtures/KitLinkRig.h"
 
 using namespace kubrio;
@@ -22,32 +25,38 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The car screen on the kit link rig at true time.
+// The car activity page and its panels on the kit link rig at true time.
 struct Bench : test::KitLinkRig {
   QWidget window;
-  std::unique_ptr<car::CarScreen> screen;
+  car::PadPanel* pad = new car::PadPanel;
+  car::ArmPanel* arm = new car::ArmPanel;
+  car::MotorPanel* motor = new car::MotorPanel;
+  car::CarActivityPage* page = nullptr;
 
   Bench() : KitLinkRig(link::Timing{}) {
-    session.command = session.last_command = 255;
-    car::CarShellHooks hooks;
-    hooks.showActivityPage = [this] { screen->activityPageShown(); };
-    hooks.MainLayoutHeight = [] { return 500; };
-    screen = std::make_unique<car::CarScreen>(session, endpoint, timing, hooks);
+    page = new car::CarActivityPage(session, timing, *pad, *arm, *motor);
+    QObject::connect(page, &car::CarActivityPage::activityPageRequested,
+                     [this] { page->onPageShown(); });
+    QObject::connect(page, &car::CarActivityPage::barsRequested, [this](bool carBars) {
+      if (carBars) pad->setFixedHeight(300);  // 60% of a 500-high window
+    });
     auto* col = new QVBoxLayout(&window);
-    for (QWidget* w : {screen->activityPage(), screen->padArea(), screen->explorerArea()})
+    for (QWidget* w :
+         {static_cast<QWidget*>(page), static_cast<QWidget*>(pad), static_cast<QWidget*>(arm)})
       col->addWidget(w);
     window.resize(480, 900);
     window.show();
     linkUp();
-    screen->prepareForEntry();
-    screen->loadCar(0);
+    page->prepareForEntry();
+    page->enterCarActivity(0);
     test::FrameReceiver::pump(300ms);
     find<QAbstractButton>("SwCarStart")->click();
     test::FrameReceiver::pump(1300ms);  // past the start switch's re-arms
   }
   ~Bench() {
     loop.setLinkState(link::LinkState::Down);
-    screen.reset();
+    delete page;
+    delete motor;  // never placed
   }
   template <typename T = QWidget>
   T* find(const char* name) {

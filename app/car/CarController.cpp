@@ -1,5 +1,6 @@
 #include "car/CarController.h"
 
+#include "car/SensorModes.h"
 #include "link/FrameSender.h"
 
 namespace kubrio::car {
@@ -9,88 +10,81 @@ namespace {
 constexpr int32_t kServoUnknown = 200;
 }  // namespace
 
-CarController::CarController(link::FrameSender& UDP, CarType _tipo,
-                             FnCallbackModeChange CModeChange, FnCallbackDrive CDriveManual)
-    : udpSrv(&UDP),
+CarController::CarController(link::FrameSender& sender, CarType type,
+                             std::function<void(CarTaskMode)> onModeChange,
+                             std::function<void()> onManualTick)
+    : sender_(&sender),
       servo_(std::make_unique<link::ServoPacket>()),
-      flocalServo(std::make_unique<link::ServoPacket>()),
-      tipo_(_tipo),
-      carModeChange_(std::move(CModeChange)),
-      carDriveManual_(std::move(CDriveManual)) {}
+      sentServo_(std::make_unique<link::ServoPacket>()),
+      type_(type),
+      onModeChange_(std::move(onModeChange)),
+      onManualTick_(std::move(onManualTick)) {}
 
 void CarController::exit() {
   mode_ = MCAR_MODE_STOP;
-  tipo_ = MCAR_TYPE_RESERVED;
+  type_ = MCAR_TYPE_RESERVED;
 }
 
 void CarController::update() {
-  if (mode_ != FlastMode) {
-    if (carModeChange_) carModeChange_(mode_);
-    FlastMode = mode_;
-    flocalServo->val1 = kServoUnknown;
-    flocalServo->val2 = kServoUnknown;
+  if (mode_ != lastMode_) {
+    if (onModeChange_) onModeChange_(mode_);
+    lastMode_ = mode_;
+    sentServo_->val1 = kServoUnknown;
+    sentServo_->val2 = kServoUnknown;
   }
   switch (mode_) {
     case MCAR_MODE_SERVO:
       // The value is taken before sending: a lost frame is not repeated until it changes.
-      if (servo_->val1 != flocalServo->val1) {
-        flocalServo->val1 = servo_->val1;
-        link::sendFrame(*udpSrv, link::CMD_SERVO, link::SERVO_SUB_CLAW, flocalServo->toBytes(), 8);
+      if (servo_->val1 != sentServo_->val1) {
+        sentServo_->val1 = servo_->val1;
+        link::sendFrame(*sender_, link::CMD_SERVO, link::SERVO_SUB_CLAW, sentServo_->toBytes(), 8);
       }
-      if (servo_->val2 != flocalServo->val2) {
-        flocalServo->val2 = servo_->val2;
-        link::sendFrame(*udpSrv, link::CMD_SERVO, link::SERVO_SUB_ARM, flocalServo->toBytes(), 8);
+      if (servo_->val2 != sentServo_->val2) {
+        sentServo_->val2 = servo_->val2;
+        link::sendFrame(*sender_, link::CMD_SERVO, link::SERVO_SUB_ARM, sentServo_->toBytes(), 8);
       }
       break;
     case MCAR_MODE_MANUAL:
-      if (carDriveManual_) carDriveManual_(true);
+      if (onManualTick_) onManualTick_();
       break;
     default:
       break;
   }
 }
 
-void CarController::updateServo(uint32_t val1, uint32_t val2) {
-  servo_->val1 = static_cast<int32_t>(val1);
-  servo_->val2 = static_cast<int32_t>(val2);
+void CarController::setServoTargets(uint32_t claw, uint32_t arm) {
+  servo_->val1 = static_cast<int32_t>(claw);
+  servo_->val2 = static_cast<int32_t>(arm);
 }
 
-void CarController::senseInit(SensorKind tipo) {
-  senseType_ = tipo;
-  FlagSegue = true;
-  FlagLdrSingle = true;
+void CarController::initSensor(SensorKind kind) {
+  sensorKind_ = kind;
+  follow_ = true;
+  single_ = true;
   ldrMode_ = MCAR_MODE_LDR_SINGLE_FOLLOW;
   irdMode_ = MCAR_MODE_IRD_FOLLOW;
 }
 
-void CarController::enableSenseMode(bool enable) {
-  mode_ = enable ? sensorMode() : MCAR_MODE_MANUAL;
+void CarController::enableSensor(bool enable) { mode_ = enable ? sensorMode() : MCAR_MODE_MANUAL; }
+
+bool CarController::setFollow(bool follow) {
+  follow_ = follow;
+  irdMode_ = SensorModes::mode(SENSE_CAR_IRD, follow_, single_);
+  ldrMode_ = SensorModes::mode(SENSE_CAR_LDR, follow_, single_);
+  return follow_;
 }
 
-namespace {
-CarTaskMode ldrModeFor(bool segue, bool single) {
-  return static_cast<CarTaskMode>(MCAR_MODE_LDR_SINGLE_FOLLOW + (segue ? 0 : 1) + (single ? 0 : 2));
-}
-}  // namespace
-
-bool CarController::setSenseModeSegue(bool segue) {
-  FlagSegue = segue;
-  irdMode_ = segue ? MCAR_MODE_IRD_FOLLOW : MCAR_MODE_IRD_REJECT;
-  ldrMode_ = ldrModeFor(FlagSegue, FlagLdrSingle);
-  return FlagSegue;
-}
-
-bool CarController::setSenseTypeSingle(bool single) {
-  FlagLdrSingle = single;
-  ldrMode_ = ldrModeFor(FlagSegue, FlagLdrSingle);
+bool CarController::setSingleSensor(bool single) {
+  single_ = single;
+  ldrMode_ = SensorModes::mode(SENSE_CAR_LDR, follow_, single_);
   return single;
 }
 
-bool CarController::switchSenseMode() { return setSenseModeSegue(!FlagSegue); }
+bool CarController::toggleFollow() { return setFollow(!follow_); }
 
-bool CarController::switchSenseModeSingle() { return setSenseTypeSingle(!FlagLdrSingle); }
+bool CarController::toggleSingleSensor() { return setSingleSensor(!single_); }
 
-void CarController::setCarModeSenseOld() {
+void CarController::toggleManualAndSensor() {
   mode_ = mode_ == MCAR_MODE_MANUAL ? sensorMode() : MCAR_MODE_MANUAL;
 }
 

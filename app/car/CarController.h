@@ -23,64 +23,66 @@ using enum link::CarTaskMode;
 using enum link::CarType;
 using enum link::SensorKind;
 
-using FnCallbackModeChange = std::function<void(CarTaskMode mode)>;
-using FnCallbackDrive = std::function<void(bool mirror)>;
-
 // Kit-side state of the car: task mode, follower options and servo targets. Ticked once per
 // control-loop tick; reports mode changes to its owner, sends servo frames in servo mode and
 // asks the owner for a drive command in manual mode. UI thread only, no locks.
 class CarController : public link::TickTarget {
  public:
-  CarController(link::FrameSender& UDP, CarType _tipo, FnCallbackModeChange CModeChange,
-                FnCallbackDrive CDriveManual);
+  CarController(link::FrameSender& sender, CarType type,
+                std::function<void(CarTaskMode)> onModeChange = {},
+                std::function<void()> onManualTick = {});
 
-  // Ends the activity: the stop is reported by the next Update.
+  // Ends the activity: the stop is reported by the next update.
   void exit();
   void update() override;
-  void updateServo(uint32_t val1, uint32_t val2);
+  void setServoTargets(uint32_t claw, uint32_t arm);
 
-  void senseInit(SensorKind tipo);
-  void enableSenseMode(bool enable);
-  bool setSenseModeSegue(bool segue);
-  bool setSenseTypeSingle(bool single);
-  bool switchSenseMode();
-  bool switchSenseModeSingle();
-  void setCarModeSenseOld();
+  // The followers: which sensor, then follow or reject and single or dual. The setters keep the
+  // mode; enableSensor selects the sensor's mode, or manual driving when off.
+  void initSensor(SensorKind kind);
+  void enableSensor(bool enable);
+  bool setFollow(bool follow);
+  bool setSingleSensor(bool single);
+  bool toggleFollow();
+  bool toggleSingleSensor();
+  // Manual driving and the sensor's mode, one after the other.
+  void toggleManualAndSensor();
+
+  CarTaskMode mode() const { return mode_; }
+  void setMode(CarTaskMode mode) { mode_ = mode; }
 
   const link::ServoPacket& servo() const { return *servo_; }
-  const link::ServoPacket& localServo() const { return *flocalServo; }
-  CarType tipo() const { return tipo_; }
-  void setTipo(CarType tipo) { tipo_ = tipo; }
-  const FnCallbackModeChange& carModeChange() const { return carModeChange_; }
-  void setCarModeChange(FnCallbackModeChange cb) { carModeChange_ = std::move(cb); }
-  const FnCallbackDrive& carDriveManual() const { return carDriveManual_; }
-  void setCarDriveManual(FnCallbackDrive cb) { carDriveManual_ = std::move(cb); }
-  bool isLDRSingle() const { return FlagLdrSingle; }
-  bool isSegueLinha() const { return FlagSegue; }
+  const link::ServoPacket& sentServo() const { return *sentServo_; }
+  CarType type() const { return type_; }
+  void setType(CarType type) { type_ = type; }
+  void setOnModeChange(std::function<void(CarTaskMode)> handler) {
+    onModeChange_ = std::move(handler);
+  }
+  void setOnManualTick(std::function<void()> handler) { onManualTick_ = std::move(handler); }
+  bool singleSensor() const { return single_; }
+  bool follows() const { return follow_; }
 
-  CarTaskMode lastMode() const { return FlastMode; }
-  SensorKind senseType() const { return senseType_; }
+  CarTaskMode lastMode() const { return lastMode_; }
+  SensorKind sensorKind() const { return sensorKind_; }
   CarTaskMode irdMode() const { return irdMode_; }
   CarTaskMode ldrMode() const { return ldrMode_; }
 
-  // The current task mode; the activity screens write it directly.
-  CarTaskMode mode_ = MCAR_MODE_STOP;
-
  private:
-  CarTaskMode sensorMode() const { return senseType_ == SENSE_CAR_IRD ? irdMode_ : ldrMode_; }
+  CarTaskMode sensorMode() const { return sensorKind_ == SENSE_CAR_IRD ? irdMode_ : ldrMode_; }
 
-  CarTaskMode FlastMode = MCAR_MODE_NONE;
-  link::FrameSender* udpSrv;
-  SensorKind senseType_ = SENSE_CAR_LDR;
-  bool FlagSegue = false;
-  bool FlagLdrSingle = false;
+  CarTaskMode mode_ = MCAR_MODE_STOP;
+  CarTaskMode lastMode_ = MCAR_MODE_NONE;
+  link::FrameSender* sender_;
+  SensorKind sensorKind_ = SENSE_CAR_LDR;
+  bool follow_ = false;
+  bool single_ = false;
   CarTaskMode irdMode_ = MCAR_MODE_SERVO;
   CarTaskMode ldrMode_ = MCAR_MODE_SERVO;
   std::unique_ptr<link::ServoPacket> servo_;
-  std::unique_ptr<link::ServoPacket> flocalServo;
-  CarType tipo_;
-  FnCallbackModeChange carModeChange_;
-  FnCallbackDrive carDriveManual_;
+  std::unique_ptr<link::ServoPacket> sentServo_;
+  CarType type_;
+  std::function<void(CarTaskMode)> onModeChange_;
+  std::function<void()> onManualTick_;
 };
 
 }  // namespace kubrio::car

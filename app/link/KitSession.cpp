@@ -4,9 +4,19 @@
 
 namespace kubrio::link {
 
-void KitSession::setPktCarCommand(uint16_t cmd) {
+void KitSession::setDriveCommand(uint16_t cmd) {
   std::lock_guard lock(pktMutex_);
   pktCar_.command = cmd;
+}
+
+void KitSession::markDriveDue() {
+  std::lock_guard lock(pktMutex_);
+  driveDue_ = true;
+}
+
+bool KitSession::driveDue() const {
+  std::lock_guard lock(pktMutex_);
+  return driveDue_;
 }
 
 void KitSession::setDriveSliders(uint16_t speed, uint16_t curve) {
@@ -60,13 +70,14 @@ void KitSession::sendCarPacket(FrameSender& sender, const DrivePacket& packet) {
 void KitSession::send(FrameSender& sender, const Bytes& bytes) {
   if (linkTaken()) {
     sendFrame(sender, CMD_CAR, CAR_SUB_DRIVE, bytes, 6);
-    UpdateCar = false;
+    std::lock_guard lock(pktMutex_);
+    driveDue_ = false;
   }
 }
 
 void KitSession::updateActivity() {
   if (isCarGroup(moduloAtivo)) {
-    if (UpdateCar) sendCarPacket();
+    if (driveDue()) sendCarPacket();
     if (car) car->update();
   } else if (isLabGroup(moduloAtivo)) {
     if (Labs) Labs->update();

@@ -41,12 +41,6 @@ class KitSession {
   std::atomic<KitContext> moduloAtivo{KBRIO_RESERVED};
   KitContext LabType = KBRIO_RESERVED;
   KitContext context = KBRIO_RESERVED;
-  int carType = 0;  // MenuEntry of the last car activity entered
-  std::atomic<bool> UpdateCar{false};
-  uint8_t command = 0;
-  uint8_t last_command = 0;
-  uint8_t KeyCarMove = 0;
-  bool CarCtrlTouch = false;
   bool IsMngLabFile = false;
   int vIDLabFile = 0;
   int vIDEvent = 0;
@@ -54,8 +48,6 @@ class KitSession {
   bool UnlockChanges = false;
   std::atomic<bool> FlagPlayAll{false};
   std::atomic<uint8_t> ProgCarTime{0};  // written by the programmed-car worker
-  bool LabMotUpdate = false;
-  bool LabMotSentido = false;
   LabEventPayload event;
 
   // Current car controller and lab player, owned by the main screen.
@@ -78,10 +70,14 @@ class KitSession {
   void setMotorSpeed(uint16_t speed);                    // TrackBarVel
 
   // pktCar is shared with the programmed-car worker: touch it only through these.
-  void setPktCarCommand(uint16_t command);
+  void setDriveCommand(uint16_t command);
+  // The drive packet goes out at the next update step (a stop packet, a changed slider, the
+  // start switch's re-arms); a sent packet is no longer due.
+  void markDriveDue();
+  bool driveDue() const;
 
   // UI thread: refreshes speed and curve from the sliders by the activity and sends the drive
-  // packet through the UI sender when the link is up, then clears UpdateCar; otherwise the
+  // packet through the UI sender when the link is up, then it is no longer due; otherwise the
   // packet stays due.
   void sendCarPacket();
   // The programmed-car run: sends this packet as it is (it becomes pktCar) through the run's own
@@ -101,6 +97,7 @@ class KitSession {
   std::atomic<LinkState> linkState_{LinkState::Down};
   mutable std::mutex pktMutex_;
   DrivePacket pktCar_;
+  bool driveDue_ = false;                                         // under pktMutex_
   std::optional<uint16_t> driveSpeed_, driveCurve_, motorSpeed_;  // under pktMutex_
 };
 

@@ -19,7 +19,10 @@
 #include <QWindow>
 #include <exception>
 
-#include "car/CarScreen.h"
+#include "car/ArmPanel.h"
+#include "car/CarActivityPage.h"
+#include "car/MotorPanel.h"
+#include "car/PadPanel.h"
 #include "firmware/RestClient.h"
 #include "labs/LabScreen.h"
 #include "labs/LibraryBackupBar.h"
@@ -106,7 +109,7 @@ MainWindow::~MainWindow() {
   session_->car = nullptr;
   session_->Labs = nullptr;
   labs_.reset();
-  car_.reset();
+  delete car_;  // while the session it uses is still there
 }
 
 void MainWindow::formCreate() {
@@ -118,15 +121,20 @@ void MainWindow::formCreate() {
   buildForm();
 
   try {
-    car::CarShellHooks carHooks;
-    carHooks.setActivityBars = [this](bool carBars) { setActivityBars(carBars); };
-    carHooks.SetMenuListVisible = [this](bool visible) { LVMenu->setVisible(visible); };
-    carHooks.showActivityPage = [this] { showActivityPage(); };
-    carHooks.showMessage = [this](const QString& text) { showMessage(text); };
-    carHooks.MainLayoutHeight = [this] { return LayoutMain->height(); };
-    carHooks.kitLinkGuard = [this] { return kitLinkGuard(); };
-    car_ =
-        std::make_unique<car::CarScreen>(*session_, *udpSrv_, link_.timing(), std::move(carHooks));
+    auto* padPanel = new car::PadPanel;
+    auto* armPanel = new car::ArmPanel;
+    auto* motorPanel = new car::MotorPanel;
+    car_ = new car::CarActivityPage(*session_, link_.timing(), *padPanel, *armPanel, *motorPanel);
+    connect(car_, &car::CarActivityPage::messageRequested, this, &MainWindow::showMessage);
+    connect(car_, &car::CarActivityPage::barsRequested, this, [this, padPanel](bool carBars) {
+      setActivityBars(carBars);
+      // A car activity's pad takes 60% of the window's height.
+      const int h = LayoutMain->height();
+      if (carBars && h > 0) padPanel->setFixedHeight(static_cast<int>(h * 0.6));
+    });
+    connect(car_, &car::CarActivityPage::menuListVisibilityRequested, LVMenu, &QWidget::setVisible);
+    connect(car_, &car::CarActivityPage::activityPageRequested, this,
+            &MainWindow::showActivityPage);
 
     labs::LabShellHooks labHooks;
     labHooks.showMessage = [this](const QString& text) { showMessage(text); };
@@ -152,10 +160,10 @@ void MainWindow::formCreate() {
       content->setParent(slot);
       slot->layout()->addWidget(content);
     };
-    place(TabMenuSwitch, car_->activityPage());
+    place(TabMenuSwitch, car_);
     place(TabLabFiles, labs_->labFilesPage());
     place(TabLabEvents, labs_->labEventsPage());
-    // The car screen shows and hides these areas itself: from here on the frame's names are the
+    // The car page shows and hides these areas itself: from here on the frame's names are the
     // areas, and their slots stay open, else a shown area would sit in a hidden slot.
     auto placeArea = [&place](QWidget*& slot, QWidget* content) {
       place(slot, content);
@@ -163,13 +171,12 @@ void MainWindow::formCreate() {
       slot->show();
       slot = content;
     };
-    placeArea(LayoutAcel, car_->padArea());
-    placeArea(LytCarExp, car_->explorerArea());
-    placeArea(LytLabMotorVel, car_->motorSpeedArea());
+    placeArea(LayoutAcel, padPanel);
+    placeArea(LytCarExp, armPanel);
+    placeArea(LytLabMotorVel, motorPanel);
 
     LytCarExp->hide();
     LytLabMotorVel->hide();
-    car_->setCarCtrlTouch(true);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &MainWindow::applicationStateChanged);
@@ -357,8 +364,6 @@ void MainWindow::formShow() {
 }
 
 void MainWindow::initData() {
-  session_->command = 255;
-  session_->last_command = 255;
   QString error;
   try {
     if (!db_) throw std::runtime_error("Banco de dados indisponível.");
@@ -416,9 +421,9 @@ void MainWindow::lvMenuItemClickEx(int index) {
   refreshKitLink();
   car_->prepareForEntry();
   if (index >= EXPLORADOR && index <= LDR) {
-    car_->loadCar(index);
+    car_->enterCarActivity(index);
   } else if (index == LAB_MOTOR) {
-    car_->loadLabMotor();
+    car_->enterMotorLab();
   } else if (index >= LAB_BUZZER && index <= LAB_PROG) {
     labs_->openLabActivity(index - LAB_BUZZER + link::KBRIO_LABBUZZER);
   }
@@ -452,7 +457,7 @@ void MainWindow::leaveActivity() {
   car_->restoreAfterLeave();
   PanelHorizontal->show();
   ToolBarCmd->show();
-  car_->showMenuPad(true, false);
+  car_->showMenuAndPad(true, false);
   const link::KitContext left = session_->moduloAtivo;
   if (link::KitSession::isCarGroup(left)) {
     car_->exitCar();
@@ -472,7 +477,7 @@ void MainWindow::tabMainChange(int index) {
     menuPosition_->restore();
   } else {
     BtBack->show();
-    if (page == TabMenuSwitch) car_->activityPageShown();
+    if (page == TabMenuSwitch) car_->onPageShown();
   }
   focusFirstControl(page);
 }
@@ -495,6 +500,8 @@ void MainWindow::focusFirstControl(QWidget* page) {
     }
   }
 }
+
+car::CarActivityPage& MainWindow::carPage() { return *car_; }
 
 QWidget* MainWindow::currentPage() const { return TabMain->currentWidget(); }
 
@@ -522,7 +529,7 @@ void MainWindow::setActivityBars(bool carBars) {
 }
 
 void MainWindow::prepareBarsForLabEvents() {
-  car_->showMenuPad(false, false);
+  car_->showMenuAndPad(false, false);
   PanelHorizontal->show();
   ToolBarCmd->hide();
   PanelVertical->hide();
@@ -690,7 +697,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (!event->isAutoRepeat() && car_->formKeyDown(event)) {
+  if (!event->isAutoRepeat() && car_->keyPressed(event)) {
     event->accept();
     return;
   }

@@ -30,7 +30,7 @@ class WifiMonitor;
 }  // namespace kubrio::link
 
 namespace kubrio::car {
-class CarScreen;
+class CarActivityPage;
 }
 namespace kubrio::labs {
 class LabScreen;
@@ -128,7 +128,7 @@ class MainWindow : public QMainWindow {
   link::PacedSender& sender() { return *sender_; }
   link::KitEndpoint& udpSrv() { return *udpSrv_; }
   link::WifiMonitor& connectivity() { return *connectivity_; }
-  car::CarScreen& carSide() { return *car_; }
+  car::CarActivityPage& carPage();
   labs::LabScreen& labSide() { return *labs_; }
   QWidget* currentPage() const;
   QDialog* firmwareWindow() const { return frmFirmware_; }
@@ -169,7 +169,7 @@ class MainWindow : public QMainWindow {
   link::KitSession* session_ = nullptr;
   link::ControlLoop* loop_ = nullptr;
   link::WifiMonitor* connectivity_ = nullptr;
-  std::unique_ptr<car::CarScreen> car_;
+  QPointer<car::CarActivityPage> car_;  // in TabMenuSwitch
   std::unique_ptr<labs::LabScreen> labs_;
   store::DataModule* db_ = nullptr;
   std::unique_ptr<store::TableCursor> dQry_;

@@ -1,20 +1,23 @@
 #pragma once
 
-// A car screen on the kit link rig, wired as the main screen wires it, with the shell's hooks
-// recorded.
+// The car activity page and its panels on the kit link rig, wired as the main window wires
+// them, with the page's requests recorded.
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "car/ArmPanel.h"
+#include "car/CarActivityPage.h"
 #include "car/CarController.h"
-#include "car/CarScreen.h"
+#include "car/MotorPanel.h"
+#include "car/PadPanel.h"
 #include "fixtures/KitLinkRig.h"
 
 namespace kubrio::test {
@@ -24,48 +27,58 @@ inline const QString kNoKit = QStringLiteral("Conecte-se em seu Kubrio primeiro!
 
 struct CarRig : KitLinkRig {
   explicit CarRig(const link::Timing& t = link::Timing::scaled(0.1)) : KitLinkRig(t) {
-    session.command = 255;  // as formShow leaves them
-    session.last_command = 255;
-    car::CarShellHooks hooks;
-    hooks.setActivityBars = [this](bool car) { carBars = car; };
-    hooks.SetMenuListVisible = [this](bool v) { menuVisible = v; };
-    hooks.showActivityPage = [this] {
+    pad = new car::PadPanel;
+    arm = new car::ArmPanel;
+    motor = new car::MotorPanel;
+    page = new car::CarActivityPage(session, timing, *pad, *arm, *motor);
+    QObject::connect(page, &car::CarActivityPage::barsRequested, [this](bool car) {
+      carBars = car;
+      if (car) pad->setFixedHeight(300);  // 60% of a 500-high window
+    });
+    QObject::connect(page, &car::CarActivityPage::menuListVisibilityRequested,
+                     [this](bool v) { menuVisible = v; });
+    QObject::connect(page, &car::CarActivityPage::activityPageRequested, [this] {
       ++pageShows;
-      screen->activityPageShown();  // tabMainChange on the activity page
-    };
-    hooks.showMessage = [this](const QString& text) { messages.push_back(text); };
-    hooks.MainLayoutHeight = [] { return 500; };
-    screen = std::make_unique<car::CarScreen>(session, endpoint, timing, hooks);
+      page->onPageShown();  // the window's page change to the activity page
+    });
+    QObject::connect(page, &car::CarActivityPage::messageRequested,
+                     [this](const QString& text) { messages.push_back(text); });
     auto* col = new QVBoxLayout(&window);
-    col->addWidget(screen->activityPage());
-    col->addWidget(screen->padArea());
-    col->addWidget(screen->explorerArea());
-    col->addWidget(screen->motorSpeedArea());
+    for (QWidget* w : {static_cast<QWidget*>(page), static_cast<QWidget*>(pad),
+                       static_cast<QWidget*>(arm), static_cast<QWidget*>(motor)})
+      col->addWidget(w);
     window.resize(480, 900);
     window.show();
   }
   ~CarRig() {
     loop.setLinkState(link::LinkState::Down);
-    screen.reset();
+    delete page;
   }
 
-  // The menu's click: rows reset, then the loader of the item (0..4 car, 5 motor lab).
+  // The menu's click: rows reset, then the activity of the item (0..4 car, 5 motor lab).
   void menu(int item) {
-    screen->prepareForEntry();
+    page->prepareForEntry();
     if (item == 5)
-      screen->loadLabMotor();
+      page->enterMotorLab();
     else
-      screen->loadCar(item);
+      page->enterCarActivity(item);
   }
 
-  // The shell's leaveActivity for a car activity, ending on the menu page.
+  // The window's leaveActivity for a car activity, ending on the menu page.
   void leave() {
-    screen->restoreAfterLeave();
-    screen->showMenuPad(true, false);
-    screen->exitCar();
+    page->restoreAfterLeave();
+    page->showMenuAndPad(true, false);
+    page->exitCar();
     if (session.linkTaken()) session.updateActivity();
     session.moduloAtivo = link::KBRIO_RESERVED;
   }
+
+  // A key that no widget used, as the window hands it to the page, and any key's release.
+  bool keyDown(Qt::Key key, const QString& text) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    return page->keyPressed(&e);
+  }
+  void keyUp() { page->keyReleased(); }
 
   template <typename T = QWidget>
   T* W(const char* name) {
@@ -81,7 +94,10 @@ struct CarRig : KitLinkRig {
   Words modes() const { return without(Seq(), "drive"); }
 
   QWidget window;
-  std::unique_ptr<car::CarScreen> screen;
+  car::PadPanel* pad = nullptr;
+  car::ArmPanel* arm = nullptr;
+  car::MotorPanel* motor = nullptr;
+  car::CarActivityPage* page = nullptr;
   std::vector<QString> messages;
   int pageShows = 0;
   bool menuVisible = true;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "car/CarController.h"
-#include "car/CarRig.h"
+#include "fixtures/KitLinkRig.h"
 #include "link/FrameSender.h"
 
 using namespace kubrio;
@@ -23,8 +23,8 @@ class RecordingSender : public link::FrameSender {
   std::vector<std::string> frames;
 };
 
-// A controller whose mode reports are recorded next to its frames, as the screen's
-// carModeChanged would put them on the wire.
+// A controller whose mode reports are recorded next to its frames, as the page's
+// sendModeChange would put them on the wire.
 struct Rig {
   RecordingSender sender;
   CarController car{
@@ -32,7 +32,7 @@ struct Rig {
       [this](CarTaskMode m) {
         sender.frames.push_back(m == car::MCAR_MODE_STOP ? "stop" : "mode " + std::to_string(m));
       },
-      [this](bool) { sender.frames.push_back("manual"); }};
+      [this] { sender.frames.push_back("manual"); }};
 };
 
 using Steps = std::function<void(CarController&)>;
@@ -58,23 +58,23 @@ TEST_P(TickRules, NextTickSends) {
 INSTANTIATE_TEST_SUITE_P(
     car, TickRules,
     testing::Values(TickCase{"same_mode_reports_nothing",
-                             [](CarController& c) { c.mode_ = car::MCAR_MODE_STOP; },
+                             [](CarController& c) { c.setMode(car::MCAR_MODE_STOP); },
                              {}},
                     TickCase{"servo_mode_sends_both_targets",
                              [](CarController& c) {
-                               c.updateServo(90, 90);
-                               c.mode_ = car::MCAR_MODE_SERVO;
+                               c.setServoTargets(90, 90);
+                               c.setMode(car::MCAR_MODE_SERVO);
                              },
                              {"mode 0", "claw 90 200", "arm 90 90"}},
                     TickCase{"manual_mode_asks_for_a_drive_each_tick",
-                             [](CarController& c) { c.mode_ = car::MCAR_MODE_MANUAL; },
+                             [](CarController& c) { c.setMode(car::MCAR_MODE_MANUAL); },
                              {"mode 2", "manual"}},
                     TickCase{"intelligent_sends_only_the_mode",
-                             [](CarController& c) { c.mode_ = car::MCAR_MODE_INTELLIGENT; },
+                             [](CarController& c) { c.setMode(car::MCAR_MODE_INTELLIGENT); },
                              {"mode 9"}},
                     TickCase{"exit_reports_stop",
                              [](CarController& c) {
-                               c.mode_ = car::MCAR_MODE_MANUAL;
+                               c.setMode(car::MCAR_MODE_MANUAL);
                                c.update();
                                c.exit();
                              },
@@ -91,26 +91,26 @@ TEST(car, FreshControllerReportsStopOnceAndNothingElse) {
 
 TEST(car, ServoSendsOnlyWhatChanged) {
   Rig r;
-  r.car.updateServo(90, 90);
-  r.car.mode_ = car::MCAR_MODE_SERVO;
+  r.car.setServoTargets(90, 90);
+  r.car.setMode(car::MCAR_MODE_SERVO);
   r.car.update();
   r.sender.frames.clear();
 
-  r.car.updateServo(120, 90);  // moved and moved back before the tick: nothing
-  r.car.updateServo(90, 90);
+  r.car.setServoTargets(120, 90);  // moved and moved back before the tick: nothing
+  r.car.setServoTargets(90, 90);
   r.car.update();
   EXPECT_TRUE(r.sender.frames.empty());
 
-  r.car.updateServo(90, 40);
+  r.car.setServoTargets(90, 40);
   r.car.update();
   EXPECT_EQ(r.sender.frames, std::vector<std::string>{"arm 90 40"});
-  EXPECT_EQ(r.car.localServo().val2, 40);
+  EXPECT_EQ(r.car.sentServo().val2, 40);
 
   // A mode change forgets what was sent, so servo mode sends both again.
   r.sender.frames.clear();
-  r.car.mode_ = car::MCAR_MODE_MANUAL;
+  r.car.setMode(car::MCAR_MODE_MANUAL);
   r.car.update();
-  r.car.mode_ = car::MCAR_MODE_SERVO;
+  r.car.setMode(car::MCAR_MODE_SERVO);
   r.car.update();
   EXPECT_EQ(r.sender.frames,
             (std::vector<std::string>{"mode 2", "manual", "mode 0", "claw 90 200", "arm 90 40"}));
@@ -118,13 +118,13 @@ TEST(car, ServoSendsOnlyWhatChanged) {
 
 TEST(car, ExitLeavesTheTypeReserved) {
   Rig r;
-  EXPECT_EQ(r.car.tipo(), car::MCAR_TYPE_2_WHEEL);
+  EXPECT_EQ(r.car.type(), car::MCAR_TYPE_2_WHEEL);
   r.car.exit();
-  EXPECT_EQ(r.car.mode_, car::MCAR_MODE_STOP);
-  EXPECT_EQ(r.car.tipo(), car::MCAR_TYPE_RESERVED);
+  EXPECT_EQ(r.car.mode(), car::MCAR_MODE_STOP);
+  EXPECT_EQ(r.car.type(), car::MCAR_TYPE_RESERVED);
 }
 
-// Sensor settings -> the mode that enableSenseMode(true) selects.
+// Sensor settings -> the mode that enableSensor(true) selects.
 struct SenseCase {
   car::SensorKind type;
   bool segue;
@@ -145,14 +145,14 @@ TEST(car, SensorModeTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.type) << c.segue << c.single);
     Rig r;
-    r.car.senseInit(c.type);
-    EXPECT_EQ(r.car.setSenseTypeSingle(c.single), c.single);
-    EXPECT_EQ(r.car.setSenseModeSegue(c.segue), c.segue);
-    EXPECT_EQ(r.car.mode_, car::MCAR_MODE_STOP) << "setters never change the mode";
-    r.car.enableSenseMode(true);
-    EXPECT_EQ(r.car.mode_, c.mode);
-    r.car.enableSenseMode(false);
-    EXPECT_EQ(r.car.mode_, car::MCAR_MODE_MANUAL);
+    r.car.initSensor(c.type);
+    EXPECT_EQ(r.car.setSingleSensor(c.single), c.single);
+    EXPECT_EQ(r.car.setFollow(c.segue), c.segue);
+    EXPECT_EQ(r.car.mode(), car::MCAR_MODE_STOP) << "setters never change the mode";
+    r.car.enableSensor(true);
+    EXPECT_EQ(r.car.mode(), c.mode);
+    r.car.enableSensor(false);
+    EXPECT_EQ(r.car.mode(), car::MCAR_MODE_MANUAL);
   }
 }
 
@@ -160,38 +160,38 @@ TEST(car, SenseInitPreparesFollowSingle) {
   for (auto [type, mode] : {std::pair{car::SENSE_CAR_IRD, car::MCAR_MODE_IRD_FOLLOW},
                             std::pair{car::SENSE_CAR_LDR, car::MCAR_MODE_LDR_SINGLE_FOLLOW}}) {
     Rig r;
-    EXPECT_FALSE(r.car.isSegueLinha());
-    EXPECT_FALSE(r.car.isLDRSingle());
-    r.car.senseInit(type);
-    EXPECT_TRUE(r.car.isSegueLinha());
-    EXPECT_TRUE(r.car.isLDRSingle());
-    r.car.enableSenseMode(true);
-    EXPECT_EQ(r.car.mode_, mode);
+    EXPECT_FALSE(r.car.follows());
+    EXPECT_FALSE(r.car.singleSensor());
+    r.car.initSensor(type);
+    EXPECT_TRUE(r.car.follows());
+    EXPECT_TRUE(r.car.singleSensor());
+    r.car.enableSensor(true);
+    EXPECT_EQ(r.car.mode(), mode);
   }
 }
 
 TEST(car, SingleDualNeverTouchesTheLineMode) {
   Rig r;
-  r.car.senseInit(car::SENSE_CAR_IRD);
-  r.car.setSenseModeSegue(false);
-  r.car.switchSenseModeSingle();
-  EXPECT_FALSE(r.car.isLDRSingle());
+  r.car.initSensor(car::SENSE_CAR_IRD);
+  r.car.setFollow(false);
+  r.car.toggleSingleSensor();
+  EXPECT_FALSE(r.car.singleSensor());
   EXPECT_EQ(r.car.irdMode(), car::MCAR_MODE_IRD_REJECT);
   EXPECT_EQ(r.car.ldrMode(), car::MCAR_MODE_LDR_DUAL_REJECT);
-  EXPECT_TRUE(r.car.switchSenseMode());
+  EXPECT_TRUE(r.car.toggleFollow());
   EXPECT_EQ(r.car.irdMode(), car::MCAR_MODE_IRD_FOLLOW);
   EXPECT_EQ(r.car.ldrMode(), car::MCAR_MODE_LDR_DUAL_FOLLOW);
 }
 
-TEST(car, SetCarModeSenseOldTogglesManualAndSensor) {
+TEST(car, ToggleManualAndSensor) {
   Rig r;
-  r.car.senseInit(car::SENSE_CAR_LDR);
-  r.car.setCarModeSenseOld();  // from stop: manual
-  EXPECT_EQ(r.car.mode_, car::MCAR_MODE_MANUAL);
-  r.car.setCarModeSenseOld();
-  EXPECT_EQ(r.car.mode_, car::MCAR_MODE_LDR_SINGLE_FOLLOW);
-  r.car.setCarModeSenseOld();
-  EXPECT_EQ(r.car.mode_, car::MCAR_MODE_MANUAL);
+  r.car.initSensor(car::SENSE_CAR_LDR);
+  r.car.toggleManualAndSensor();  // from stop: manual
+  EXPECT_EQ(r.car.mode(), car::MCAR_MODE_MANUAL);
+  r.car.toggleManualAndSensor();
+  EXPECT_EQ(r.car.mode(), car::MCAR_MODE_LDR_SINGLE_FOLLOW);
+  r.car.toggleManualAndSensor();
+  EXPECT_EQ(r.car.mode(), car::MCAR_MODE_MANUAL);
 }
 
 }  // namespace

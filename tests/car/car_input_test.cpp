@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "car/CarRig.h"
+#include "car/PadButton.h"
 
 using namespace kubrio;
 using namespace std::chrono_literals;
@@ -22,10 +23,7 @@ Seq from(const Seq& seq) {
   return Seq(it, seq.end());
 }
 
-void keyDown(CarRig& r, Qt::Key key, const QString& text) {
-  QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
-  r.screen->formKeyDown(&e);
-}
+void keyDown(CarRig& r, Qt::Key key, const QString& text) { r.keyDown(key, text); }
 
 // Explorer started with the link up, past the start switch's re-arms: stop packets stream.
 void startedExplorer(CarRig& r) {
@@ -45,29 +43,46 @@ bool stopsResumeAfter(CarRig& r, const std::string& mark, int n,
   return r.waitInOrder(want);
 }
 
+// The pad button that shows the held number key, or none.
+const char* litButton(CarRig& r) {
+  for (const char* name : {"BtFreEsq", "BtFrente", "BtFreDir", "BtTrasEsq", "BtTras", "BtTrasDir"})
+    if (r.W<car::PadButton>(name)->shownPressed()) return name;
+  return "";
+}
+
 struct KeyCase {
   Qt::Key key;
   const char* text;
-  int before;
-  int after;
+  const char* before;  // the number key held before, or none
+  const char* after;   // the button that shows the held key afterwards
+  bool drives;
 };
 
 TEST(CarKeys, KeypadTable) {
   const KeyCase cases[] = {
-      {Qt::Key_5, "5", 0, 1},     {Qt::Key_2, "2", 0, 2},         {Qt::Key_6, "6", 0, 3},
-      {Qt::Key_4, "4", 0, 4},     {Qt::Key_3, "3", 0, 5},         {Qt::Key_1, "1", 0, 6},
-      {Qt::Key_0, "0", 1, 0},     {Qt::Key_7, "7", 1, 0},         {Qt::Key_A, "a", 1, 0},
-      {Qt::Key_Space, " ", 1, 0}, {Qt::Key_Right, "", 1, 1},      {Qt::Key_Shift, "", 4, 4},
-      {Qt::Key_F5, "", 2, 2},     {Qt::Key_Escape, "\x1b", 3, 3},
+      {Qt::Key_5, "5", "", "BtFrente", true},
+      {Qt::Key_2, "2", "", "BtTras", true},
+      {Qt::Key_6, "6", "", "BtFreDir", true},
+      {Qt::Key_4, "4", "", "BtFreEsq", true},
+      {Qt::Key_3, "3", "", "BtTrasDir", true},
+      {Qt::Key_1, "1", "", "BtTrasEsq", true},
+      {Qt::Key_0, "0", "5", "", false},
+      {Qt::Key_7, "7", "5", "", false},
+      {Qt::Key_A, "a", "5", "", false},
+      {Qt::Key_Space, " ", "5", "", false},
+      {Qt::Key_Right, "", "5", "BtFrente", false},
+      {Qt::Key_Shift, "", "4", "BtFreEsq", false},
+      {Qt::Key_F5, "", "2", "BtTras", false},
+      {Qt::Key_Escape, "\x1b", "6", "BtFreDir", false},
   };
   CarRig r;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    r.session.KeyCarMove = uint8_t(c.before);
-    keyDown(r, c.key, QString::fromLatin1(c.text));
-    EXPECT_EQ(r.session.KeyCarMove, c.after);
-    r.screen->keyReleased();
-    EXPECT_EQ(r.session.KeyCarMove, 0) << "any release ends keyboard driving";
+    if (*c.before) r.keyDown(Qt::Key(Qt::Key_0 + (*c.before - '0')), QString::fromLatin1(c.before));
+    EXPECT_EQ(r.keyDown(c.key, QString::fromLatin1(c.text)), c.drives);
+    EXPECT_STREQ(litButton(r), c.after);
+    r.keyUp();
+    EXPECT_STREQ(litButton(r), "") << "any release ends keyboard driving";
   }
 }
 
@@ -104,7 +119,7 @@ TEST(CarPad, KeyReleaseStopsWhileAnotherKeyIsHeld) {
   keyDown(r, Qt::Key_Right, QString());  // an arrow: no change
   test::FrameReceiver::pump(60ms);
   EXPECT_EQ(from(r.Seq()), Seq{"drive 2 100 100"});
-  r.screen->keyReleased();  // the arrow's release, "5" still down
+  r.keyUp();  // the arrow's release, "5" still down
   EXPECT_TRUE(stopsResumeAfter(r, "drive 2 100 100", 3));
 }
 
@@ -170,7 +185,6 @@ TEST(CarPad, MotionViewGivesWayToThePadOnceStarted) {
   EXPECT_EQ(r.text("LbTouch"), QStringLiteral("Movimento"));
   EXPECT_TRUE(r.shown("GPLAcel"));
   EXPECT_FALSE(r.shown("LytTouchMain"));
-  EXPECT_FALSE(r.session.CarCtrlTouch);
 
   r.sw("SwCarStart")->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.sw("SwTouch")->isChecked(); }, 5000));
@@ -210,9 +224,9 @@ TEST(CarStart, WithoutKitShowsTheMessageOnceAndTurnsBackOff) {
   test::FrameReceiver::pump(2 * r.timing.startRearm);
   EXPECT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.rx.count(), 0u);
-  EXPECT_EQ(r.screen->car()->mode_, car::MCAR_MODE_STOP);
+  EXPECT_EQ(r.page->controller()->mode(), car::MCAR_MODE_STOP);
   EXPECT_EQ(r.text("LbCarStart"), QStringLiteral("Desativado"));
-  EXPECT_FALSE(r.session.UpdateCar);
+  EXPECT_FALSE(r.session.driveDue());
 }
 
 // The link returning before the delay ends: a start made with the kit is not undone.

@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "car/CarRig.h"
-#include "car/CarWidgets.h"
+#include "car/MotionView.h"
 
 using kubrio::car::MotionView;
 using kubrio::test::CarRig;

@@ -6,7 +6,7 @@
 #include <QSlider>
 
 #include "car/CarRig.h"
-#include "car/CarWidgets.h"
+#include "car/PadButton.h"
 
 using namespace kubrio;
 using test::CarRig;
@@ -14,11 +14,10 @@ using test::CarRig;
 namespace {
 
 void sendKey(CarRig& r, QEvent::Type type, char key) {
-  QKeyEvent e(type, Qt::Key_0 + (key - '0'), Qt::NoModifier, QString(QLatin1Char(key)));
   if (type == QEvent::KeyPress)
-    r.screen->formKeyDown(&e);
+    r.keyDown(Qt::Key(Qt::Key_0 + (key - '0')), QString(QLatin1Char(key)));
   else
-    r.screen->keyReleased();
+    r.keyUp();
 }
 
 TEST(PadFeedbackTest, HeldKeyLightsItsButtonAsAMousePress) {
@@ -57,7 +56,7 @@ TEST(PadFeedbackTest, HeldKeyLightsItsButtonAsAMousePress) {
   sendKey(r, QEvent::KeyPress, '9');
   EXPECT_FALSE(r.W<car::PadButton>("BtFrente")->shownPressed());
   sendKey(r, QEvent::KeyPress, '5');
-  r.screen->releaseAllInputs();
+  r.page->releaseAllInputs();
   EXPECT_FALSE(r.W<car::PadButton>("BtFrente")->shownPressed());
 }
 

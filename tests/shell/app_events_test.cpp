@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellHarness.h"
+#include "car/PadButton.h"
 #include "link/FrameSender.h"
 
 namespace kubrio::test {
@@ -68,16 +69,22 @@ TEST(AppEventsTest, FocusLossReleasesInputsOnly) {
   h.network->raise(true);
   h.enter(h.find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
 
-  h.S().KeyCarMove = 1;
+  // "5" held drives forward; its button shows it.
+  auto* forward = h.find<car::PadButton>("BtFrente");
+  auto holdForward = [&] {
+    ShellHarness::sendKey(h.main->windowHandle(), QEvent::KeyPress, Qt::Key_5, QStringLiteral("5"));
+    ASSERT_TRUE(forward->shownPressed());
+  };
+  holdForward();
   h.main->appEventHandler(shell::AppEvent::WillBecomeInactive);
-  EXPECT_EQ(h.S().KeyCarMove, 0);
+  EXPECT_FALSE(forward->shownPressed());
 
-  h.S().KeyCarMove = 1;
+  holdForward();
   QApplication::setActiveWindow(h.main.get());
   QWidget other;
   other.show();
   QApplication::setActiveWindow(&other);  // the key-up would go to this window
-  EXPECT_EQ(h.S().KeyCarMove, 0);
+  EXPECT_FALSE(forward->shownPressed());
 
   EXPECT_EQ(h.main->currentPage()->objectName(), QStringLiteral("TabMenuSwitch"));
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_EXPLORADOR);
@@ -93,7 +100,7 @@ TEST(AppEventsTest, QuitLetsTheLastFramesLeave) {
   h.enter(h.find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
   ASSERT_TRUE(h.kit.waitFor(1));
   link::sendFrameByte(h.main->sender(), link::CMD_CAR, link::CAR_SUB_MODE, 1);  // sender busy
-  h.S().UpdateCar = true;
+  h.S().markDriveDue();
 
   h.main->appEventHandler(shell::AppEvent::WillTerminate);
   EXPECT_TRUE(h.main->sender().isIdle());

@@ -134,7 +134,7 @@ TEST(LinkThreadTest, LinkRaisedFromAnotherThreadHoldsDrivePacketsUntilTheWindowT
   ASSERT_EQ(h.S().linkState(), link::LinkState::Down);
   h.network->setSSID(QStringLiteral("KBRIO-T"));
   h.S().moduloAtivo = link::KBRIO_EXPLORADOR;
-  h.S().UpdateCar = true;
+  h.S().markDriveDue();
 
   std::thread platform([&] { h.network->raise(true); });
   platform.join();
@@ -145,14 +145,14 @@ TEST(LinkThreadTest, LinkRaisedFromAnotherThreadHoldsDrivePacketsUntilTheWindowT
   h.main->loop().controlLoopTick();  // a tick before the hand-over
   ASSERT_TRUE(h.kit.waitFor(1));
   EXPECT_EQ(h.kit.frames().front().cmd(), link::CMD_CONTEXT);
-  EXPECT_TRUE(h.S().UpdateCar) << "the drive packet stays due";
+  EXPECT_TRUE(h.S().driveDue()) << "the drive packet stays due";
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return h.S().linkState() == link::LinkState::Up; }, 2000));
   ASSERT_TRUE(h.kit.waitFor(2));
   const auto drive = h.kit.frames()[1];
   EXPECT_EQ(drive.cmd(), link::CMD_CAR);
   EXPECT_EQ(drive.sub(), link::CAR_SUB_DRIVE);
-  EXPECT_FALSE(h.S().UpdateCar);
+  EXPECT_FALSE(h.S().driveDue());
   expectLink(h, true);
 }
 

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "ShellHarness.h"
+#include "car/PadButton.h"
 
 namespace kubrio::test {
 namespace {
@@ -114,10 +115,14 @@ TEST(NavigationNamingTest, BackWhileNamingKeepsTheFilesPage) {
 TEST(NavigationKeysTest, KeyReleaseClearsKeyMove) {
   ShellHarness h;
   h.show();
-  h.S().KeyCarMove = 3;
+  // "6" on the menu with no widget to take it: the window holds it as the forward-right key.
+  h.find("LVMenu")->clearFocus();
+  ShellHarness::sendKey(h.main->windowHandle(), QEvent::KeyPress, Qt::Key_6, QStringLiteral("6"));
+  auto* forwardRight = h.find<car::PadButton>("BtFreDir");
+  ASSERT_TRUE(forwardRight->shownPressed());
   ShellHarness::sendKey(h.main->windowHandle(), QEvent::KeyRelease, Qt::Key_A);
   // A moment later: a press of the same key right after would make it a desktop's key repeat.
-  EXPECT_TRUE(waitUntil([&] { return h.S().KeyCarMove == 0; }, std::chrono::seconds(2)));
+  EXPECT_TRUE(waitUntil([&] { return !forwardRight->shownPressed(); }, std::chrono::seconds(2)));
   EXPECT_TRUE(h.main->isVisible());
 }
 

@@ -12,7 +12,7 @@
 #include <map>
 #include <memory>
 
-#include "car/CarWidgets.h"
+#include "car/PadButton.h"
 #include "shell/ClassroomStyle.h"
 
 namespace kubrio::test {

@@ -43,8 +43,6 @@ TEST(WindowTest, FrameAsFirstShown) {
   EXPECT_EQ(h.find<QLabel>("LbVersionInfo")->text(), QStringLiteral("Versão: 1.0.1.0"));
   EXPECT_FALSE(h.find<QLabel>("LabelHorizontal")->text().isEmpty());
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
-  EXPECT_EQ(h.S().command, 255);
-  EXPECT_EQ(h.S().last_command, 255);
   EXPECT_TRUE(h.messages.isEmpty()) << h.messages.join(QLatin1Char('|')).toStdString();
 }
 
@@ -151,7 +149,8 @@ TEST(WindowTest, FocusFollowsThePage) {
   keyToFocus(Qt::Key_Down);
   keyToFocus(Qt::Key_Return);
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_SENSECAR);
-  EXPECT_EQ(h.S().carType, 4);  // the light follower, the item below
+  // The light follower, the item below.
+  EXPECT_EQ(h.find<QLabel>("LbSenseMode")->text(), QStringLiteral("Segue luz"));
   keyToFocus(Qt::Key_Escape);
   keyToFocus(Qt::Key_Down);
   keyToFocus(Qt::Key_Return);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class QSlider;
+
+namespace kubrio::car {
+
+// The explorer's arm and claw area LytCarExp: one slider each, with its value.
+class ArmPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ArmPanel(QWidget* parent = nullptr);
+
+  int claw() const;
+  int arm() const;
+  // The sliders move one unit per key step.
+  void useFineSteps();
+
+ signals:
+  // Either slider moved.
+  void targetsChanged(int claw, int arm);
+
+ private:
+  QSlider* arm_;   // TrackBarSD
+  QSlider* claw_;  // TrackBarAF
+};
+
+}  // namespace kubrio::car

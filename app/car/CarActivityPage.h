@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "car/CarController.h"
+#include "car/KeyMoves.h"
+#include "car/PadCommand.h"
+#include "link/Timing.h"
+
+class QKeyEvent;
+class QTimer;
+
+namespace kubrio::link {
+class KitSession;
+}
+
+namespace kubrio::widgets {
+class Switch;
+}
+
+namespace kubrio::car {
+
+class ArmPanel;
+class MotorPanel;
+class PadPanel;
+class SwitchRow;
+
+// The car activities' page (TabMenuSwitch's content LytMenuSwitchMain): the switch rows, and
+// what the pad, arm and motor panels do to the car. It owns the car controller that the control
+// loop ticks (published as session.car). The main window places the panels and answers the
+// page's requests.
+class CarActivityPage : public QWidget {
+  Q_OBJECT
+ public:
+  CarActivityPage(link::KitSession& session, const link::Timing& timing, PadPanel& pad,
+                  ArmPanel& arm, MotorPanel& motor, QWidget* parent = nullptr);
+  ~CarActivityPage() override;
+
+  // Menu selection, before any activity: hide the optional rows, start switch off, rows follow.
+  void prepareForEntry();
+  void enterCarActivity(int menuEntry);  // MenuEntry 0..4
+  void enterMotorLab();
+  // The menu list (through the window) and the pad shown or hidden; the motion view idle.
+  void showMenuAndPad(bool menu, bool pad);
+  // The activity page became the current page: the claw switch goes off.
+  void onPageShown();
+  // Leaving the activity: speed slider enabled again, arm and motor panels hidden.
+  void restoreAfterLeave();
+  // Programmed-car lab entry: a fresh controller in manual mode.
+  void newCarForLab();
+  // The current controller ends its activity.
+  void exitCar();
+  CarController* controller() const { return car_.get(); }
+
+  // Keyboard: a number key drives (true when the key was a driving key); any key release ends
+  // keyboard driving. releaseAllInputs: the window lost focus or activation.
+  bool keyPressed(const QKeyEvent* event);
+  void keyReleased();
+  void releaseAllInputs();
+  // true: the pad's buttons; false: the motion view.
+  void showTouchPad(bool buttons);
+
+ signals:
+  void messageRequested(const QString& text);
+  // true: a car activity owns the window (top bar and status bar hidden, side panel shown);
+  // false: the menu-style bars of the motor lab. The window restores the menu bars itself when
+  // leaving.
+  void barsRequested(bool carBars);
+  void menuListVisibilityRequested(bool visible);  // LVMenu
+  void activityPageRequested();                    // TabMain -> TabMenuSwitch, direct
+
+ private:
+  void buildRows();
+  // The rows an activity shows for itself; every other row stays.
+  std::array<SwitchRow*, 7> optionalRows() const;
+  void connectInputs();
+  void newCar(CarType type);
+  void enter(int menuEntry);
+  void enterFollower(int menuEntry);
+  void updateStartDependentRows();
+  void sendModeChange(CarTaskMode mode);
+  void writeDriveCommand();
+  void applyInputs();
+  CarMove padMove() const;
+
+  void onStartToggled(bool on);
+  void onClawToggled(bool on);
+  void onIntelligentToggled(bool on);
+  void onSensorToggled(bool on);
+  void onFollowToggled(bool reject);
+  void onDualToggled(bool dual);
+  void onDirectionToggled(bool counterClockwise);
+
+  link::KitSession& session_;
+  link::Timing timing_;
+  PadPanel& pad_;
+  ArmPanel& arm_;
+  MotorPanel& motor_;
+  std::unique_ptr<CarController> car_;
+  KeyMoves keys_;
+  PadCommand command_;
+  SensorKind sensorKind_ = SENSE_CAR_IRD;  // of the last follower entered
+
+  SwitchRow *startRow_, *touchRow_, *clawRow_, *intelligentRow_, *sensorRow_, *followRow_,
+      *dualRow_, *directionRow_;
+  widgets::Switch *start_, *touch_, *claw_, *intelligent_, *sensor_, *follow_, *dual_, *direction_;
+  QTimer* startReset_ = nullptr;  // turns the start switch back off after the no-kit message
+};
+
+}  // namespace kubrio::car

@@ -1,0 +1,25 @@
+#include "car/SensorModes.h"
+
+namespace kubrio::car {
+
+CarTaskMode SensorModes::mode(SensorKind kind, bool follow, bool single) {
+  if (kind == SENSE_CAR_IRD) return follow ? MCAR_MODE_IRD_FOLLOW : MCAR_MODE_IRD_REJECT;
+  return static_cast<CarTaskMode>(MCAR_MODE_LDR_SINGLE_FOLLOW + (follow ? 0 : 1) +
+                                  (single ? 0 : 2));
+}
+
+QString SensorModes::followText(SensorKind kind, bool follow) {
+  const bool light = kind == SENSE_CAR_LDR;
+  if (follow) return light ? QStringLiteral("Segue luz") : QStringLiteral("Segue linha");
+  return light ? QStringLiteral("Rejeita luz") : QStringLiteral("Rejeita linha");
+}
+
+QString SensorModes::singleText(bool single) {
+  return single ? QStringLiteral("Simples") : QStringLiteral("Duplo");
+}
+
+QString SensorModes::enabledText(bool on) {
+  return on ? QStringLiteral("Sensor ON") : QStringLiteral("Sensor OFF");
+}
+
+}  // namespace kubrio::car
