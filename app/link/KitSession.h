@@ -32,7 +32,6 @@ class KitSession {
 
   // Written by the UI thread, read by the programmed-car worker when it sends.
   std::atomic<KitContext> moduloAtivo{KBRIO_RESERVED};
-  KitContext LabType = KBRIO_RESERVED;
   KitContext context = KBRIO_RESERVED;
   int carType = 0;  // MenuEntry of the last car activity entered
   std::atomic<bool> SendCmd{false};
@@ -43,17 +42,10 @@ class KitSession {
   uint8_t last_command = 0;
   uint8_t KeyCarMove = 0;
   bool CarCtrlTouch = false;
-  bool IsMngLabFile = false;
-  int vIDLabFile = 0;
-  int vIDEvent = 0;
-  int EvtItemIndex = -1;
-  bool UnlockChanges = false;
   std::atomic<bool> FlagPlayAll{false};
-  std::atomic<uint8_t> ProgCarTime{0};  // written by the programmed-car worker
   double cpu_time_used = 0;
   bool LabMotUpdate = false;
   bool LabMotSentido = false;
-  LabEventPayload event;
 
   // Current car controller and lab player, owned by the main screen.
   TickTarget* car = nullptr;

@@ -21,7 +21,8 @@
 
 #include "car/CarScreen.h"
 #include "firmware/RestClient.h"
-#include "labs/LabScreen.h"
+#include "labs/LabEventsPage.h"
+#include "labs/LabFilesPage.h"
 #include "labs/LibraryBackupBar.h"
 #include "link/ControlLoop.h"
 #include "link/FrameSender.h"
@@ -99,7 +100,8 @@ MainWindow::~MainWindow() {
     session_->car = nullptr;
     session_->Labs = nullptr;
   }
-  labs_.reset();
+  delete labEvents_;
+  delete labFiles_;
   car_.reset();
 }
 
@@ -129,23 +131,30 @@ void MainWindow::formCreate() {
     car_ =
         std::make_unique<car::CarScreen>(*session_, *udpSrv_, options_.timing, std::move(carHooks));
 
-    labs::LabShellHooks labHooks;
-    labHooks.showMessage = [this](const QString& text) { showMessage(text); };
-    labHooks.changeTabMenu = [this] { changeTabMenu(); };
-    labHooks.changeTabLabFiles = [this] { changeTabLabFiles(); };
-    labHooks.showLabEventsPage = [this] { showLabEventsPage(); };
-    labHooks.leaveActivity = [this] { leaveActivity(); };
-    labHooks.prepareBarsForLabEvents = [this] { prepareBarsForLabEvents(); };
-    labHooks.newCarForLab = [this] { car_->newCarForLab(); };
-    labHooks.startEditLock = [this] { loop_->startLock(); };
-    labHooks.kitLinkGuard = [this] { return kitLinkGuard(); };
-    labs_ = std::make_unique<labs::LabScreen>(*session_, *udpSrv_, options_.timing,
-                                              std::move(labHooks));
-    labs_->acceptLabFileDrops(this);
+    labFiles_ = new labs::LabFilesPage(*session_, options_.timing);
+    labEvents_ = new labs::LabEventsPage(*session_, *udpSrv_, options_.timing);
+    labEvents_->follow(*labFiles_);
+    auto tell = [this](const QString& text) { showMessage(text); };
+    connect(labFiles_, &labs::LabFilesPage::messageRequested, this, tell);
+    connect(labEvents_, &labs::LabEventsPage::messageRequested, this, tell);
+    connect(labFiles_, &labs::LabFilesPage::menuRequested, this, &MainWindow::changeTabMenu);
+    connect(labFiles_, &labs::LabFilesPage::filesPageRequested, this,
+            &MainWindow::changeTabLabFiles);
+    connect(labFiles_, &labs::LabFilesPage::carForLabRequested, this,
+            [this] { car_->newCarForLab(); });
+    connect(labEvents_, &labs::LabEventsPage::eventsPageRequested, this,
+            &MainWindow::showLabEventsPage);
+    connect(labEvents_, &labs::LabEventsPage::barsForEventsRequested, this,
+            &MainWindow::prepareBarsForLabEvents);
+    connect(labEvents_, &labs::LabEventsPage::leaveRequested, this, &MainWindow::leaveActivity);
+    labFiles_->acceptDrops(this);
     labs::LibraryBackupBar::makeHooks backupHooks;
     backupHooks.database = [this] { return DMdatabase; };
     backupHooks.showMessage = [this](const QString& text) { showMessage(text); };
-    backupHooks.reloadLists = [this] { labs_->reloadLists(); };
+    backupHooks.reloadLists = [this] {
+      labFiles_->reloadList();
+      labEvents_->reloadEvents();
+    };
     TabMenu->layout()->addWidget(new labs::LibraryBackupBar(std::move(backupHooks)));
 
     // The pages' widgets go into the frame's named places.
@@ -154,8 +163,8 @@ void MainWindow::formCreate() {
       slot->layout()->addWidget(content);
     };
     place(TabMenuSwitch, car_->activityPage());
-    place(TabLabFiles, labs_->labFilesPage());
-    place(TabLabEvents, labs_->labEventsPage());
+    place(TabLabFiles, labFiles_);
+    place(TabLabEvents, labEvents_);
     // The car screen shows and hides these areas itself: from here on the frame's names are the
     // areas, and their slots stay open, else a shown area would sit in a hidden slot.
     auto placeArea = [&place](QWidget*& slot, QWidget* content) {
@@ -338,7 +347,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::formShow() {
   initData();
   session_->moduloAtivo = link::KBRIO_RESERVED;
-  session_->IsMngLabFile = false;
+  labFiles_->setNaming(false);
   LayoutMessage->hide();
   PanelVertical->hide();
   LayoutAcel->hide();
@@ -368,12 +377,11 @@ void MainWindow::initData() {
   try {
     if (!DMdatabase) throw std::runtime_error("Banco de dados indisponível.");
     DMdatabase->init();
-    dQry_ = DMdatabase->getFDQuery();
-    dQryAux_ = DMdatabase->getFDQuery();
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
   }
-  labs_->attachDatabase(DMdatabase);
+  labFiles_->attachDatabase(DMdatabase);
+  labEvents_->attachDatabase(DMdatabase);
   QString notice;
   if (DMdatabase) {
     // A file held by another program is told by the lab pages, which try it again.
@@ -425,7 +433,7 @@ void MainWindow::lvMenuItemClickEx(int index) {
   } else if (index == LAB_MOTOR) {
     car_->loadLabMotor();
   } else if (index >= LAB_BUZZER && index <= LAB_PROG) {
-    labs_->openLabActivity(index - LAB_BUZZER + link::KBRIO_LABBUZZER);
+    labFiles_->openActivity(index - LAB_BUZZER + link::KBRIO_LABBUZZER);
   }
 }
 
@@ -435,8 +443,8 @@ void MainWindow::goBack() {
   LytCarExp->hide();
   LayoutAcel->hide();
   LytLabMotorVel->hide();
-  if (session_->IsMngLabFile) {
-    labs_->setLabFileNaming(false);
+  if (labFiles_->naming()) {
+    labFiles_->setNaming(false);
     return;
   }
   if (TabMain->currentWidget() != TabMenu) {
@@ -451,7 +459,7 @@ void MainWindow::goBack() {
 void MainWindow::leaveActivity() {
   // Before anything else: the run's stop packet leaves and its worker is gone before the page
   // changes and before moduloAtivo does.
-  labs_->endProgCarRun();
+  labEvents_->endProgCarRun();
   LayoutAcel->hide();
   PanelVertical->hide();
   car_->restoreAfterLeave();
@@ -462,7 +470,7 @@ void MainWindow::leaveActivity() {
   if (link::KitSession::isCarGroup(left)) {
     car_->exitCar();
   } else if (link::KitSession::isLabGroup(left)) {
-    labs_->exitLabs();
+    labEvents_->exitPlayer();
   }
   // The last update step tells the kit that the car or the lab stopped.
   if (session_->EspState == link::ESP_IS_CONNECTED) session_->updateActivity();
@@ -547,7 +555,7 @@ void MainWindow::btReloadClick() {
 void MainWindow::iFaceEnable(bool enable) {
   const bool uiThread = QThread::currentThread() == thread();
   // A programmed-car run ends with the link: while it is still up, so the stop packet leaves.
-  if (!enable && uiThread) labs_->endProgCarRun();
+  if (!enable && uiThread) labEvents_->endProgCarRun();
   loop_->setControlLoop(enable);
   session_->SendCmd = enable;
   if (uiThread) {
@@ -557,7 +565,7 @@ void MainWindow::iFaceEnable(bool enable) {
     QMetaObject::invokeMethod(
         this,
         [this, enable] {
-          if (!enable) labs_->endProgCarRun();
+          if (!enable) labEvents_->endProgCarRun();
           applyEspState(enable);
         },
         Qt::QueuedConnection);
@@ -721,7 +729,7 @@ void MainWindow::windowKeyEvent(const QKeyEvent* event) {
 
 void MainWindow::formKeyUp(int key) {
   car_->keyReleased();
-  if (key == Qt::Key_Delete) labs_->deleteKeyPressed();
+  if (key == Qt::Key_Delete) labEvents_->deleteKeyPressed();
   if (isBackKey(key)) goBack();
 }
 

@@ -32,15 +32,15 @@ namespace kubrio::car {
 class CarScreen;
 }
 namespace kubrio::labs {
-class LabScreen;
-}
+class LabFilesPage;
+class LabEventsPage;
+}  // namespace kubrio::labs
 namespace kubrio::firmware {
 class RestClient;
 }
 namespace kubrio::store {
 class DataModule;
-class TableCursor;
-}  // namespace kubrio::store
+}
 
 namespace kubrio::shell {
 
@@ -135,7 +135,7 @@ class MainWindow : public QMainWindow {
   link::KitEndpoint& udpSrv() { return *udpSrv_; }
   link::WifiMonitor& connectivity() { return *connectivity_; }
   car::CarScreen& carSide() { return *car_; }
-  labs::LabScreen& labSide() { return *labs_; }
+  labs::LabEventsPage& labEvents() { return *labEvents_; }
   QWidget* currentPage() const;
   QDialog* FirmwareWindow() const { return frmFirmware_; }
 
@@ -173,10 +173,10 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<link::ControlLoop> loop_;
   std::unique_ptr<link::WifiMonitor> connectivity_;
   std::unique_ptr<car::CarScreen> car_;
-  std::unique_ptr<labs::LabScreen> labs_;
+  // Widgets of TabLabFiles and TabLabEvents, deleted before the session they use.
+  labs::LabFilesPage* labFiles_ = nullptr;
+  labs::LabEventsPage* labEvents_ = nullptr;
   store::DataModule* DMdatabase = nullptr;
-  std::unique_ptr<store::TableCursor> dQry_;
-  std::unique_ptr<store::TableCursor> dQryAux_;
 
   bool shownOnce_ = false;
   bool inBackground_ = false;
