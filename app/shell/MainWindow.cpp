@@ -404,8 +404,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::formClose() {
   closing_ = true;
-  dQry_.reset();
-  dQryAux_.reset();
 }
 
 void MainWindow::buildMenu() {
