@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,9 +28,6 @@
 namespace kubrio::labs {
 
 namespace {
-
-// A turn of the event loop lists rows for at most this long, so a frame is never missed.
-constexpr qint64 kListingBudgetNs = 6'000'000;
 
 // Holds a list's repaints while it is refilled, whatever happens in between.
 struct UpdatesPaused {
@@ -146,6 +143,10 @@ void LabEventsPage::buildPage() {
   connect(stop_, &QPushButton::clicked, this, [this] { progRun_->requestStop(); });
   connect(events_, &QListWidget::itemClicked, this, &LabEventsPage::onEventClicked);
   connect(events_, &QListWidget::itemActivated, this, &LabEventsPage::onEventClicked);
+  // Rows coming into sight get their row widgets.
+  connect(events_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &LabEventsPage::scheduleRowWidgets);
+  events_->viewport()->installEventFilter(this);
 }
 
 void LabEventsPage::follow(LabFilesPage& files) {
@@ -169,6 +170,7 @@ void LabEventsPage::openFile(store::RowId fileId) {
   // The Delete key never reaches into another file.
   if (fileId != fileId_) armedEvent_ = 0;
   fileId_ = fileId;
+  opening_ = true;
   loadEvents();
   preparePage();
   emit eventsPageRequested();
@@ -200,7 +202,6 @@ void LabEventsPage::setLoading(bool on) {
 
 void LabEventsPage::loadEvents() {
   if (!database_.ensureReady()) return;
-  ++loadGeneration_;
   setLoading(true);
   loadWatcher_.setFuture(QtConcurrent::run([store = database_.store(), file = fileId_] {
     LoadedEvents loaded;
@@ -215,79 +216,77 @@ void LabEventsPage::loadEvents() {
 
 void LabEventsPage::onEventsLoaded() {
   LoadedEvents loaded = loadWatcher_.result();
+  setLoading(false);
   if (!loaded.error.isEmpty()) {
-    setLoading(false);
     emit messageRequested(loaded.error);
     return;
   }
-  pending_ = std::move(loaded.events);
-  nextPending_ = 0;
-  if (pending_.empty())
-    editor_->load(std::nullopt);
-  else
-    editor_->load(pending_.front());
-  refreshRunningTime(pending_);
-  listNextRows();
+  const std::vector<store::LabEvent>& events = loaded.events;
+  editor_->load(events.empty() ? std::nullopt : std::optional<store::LabEvent>(events.front()));
+  // After an open PLAY stays as the page was prepared; a reload follows the events.
+  const bool playEnabled = playOnce_->isEnabled();
+  showEvents(events);
+  if (opening_) playOnce_->setEnabled(playEnabled);
+  opening_ = false;
+  refreshRunningTime(events);
 }
 
-void LabEventsPage::listNextRows() {
-  const int generation = loadGeneration_;
-  QElapsedTimer clock;
-  clock.start();
-  {
-    UpdatesPaused paused(events_);
-    while (clock.nsecsElapsed() < kListingBudgetNs) {
-      if (nextPending_ < pending_.size()) {
-        const store::LabEvent& e = pending_[nextPending_];
-        if (QListWidgetItem* old = events_->item(static_cast<int>(nextPending_))) {
-          old->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(e.id));
-          old->setText(QString::number(e.order));
-          old->setData(Qt::AccessibleDescriptionRole, e.detail);
-          if (auto* w = qobject_cast<EventRow*>(events_->itemWidget(old))) {
-            w->setOrder(old->text());
-            w->setDetail(e.detail);
-          }
-        } else {
-          appendRow(e);
-        }
-        ++nextPending_;
-      } else if (events_->count() > static_cast<int>(pending_.size())) {
-        delete events_->takeItem(events_->count() - 1);
-      } else {
-        pending_.clear();
-        setLoading(false);
-        return;
-      }
-    }
-  }
-  QTimer::singleShot(0, this, [this, generation] {
-    if (generation == loadGeneration_ && loading_) listNextRows();
-  });
+QSize LabEventsPage::rowSize() {
+  // Every row is as tall as the first row widget: the list lays out rows without their widgets.
+  if (!rowSize_.isValid()) rowSize_ = EventRow(QStringLiteral("1"), QString()).sizeHint();
+  return rowSize_;
 }
 
 QListWidgetItem* LabEventsPage::appendRow(const store::LabEvent& event) {
-  const QString order = QString::number(event.order);
-  auto* item = new QListWidgetItem(order);
+  auto* item = new QListWidgetItem(QString::number(event.order));
   item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(event.id));
   item->setData(Qt::AccessibleDescriptionRole, event.detail);
+  item->setSizeHint(rowSize());
   events_->addItem(item);
-  auto* w = new EventRow(order, event.detail);
-  item->setSizeHint(w->sizeHint());
-  events_->setItemWidget(item, w);
-  connect(w, &EventRow::playClicked, this, [this, item] { playEvent(idOf(item)); });
-  connect(w, &EventRow::deleteClicked, this, [this, item] {
-    const store::RowId id = idOf(item);
-    // Queued: the row's own button may go with the refill.
-    QMetaObject::invokeMethod(this, [this, id] { deleteEvent(id); }, Qt::QueuedConnection);
-  });
   return item;
+}
+
+void LabEventsPage::ensureRowWidgets() {
+  rowWidgetsDue_ = false;
+  if (events_->count() == 0) return;
+  events_->doItemsLayout();
+  const QRect area = events_->viewport()->rect();
+  int first = events_->row(events_->itemAt(area.topLeft()));
+  int last = events_->row(events_->itemAt(QPoint(area.left(), area.bottom())));
+  if (first < 0) first = 0;
+  if (last < 0) last = events_->count() - 1;
+  for (int row = first; row <= std::min(last + 1, events_->count() - 1); ++row) {
+    QListWidgetItem* item = events_->item(row);
+    if (events_->itemWidget(item)) continue;
+    auto* w = new EventRow(item->text(), item->data(Qt::AccessibleDescriptionRole).toString());
+    events_->setItemWidget(item, w);
+    connect(w, &EventRow::playClicked, this, [this, item] { playEvent(idOf(item)); });
+    connect(w, &EventRow::deleteClicked, this, [this, item] {
+      const store::RowId id = idOf(item);
+      // Queued: the row's own button may go with the refill.
+      QMetaObject::invokeMethod(this, [this, id] { deleteEvent(id); }, Qt::QueuedConnection);
+    });
+  }
+}
+
+void LabEventsPage::scheduleRowWidgets() {
+  if (rowWidgetsDue_) return;
+  rowWidgetsDue_ = true;
+  QMetaObject::invokeMethod(this, &LabEventsPage::ensureRowWidgets, Qt::QueuedConnection);
+}
+
+bool LabEventsPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == events_->viewport() &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    scheduleRowWidgets();
+  return QWidget::eventFilter(watched, event);
 }
 
 void LabEventsPage::showEvents(const std::vector<store::LabEvent>& events) {
   playOnce_->setEnabled(!events.empty());
   UpdatesPaused paused(events_);
-  // Rows are brought in line in place: dropping a thousand row widgets to rebuild them
-  // after one deletion would hold the window for seconds.
+  // Rows are brought in line in place, and only the rows in sight get a row widget: a thousand
+  // row widgets would hold the window for seconds.
   while (events_->count() > static_cast<int>(events.size()))
     delete events_->takeItem(events_->count() - 1);
   int row = 0;
@@ -306,6 +305,7 @@ void LabEventsPage::showEvents(const std::vector<store::LabEvent>& events) {
       w->setDetail(e.detail);
     }
   }
+  ensureRowWidgets();
 }
 
 void LabEventsPage::refillEvents() {

@@ -85,9 +85,13 @@ class LabEventsPage : public QWidget {
   // Reads the open file's events on a worker; the list follows when they come.
   void loadEvents();
   void onEventsLoaded();
-  void listNextRows();
-  // Brings the list in line with `events` in place; new rows get their widgets.
+  // Brings the list in line with `events` in place.
   void showEvents(const std::vector<store::LabEvent>& events);
+  QSize rowSize();
+  // The rows in sight get their row widgets (number, summary, "Play", delete).
+  void ensureRowWidgets();
+  void scheduleRowWidgets();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void refillEvents();
   QListWidgetItem* appendRow(const store::LabEvent& event);
   int rowOf(store::RowId eventId) const;
@@ -124,10 +128,10 @@ class LabEventsPage : public QWidget {
     QString error;
   };
   bool loading_ = false;
-  int loadGeneration_ = 0;
   QFutureWatcher<LoadedEvents> loadWatcher_;
-  std::vector<store::LabEvent> pending_;  // loaded, not listed yet
-  std::size_t nextPending_ = 0;
+  bool opening_ = false;  // the load in flight opens a file
+  bool rowWidgetsDue_ = false;
+  QSize rowSize_;
 
   EventEditor* editor_ = nullptr;
   QWidget* playButtons_ = nullptr;
