@@ -101,7 +101,7 @@ void EventRow::describe() {
   delete_->setAccessibleDescription(which);
 }
 QString EventRow::detail() const { return detail_->text(); }
-QString EventRow::Order() const { return order_->text(); }
+QString EventRow::order() const { return order_->text(); }
 
 QPushButton* addButton(const char* name) {
   // A large "+" at the left of the text.

@@ -56,7 +56,7 @@ class EventRow : public QWidget {
   void setOrder(const QString& order);
   void setDetail(const QString& detail);
   QString detail() const;
-  QString Order() const;
+  QString order() const;
 
  signals:
   void playClicked();
