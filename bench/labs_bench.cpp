@@ -1,6 +1,7 @@
-// Lab screen figures, printed as "name: value": opening a file of 1,000 events, deleting its
-// first event with the renumbering, and the longest stall of the UI thread while a 200-event
-// lab starts playing. Frames go to a receiver on 127.0.0.1 only.
+// Lab page figures, printed as "name: value": opening a file of 1,000 events (the time until it
+// is listed, and the UI thread's longest stall meanwhile), deleting its first event with the
+// renumbering, and the longest stall of the UI thread while a 200-event lab starts playing.
+// Frames go to a receiver on 127.0.0.1 only.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,21 +21,44 @@ namespace {
 
 // The lab pages on the kit link rig at true time.
 struct Bench : test::LabPages {
-  Bench() : LabPages(link::Timing{}, makeHooks()) {}
-  static labs::LabShellHooks makeHooks() {
-    labs::LabShellHooks hooks;
-    hooks.showMessage = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
-    return hooks;
+  Bench() : LabPages(link::Timing{}) {
+    auto tell = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
+    QObject::connect(filesPage, &labs::LabFilesPage::messageRequested, tell);
+    QObject::connect(eventsPage, &labs::LabEventsPage::messageRequested, tell);
   }
   void seed(int tipo, int events) { bench::seedLab(db.dMdatabasePath(), tipo, events); }
   QListWidget* list(const char* name) {
     return window.findChild<QListWidget*>(QString::fromLatin1(name));
   }
   void openFirstFile(int tipo) {
-    screen->openLabActivity(tipo);
+    filesPage->openActivity(tipo);
     QListWidget* files = list("LVLabFiles");
     emit files->itemClicked(files->item(0));
   }
+  void waitListed() {
+    while (eventsPage->loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+};
+
+// The UI thread's longest gap between 1 ms timer wake-ups while it runs.
+struct StallProbe {
+  StallProbe() {
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      const qint64 now = clock.nsecsElapsed();
+      if (last) worst = std::max(worst, now - last);
+      last = now;
+    });
+    clock.start();
+    timer.start();
+  }
+  // A gap that is still going on counts too.
+  double worstMs() const { return std::max(worst, clock.nsecsElapsed() - last) / 1e6; }
+  QElapsedTimer clock;
+  QTimer timer;
+  qint64 last = 0;
+  qint64 worst = 0;
 };
 
 }  // namespace
@@ -43,30 +67,41 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
 
-  std::vector<double> open, del;
+  std::vector<double> open, stall, del;
   for (int run = 0; run < 5; ++run) {
     Bench b;
     b.seed(link::KBRIO_LABBUZZER, 1000);
+    QCoreApplication::processEvents();
     QElapsedTimer t;
     t.start();
-    b.openFirstFile(link::KBRIO_LABBUZZER);
-    open.push_back(t.nsecsElapsed() / 1e6);
+    double worst = 0;
+    {
+      StallProbe probe;
+      QTimer::singleShot(5, [&] { b.openFirstFile(link::KBRIO_LABBUZZER); });
+      while (t.elapsed() < 5 || b.eventsPage->loading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      worst = probe.worstMs();
+    }
+    open.push_back(t.nsecsElapsed() / 1e6 - 5);
+    stall.push_back(worst);
     QCoreApplication::processEvents();
     QListWidget* events = b.list("LVEvents");
     emit events->itemClicked(events->item(0));
     events->setFocus();
     t.restart();
-    b.screen->deleteKeyPressed();
+    b.eventsPage->deleteKeyPressed();
     del.push_back(t.nsecsElapsed() / 1e6);
     if (events->count() != 999) std::fprintf(stderr, "delete failed\n");
   }
   std::printf("labs_open_1000_events_ms: %.1f\n", bench::median(open));
+  std::printf("labs_open_1000_events_max_ui_stall_ms: %.1f\n", bench::median(stall));
   std::printf("labs_delete_first_of_1000_renumber_ms: %.1f\n", bench::median(del));
 
   // The UI thread's longest gap between 1 ms timer wake-ups, from the play click on.
   Bench b;
   b.seed(link::KBRIO_LABBUZZER, 200);
   b.openFirstFile(link::KBRIO_LABBUZZER);
+  b.waitListed();
   b.linkUp();
   QElapsedTimer clock;
   clock.start();

@@ -1,17 +1,21 @@
-// The event editor: three settings panels whose every change is written at once into the
-// loaded event's row.
+#include "labs/EventEditor.h"
 
+#include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "labs/LabScreenImpl.h"
-#include "store/Schema.h"
-#include "store/TableHelpers.h"
+#include "labs/EventSummary.h"
+#include "labs/LabDatabase.h"
+#include "labs/LabPlayer.h"
+#include "labs/LabWidgets.h"
+#include "link/Frame.h"
 
 namespace kubrio::labs {
-
-namespace sc = store::schema;
 
 namespace {
 QSpinBox* spinBox(const char* name, int lo, int hi, int step, int value, const char* label) {
@@ -65,291 +69,239 @@ QWidget* withValue(QWidget* control, QLabel* value) {
 }
 
 // A stored index outside the list shows as the nearest item; nothing is written back.
-int clampIndex(std::int64_t v, int count) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, 0, count - 1));
-}
-int clampInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int clampIndex(int v, int count) { return std::clamp(v, 0, count - 1); }
 QString ms(int v) { return QString::number(v) + QStringLiteral("ms"); }
 QString sec(int v) { return QString::number(v) + QStringLiteral("s"); }
 }  // namespace
 
-QWidget* LabScreen::Impl::buildBuzPanel() {
+EventEditor::EventEditor(LabDatabase& database, const link::Timing& timing, QWidget* parent)
+    : QWidget(parent), database_(database) {
+  lock_.setObjectName(QStringLiteral("TimerLock"));
+  lock_.setSingleShot(true);
+  lock_.setInterval(timing.lock);
+  lock_.setTimerType(Qt::PreciseTimer);
+  connect(&lock_, &QTimer::timeout, this, [this] { unlocked_ = true; });
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  buzzerPanel_ = buildBuzzerPanel();
+  ledPanel_ = buildLedPanel();
+  carPanel_ = buildCarPanel();
+  col->addWidget(buzzerPanel_);
+  col->addWidget(ledPanel_);
+  col->addWidget(carPanel_);
+  buzzerPanel_->hide();
+  ledPanel_->hide();
+}
+
+QWidget* EventEditor::buildBuzzerPanel() {
   QFormLayout* form = nullptr;
   QWidget* panel = makePanel("LytEvtBuzSettings", "Laboratório de Beep's", form);
-  SBBuzTime = spinBox("SBBuzTime", 0, 3000, 100, 0, "Tempo");
-  LbBuzTimeVal = named(new QLabel(QStringLiteral("10 seg")), "LbBuzTimeVal");
-  CBBuzFreq = combo("CBBuzFreq", kNoteNames, "Som");
-  LbBuzFreqVal = named(new QLabel(QStringLiteral("100")), "LbBuzFreqVal");
-  form->addRow(QStringLiteral("Tempo"), withValue(SBBuzTime, LbBuzTimeVal));
-  form->addRow(QStringLiteral("Som"), withValue(CBBuzFreq, LbBuzFreqVal));
-  QObject::connect(SBBuzTime, &QSpinBox::valueChanged, q, [this] { saveBuzTime(); });
-  QObject::connect(CBBuzFreq, &QComboBox::activated, q, [this] { cbBuzFreqClosePopup(); });
+  buzzerTime_ = spinBox("SBBuzTime", 0, 3000, 100, 0, "Tempo");
+  buzzerTimeValue_ = named(new QLabel(QStringLiteral("10 seg")), "LbBuzTimeVal");
+  buzzerNote_ = combo("CBBuzFreq", kNoteNames, "Som");
+  buzzerNoteValue_ = named(new QLabel(QStringLiteral("100")), "LbBuzFreqVal");
+  form->addRow(QStringLiteral("Tempo"), withValue(buzzerTime_, buzzerTimeValue_));
+  form->addRow(QStringLiteral("Som"), withValue(buzzerNote_, buzzerNoteValue_));
+  connect(buzzerTime_, &QSpinBox::valueChanged, this, &EventEditor::onBuzzerTimeChanged);
+  connect(buzzerNote_, &QComboBox::activated, this, &EventEditor::onBuzzerNoteChosen);
   return panel;
 }
 
-QWidget* LabScreen::Impl::buildLedPanel() {
+QWidget* EventEditor::buildLedPanel() {
   QFormLayout* form = nullptr;
   QWidget* panel = makePanel("LytEvtLedSettings", "Laboratório de LEDS", form);
-  CBLedColor = combo("CBLedColor", kLedColorItems, "LED");
-  CBLedColor->setCurrentIndex(-1);
-  SBLedTime = spinBox("SBLedTime", 500, 10000, 250, 500, "Tempo");
-  LbLedTimeVal = named(new QLabel(QStringLiteral("10 seg")), "LbLedTimeVal");
-  SBLedFreq = spinBox("SBLedFreq", 0, 16, 1, 0, "Pisca");
-  LbLedFreqVal = named(new QLabel(QStringLiteral("100")), "LbLedFreqVal");
-  form->addRow(QStringLiteral("LED"), CBLedColor);
-  form->addRow(QStringLiteral("Tempo"), withValue(SBLedTime, LbLedTimeVal));
-  form->addRow(QStringLiteral("Pisca"), withValue(SBLedFreq, LbLedFreqVal));
-  QObject::connect(CBLedColor, &QComboBox::activated, q, [this] { cbLedColorClosePopup(); });
-  QObject::connect(SBLedTime, &QSpinBox::valueChanged, q, [this] { saveLedTime(); });
-  QObject::connect(SBLedFreq, &QSpinBox::valueChanged, q, [this] { saveLedFreq(); });
+  ledColor_ = combo("CBLedColor", kLedColorItems, "LED");
+  ledColor_->setCurrentIndex(-1);
+  ledTime_ = spinBox("SBLedTime", 500, 10000, 250, 500, "Tempo");
+  ledTimeValue_ = named(new QLabel(QStringLiteral("10 seg")), "LbLedTimeVal");
+  ledBlink_ = spinBox("SBLedFreq", 0, 16, 1, 0, "Pisca");
+  ledBlinkValue_ = named(new QLabel(QStringLiteral("100")), "LbLedFreqVal");
+  form->addRow(QStringLiteral("LED"), ledColor_);
+  form->addRow(QStringLiteral("Tempo"), withValue(ledTime_, ledTimeValue_));
+  form->addRow(QStringLiteral("Pisca"), withValue(ledBlink_, ledBlinkValue_));
+  connect(ledColor_, &QComboBox::activated, this,
+          [this] { writeChange(&store::LabEvent::ledColor, ledColor_->currentIndex()); });
+  connect(ledTime_, &QSpinBox::valueChanged, this, &EventEditor::onLedTimeChanged);
+  connect(ledBlink_, &QSpinBox::valueChanged, this, &EventEditor::onLedBlinkChanged);
   return panel;
 }
 
-QWidget* LabScreen::Impl::buildProgCarPanel() {
+QWidget* EventEditor::buildCarPanel() {
   QFormLayout* form = nullptr;
   QWidget* panel = makePanel("LytEvtProGCarSettings", nullptr, form);
-  ComboBoxPgCarMovimento = combo("ComboBoxPgCarMovimento", kMoveNames, "Movimento");
-  ComboBoxPgCarMovimento->setCurrentIndex(-1);
-  SpinBoxPgCarTempo = spinBox("SpinBoxPgCarTempo", 1, 120, 1, 1, "Tempo");
-  LabelPgCarTempo = named(new QLabel(QStringLiteral("1 seg")), "LabelPgCarTempo");
-  TrackBarLabProgCarCurve = slider("TrackBarLabProgCarCurve", 50, 200, 100, "Curva");
-  TrackBarLabProgCarVel = slider("TrackBarLabProgCarVel", 1, 100, 100, "Velocidade");
-  form->addRow(QStringLiteral("Movimento"), ComboBoxPgCarMovimento);
-  form->addRow(QStringLiteral("Tempo"), withValue(SpinBoxPgCarTempo, LabelPgCarTempo));
+  carMove_ = combo("ComboBoxPgCarMovimento", kMoveNames, "Movimento");
+  carMove_->setCurrentIndex(-1);
+  carTime_ = spinBox("SpinBoxPgCarTempo", 1, 120, 1, 1, "Tempo");
+  carTimeValue_ = named(new QLabel(QStringLiteral("1 seg")), "LabelPgCarTempo");
+  carCurve_ = slider("TrackBarLabProgCarCurve", 50, 200, 100, "Curva");
+  carSpeed_ = slider("TrackBarLabProgCarVel", 1, 100, 100, "Velocidade");
+  form->addRow(QStringLiteral("Movimento"), carMove_);
+  form->addRow(QStringLiteral("Tempo"), withValue(carTime_, carTimeValue_));
   // The sliders show their number: the step is saved with it and the kit is driven by it.
   auto shown = [&](QSlider* slider, const char* name) {
     auto* value = named(new QLabel(QString::number(slider->value())), name);
     value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
-    QObject::connect(slider, &QSlider::valueChanged, value,
-                     [value](int v) { value->setText(QString::number(v)); });
+    connect(slider, &QSlider::valueChanged, value,
+            [value](int v) { value->setText(QString::number(v)); });
     return withValue(slider, value);
   };
-  form->addRow(QStringLiteral("Curva"), shown(TrackBarLabProgCarCurve, "LbPgCarCurveVal"));
-  form->addRow(QStringLiteral("Velocidade"), shown(TrackBarLabProgCarVel, "LbPgCarVelVal"));
-  QObject::connect(ComboBoxPgCarMovimento, &QComboBox::activated, q,
-                   [this] { comboBoxPgCarMovimentoClosePopup(); });
-  QObject::connect(SpinBoxPgCarTempo, &QSpinBox::valueChanged, q, [this] { saveProgCarTime(); });
-  QObject::connect(SpinBoxPgCarTempo, &QSpinBox::editingFinished, q, [this] { saveProgCarTime(); });
+  form->addRow(QStringLiteral("Curva"), shown(carCurve_, "LbPgCarCurveVal"));
+  form->addRow(QStringLiteral("Velocidade"), shown(carSpeed_, "LbPgCarVelVal"));
+  connect(carMove_, &QComboBox::activated, this,
+          [this] { writeChange(&store::LabEvent::carMove, carMove_->currentIndex()); });
+  connect(carTime_, &QSpinBox::valueChanged, this, &EventEditor::onCarTimeChanged);
+  connect(carTime_, &QSpinBox::editingFinished, this, &EventEditor::onCarTimeChanged);
   // A slider "click": a release after dragging, or a step by keyboard or page click.
-  for (QSlider* s : {TrackBarLabProgCarCurve, TrackBarLabProgCarVel}) {
-    auto save = [this, s] {
-      if (s == TrackBarLabProgCarCurve)
-        trackBarLabProgCarCurveClick();
-      else
-        trackBarLabProgCarVelClick();
-    };
-    QObject::connect(s, &QSlider::sliderReleased, q, save);
-    QObject::connect(s, &QSlider::valueChanged, q, [this, s, save] {
-      if (!settingControls && !s->isSliderDown()) save();
+  const std::pair<QSlider*, int store::LabEvent::*> sliders[] = {
+      {carCurve_, &store::LabEvent::carCurve}, {carSpeed_, &store::LabEvent::carSpeed}};
+  for (const auto& [s, field] : sliders) {
+    auto save = [this, s, field] { writeChange(field, s->value()); };
+    connect(s, &QSlider::sliderReleased, this, save);
+    connect(s, &QSlider::valueChanged, this, [this, s, save] {
+      if (!settingControls_ && !s->isSliderDown()) save();
     });
   }
   return panel;
 }
 
-QWidget* LabScreen::Impl::panelOf(int labType) const {
-  switch (labType) {
+QWidget* EventEditor::panel() const {
+  switch (kind_) {
     case link::KBRIO_LABBUZZER:
-      return LytEvtBuzSettings;
+      return buzzerPanel_;
     case link::KBRIO_LABLED:
-      return LytEvtLedSettings;
+      return ledPanel_;
     case link::KBRIO_LABPROG:
-      return LytEvtProGCarSettings;
+      return carPanel_;
     default:
       return nullptr;
   }
 }
 
-void LabScreen::Impl::showPanelOf(int labType) {
-  QWidget* shown = panelOf(labType);
-  for (QWidget* p : {LytEvtBuzSettings, LytEvtLedSettings, LytEvtProGCarSettings})
-    p->setVisible(p == shown);
+void EventEditor::showPanel() {
+  QWidget* shown = panel();
+  for (QWidget* p : {buzzerPanel_, ledPanel_, carPanel_}) p->setVisible(p == shown);
 }
 
-void LabScreen::Impl::startEditLock() {
-  if (hooks.startEditLock) {
-    hooks.startEditLock();
-    return;
-  }
-  session.UnlockChanges = false;
-  ownLock.start();
+void EventEditor::hidePanels() {
+  for (QWidget* p : {buzzerPanel_, ledPanel_, carPanel_}) p->hide();
 }
 
-void LabScreen::Impl::btEvtAddClick() {
-  if (!needDatabase()) return;
-  bool created = false;
-  guarded([&] {
-    QueryCloser c{*dQry_};
-    store::selectWhere(*dQry_, sc::kTabEventos, sc::kIDArquivo, std::to_string(session.vIDLabFile));
-    const int n = dQry_->recordCount();
-    dQry_->close();
-    session.vIDEvent = store::insertRow(*dQry_, sc::kTabEventos, sc::kIDArquivo,
-                                        std::to_string(session.vIDLabFile));
-    if (session.vIDEvent <= 0) {
-      showLabMessage(hooks, QString::fromUtf8(kCannotCreateText));
-      if (hooks.changeTabMenu) hooks.changeTabMenu();
-      return;
-    }
-    resetEventEditor();
-    dQry_->setField(sc::kEvtOrder, std::int64_t{n + 1});
-    dQry_->setField(sc::kLedColor, std::int64_t{CBLedColor->currentIndex()});
-    dQry_->setField(sc::kLedFreq, std::int64_t{SBLedFreq->value()});
-    dQry_->setField(sc::kLedTime, std::int64_t{SBLedTime->value()});
-    dQry_->setField(sc::kBuzFreq, std::int64_t{CBBuzFreq->currentIndex()});
-    dQry_->setField(sc::kBuzTime, std::int64_t{SBBuzTime->value()});
-    dQry_->setField(sc::kDetail, buildEventDetail().toStdString());
-    dQry_->setField(sc::kPgCarTime, std::int64_t{SpinBoxPgCarTempo->value()});
-    dQry_->setField(sc::kPgCarMov, std::int64_t{ComboBoxPgCarMovimento->currentIndex()});
-    dQry_->setField(sc::kPgCarVel, std::int64_t{TrackBarLabProgCarVel->value()});
-    dQry_->setField(sc::kPgCarCurve, std::int64_t{TrackBarLabProgCarCurve->value()});
-    dQry_->post();
-    created = true;
-  });
-  if (!created) return;
-  fillEventsList();
-  showPanelOf(session.LabType);
-  if (QWidget* p = panelOf(session.LabType)) p->setEnabled(false);
+void EventEditor::setPanelEnabled(bool enabled) {
+  if (QWidget* p = panel()) p->setEnabled(enabled);
 }
 
-void LabScreen::Impl::resetEventEditor() {
-  settingControls = true;
-  CBLedColor->setCurrentIndex(1);
-  CBBuzFreq->setCurrentIndex(0);
-  ComboBoxPgCarMovimento->setCurrentIndex(0);
-  TrackBarLabProgCarVel->setValue(100);
-  TrackBarLabProgCarCurve->setValue(100);
-  settingControls = false;
-  LbLedFreqVal->setText(LabPlayer::updateLbLedFreq(SBLedFreq->value()));
-  LbLedTimeVal->setText(ms(SBLedTime->value()));
-  LbBuzTimeVal->setText(ms(SBBuzTime->value()));
-  LbBuzFreqVal->setText(LabPlayer::updateLbBuzFreq(0));
-  LabelPgCarTempo->setText(sec(SpinBoxPgCarTempo->value()));
+void EventEditor::startEditLock() {
+  unlocked_ = false;
+  lock_.start();
 }
 
-void LabScreen::Impl::loadEventEditor(int p) {
-  if (!needDatabase()) return;
+void EventEditor::setPlaying(bool playing) {
+  for (QWidget* w : std::initializer_list<QWidget*>{ledColor_, ledBlink_, ledTime_})
+    w->setEnabled(!playing);
+}
+
+void EventEditor::setCarControlsEnabled(bool enabled) {
+  for (QWidget* w : std::initializer_list<QWidget*>{carMove_, carTime_, carCurve_, carSpeed_})
+    w->setEnabled(enabled);
+}
+
+store::LabEvent EventEditor::resetForNewEvent() {
+  settingControls_ = true;
+  ledColor_->setCurrentIndex(1);
+  buzzerNote_->setCurrentIndex(0);
+  carMove_->setCurrentIndex(0);
+  carSpeed_->setValue(100);
+  carCurve_->setValue(100);
+  settingControls_ = false;
+  ledBlinkValue_->setText(LabPlayer::blinkText(ledBlink_->value()));
+  ledTimeValue_->setText(ms(ledTime_->value()));
+  buzzerTimeValue_->setText(ms(buzzerTime_->value()));
+  buzzerNoteValue_->setText(LabPlayer::noteText(0));
+  carTimeValue_->setText(sec(carTime_->value()));
+  store::LabEvent e;
+  e.ledColor = ledColor_->currentIndex();
+  e.ledBlink = ledBlink_->value();
+  e.ledTimeMs = ledTime_->value();
+  e.buzzerNote = buzzerNote_->currentIndex();
+  e.buzzerTimeMs = buzzerTime_->value();
+  e.carTime = carTime_->value();
+  e.carMove = carMove_->currentIndex();
+  e.carSpeed = carSpeed_->value();
+  e.carCurve = carCurve_->value();
+  e.detail = summarizeEvent(kind_, e);
+  return e;
+}
+
+void EventEditor::load(const std::optional<store::LabEvent>& event) {
   startEditLock();
-  guarded([&] {
-    QueryCloser c{*dQry_};
-    store::selectWhere(*dQry_, sc::kTabEventos, sc::kIDArquivo, std::to_string(session.vIDLabFile));
-    if (dQry_->recordCount() < 1) return;
-    session.EvtItemIndex = p;
-    if (!dQry_->moveTo(p + 1)) return;
-    session.vIDEvent = static_cast<int>(dQry_->asInteger(sc::kID));
-    // Values outside the controls' ranges show clamped; the lock keeps them from being
-    // written back by the change events that the loading raises.
-    settingControls = true;
-    CBLedColor->setCurrentIndex(clampIndex(dQry_->asInteger(sc::kLedColor), kLedColorCount));
-    SBLedTime->setValue(clampInt(dQry_->asInteger(sc::kLedTime)));
-    LbLedTimeVal->setText(ms(SBLedTime->value()));
-    SBLedFreq->setValue(clampInt(dQry_->asInteger(sc::kLedFreq)));
-    LbLedFreqVal->setText(LabPlayer::updateLbLedFreq(SBLedFreq->value()));
-    SBBuzTime->setValue(clampInt(dQry_->asInteger(sc::kBuzTime)));
-    LbBuzTimeVal->setText(ms(SBBuzTime->value()));
-    CBBuzFreq->setCurrentIndex(clampIndex(dQry_->asInteger(sc::kBuzFreq), kNoteCount));
-    LbBuzFreqVal->setText(LabPlayer::updateLbBuzFreq(CBBuzFreq->currentIndex()));
-    ComboBoxPgCarMovimento->setCurrentIndex(
-        clampIndex(dQry_->asInteger(sc::kPgCarMov), kMoveCount));
-    SpinBoxPgCarTempo->setValue(clampInt(dQry_->asInteger(sc::kPgCarTime)));
-    LabelPgCarTempo->setText(sec(SpinBoxPgCarTempo->value()));
-    TrackBarLabProgCarVel->setValue(clampInt(dQry_->asInteger(sc::kPgCarVel)));
-    TrackBarLabProgCarCurve->setValue(clampInt(dQry_->asInteger(sc::kPgCarCurve)));
-    settingControls = false;
-  });
-  settingControls = false;
+  if (!event) return;
+  event_ = event;
+  const store::LabEvent& e = *event;
+  // Values outside the controls' ranges show clamped; the lock keeps them from being written
+  // back by the change events that the loading raises.
+  settingControls_ = true;
+  ledColor_->setCurrentIndex(clampIndex(e.ledColor, kLedColorCount));
+  ledTime_->setValue(e.ledTimeMs);
+  ledTimeValue_->setText(ms(ledTime_->value()));
+  ledBlink_->setValue(e.ledBlink);
+  ledBlinkValue_->setText(LabPlayer::blinkText(ledBlink_->value()));
+  buzzerTime_->setValue(e.buzzerTimeMs);
+  buzzerTimeValue_->setText(ms(buzzerTime_->value()));
+  buzzerNote_->setCurrentIndex(clampIndex(e.buzzerNote, kNoteCount));
+  buzzerNoteValue_->setText(LabPlayer::noteText(buzzerNote_->currentIndex()));
+  carMove_->setCurrentIndex(clampIndex(e.carMove, kMoveCount));
+  carTime_->setValue(e.carTime);
+  carTimeValue_->setText(sec(carTime_->value()));
+  carSpeed_->setValue(e.carSpeed);
+  carCurve_->setValue(e.carCurve);
+  settingControls_ = false;
 }
 
-void LabScreen::Impl::writeChange(std::string_view column, int value, QLabel* label,
-                                  const QString& text) {
-  if (!needDatabase()) return;
-  guarded([&] {
-    // A row deleted meanwhile takes no write; the label and the summary still refresh.
-    store::updateFieldByID(*dQryAux_, sc::kTabEventos, session.vIDEvent, column,
-                           std::int64_t{value});
+void EventEditor::writeChange(int store::LabEvent::*field, int value, QLabel* label,
+                              const QString& text) {
+  if (!database_.ensureReady()) return;
+  database_.guarded([&] {
     if (label) label->setText(text);
-    saveEventDetail();
+    // A row deleted meanwhile takes no write; the label still refreshes.
+    if (!event_) return;
+    (*event_).*field = value;
+    event_->detail = summarizeEvent(kind_, *event_);
+    database_.store().updateEvent(*event_);
+    emit eventEdited(*event_);
   });
-  refreshRunningTime();
 }
 
-bool LabScreen::Impl::spinWritable() const {
-  return session.UnlockChanges && !settingControls && db;
+bool EventEditor::spinWritable() const {
+  return unlocked_ && !settingControls_ && database_.attached();
 }
 
-void LabScreen::Impl::cbBuzFreqClosePopup() {
-  const int idx = CBBuzFreq->currentIndex();
-  writeChange(sc::kBuzFreq, idx, LbBuzFreqVal, LabPlayer::updateLbBuzFreq(idx));
+void EventEditor::onBuzzerNoteChosen() {
+  const int idx = buzzerNote_->currentIndex();
+  writeChange(&store::LabEvent::buzzerNote, idx, buzzerNoteValue_, LabPlayer::noteText(idx));
 }
 
-void LabScreen::Impl::cbLedColorClosePopup() {
-  writeChange(sc::kLedColor, CBLedColor->currentIndex());
-}
-
-void LabScreen::Impl::comboBoxPgCarMovimentoClosePopup() {
-  writeChange(sc::kPgCarMov, ComboBoxPgCarMovimento->currentIndex());
-}
-
-void LabScreen::Impl::trackBarLabProgCarCurveClick() {
-  writeChange(sc::kPgCarCurve, TrackBarLabProgCarCurve->value());
-}
-
-void LabScreen::Impl::trackBarLabProgCarVelClick() {
-  writeChange(sc::kPgCarVel, TrackBarLabProgCarVel->value());
-}
-
-void LabScreen::Impl::saveBuzTime() {
+void EventEditor::onBuzzerTimeChanged() {
   if (spinWritable())
-    writeChange(sc::kBuzTime, SBBuzTime->value(), LbBuzTimeVal, ms(SBBuzTime->value()));
+    writeChange(&store::LabEvent::buzzerTimeMs, buzzerTime_->value(), buzzerTimeValue_,
+                ms(buzzerTime_->value()));
 }
 
-void LabScreen::Impl::saveLedFreq() {
+void EventEditor::onLedBlinkChanged() {
   if (spinWritable())
-    writeChange(sc::kLedFreq, SBLedFreq->value(), LbLedFreqVal,
-                LabPlayer::updateLbLedFreq(SBLedFreq->value()));
+    writeChange(&store::LabEvent::ledBlink, ledBlink_->value(), ledBlinkValue_,
+                LabPlayer::blinkText(ledBlink_->value()));
 }
 
-void LabScreen::Impl::saveLedTime() {
+void EventEditor::onLedTimeChanged() {
   if (spinWritable())
-    writeChange(sc::kLedTime, SBLedTime->value(), LbLedTimeVal, ms(SBLedTime->value()));
+    writeChange(&store::LabEvent::ledTimeMs, ledTime_->value(), ledTimeValue_,
+                ms(ledTime_->value()));
 }
 
-void LabScreen::Impl::saveProgCarTime() {
+void EventEditor::onCarTimeChanged() {
   if (spinWritable())
-    writeChange(sc::kPgCarTime, SpinBoxPgCarTempo->value(), LabelPgCarTempo,
-                sec(SpinBoxPgCarTempo->value()));
-}
-
-void LabScreen::Impl::saveEventDetail() {
-  const QString detail = buildEventDetail();
-  if (QListWidgetItem* item = LVEvents->item(session.EvtItemIndex)) {
-    item->setData(Qt::AccessibleDescriptionRole, detail);
-    if (auto* row = qobject_cast<EventRow*>(LVEvents->itemWidget(item))) row->setDetail(detail);
-  }
-  store::updateFieldByID(*dQryAux_, sc::kTabEventos, session.vIDEvent, sc::kDetail,
-                         detail.toStdString());
-}
-
-QString LabScreen::Impl::buildEventDetail() const {
-  switch (session.LabType) {
-    case link::KBRIO_LABBUZZER:
-      return QStringLiteral("Beep (") + LbBuzTimeVal->text() + QStringLiteral(", ") +
-             LbBuzFreqVal->text() + QStringLiteral(")");
-    case link::KBRIO_LABLED: {
-      const int i = CBLedColor->currentIndex();
-      const QString name =
-          i >= 0 && i < kLedColorCount ? QString::fromUtf8(kLedColorNames[i]) : QString();
-      return name + QStringLiteral(" (") + LbLedTimeVal->text() + QStringLiteral(", ") +
-             LbLedFreqVal->text() + QStringLiteral(")");
-    }
-    case link::KBRIO_LABPROG: {
-      const int i = ComboBoxPgCarMovimento->currentIndex();
-      const QString name = i >= 0 && i < kMoveCount ? QString::fromUtf8(kMoveNames[i]) : QString();
-      return name + QStringLiteral(" (") + LabelPgCarTempo->text() + QStringLiteral(")");
-    }
-    default:
-      return {};
-  }
+    writeChange(&store::LabEvent::carTime, carTime_->value(), carTimeValue_,
+                sec(carTime_->value()));
 }
 
 }  // namespace kubrio::labs

@@ -20,12 +20,12 @@ QString summarizeEvent(int labKind, const store::LabEvent& event) {
     case link::KBRIO_LABBUZZER:
       return QStringLiteral("Beep (%1, %2)")
           .arg(ms(clamp(event.buzzerTimeMs, kBuzzerTimeRange)),
-               LabPlayer::updateLbBuzFreq(clampIndex(event.buzzerNote, kNoteCount)));
+               LabPlayer::noteText(clampIndex(event.buzzerNote, kNoteCount)));
     case link::KBRIO_LABLED:
       return QStringLiteral("%1 (%2, %3)")
           .arg(QString::fromUtf8(kLedColorNames[clampIndex(event.ledColor, kLedColorCount)]),
                ms(clamp(event.ledTimeMs, kLedTimeRange)),
-               LabPlayer::updateLbLedFreq(clamp(event.ledBlink, kLedBlinkRange)));
+               LabPlayer::blinkText(clamp(event.ledBlink, kLedBlinkRange)));
     case link::KBRIO_LABPROG:
       return QStringLiteral("%1 (%2s)")
           .arg(QString::fromUtf8(kMoveNames[clampIndex(event.carMove, kMoveCount)]),

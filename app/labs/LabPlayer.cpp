@@ -14,92 +14,92 @@ QString oneDecimalHz(double v) {
 }
 }  // namespace
 
-LabPlayer::LabPlayer(link::FrameSender& UDP, FnCallbackEvts SendEvents, FnCallbackPlay SetBtPlay,
-                     FnCallbackPlay SetBtPlayLoop)
-    : udpSrv(UDP),
-      sendAllEvents(std::move(SendEvents)),
-      setBtLabPlay(std::move(SetBtPlay)),
-      setBtLabPlayLoop(std::move(SetBtPlayLoop)) {}
+LabPlayer::LabPlayer(link::FrameSender& sender, SendEvents sendEvents, Switched playChanged,
+                     Switched loopChanged)
+    : sender_(sender),
+      sendEvents_(std::move(sendEvents)),
+      playChanged_(std::move(playChanged)),
+      loopChanged_(std::move(loopChanged)) {}
 
 LabMode LabPlayer::modeFor(bool playing) const {
   if (!playing) return MLAB_MODE_STOP;
-  return FlagLoop ? MLAB_MODE_PLAY_LOOP : MLAB_MODE_PLAY_ONCE;
+  return looping_ ? MLAB_MODE_PLAY_LOOP : MLAB_MODE_PLAY_ONCE;
 }
 
 void LabPlayer::playOnce() {
-  FlagPlay = !FlagPlay;
-  labMode = modeFor(FlagPlay);
-  if (setBtLabPlay) setBtLabPlay(FlagPlay);
+  playing_ = !playing_;
+  mode_ = modeFor(playing_);
+  if (playChanged_) playChanged_(playing_);
 }
 
 void LabPlayer::playLoop() {
-  FlagLoop = !FlagLoop;
-  if (setBtLabPlayLoop) setBtLabPlayLoop(FlagLoop);
+  looping_ = !looping_;
+  if (loopChanged_) loopChanged_(looping_);
 }
 
 void LabPlayer::setLabMode(bool playing) {
-  labMode = modeFor(playing);
-  FlagPlay = playing;
+  mode_ = modeFor(playing);
+  playing_ = playing;
 }
 
 void LabPlayer::exit() {
-  FlagPlay = false;
-  FlagLoop = false;
-  labMode = MLAB_MODE_STOP;
+  playing_ = false;
+  looping_ = false;
+  mode_ = MLAB_MODE_STOP;
 }
 
 void LabPlayer::update() {
-  if (lastLabMode != labMode) {
-    if (lastLabMode == MLAB_MODE_STOP) {
-      timeoutEvt = 0;
-      if (sendAllEvents) sendAllEvents(timeoutEvt);
+  if (lastMode_ != mode_) {
+    if (lastMode_ == MLAB_MODE_STOP) {
+      totalMs_ = 0;
+      if (sendEvents_) sendEvents_(totalMs_);
     }
-    if (labMode == MLAB_MODE_STOP) {
-      link::sendFrameByte(udpSrv, link::CMD_LAB, link::LAB_SUB_STOP, MLAB_MODE_STOP);
+    if (mode_ == MLAB_MODE_STOP) {
+      link::sendFrameByte(sender_, link::CMD_LAB, link::LAB_SUB_STOP, MLAB_MODE_STOP);
       startStampDue_ = false;
     } else {
-      link::sendFrameByte(udpSrv, link::CMD_LAB, link::LAB_SUB_PLAY, labMode);
-      tIni = Clock::now();
+      link::sendFrameByte(sender_, link::CMD_LAB, link::LAB_SUB_PLAY, mode_);
+      startedAt_ = Clock::now();
       startStampDue_ = true;
     }
-    lastLabMode = labMode;
+    lastMode_ = mode_;
   } else if (startStampDue_) {
-    tIni = Clock::now();
+    startedAt_ = Clock::now();
     startStampDue_ = false;
   }
-  if (labMode != MLAB_MODE_STOP && !FlagLoop && timeoutCheck(tIni, timeoutEvt)) {
-    if (setBtLabPlay) setBtLabPlay(false);
+  if (mode_ != MLAB_MODE_STOP && !looping_ && timedOut(startedAt_, totalMs_)) {
+    if (playChanged_) playChanged_(false);
   }
 }
 
-bool LabPlayer::timeoutCheck(Clock::time_point tIni, uint32_t timeoutMs, Clock::time_point now) {
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - tIni);
+bool LabPlayer::timedOut(Clock::time_point start, uint32_t timeoutMs, Clock::time_point now) {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
   return elapsed.count() >= static_cast<int64_t>(timeoutMs);
 }
 
-void LabPlayer::playEvent(const link::LabEventPayload& evt) {
-  link::sendFrame(udpSrv, link::CMD_LAB, link::LAB_SUB_EVENT, evt.toBytes(), 7);
-  link::sendFrameByte(udpSrv, link::CMD_LAB, link::LAB_SUB_PLAY, MLAB_MODE_PLAY_ONCE);
+void LabPlayer::playEvent(const link::LabEventPayload& event) {
+  link::sendFrame(sender_, link::CMD_LAB, link::LAB_SUB_EVENT, event.toBytes(), 7);
+  link::sendFrameByte(sender_, link::CMD_LAB, link::LAB_SUB_PLAY, MLAB_MODE_PLAY_ONCE);
 }
 
-uint16_t LabPlayer::calcBuzFreq(int value) {
-  const int i = std::clamp(value, 0, link::kNoteCount - 1);
+uint16_t LabPlayer::noteFrequency(int note) {
+  const int i = std::clamp(note, 0, link::kNoteCount - 1);
   return static_cast<uint16_t>(link::kNoteSteps[static_cast<size_t>(i)] * 35 + 500);
 }
 
-uint8_t LabPlayer::ledSelect(int idx) {
-  if (idx < 0 || idx >= link::kLedColorCount) return link::kDeviceLedRed;
-  return link::kLedColorDevices[static_cast<size_t>(idx)];
+uint8_t LabPlayer::ledDevice(int color) {
+  if (color < 0 || color >= link::kLedColorCount) return link::kDeviceLedRed;
+  return link::kLedColorDevices[static_cast<size_t>(color)];
 }
 
-QString LabPlayer::updateLbBuzFreq(int value) {
-  return QString::number(calcBuzFreq(value)) + QStringLiteral("Hz");
+QString LabPlayer::noteText(int note) {
+  return QString::number(noteFrequency(note)) + QStringLiteral("Hz");
 }
 
-QString LabPlayer::updateLbLedFreq(int value) {
-  if (value <= 0) return QStringLiteral("OFF");
-  if (value <= 9) return oneDecimalHz(value / 2.0);
-  if (value <= 15) return oneDecimalHz(value - 5);
+QString LabPlayer::blinkText(int blink) {
+  if (blink <= 0) return QStringLiteral("OFF");
+  if (blink <= 9) return oneDecimalHz(blink / 2.0);
+  if (blink <= 15) return oneDecimalHz(blink - 5);
   return QStringLiteral("ON");
 }
 

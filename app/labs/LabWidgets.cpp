@@ -101,6 +101,16 @@ void EventRow::describe() {
   delete_->setAccessibleDescription(which);
 }
 QString EventRow::detail() const { return detail_->text(); }
-QString EventRow::Order() const { return order_->text(); }
+QString EventRow::order() const { return order_->text(); }
+
+QPushButton* addButton(const char* name) {
+  // A large "+" at the left of the text.
+  auto* b = named(new QPushButton(QStringLiteral("+  Adicionar")), name);
+  QFont f = b->font();
+  f.setPointSizeF(f.pointSizeF() * 1.3);
+  b->setFont(f);
+  b->setAccessibleName(QStringLiteral("Adicionar"));
+  return b;
+}
 
 }  // namespace kubrio::labs

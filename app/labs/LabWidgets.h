@@ -13,6 +13,16 @@ inline constexpr QRgb kGreen = 0xFF79F542;
 inline constexpr QRgb kRed = 0xFFF10808;
 inline constexpr QRgb kDisabledText = 0xFF202020;
 
+// Gives a new widget the objectName that tests and the style sheet find it by.
+template <typename T>
+T* named(T* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+// "+  Adicionar" with a large "+", under a list.
+QPushButton* addButton(const char* name);
+
 // A filled rectangle used as a button, with its label as a named child. Being a
 // QAbstractButton it takes Space/Enter and a screen reader announces the label text.
 class RectButton : public QAbstractButton {
@@ -46,7 +56,7 @@ class EventRow : public QWidget {
   void setOrder(const QString& order);
   void setDetail(const QString& detail);
   QString detail() const;
-  QString Order() const;
+  QString order() const;
 
  signals:
   void playClicked();

@@ -64,18 +64,18 @@ void PlayProgress::tick() {
   };
   if (player_) {
     // Stopped and its stop frame sent (also when the lab was left): nothing plays any more.
-    if (player_->labMode == MLAB_MODE_STOP && player_->lastLabMode == MLAB_MODE_STOP) {
+    if (player_->mode() == MLAB_MODE_STOP && player_->lastMode() == MLAB_MODE_STOP) {
       stopped();
       return;
     }
     // Until the start frame has left, the pass has not begun.
-    if (player_->labMode == MLAB_MODE_STOP || player_->lastLabMode == MLAB_MODE_STOP) {
+    if (player_->mode() == MLAB_MODE_STOP || player_->lastMode() == MLAB_MODE_STOP) {
       show(std::nullopt, lab_.total());
       return;
     }
-    ms elapsed = sinceStart(player_->tIni);
+    ms elapsed = sinceStart(player_->startedAt());
     // A loop starts its pass again and again.
-    if (player_->FlagLoop && lab_.total() > ms(0)) elapsed = elapsed % lab_.total();
+    if (player_->looping() && lab_.total() > ms(0)) elapsed = elapsed % lab_.total();
     const auto step = lab_.stepAt(elapsed);
     show(step ? std::optional<int>(static_cast<int>(*step)) : std::nullopt,
          lab_.remaining(elapsed));

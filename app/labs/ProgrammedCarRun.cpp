@@ -82,7 +82,6 @@ void ProgrammedCarRun::runProgCarStep(const ProgrammedCarStep& step) {
   packet.command = step.mov;
   packet.speed = step.vel;
   packet.curve = step.curve;
-  session_.ProgCarTime = step.time;
   session_.sendCarPacket(sender_, packet);
   const auto start = std::chrono::steady_clock::now();
   waitUntil(start + timing_.progCarUnit * static_cast<int>(step.time));

@@ -31,7 +31,7 @@ struct ProgrammedCarStep {
 
 // The programmed-car run on its own worker thread and its own blocking sender, so the window
 // never waits for a step. The worker gets its inputs when it starts and works on its own copy:
-// it reads no widget and nothing the activity changes. It owns pktCar and ProgCarTime while
+// it reads no widget and nothing the activity changes. It owns pktCar while
 // FlagPlayAll is set. End (and the destructor) cuts the step short, lets its stop packet go and
 // joins the worker.
 class ProgrammedCarRun {

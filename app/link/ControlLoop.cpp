@@ -13,12 +13,7 @@ ControlLoop::ControlLoop(KitSession& session, PacedSender& sender, const Timing&
   timerLoop_.setObjectName(QStringLiteral("TimerLoop"));
   timerLoop_.setInterval(timing.loop);
   timerLoop_.setTimerType(Qt::PreciseTimer);
-  timerLock_.setObjectName(QStringLiteral("TimerLock"));
-  timerLock_.setInterval(timing.lock);
-  timerLock_.setSingleShot(true);
-  timerLock_.setTimerType(Qt::PreciseTimer);
   connect(&timerLoop_, &QTimer::timeout, this, &ControlLoop::timerLoopTimer);
-  connect(&timerLock_, &QTimer::timeout, this, &ControlLoop::timerLockTimer);
   connect(&sender_, &PacedSender::idle, this, &ControlLoop::senderIdle);
 }
 
@@ -62,16 +57,6 @@ void ControlLoop::controlLoopTick() {
   }
   session_.updateActivity();
   emit ticked();
-}
-
-void ControlLoop::startLock() {
-  session_.UnlockChanges = false;
-  timerLock_.start();
-}
-
-void ControlLoop::timerLockTimer() {
-  session_.UnlockChanges = true;
-  timerLock_.stop();
 }
 
 }  // namespace kubrio::link

@@ -10,7 +10,7 @@ namespace kubrio::link {
 
 class PacedSender;
 
-// The 10 ms heartbeat of the kit link and the event editor's one-shot edit lock.
+// The 10 ms heartbeat of the kit link.
 // A tick starts only when the previous tick's frames have left and their pause has passed, so
 // the kit hears what a blocking sender would give it while the UI thread keeps running.
 class ControlLoop : public QObject {
@@ -23,12 +23,7 @@ class ControlLoop : public QObject {
   void setLinkState(LinkState state);
   void controlLoopTick();
 
-  // Editor lock: UnlockChanges false now, true again after the lock interval.
-  void startLock();
-  void timerLockTimer();
-
   QTimer& timerLoop() { return timerLoop_; }
-  QTimer& timerLock() { return timerLock_; }
 
  signals:
   void ticked();
@@ -41,7 +36,6 @@ class ControlLoop : public QObject {
   KitSession& session_;
   PacedSender& sender_;
   QTimer timerLoop_;
-  QTimer timerLock_;
   bool tickWaiting_ = false;
 };
 

@@ -39,16 +39,8 @@ class KitSession {
 
   // Written by the UI thread, read by the programmed-car worker when it sends.
   std::atomic<KitContext> moduloAtivo{KBRIO_RESERVED};
-  KitContext LabType = KBRIO_RESERVED;
   KitContext context = KBRIO_RESERVED;
-  bool IsMngLabFile = false;
-  int vIDLabFile = 0;
-  int vIDEvent = 0;
-  int EvtItemIndex = -1;
-  bool UnlockChanges = false;
   std::atomic<bool> FlagPlayAll{false};
-  std::atomic<uint8_t> ProgCarTime{0};  // written by the programmed-car worker
-  LabEventPayload event;
 
   // Current car controller and lab player, owned by the main screen.
   TickTarget* car = nullptr;

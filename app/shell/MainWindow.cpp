@@ -24,7 +24,8 @@
 #include "car/MotorPanel.h"
 #include "car/PadPanel.h"
 #include "firmware/RestClient.h"
-#include "labs/LabScreen.h"
+#include "labs/LabEventsPage.h"
+#include "labs/LabFilesPage.h"
 #include "labs/LibraryBackupBar.h"
 #include "link/ControlLoop.h"
 #include "link/FrameSender.h"
@@ -108,8 +109,10 @@ MainWindow::~MainWindow() {
   loop_->setLinkState(link::LinkState::Down);
   session_->car = nullptr;
   session_->Labs = nullptr;
-  labs_.reset();
-  delete car_;  // while the session it uses is still there
+  // The pages go while the session they use is still there.
+  delete labEvents_;
+  delete labFiles_;
+  delete car_;
 }
 
 void MainWindow::formCreate() {
@@ -136,23 +139,30 @@ void MainWindow::formCreate() {
     connect(car_, &car::CarActivityPage::activityPageRequested, this,
             &MainWindow::showActivityPage);
 
-    labs::LabShellHooks labHooks;
-    labHooks.showMessage = [this](const QString& text) { showMessage(text); };
-    labHooks.changeTabMenu = [this] { changeTabMenu(); };
-    labHooks.changeTabLabFiles = [this] { changeTabLabFiles(); };
-    labHooks.showLabEventsPage = [this] { showLabEventsPage(); };
-    labHooks.leaveActivity = [this] { leaveActivity(); };
-    labHooks.prepareBarsForLabEvents = [this] { prepareBarsForLabEvents(); };
-    labHooks.newCarForLab = [this] { car_->newCarForLab(); };
-    labHooks.startEditLock = [this] { loop_->startLock(); };
-    labHooks.kitLinkGuard = [this] { return kitLinkGuard(); };
-    labs_ =
-        std::make_unique<labs::LabScreen>(*session_, *udpSrv_, link_.timing(), std::move(labHooks));
-    labs_->acceptLabFileDrops(this);
+    labFiles_ = new labs::LabFilesPage(*session_, link_.timing());
+    labEvents_ = new labs::LabEventsPage(*session_, *udpSrv_, link_.timing());
+    labEvents_->follow(*labFiles_);
+    auto tell = [this](const QString& text) { showMessage(text); };
+    connect(labFiles_, &labs::LabFilesPage::messageRequested, this, tell);
+    connect(labEvents_, &labs::LabEventsPage::messageRequested, this, tell);
+    connect(labFiles_, &labs::LabFilesPage::menuRequested, this, &MainWindow::changeTabMenu);
+    connect(labFiles_, &labs::LabFilesPage::filesPageRequested, this,
+            &MainWindow::changeTabLabFiles);
+    connect(labFiles_, &labs::LabFilesPage::carForLabRequested, this,
+            [this] { car_->newCarForLab(); });
+    connect(labEvents_, &labs::LabEventsPage::eventsPageRequested, this,
+            &MainWindow::showLabEventsPage);
+    connect(labEvents_, &labs::LabEventsPage::barsForEventsRequested, this,
+            &MainWindow::prepareBarsForLabEvents);
+    connect(labEvents_, &labs::LabEventsPage::leaveRequested, this, &MainWindow::leaveActivity);
+    labFiles_->acceptDrops(this);
     labs::LibraryBackupBar::makeHooks backupHooks;
     backupHooks.database = [this] { return db_; };
     backupHooks.showMessage = [this](const QString& text) { showMessage(text); };
-    backupHooks.reloadLists = [this] { labs_->reloadLists(); };
+    backupHooks.reloadLists = [this] {
+      labFiles_->reloadList();
+      labEvents_->reloadEvents();
+    };
     TabMenu->layout()->addWidget(new labs::LibraryBackupBar(std::move(backupHooks)));
 
     // The pages' widgets go into the frame's named places.
@@ -161,8 +171,8 @@ void MainWindow::formCreate() {
       slot->layout()->addWidget(content);
     };
     place(TabMenuSwitch, car_);
-    place(TabLabFiles, labs_->labFilesPage());
-    place(TabLabEvents, labs_->labEventsPage());
+    place(TabLabFiles, labFiles_);
+    place(TabLabEvents, labEvents_);
     // The car page shows and hides these areas itself: from here on the frame's names are the
     // areas, and their slots stay open, else a shown area would sit in a hidden slot.
     auto placeArea = [&place](QWidget*& slot, QWidget* content) {
@@ -340,7 +350,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::formShow() {
   initData();
   session_->moduloAtivo = link::KBRIO_RESERVED;
-  session_->IsMngLabFile = false;
+  labFiles_->setNaming(false);
   LayoutMessage->hide();
   PanelVertical->hide();
   LayoutAcel->hide();
@@ -368,12 +378,11 @@ void MainWindow::initData() {
   try {
     if (!db_) throw std::runtime_error("Banco de dados indisponível.");
     db_->init();
-    dQry_ = db_->getFDQuery();
-    dQryAux_ = db_->getFDQuery();
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
   }
-  labs_->attachDatabase(db_);
+  labFiles_->attachDatabase(db_);
+  labEvents_->attachDatabase(db_);
   QString notice;
   if (db_) {
     // A file held by another program is told by the lab pages, which try it again.
@@ -396,8 +405,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::formClose() {
   closing_ = true;
-  dQry_.reset();
-  dQryAux_.reset();
 }
 
 void MainWindow::buildMenu() {
@@ -425,7 +432,7 @@ void MainWindow::lvMenuItemClickEx(int index) {
   } else if (index == LAB_MOTOR) {
     car_->enterMotorLab();
   } else if (index >= LAB_BUZZER && index <= LAB_PROG) {
-    labs_->openLabActivity(index - LAB_BUZZER + link::KBRIO_LABBUZZER);
+    labFiles_->openActivity(index - LAB_BUZZER + link::KBRIO_LABBUZZER);
   }
 }
 
@@ -435,8 +442,8 @@ void MainWindow::goBack() {
   LytCarExp->hide();
   LayoutAcel->hide();
   LytLabMotorVel->hide();
-  if (session_->IsMngLabFile) {
-    labs_->setLabFileNaming(false);
+  if (labFiles_->naming()) {
+    labFiles_->setNaming(false);
     return;
   }
   if (TabMain->currentWidget() != TabMenu) {
@@ -451,7 +458,7 @@ void MainWindow::goBack() {
 void MainWindow::leaveActivity() {
   // Before anything else: the run's stop packet leaves and its worker is gone before the page
   // changes and before moduloAtivo does.
-  labs_->endProgCarRun();
+  labEvents_->endProgCarRun();
   LayoutAcel->hide();
   PanelVertical->hide();
   car_->restoreAfterLeave();
@@ -462,7 +469,7 @@ void MainWindow::leaveActivity() {
   if (link::KitSession::isCarGroup(left)) {
     car_->exitCar();
   } else if (link::KitSession::isLabGroup(left)) {
-    labs_->exitLabs();
+    labEvents_->exitPlayer();
   }
   // The last update step tells the kit that the car or the lab stopped.
   if (session_->linkTaken()) session_->updateActivity();
@@ -549,7 +556,7 @@ void MainWindow::btReloadClick() {
 void MainWindow::iFaceEnable(bool enable) {
   const bool uiThread = QThread::currentThread() == thread();
   // A programmed-car run ends with the link: while it is still up, so the stop packet leaves.
-  if (!enable && uiThread) labs_->endProgCarRun();
+  if (!enable && uiThread) labEvents_->endProgCarRun();
   using link::LinkState;
   if (!enable) {
     loop_->setLinkState(LinkState::Down);
@@ -564,7 +571,7 @@ void MainWindow::iFaceEnable(bool enable) {
     QMetaObject::invokeMethod(
         this,
         [this, enable] {
-          if (!enable) labs_->endProgCarRun();
+          if (!enable) labEvents_->endProgCarRun();
           takeLink();
         },
         Qt::QueuedConnection);
@@ -729,7 +736,7 @@ void MainWindow::windowKeyEvent(const QKeyEvent* event) {
 
 void MainWindow::formKeyUp(int key) {
   car_->keyReleased();
-  if (key == Qt::Key_Delete) labs_->deleteKeyPressed();
+  if (key == Qt::Key_Delete) labEvents_->deleteKeyPressed();
   if (isBackKey(key)) goBack();
 }
 

@@ -33,15 +33,15 @@ namespace kubrio::car {
 class CarActivityPage;
 }
 namespace kubrio::labs {
-class LabScreen;
-}
+class LabFilesPage;
+class LabEventsPage;
+}  // namespace kubrio::labs
 namespace kubrio::firmware {
 class RestClient;
 }
 namespace kubrio::store {
 class DataModule;
-class TableCursor;
-}  // namespace kubrio::store
+}
 
 namespace kubrio::shell {
 
@@ -129,7 +129,7 @@ class MainWindow : public QMainWindow {
   link::KitEndpoint& udpSrv() { return *udpSrv_; }
   link::WifiMonitor& connectivity() { return *connectivity_; }
   car::CarActivityPage& carPage();
-  labs::LabScreen& labSide() { return *labs_; }
+  labs::LabEventsPage& labEvents() { return *labEvents_; }
   QWidget* currentPage() const;
   QDialog* firmwareWindow() const { return frmFirmware_; }
 
@@ -169,11 +169,11 @@ class MainWindow : public QMainWindow {
   link::KitSession* session_ = nullptr;
   link::ControlLoop* loop_ = nullptr;
   link::WifiMonitor* connectivity_ = nullptr;
-  QPointer<car::CarActivityPage> car_;  // in TabMenuSwitch
-  std::unique_ptr<labs::LabScreen> labs_;
+  // The pages, in TabMenuSwitch, TabLabFiles and TabLabEvents.
+  QPointer<car::CarActivityPage> car_;
+  labs::LabFilesPage* labFiles_ = nullptr;
+  labs::LabEventsPage* labEvents_ = nullptr;
   store::DataModule* db_ = nullptr;
-  std::unique_ptr<store::TableCursor> dQry_;
-  std::unique_ptr<store::TableCursor> dQryAux_;
 
   bool shownOnce_ = false;
   bool inBackground_ = false;

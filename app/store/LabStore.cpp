@@ -163,6 +163,17 @@ std::optional<RemovedLabFile> LabStore::deleteFile(RowId id) {
   });
 }
 
+std::optional<LabFile> LabStore::deleteFileKeepingEvents(RowId id) {
+  return sql().runInTransaction([&](SQLite::Database& db) -> std::optional<LabFile> {
+    std::optional<LabFile> file = fileById(db, id);
+    if (!file) return std::nullopt;
+    SQLite::Statement row(db, "DELETE FROM TabLabFiles WHERE ID = ?");
+    row.bind(1, id);
+    row.exec();
+    return file;
+  });
+}
+
 void LabStore::restoreFile(const LabFile& file, const std::vector<LabEvent>& events) {
   requireKey(file.id);
   for (const LabEvent& e : events) requireKey(e.id);

@@ -73,6 +73,9 @@ class LabStore {
   bool renameFile(RowId id, const QString& name);
   // Deletes the file and its events together; nothing when no file has this id.
   std::optional<RemovedLabFile> deleteFile(RowId id);
+  // Deletes the file's row only: its events stay, so putting the row back (restoreFile with no
+  // events) brings the whole lab back. Nothing when no file has this id.
+  std::optional<LabFile> deleteFileKeepingEvents(RowId id);
   // Puts a deleted file back with its own id and its events with theirs.
   void restoreFile(const LabFile& file, const std::vector<LabEvent>& events);
 

@@ -1,33 +1,37 @@
 #pragma once
 
-// The lab files and events pages on the kit link rig, in one stack as the main screen hosts them,
+// The lab files and events pages on the kit link rig, in one stack as the main window hosts them,
 // with a real database file in a temporary folder. No gtest here: the lab benchmark uses it too.
 
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <filesystem>
-#include <memory>
 
 #include "fixtures/KitLinkRig.h"
-#include "labs/LabScreen.h"
+#include "labs/LabEventsPage.h"
+#include "labs/LabFilesPage.h"
 #include "store/DataModule.h"
 
 namespace kubrio::test {
 
 struct LabPages : KitLinkRig {
-  // `hooks` gets the page changes and the edit lock; the rest is the caller's.
-  LabPages(const link::Timing& t, labs::LabShellHooks hooks)
+  explicit LabPages(const link::Timing& t)
       : KitLinkRig(t), db(std::filesystem::path(dir.path().toStdString())) {
-    hooks.changeTabLabFiles = [this] { stack->setCurrentWidget(screen->labFilesPage()); };
-    hooks.showLabEventsPage = [this] { stack->setCurrentWidget(screen->labEventsPage()); };
-    hooks.startEditLock = [this] { loop.startLock(); };
-    screen = std::make_unique<labs::LabScreen>(session, endpoint, timing, hooks);
-    screen->attachDatabase(&db);
+    filesPage = new labs::LabFilesPage(session, timing);
+    eventsPage = new labs::LabEventsPage(session, endpoint, timing);
+    eventsPage->follow(*filesPage);
+    filesPage->attachDatabase(&db);
+    eventsPage->attachDatabase(&db);
     stack = new QStackedWidget(&window);
-    stack->addWidget(screen->labFilesPage());
-    stack->addWidget(screen->labEventsPage());
+    stack->addWidget(filesPage);
+    stack->addWidget(eventsPage);
+    QObject::connect(filesPage, &labs::LabFilesPage::filesPageRequested, stack,
+                     [this] { stack->setCurrentWidget(filesPage); });
+    QObject::connect(eventsPage, &labs::LabEventsPage::eventsPageRequested, stack,
+                     [this] { stack->setCurrentWidget(eventsPage); });
     auto* col = new QVBoxLayout(&window);
     col->addWidget(stack);
     window.resize(480, 900);
@@ -35,10 +39,11 @@ struct LabPages : KitLinkRig {
   }
   ~LabPages() { close(); }
 
-  // The loop stops before the screen goes, so no tick reaches a player that is gone.
+  // The loop stops before the pages go, so no tick reaches a player that is gone.
   void close() {
     loop.setLinkState(link::LinkState::Down);
-    screen.reset();
+    delete eventsPage.data();
+    delete filesPage.data();
   }
 
   std::filesystem::path dbFile() const { return db.dMdatabasePath(); }
@@ -47,7 +52,8 @@ struct LabPages : KitLinkRig {
   store::DataModule db;
   QWidget window;
   QStackedWidget* stack = nullptr;
-  std::unique_ptr<labs::LabScreen> screen;
+  QPointer<labs::LabFilesPage> filesPage;
+  QPointer<labs::LabEventsPage> eventsPage;
 };
 
 }  // namespace kubrio::test

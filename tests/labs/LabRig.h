@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "labs/EventEditor.h"
 #include "labs/LabPages.h"
 #include "labs/LabPlayer.h"
 #include "labs/LabWidgets.h"
@@ -24,26 +25,28 @@
 namespace kubrio::test {
 
 struct LabRig : LabPages {
-  explicit LabRig(const link::Timing& t = link::Timing::scaled(0.1))
-      : LabPages(t, makeHooks(this)) {}
-  // The screen goes while the counters its hooks write are still there.
+  explicit LabRig(const link::Timing& t = link::Timing::scaled(0.1)) : LabPages(t) {
+    auto tell = [this](const QString& text) { messages.push_back(text); };
+    QObject::connect(filesPage, &labs::LabFilesPage::messageRequested, tell);
+    QObject::connect(eventsPage, &labs::LabEventsPage::messageRequested, tell);
+    QObject::connect(filesPage, &labs::LabFilesPage::menuRequested, [this] { ++menuShows; });
+    QObject::connect(eventsPage, &labs::LabEventsPage::leaveRequested, [this] { ++leaves; });
+    QObject::connect(filesPage, &labs::LabFilesPage::carForLabRequested, [this] { ++newCars; });
+    filesPage->setDialogs(std::make_unique<Dialogs>(*this));
+  }
+  // The pages go while the counters their signals write are still there.
   ~LabRig() { close(); }
 
-  static labs::LabShellHooks makeHooks(LabRig* r) {
-    labs::LabShellHooks hooks;
-    hooks.showMessage = [r](const QString& text) { r->messages.push_back(text); };
-    hooks.changeTabMenu = [r] { ++r->menuShows; };
-    hooks.leaveActivity = [r] { ++r->leaves; };
-    hooks.prepareBarsForLabEvents = [] {};
-    hooks.newCarForLab = [r] { ++r->newCars; };
-    // The file dialogs answer what the test put here.
-    hooks.ChooseExportPath = [r](const QString& suggested) {
-      r->suggestedExport = suggested;
-      return r->exportPath;
-    };
-    hooks.ChooseImportPaths = [r] { return r->importPaths; };
-    return hooks;
-  }
+  // The file dialogs answer what the test put in the rig.
+  struct Dialogs : labs::LabFileDialogs {
+    explicit Dialogs(LabRig& rig) : r(rig) {}
+    QString exportPath(QWidget*, const QString& suggested) override {
+      r.suggestedExport = suggested;
+      return r.exportPath;
+    }
+    QStringList importPaths(QWidget*) override { return r.importPaths; }
+    LabRig& r;
+  };
 
   // Rows written behind the screen's back, on a connection of their own.
   int addFile(int tipo, const std::string& name) {
@@ -99,11 +102,17 @@ struct LabRig : LabPages {
   QListWidget* events() { return W<QListWidget>("LVEvents"); }
   QListWidget* files() { return W<QListWidget>("LVLabFiles"); }
   labs::LabPlayer* player() { return dynamic_cast<labs::LabPlayer*>(session.Labs); }
+  labs::EventEditor* editor() { return eventsPage->editor(); }
 
-  // Opens the activity and the file at list position `index`, as the user does.
+  // Opens the activity and the file at list position `index`, as the user does, and waits
+  // until its events are listed.
   void open(int labType, int index = 0) {
-    screen->openLabActivity(labType);
+    filesPage->openActivity(labType);
     clickItem(files(), index);
+    waitListed();
+  }
+  void waitListed() {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !eventsPage->loading(); }, 5000));
   }
   static void clickItem(QListWidget* list, int row) {
     QListWidgetItem* item = list->item(row);
@@ -127,7 +136,7 @@ struct LabRig : LabPages {
   }
   // Waits out the edit lock.
   void unlock() {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return session.UnlockChanges; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return editor()->unlocked(); }, 2000));
   }
 
   // What arrived in words, the activity announcements left out unless asked for.

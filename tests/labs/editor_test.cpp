@@ -26,7 +26,7 @@ TEST(EventEditor, NewBuzzerEventTakesTheEditorValues) {
   r.open(KBRIO_LABBUZZER);  // loads the first event: the spin box shows 700
   ASSERT_EQ(r.W<QSpinBox>("SBBuzTime")->value(), 700);
   QTest::mouseClick(r.W("BtEvtAdd"), Qt::LeftButton);
-  const int id = r.session.vIDEvent;
+  const int id = r.editor()->eventId();
   struct {
     const char* column;
     long long value;

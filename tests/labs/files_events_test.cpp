@@ -34,7 +34,7 @@ TEST(LabFiles, NewFilesAreListedByTheirTypeLast) {
     r.addFile(KBRIO_LABBUZZER, "B1");
     r.addFile(KBRIO_LABBUZZER, "B2");
     r.addFile(KBRIO_LABLED, "L1");
-    r.screen->openLabActivity(KBRIO_LABLED);
+    r.filesPage->openActivity(KBRIO_LABLED);
     EXPECT_EQ(r.session.moduloAtivo, KBRIO_LABLED);
     saveFile(r, c.name);
     EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"L1", c.name}));
@@ -43,7 +43,7 @@ TEST(LabFiles, NewFilesAreListedByTheirTypeLast) {
     // The keys stay on the page, not on whatever follows the hidden name editor.
     EXPECT_EQ(r.files()->window()->focusWidget(), r.files());
     EXPECT_EQ(
-        r.text("SELECT Nome FROM TabLabFiles WHERE ID = " + std::to_string(r.session.vIDLabFile)),
+        r.text("SELECT Nome FROM TabLabFiles ORDER BY ID DESC LIMIT 1"),
         c.name.toStdString());
     EXPECT_EQ(r.scalar("SELECT Tipo FROM TabLabFiles ORDER BY ID DESC LIMIT 1"), 6);
   }
@@ -51,11 +51,11 @@ TEST(LabFiles, NewFilesAreListedByTheirTypeLast) {
 
 TEST(LabFiles, BackCancelsNaming) {
   LabRig r;
-  r.screen->openLabActivity(KBRIO_LABBUZZER);
+  r.filesPage->openActivity(KBRIO_LABBUZZER);
   QTest::mouseClick(r.W("BtAddLabFile"), Qt::LeftButton);
-  EXPECT_TRUE(r.session.IsMngLabFile);
-  r.screen->setLabFileNaming(false);
-  EXPECT_FALSE(r.session.IsMngLabFile);
+  EXPECT_TRUE(r.filesPage->naming());
+  r.filesPage->setNaming(false);
+  EXPECT_FALSE(r.filesPage->naming());
   EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabLabFiles"), 0);
 }
 
@@ -66,7 +66,7 @@ TEST(LabFiles, DeletingTheSecondLedFileKeepsItsEvents) {
   const int l1 = r.addFile(KBRIO_LABLED, "L1");
   const int l2 = r.addFile(KBRIO_LABLED, "L2");
   r.addEvent(l2, 1);
-  r.screen->openLabActivity(KBRIO_LABLED);
+  r.filesPage->openActivity(KBRIO_LABLED);
   r.files()->setCurrentRow(1);
   r.files()->findChild<QAction*>("ActLabFileDelete")->trigger();
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"L1"}));
@@ -140,16 +140,16 @@ TEST(labEvents, DeleteKeyDeletesTheArmedEventOnce) {
   const int f = r.addFile(KBRIO_LABBUZZER, "Tecla");
   for (int i = 1; i <= 3; ++i) r.addEvent(f, i);
   r.open(KBRIO_LABBUZZER);
-  EXPECT_FALSE(r.screen->deleteKeyPressed());  // nothing clicked yet
+  EXPECT_FALSE(r.eventsPage->deleteKeyPressed());  // nothing clicked yet
   LabRig::clickItem(r.events(), 0);
   r.events()->setFocus();
   EXPECT_TRUE(r.W("LytEvtBuzSettings")->isEnabled());
-  EXPECT_TRUE(r.screen->deleteKeyPressed());
+  EXPECT_TRUE(r.eventsPage->deleteKeyPressed());
   EXPECT_EQ(r.events()->count(), 2);
   // The editor showed the deleted event: it stays locked, nothing selected, until a click.
   EXPECT_FALSE(r.W("LytEvtBuzSettings")->isEnabled());
   EXPECT_TRUE(r.events()->selectedItems().isEmpty());
-  EXPECT_FALSE(r.screen->deleteKeyPressed());
+  EXPECT_FALSE(r.eventsPage->deleteKeyPressed());
   EXPECT_EQ(r.events()->count(), 2);
   EXPECT_EQ(r.listTexts(r.events()), (std::vector<QString>{"1", "2"}));
   LabRig::clickItem(r.events(), 1);
@@ -167,10 +167,10 @@ TEST(labEvents, DeleteKeyIsHeldBackOutsideTheEventsListUse) {
          r.W("SBBuzTime")->setFocus();
        }},
       {"the files page is shown",
-       [](LabRig& r, int) { r.stack->setCurrentWidget(r.screen->labFilesPage()); }},
+       [](LabRig& r, int) { r.stack->setCurrentWidget(r.filesPage); }},
       {"another file was opened since",
        [](LabRig& r, int) {
-         r.stack->setCurrentWidget(r.screen->labFilesPage());
+         r.stack->setCurrentWidget(r.filesPage);
          LabRig::clickItem(r.files(), 1);
        }},
   };
@@ -185,7 +185,7 @@ TEST(labEvents, DeleteKeyIsHeldBackOutsideTheEventsListUse) {
     QApplication::setActiveWindow(&r.window);
     c.arrange(r, g);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(r.screen->deleteKeyPressed());
+    EXPECT_FALSE(r.eventsPage->deleteKeyPressed());
     EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabEventos"), 4);
   }
 }

@@ -83,11 +83,11 @@ TEST(PlayProgress, LeavingALoopEndsTheRunningState) {
   QTest::mouseClick(r.W("RctLabPlayLoop"), Qt::LeftButton);
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 0; }, 2000));
-  r.screen->exitLabs();
+  r.eventsPage->exitPlayer();
   ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == -1; }, 2000));
   EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 0,4 s"));
   // A new activity replaces the player the page followed.
-  r.screen->openLabActivity(KBRIO_LABBUZZER);
+  r.filesPage->openActivity(KBRIO_LABBUZZER);
   QTest::qWait(250);
   EXPECT_EQ(playingRow(r), -1);
 }

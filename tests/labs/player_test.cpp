@@ -17,14 +17,14 @@ TEST(LabTables, NotesColoursAndLabels) {
     int note;
     uint16_t hz;
   } notes[] = {{0, 535}, {11, 990}, {12, 1060}, {23, 1970}, {-1, 535}, {24, 1970}, {1000, 1970}};
-  for (auto c : notes) EXPECT_EQ(labs::LabPlayer::calcBuzFreq(c.note), c.hz) << c.note;
-  EXPECT_EQ(labs::LabPlayer::updateLbBuzFreq(0), "535Hz");
+  for (auto c : notes) EXPECT_EQ(labs::LabPlayer::noteFrequency(c.note), c.hz) << c.note;
+  EXPECT_EQ(labs::LabPlayer::noteText(0), "535Hz");
 
   struct {
     int idx;
     uint8_t device;
   } leds[] = {{0, 3}, {1, 5}, {2, 4}, {3, 3}, {-1, 3}};
-  for (auto c : leds) EXPECT_EQ(labs::LabPlayer::ledSelect(c.idx), c.device) << c.idx;
+  for (auto c : leds) EXPECT_EQ(labs::LabPlayer::ledDevice(c.idx), c.device) << c.idx;
 
   struct {
     int code;
@@ -32,16 +32,16 @@ TEST(LabTables, NotesColoursAndLabels) {
   } blinks[] = {{0, "OFF"},    {1, "0,5Hz"},   {3, "1,5Hz"}, {9, "4,5Hz"}, {10, "5,0Hz"},
                 {12, "7,0Hz"}, {15, "10,0Hz"}, {16, "ON"},   {200, "ON"}};
   QLocale::setDefault(QLocale(QLocale::English));  // the separator must not follow the locale
-  for (auto c : blinks) EXPECT_EQ(labs::LabPlayer::updateLbLedFreq(c.code), c.label) << c.code;
+  for (auto c : blinks) EXPECT_EQ(labs::LabPlayer::blinkText(c.code), c.label) << c.code;
   QLocale::setDefault(QLocale::system());
 }
 
 TEST(LabTables, TimeoutCheckCountsWholeMilliseconds) {
   using C = labs::LabPlayer::Clock;
   const auto t0 = C::now();
-  EXPECT_FALSE(labs::LabPlayer::timeoutCheck(t0, 1500, t0 + std::chrono::milliseconds(1499)));
-  EXPECT_TRUE(labs::LabPlayer::timeoutCheck(t0, 1500, t0 + std::chrono::milliseconds(1500)));
-  EXPECT_TRUE(labs::LabPlayer::timeoutCheck(t0, 0, t0));
+  EXPECT_FALSE(labs::LabPlayer::timedOut(t0, 1500, t0 + std::chrono::milliseconds(1499)));
+  EXPECT_TRUE(labs::LabPlayer::timedOut(t0, 1500, t0 + std::chrono::milliseconds(1500)));
+  EXPECT_TRUE(labs::LabPlayer::timedOut(t0, 0, t0));
 }
 
 // A buzzer file with events of 500 ms and 1000 ms, opened on the events page.
@@ -110,7 +110,7 @@ TEST(LabPlayer, AllZeroDurationsFallBackOnTheStartingTick) {
   ASSERT_TRUE(r.waitFrames(3));
   EXPECT_EQ(r.Seq(), (std::vector<std::string>{"evt 1 4 0 0 12", "play 2", "stop 1"}));
   EXPECT_EQ(r.label("LbLabPlayOnce"), "PLAY");
-  EXPECT_EQ(r.player()->labMode, labs::MLAB_MODE_STOP);
+  EXPECT_EQ(r.player()->mode(), labs::MLAB_MODE_STOP);
 }
 
 TEST(LabPlayer, SingleEventPlayOfTheThirdRow) {

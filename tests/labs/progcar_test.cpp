@@ -42,7 +42,7 @@ TEST(ProgCarRun, TwoStepsKeepTheirTimingAndTheControlsComeBack) {
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
   EXPECT_LT(ui.elapsed(), 50);  // the click returns at once
   EXPECT_TRUE(r.session.FlagPlayAll);
-  EXPECT_TRUE(r.screen->busy());
+  EXPECT_TRUE(r.eventsPage->busy());
   expectControls(r, false);
   EXPECT_EQ(r.W<labs::RectButton>("RctLabPlayOnce")->fill(), labs::kRed);
   ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 4; }, 6000));
@@ -55,7 +55,7 @@ TEST(ProgCarRun, TwoStepsKeepTheirTimingAndTheControlsComeBack) {
   EXPECT_NEAR(ms(d[0].at, d[1].at), pause + 2 * 864, tol);
   EXPECT_NEAR(ms(d[1].at, d[2].at), pause + 1, tol);
   EXPECT_NEAR(ms(d[2].at, d[3].at), pause + 864, tol);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !r.screen->busy(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !r.eventsPage->busy(); }, 2000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.W("BtEvtAdd")->isEnabled(); }, 2000));
   expectControls(r, true);
   EXPECT_FALSE(r.session.FlagPlayAll);
@@ -97,12 +97,12 @@ TEST(ProgCarRun, FailedRunUnlocksAndTellsTheUser) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !r.messages.empty(); }, 3000));
   EXPECT_TRUE(r.W("BtEvtAdd")->isEnabled());
   EXPECT_FALSE(r.session.FlagPlayAll);
-  EXPECT_FALSE(r.screen->busy());
+  EXPECT_FALSE(r.eventsPage->busy());
   EXPECT_TRUE(test::drivesOf(r.rx).empty());
 }
 
-// The screen going away mid-step stops the car and returns without waiting out the step.
-TEST(ProgCarRun, DestroyingTheScreenEndsTheRunCleanly) {
+// The events page going away mid-step stops the car and returns without waiting out the step.
+TEST(ProgCarRun, DestroyingTheEventsPageEndsTheRunCleanly) {
   LabRig r(link::Timing{});
   const int f = r.addFile(KBRIO_LABPROG, "Longo");
   r.addEvent(f, 1, {{"PgCarMov", 2}, {"PgCarTime", 120}});
@@ -112,7 +112,7 @@ TEST(ProgCarRun, DestroyingTheScreenEndsTheRunCleanly) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 1; }, 2000));
   QElapsedTimer t;
   t.start();
-  r.screen.reset();
+  delete r.eventsPage.data();
   EXPECT_LT(t.elapsed(), 1000);
   ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 2; }, 2000));
   EXPECT_EQ(test::describe(test::drivesOf(r.rx)[1].bytes), "drive 0 100 100");

@@ -38,7 +38,7 @@ TEST(LabFileTransferPage, ExportThenImportAddsACopyUnderANewName) {
   const int f = r.addFile(KBRIO_LABBUZZER, "Toque");
   r.addEvent(f, 1, {{"BuzTime", 500}, {"BuzFreq", 3}}, "Beep (500ms, 640Hz)");
   r.addEvent(f, 2, {{"BuzTime", 1000}}, "Beep (1000ms, 535Hz)");
-  r.screen->openLabActivity(KBRIO_LABBUZZER);
+  r.filesPage->openActivity(KBRIO_LABBUZZER);
   const QString path = inDir(r, "toque.kubrio-lab");
   exportRow(r, 0, path);
   EXPECT_EQ(r.suggestedExport, "Toque.kubrio-lab");
@@ -60,7 +60,7 @@ TEST(LabFileTransferPage, ExportThenImportAddsACopyUnderANewName) {
 TEST(LabFileTransferPage, CancelledDialogsDoNothing) {
   LabRig r;
   r.addFile(KBRIO_LABBUZZER, "Toque");
-  r.screen->openLabActivity(KBRIO_LABBUZZER);
+  r.filesPage->openActivity(KBRIO_LABBUZZER);
   exportRow(r, 0, QString());
   QTest::mouseClick(r.W("BtLabFileImport"), Qt::LeftButton);
   EXPECT_TRUE(r.messages.empty());
@@ -74,14 +74,14 @@ TEST(LabFileTransferPage, DroppedFilesAreImportedEachOnItsOwn) {
   r.addEvent(buz, 1, {{"BuzTime", 500}});
   const int led = r.addFile(KBRIO_LABLED, "Pisca");
   r.addEvent(led, 1, {{"LedTime", 750}});
-  r.screen->openLabActivity(KBRIO_LABLED);
+  r.filesPage->openActivity(KBRIO_LABLED);
   exportRow(r, 0, inDir(r, "pisca.kubrio-lab"));
-  r.screen->openLabActivity(KBRIO_LABBUZZER);
+  r.filesPage->openActivity(KBRIO_LABBUZZER);
   exportRow(r, 0, inDir(r, "toque.kubrio-lab"));
   writeFile(inDir(r, "quebrado.kubrio-lab"), "{\"format\": \"kubrio-lab\", \"ver");
   r.messages.clear();
 
-  r.screen->acceptLabFileDrops(&r.window);
+  r.filesPage->acceptDrops(&r.window);
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile(inDir(r, "toque.kubrio-lab")),
                 QUrl::fromLocalFile(inDir(r, "quebrado.kubrio-lab")),
@@ -104,7 +104,7 @@ TEST(LabFileTransferPage, DroppedFilesAreImportedEachOnItsOwn) {
 
 TEST(LabFileTransferPage, DragsWithoutLabFilesAreNotTaken) {
   LabRig r;
-  r.screen->acceptLabFileDrops(&r.window);
+  r.filesPage->acceptDrops(&r.window);
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile("/tmp/x.txt")});
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);

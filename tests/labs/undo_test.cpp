@@ -49,7 +49,7 @@ TEST(Undo, DeletedEventComesBackWithItsIdOrderAndValues) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 2; }, 2000));
   EXPECT_EQ(r.column("SELECT EvtOrder FROM TabEventos ORDER BY ID"),
             (std::vector<long long>{1, 2}));
-  QWidget* banner = bannerOf(r.screen->labEventsPage());
+  QWidget* banner = bannerOf(r.eventsPage);
   ASSERT_NE(banner, nullptr);
   EXPECT_EQ(banner->findChild<QLabel*>("LbUndo")->text(), QStringLiteral("Evento excluído —"));
   EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 2,0 s"));
@@ -68,13 +68,13 @@ TEST(Undo, DeletedFileComesBackWithItsEventsAndTheOfferGoesAway) {
   const int l2 = r.addFile(KBRIO_LABLED, "L2");
   r.addEvent(l2, 1, {{"LedTime", 750}}, "Led verde (750ms, OFF)");
   r.addFile(KBRIO_LABLED, "L3");
-  r.screen->openLabActivity(KBRIO_LABLED);
+  r.filesPage->openActivity(KBRIO_LABLED);
   const std::string before = dump(r);
 
   r.files()->setCurrentRow(1);
   QTest::mouseClick(r.W("BtLabFileDelete"), Qt::LeftButton);
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"L1", "L3"}));
-  QWidget* banner = bannerOf(r.screen->labFilesPage());
+  QWidget* banner = bannerOf(r.filesPage);
   ASSERT_NE(banner, nullptr);
   EXPECT_EQ(banner->findChild<QLabel*>("LbUndo")->text(), QStringLiteral("Arquivo excluído —"));
   QTest::mouseClick(banner->findChild<QPushButton*>("BtUndo"), Qt::LeftButton);
@@ -84,8 +84,8 @@ TEST(Undo, DeletedFileComesBackWithItsEventsAndTheOfferGoesAway) {
   // Unused, the offer leaves after its few seconds (scaled here) and the deletion stays.
   r.files()->setCurrentRow(0);
   QTest::mouseClick(r.W("BtLabFileDelete"), Qt::LeftButton);
-  ASSERT_NE(bannerOf(r.screen->labFilesPage()), nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !bannerOf(r.screen->labFilesPage()); }, 3000));
+  ASSERT_NE(bannerOf(r.filesPage), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bannerOf(r.filesPage); }, 3000));
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"L2", "L3"}));
 }
 
@@ -93,7 +93,7 @@ TEST(Undo, LongFileNamesAreElidedWithTheWholeNameInTheTooltip) {
   LabRig r;
   const std::string longName(300, 'x');
   r.addFile(KBRIO_LABBUZZER, longName);
-  r.screen->openLabActivity(KBRIO_LABBUZZER);
+  r.filesPage->openActivity(KBRIO_LABBUZZER);
   EXPECT_EQ(r.files()->item(0)->toolTip(), QString::fromStdString(longName));
   EXPECT_EQ(r.files()->textElideMode(), Qt::ElideRight);
   EXPECT_EQ(r.files()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

@@ -155,7 +155,6 @@ TEST(KeysTest, EscapeClosesTheNamingWithoutSaving) {
     h.find(focus)->setFocus();
 
     h.keyClick(Qt::Key_Escape);
-    EXPECT_FALSE(h.S().IsMngLabFile);
     EXPECT_FALSE(h.find("LayoutLabFile")->isVisible());
     EXPECT_TRUE(h.find("LayoutLabFilesNav")->isEnabled());
     EXPECT_EQ(h.main->currentPage(), h.find("TabLabFiles"));

@@ -105,7 +105,8 @@ TEST(NavigationNamingTest, BackWhileNamingKeepsTheFilesPage) {
   ShellHarness h;
   h.show();
   h.enter(h.find("TabLabFiles"), link::KBRIO_LABBUZZER);
-  h.S().IsMngLabFile = true;
+  h.find<QAbstractButton>("BtAddLabFile")->click();
+  ASSERT_TRUE(h.find("LayoutLabFile")->isVisible());
   h.keyClick(Qt::Key_Escape);
   EXPECT_EQ(h.main->currentPage()->objectName(), QStringLiteral("TabLabFiles"));
   EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_LABBUZZER);

@@ -13,7 +13,7 @@
 #include <QToolButton>
 
 #include "ShellHarness.h"
-#include "labs/LabScreen.h"
+#include "labs/LabEventsPage.h"
 
 namespace kubrio::test {
 namespace {
@@ -57,12 +57,12 @@ TEST_P(ProgCarLeaveTest, TheRunEndsWithOneStop) {
   emit files->itemClicked(files->item(0));
   ASSERT_EQ(h.main->currentPage(), h.find("TabLabEvents"));
   QTest::mouseClick(h.find("RctLabPlayOnce"), Qt::LeftButton);
-  ASSERT_TRUE(h.main->labSide().busy());
+  ASSERT_TRUE(h.main->labEvents().busy());
   ASSERT_TRUE(waitFrame(h.kit, 0, [](const link::DecodedFrame& f) { return isDrive(f, 2); }));
 
   bool busyAtPageChange = false;
   QObject::connect(h.find<QStackedWidget>("TabMain"), &QStackedWidget::currentChanged,
-                   [&] { busyAtPageChange = h.main->labSide().busy(); });
+                   [&] { busyAtPageChange = h.main->labEvents().busy(); });
   QElapsedTimer took;
   took.start();
   switch (c.way) {
@@ -86,7 +86,7 @@ TEST_P(ProgCarLeaveTest, TheRunEndsWithOneStop) {
       waitUntil([&] { return !h.S().linkUp() || h.main->currentPage() == h.find("TabMenu"); },
                 std::chrono::seconds(2)));
   EXPECT_LT(took.elapsed(), 400) << "the step is cut short";
-  EXPECT_FALSE(h.main->labSide().busy()) << "the worker is joined";
+  EXPECT_FALSE(h.main->labEvents().busy()) << "the worker is joined";
   EXPECT_FALSE(busyAtPageChange) << "joined before the page changed";
   EXPECT_FALSE(h.S().FlagPlayAll);
   EXPECT_EQ(h.main->currentPage() == h.find("TabMenu"), c.toMenu);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "store/LabStore.h"
+
+namespace kubrio::store {
+class DataModule;
+}
+
+namespace kubrio::labs {
+
+inline constexpr char kNoLinkText[] = "Conecte-se em seu Kubrio primeiro!";
+inline constexpr char kNoDatabaseText[] = "Banco de dados indisponível.";
+inline constexpr char kCannotCreateText[] = "Não foi possível criar arquivo.";
+
+// The data module as the lab pages use it. It exists only after the main window; while its
+// database is not ready (held by another program, damaged) each use tries it again and says
+// why it cannot open.
+class LabDatabase {
+ public:
+  using Tell = std::function<void(const QString&)>;
+
+  explicit LabDatabase(Tell tell) : tell_(std::move(tell)) {}
+
+  void attach(store::DataModule* module) { module_ = module; }
+  store::DataModule* module() const { return module_; }
+  bool attached() const { return module_ != nullptr; }
+  // True when the database can be used now; otherwise the user was told why.
+  bool ensureReady();
+  store::LabStore store() const { return store::LabStore(*module_); }
+
+  // Runs `f`, telling the user of any error. True when it ran through.
+  template <typename F>
+  bool guarded(F&& f) {
+    try {
+      f();
+      return true;
+    } catch (const std::exception& e) {
+      tell_(QString::fromUtf8(e.what()));
+      return false;
+    }
+  }
+
+ private:
+  Tell tell_;
+  store::DataModule* module_ = nullptr;
+};
+
+}  // namespace kubrio::labs

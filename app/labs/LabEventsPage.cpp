@@ -1,0 +1,534 @@
+#include "labs/LabEventsPage.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <numeric>
+
+#include "labs/EventEditor.h"
+#include "labs/LabFilesPage.h"
+#include "labs/LabPlayer.h"
+#include "labs/LabWidgets.h"
+#include "labs/PlayProgress.h"
+#include "labs/UndoBanner.h"
+#include "link/FrameSender.h"
+#include "link/KitSession.h"
+
+namespace kubrio::labs {
+
+namespace {
+
+// Holds a list's repaints while it is refilled, whatever happens in between.
+struct UpdatesPaused {
+  QWidget* w;
+  explicit UpdatesPaused(QWidget* widget) : w(widget) { w->setUpdatesEnabled(false); }
+  ~UpdatesPaused() { w->setUpdatesEnabled(true); }
+  UpdatesPaused(const UpdatesPaused&) = delete;
+  UpdatesPaused& operator=(const UpdatesPaused&) = delete;
+};
+
+// The row widget shows the number; the list's own item text stays for screen readers only,
+// else it shows through the row as a second, shifted number.
+class RowWidgetDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text.clear();
+  }
+};
+
+store::RowId idOf(const QListWidgetItem* item) {
+  return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+ProgrammedCarStep stepOf(int order, int move, int speed, int curve, int time) {
+  ProgrammedCarStep s;
+  s.id = static_cast<uint8_t>(order);
+  s.mov = static_cast<uint16_t>(move);
+  s.vel = static_cast<uint16_t>(speed);
+  s.curve = static_cast<uint16_t>(curve);
+  s.time = static_cast<uint8_t>(time);
+  return s;
+}
+
+}  // namespace
+
+LabEventsPage::LabEventsPage(link::KitSession& session, link::KitEndpoint& endpoint,
+                             const link::Timing& timing, QWidget* parent)
+    : QWidget(parent),
+      session_(session),
+      timing_(timing),
+      database_([this](const QString& text) { emit messageRequested(text); }) {
+  setObjectName(QStringLiteral("LabEventsPage"));
+  progRun_ = std::make_unique<ProgrammedCarRun>(session_, endpoint, timing_);
+  buildPage();
+  connect(&loadWatcher_, &QFutureWatcherBase::finished, this, &LabEventsPage::onEventsLoaded);
+  // An idle player until a lab is opened.
+  player_ = makePlayer();
+  session_.Labs = player_.get();
+}
+
+LabEventsPage::~LabEventsPage() {
+  progRun_.reset();  // interrupts a step and joins the worker
+  loadWatcher_.waitForFinished();
+  if (session_.Labs == player_.get()) session_.Labs = nullptr;
+}
+
+std::unique_ptr<LabPlayer> LabEventsPage::makePlayer() {
+  return std::make_unique<LabPlayer>(
+      session_.uiSender(), [this](uint32_t& t) { sendAllEvents(t); },
+      [this](bool s) { onPlayChanged(s); }, [this](bool s) { onLoopChanged(s); });
+}
+
+void LabEventsPage::buildPage() {
+  auto* col = new QVBoxLayout(this);
+  editor_ = new EventEditor(database_, timing_);
+  col->addWidget(editor_);
+  connect(editor_, &EventEditor::eventEdited, this, &LabEventsPage::onEventEdited);
+
+  playButtons_ = named(new QWidget, "GPLPlayEvts");
+  auto* grid = new QGridLayout(playButtons_);
+  playOnce_ = new RectButton(QStringLiteral("RctLabPlayOnce"), QStringLiteral("LbLabPlayOnce"),
+                             QStringLiteral("PLAY"));
+  playLoop_ = new RectButton(QStringLiteral("RctLabPlayLoop"), QStringLiteral("LbLabPlayLoop"),
+                             QStringLiteral("LOOP OFF"));
+  leave_ = new RectButton(QStringLiteral("RctLabOut"), QStringLiteral("LbLabOut"),
+                          QStringLiteral("Sair"));
+  grid->addWidget(playOnce_, 0, 0);
+  grid->addWidget(playLoop_, 0, 1);
+  grid->addWidget(leave_, 0, 2);
+  for (int c = 0; c < 3; ++c) grid->setColumnStretch(c, 1);
+  col->addWidget(playButtons_);
+  stop_ = named(new QPushButton(QStringLiteral("STOP")), "BtLabStop");
+  stop_->setAccessibleDescription(QStringLiteral("Parar o carro"));
+  stop_->hide();
+  col->addWidget(stop_);
+  duration_ = named(new QLabel, "LbLabDuration");
+  col->addWidget(duration_);
+  eventUndo_ = new UndoBanner(timing_.lock * 60);
+  col->addWidget(eventUndo_);
+
+  eventsArea_ = named(new QWidget, "LytEvents");
+  auto* ev = new QVBoxLayout(eventsArea_);
+  events_ = named(new QListWidget, "LVEvents");
+  events_->setAccessibleName(QStringLiteral("Eventos"));
+  events_->setUniformItemSizes(true);
+  events_->setItemDelegate(new RowWidgetDelegate(events_));
+  addEvent_ = addButton("BtEvtAdd");
+  progress_ = new PlayProgress(events_, duration_, this);
+  ev->addWidget(events_, 1);
+  ev->addWidget(addEvent_);
+  col->addWidget(eventsArea_, 1);
+
+  connect(playOnce_, &QAbstractButton::clicked, this, &LabEventsPage::onPlayOnceClicked);
+  connect(playLoop_, &QAbstractButton::clicked, this, [this] {
+    if (player_) player_->playLoop();
+  });
+  connect(leave_, &QAbstractButton::clicked, this, &LabEventsPage::leaveRequested);
+  connect(addEvent_, &QPushButton::clicked, this, &LabEventsPage::onAddEventClicked);
+  connect(stop_, &QPushButton::clicked, this, [this] { progRun_->requestStop(); });
+  connect(events_, &QListWidget::itemClicked, this, &LabEventsPage::onEventClicked);
+  connect(events_, &QListWidget::itemActivated, this, &LabEventsPage::onEventClicked);
+  // Rows coming into sight get their row widgets.
+  connect(events_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &LabEventsPage::scheduleRowWidgets);
+  events_->viewport()->installEventFilter(this);
+}
+
+void LabEventsPage::follow(LabFilesPage& files) {
+  connect(&files, &LabFilesPage::activityOpened, this, &LabEventsPage::startActivity);
+  connect(&files, &LabFilesPage::fileOpened, this,
+          [this](qint64 id) { openFile(static_cast<store::RowId>(id)); });
+  // The Delete key waits for a new click once any file went.
+  connect(&files, &LabFilesPage::fileDeleted, this, [this] { armedEvent_ = 0; });
+}
+
+void LabEventsPage::startActivity(int kind) {
+  kind_ = kind;
+  editor_->setKind(kind);
+  auto player = makePlayer();
+  progress_->stopped();  // it follows the player that goes now
+  session_.Labs = player.get();
+  player_ = std::move(player);
+}
+
+void LabEventsPage::openFile(store::RowId fileId) {
+  // The Delete key never reaches into another file.
+  if (fileId != fileId_) armedEvent_ = 0;
+  fileId_ = fileId;
+  opening_ = true;
+  loadEvents();
+  preparePage();
+  emit eventsPageRequested();
+}
+
+void LabEventsPage::preparePage() {
+  emit barsForEventsRequested();
+  leave_->setFill(kGreen);
+  playLoop_->setFill(kGreen);
+  playLoop_->setLabel(QStringLiteral("LOOP OFF"));
+  playLoop_->setEnabled(session_.moduloAtivo != link::KBRIO_LABPROG);
+  playOnce_->setFill(kGreen);
+  playOnce_->setLabel(QStringLiteral("PLAY"));
+  playOnce_->setEnabled(true);
+  editor_->hidePanels();
+}
+
+void LabEventsPage::reloadEvents() {
+  if (!database_.attached() || fileId_ == 0) return;
+  loadEvents();
+}
+
+void LabEventsPage::setLoading(bool on) {
+  loading_ = on;
+  // No edit while the list is filled: it would act on rows about to change.
+  eventsArea_->setEnabled(!on);
+  editor_->setEnabled(!on);
+}
+
+void LabEventsPage::loadEvents() {
+  if (!database_.ensureReady()) return;
+  setLoading(true);
+  loadWatcher_.setFuture(QtConcurrent::run([store = database_.store(), file = fileId_] {
+    LoadedEvents loaded;
+    try {
+      loaded.events = store.eventsOfFile(file);
+    } catch (const std::exception& e) {
+      loaded.error = QString::fromUtf8(e.what());
+    }
+    return loaded;
+  }));
+}
+
+void LabEventsPage::onEventsLoaded() {
+  LoadedEvents loaded = loadWatcher_.result();
+  setLoading(false);
+  if (!loaded.error.isEmpty()) {
+    emit messageRequested(loaded.error);
+    return;
+  }
+  const std::vector<store::LabEvent>& events = loaded.events;
+  editor_->load(events.empty() ? std::nullopt : std::optional<store::LabEvent>(events.front()));
+  // After an open PLAY stays as the page was prepared; a reload follows the events.
+  const bool playEnabled = playOnce_->isEnabled();
+  showEvents(events);
+  if (opening_) playOnce_->setEnabled(playEnabled);
+  opening_ = false;
+  refreshRunningTime(events);
+}
+
+QSize LabEventsPage::rowSize() {
+  // Every row is as tall as the first row widget: the list lays out rows without their widgets.
+  if (!rowSize_.isValid()) rowSize_ = EventRow(QStringLiteral("1"), QString()).sizeHint();
+  return rowSize_;
+}
+
+QListWidgetItem* LabEventsPage::appendRow(const store::LabEvent& event) {
+  auto* item = new QListWidgetItem(QString::number(event.order));
+  item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(event.id));
+  item->setData(Qt::AccessibleDescriptionRole, event.detail);
+  item->setSizeHint(rowSize());
+  events_->addItem(item);
+  return item;
+}
+
+void LabEventsPage::ensureRowWidgets() {
+  rowWidgetsDue_ = false;
+  if (events_->count() == 0) return;
+  events_->doItemsLayout();
+  const QRect area = events_->viewport()->rect();
+  int first = events_->row(events_->itemAt(area.topLeft()));
+  int last = events_->row(events_->itemAt(QPoint(area.left(), area.bottom())));
+  if (first < 0) first = 0;
+  if (last < 0) last = events_->count() - 1;
+  for (int row = first; row <= std::min(last + 1, events_->count() - 1); ++row) {
+    QListWidgetItem* item = events_->item(row);
+    if (events_->itemWidget(item)) continue;
+    auto* w = new EventRow(item->text(), item->data(Qt::AccessibleDescriptionRole).toString());
+    events_->setItemWidget(item, w);
+    connect(w, &EventRow::playClicked, this, [this, item] { playEvent(idOf(item)); });
+    connect(w, &EventRow::deleteClicked, this, [this, item] {
+      const store::RowId id = idOf(item);
+      // Queued: the row's own button may go with the refill.
+      QMetaObject::invokeMethod(this, [this, id] { deleteEvent(id); }, Qt::QueuedConnection);
+    });
+  }
+}
+
+void LabEventsPage::scheduleRowWidgets() {
+  if (rowWidgetsDue_) return;
+  rowWidgetsDue_ = true;
+  QMetaObject::invokeMethod(this, &LabEventsPage::ensureRowWidgets, Qt::QueuedConnection);
+}
+
+bool LabEventsPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == events_->viewport() &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    scheduleRowWidgets();
+  return QWidget::eventFilter(watched, event);
+}
+
+void LabEventsPage::showEvents(const std::vector<store::LabEvent>& events) {
+  playOnce_->setEnabled(!events.empty());
+  UpdatesPaused paused(events_);
+  // Rows are brought in line in place, and only the rows in sight get a row widget: a thousand
+  // row widgets would hold the window for seconds.
+  while (events_->count() > static_cast<int>(events.size()))
+    delete events_->takeItem(events_->count() - 1);
+  int row = 0;
+  for (const store::LabEvent& e : events) {
+    QListWidgetItem* item = events_->item(row++);
+    if (!item) {
+      appendRow(e);
+      continue;
+    }
+    const QString order = QString::number(e.order);
+    item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(e.id));
+    item->setText(order);
+    item->setData(Qt::AccessibleDescriptionRole, e.detail);
+    if (auto* w = qobject_cast<EventRow*>(events_->itemWidget(item))) {
+      w->setOrder(order);
+      w->setDetail(e.detail);
+    }
+  }
+  ensureRowWidgets();
+}
+
+void LabEventsPage::refillEvents() {
+  if (loading_) {
+    loadEvents();  // the list being filled is read again
+    return;
+  }
+  std::vector<store::LabEvent> events;
+  if (!database_.guarded([&] { events = database_.store().eventsOfFile(fileId_); })) return;
+  showEvents(events);
+  refreshRunningTime(events);
+}
+
+void LabEventsPage::refreshRunningTime(const std::vector<store::LabEvent>& events) {
+  progress_->setLab(RunningTime(kind_, events, timing_));
+}
+
+int LabEventsPage::rowOf(store::RowId eventId) const {
+  for (int i = 0; i < events_->count(); ++i)
+    if (idOf(events_->item(i)) == eventId) return i;
+  return -1;
+}
+
+void LabEventsPage::onEventClicked(QListWidgetItem* item) {
+  const store::RowId id = idOf(item);
+  armedEvent_ = id;
+  armedFile_ = fileId_;
+  if (database_.ensureReady()) {
+    std::optional<store::LabEvent> event;
+    database_.guarded([&] { event = database_.store().event(id); });
+    editor_->load(event);
+  }
+  editor_->showPanel();
+  editor_->setPanelEnabled(true);
+}
+
+void LabEventsPage::onEventEdited(const store::LabEvent& event) {
+  if (QListWidgetItem* item = events_->item(rowOf(event.id))) {
+    item->setData(Qt::AccessibleDescriptionRole, event.detail);
+    if (auto* row = qobject_cast<EventRow*>(events_->itemWidget(item))) row->setDetail(event.detail);
+  }
+  database_.guarded([&] { refreshRunningTime(database_.store().eventsOfFile(fileId_)); });
+}
+
+void LabEventsPage::onAddEventClicked() {
+  if (loading_ || !database_.ensureReady()) return;
+  const bool created = database_.guarded([&] {
+    const store::LabEvent added = database_.store().addEvent(fileId_, editor_->resetForNewEvent());
+    if (added.id <= 0) throw std::runtime_error(kCannotCreateText);
+    editor_->setTarget(added);
+  });
+  if (!created) return;
+  refillEvents();
+  editor_->showPanel();
+  editor_->setPanelEnabled(false);
+}
+
+void LabEventsPage::deleteEvent(store::RowId eventId) {
+  if (!database_.ensureReady()) return;
+  std::optional<store::LabEvent> removed;
+  // The deletion and the renumbering land together or not at all.
+  database_.guarded([&] { removed = database_.store().deleteEvent(eventId); });
+  refillEvents();
+  if (!removed) return;
+  // The editor's target is now the deleted row: edits made in the panel would be lost without
+  // a word. It waits, locked, until the user picks an event again.
+  editor_->dropTarget();
+  events_->clearSelection();
+  editor_->setPanelEnabled(false);
+  eventUndo_->offer(QStringLiteral("Evento excluído"), [this, event = *removed] {
+    database_.guarded([&] { database_.store().restoreEvent(event); });
+    refillEvents();
+  });
+}
+
+bool LabEventsPage::deleteKeyPressed() {
+  if (armedEvent_ == 0 || loading_) return false;
+  if (!isVisible()) return false;
+  QWidget* focus = QApplication::focusWidget();
+  if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus) ||
+      qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+      (qobject_cast<QComboBox*>(focus) && static_cast<QComboBox*>(focus)->isEditable()))
+    return false;
+  const store::RowId armed = std::exchange(armedEvent_, 0);
+  if (armedFile_ != fileId_) return false;
+  deleteEvent(armed);
+  return true;
+}
+
+link::LabEventPayload LabEventsPage::payloadOf(const store::LabEvent& event) const {
+  link::LabEventPayload p;
+  p.id = static_cast<uint8_t>(event.order);
+  if (kind_ == link::KBRIO_LABBUZZER) {
+    p.device = 2;
+    p.frequency = LabPlayer::noteFrequency(event.buzzerNote);
+    p.time = static_cast<uint16_t>(event.buzzerTimeMs);
+  } else if (kind_ == link::KBRIO_LABLED) {
+    p.device = LabPlayer::ledDevice(event.ledColor);
+    p.frequency = static_cast<uint16_t>(event.ledBlink);
+    p.time = static_cast<uint16_t>(event.ledTimeMs);
+  }
+  return p;
+}
+
+void LabEventsPage::sendAllEvents(uint32_t& totalMs) {
+  totalMs = 0;
+  if (!database_.attached()) return;
+  try {
+    for (const store::LabEvent& e : database_.store().eventsOfFile(fileId_)) {
+      if (!session_.linkUp()) break;
+      const link::LabEventPayload p = payloadOf(e);
+      link::sendFrame(session_.uiSender(), link::CMD_LAB, link::LAB_SUB_EVENT, p.toBytes(), 7);
+      totalMs += p.time;
+    }
+  } catch (const std::exception& e) {
+    // Told after this tick: a modal box inside the tick would let the loop tick again.
+    const QString text = QString::fromUtf8(e.what());
+    QMetaObject::invokeMethod(
+        this, [this, text] { emit messageRequested(text); }, Qt::QueuedConnection);
+  }
+}
+
+void LabEventsPage::onPlayChanged(bool playing) {
+  playOnce_->setFill(playing ? kRed : kGreen);
+  playOnce_->setLabel(playing ? QStringLiteral("STOP") : QStringLiteral("PLAY"));
+  playLoop_->setEnabled(!playing);
+  editor_->setPlaying(playing);
+  if (player_) player_->setLabMode(playing);
+  if (playing)
+    progress_->followPlayer(player_.get());
+  else
+    progress_->stopped();
+}
+
+void LabEventsPage::onLoopChanged(bool looping) {
+  playLoop_->setFill(looping ? kRed : kGreen);
+  playLoop_->setLabel(looping ? QStringLiteral("LOOP ON") : QStringLiteral("LOOP OFF"));
+}
+
+bool LabEventsPage::kitLinkGuard() {
+  if (session_.linkUp()) return true;
+  emit messageRequested(QString::fromUtf8(kNoLinkText));
+  return false;
+}
+
+void LabEventsPage::onPlayOnceClicked() {
+  if (!kitLinkGuard()) return;
+  if (kind_ == link::KBRIO_LABPROG) {
+    if (!database_.ensureReady()) return;
+    std::vector<int> rows(static_cast<std::size_t>(events_->count()));
+    std::iota(rows.begin(), rows.end(), 0);
+    startProgCarRun(
+        [store = database_.store(), file = fileId_] {
+          std::vector<ProgrammedCarStep> steps;
+          for (const store::CarStep& s : store.carStepsOfFile(file))
+            steps.push_back(stepOf(s.order, s.move, s.speed, s.curve, s.time));
+          return steps;
+        },
+        std::move(rows), progress_->lab());
+  } else if (player_) {
+    player_->playOnce();
+  }
+}
+
+void LabEventsPage::playEvent(store::RowId eventId) {
+  if (!kitLinkGuard()) return;
+  if (!database_.ensureReady()) return;
+  editor_->setPanelEnabled(true);
+  std::optional<store::LabEvent> event;
+  database_.guarded([&] { event = database_.store().event(eventId); });
+  if (!event) return;
+  if (kind_ == link::KBRIO_LABPROG) {
+    if (session_.FlagPlayAll) return;
+    // The single step runs on the worker too, so the window keeps running for its duration.
+    const ProgrammedCarStep s =
+        stepOf(event->order, event->carMove, event->carSpeed, event->carCurve, event->carTime);
+    store::LabEvent one;
+    one.carTime = s.time;
+    startProgCarRun([s] { return std::vector<ProgrammedCarStep>{s}; }, {rowOf(eventId)},
+                    RunningTime(link::KBRIO_LABPROG, {one}, timing_));
+  } else if (player_) {
+    player_->playEvent(payloadOf(*event));
+  }
+}
+
+void LabEventsPage::startProgCarRun(ProgrammedCarRun::StepSource source, std::vector<int> rows,
+                                    RunningTime time) {
+  session_.moduloAtivo = link::KBRIO_LABPROG;
+  setLabControlsEnabled(false);
+  progress_->carRunStarted(std::move(rows), std::move(time));
+  const bool started = progRun_->start(
+      std::move(source),
+      [this](const std::string& error) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, error] {
+              setLabControlsEnabled(true);
+              if (!error.empty()) emit messageRequested(QString::fromUtf8(error));
+            },
+            Qt::QueuedConnection);
+      },
+      [this](std::size_t i) {
+        QMetaObject::invokeMethod(
+            this, [this, i] { progress_->carStepStarted(i); }, Qt::QueuedConnection);
+      });
+  if (!started) setLabControlsEnabled(true);
+}
+
+void LabEventsPage::setLabControlsEnabled(bool enabled) {
+  editor_->setCarControlsEnabled(enabled);
+  for (QWidget* w : std::initializer_list<QWidget*>{playOnce_, leave_, addEvent_, events_})
+    w->setEnabled(enabled);
+  playOnce_->setFill(enabled ? kGreen : kRed);
+  // The run's own "STOP" while it lasts.
+  stop_->setVisible(!enabled);
+  if (enabled) progress_->stopped();
+}
+
+void LabEventsPage::exitPlayer() {
+  if (player_) player_->exit();
+}
+
+bool LabEventsPage::busy() const { return progRun_->busy(); }
+void LabEventsPage::endProgCarRun() { progRun_->end(); }
+
+}  // namespace kubrio::labs

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "labs/LabDatabase.h"
+#include "labs/ProgrammedCarRun.h"
+#include "labs/RunningTime.h"
+#include "link/Frame.h"
+#include "link/Timing.h"
+#include "store/LabStore.h"
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace kubrio::link {
+class KitSession;
+class KitEndpoint;
+}  // namespace kubrio::link
+
+namespace kubrio::store {
+class DataModule;
+}
+
+namespace kubrio::labs {
+
+class EventEditor;
+class LabFilesPage;
+class LabPlayer;
+class PlayProgress;
+class RectButton;
+class UndoBanner;
+
+// TabLabEvents: the events of the open lab file with their editor, PLAY, LOOP and "Sair", the
+// running time, and the lab player that the control loop ticks (published as session.Labs).
+// The events of a file are read on a worker and listed a few at a time, so a long lab never
+// holds the window; until they are all listed the page takes no edits.
+class LabEventsPage : public QWidget {
+  Q_OBJECT
+ public:
+  LabEventsPage(link::KitSession& session, link::KitEndpoint& endpoint, const link::Timing& timing,
+                QWidget* parent = nullptr);
+  ~LabEventsPage() override;
+
+  void attachDatabase(store::DataModule* module) { database_.attach(module); }
+
+  // Follows the files page: the activity it opens, the file it opens, the files it deletes.
+  void follow(LabFilesPage& files);
+  // A lab activity (KitContext 5..7) was opened: a fresh player for it.
+  void startActivity(int kind);
+  // Shows the events of this file.
+  void openFile(store::RowId fileId);
+  // The events of the open file are still being read or listed.
+  bool loading() const { return loading_; }
+  // The database was replaced under the page: the list is read again.
+  void reloadEvents();
+
+  // Delete key on the main window: deletes the armed event when allowed, then disarms.
+  // Returns true when the key was used.
+  bool deleteKeyPressed();
+  // Leaving a buzzer or LED lab: the player's exit.
+  void exitPlayer();
+  // A programmed-car run or a single step is going on.
+  bool busy() const;
+  // Leaving the lab, the background or the link going: a programmed-car run in progress ends
+  // with its stop packet, and its worker is joined before this returns.
+  void endProgCarRun();
+
+  EventEditor* editor() const { return editor_; }
+
+ signals:
+  void messageRequested(const QString& text);
+  void eventsPageRequested();
+  void barsForEventsRequested();
+  void leaveRequested();
+
+ private:
+  void buildPage();
+  void preparePage();
+  void setLoading(bool on);
+  // Reads the open file's events on a worker; the list follows when they come.
+  void loadEvents();
+  void onEventsLoaded();
+  // Brings the list in line with `events` in place.
+  void showEvents(const std::vector<store::LabEvent>& events);
+  QSize rowSize();
+  // The rows in sight get their row widgets (number, summary, "Play", delete).
+  void ensureRowWidgets();
+  void scheduleRowWidgets();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void refillEvents();
+  QListWidgetItem* appendRow(const store::LabEvent& event);
+  int rowOf(store::RowId eventId) const;
+  void onEventClicked(QListWidgetItem* item);
+  void onEventEdited(const store::LabEvent& event);
+  void onAddEventClicked();
+  void deleteEvent(store::RowId eventId);
+  void playEvent(store::RowId eventId);
+  void onPlayOnceClicked();
+  void onPlayChanged(bool playing);
+  void onLoopChanged(bool looping);
+  void sendAllEvents(uint32_t& totalMs);
+  link::LabEventPayload payloadOf(const store::LabEvent& event) const;
+  void startProgCarRun(ProgrammedCarRun::StepSource source, std::vector<int> rows,
+                       RunningTime time);
+  void setLabControlsEnabled(bool enabled);
+  bool kitLinkGuard();
+  void refreshRunningTime(const std::vector<store::LabEvent>& events);
+  std::unique_ptr<LabPlayer> makePlayer();
+
+  link::KitSession& session_;
+  link::Timing timing_;
+  LabDatabase database_;
+  int kind_ = 0;
+  store::RowId fileId_ = 0;
+  std::unique_ptr<LabPlayer> player_;
+  std::unique_ptr<ProgrammedCarRun> progRun_;
+  // The event the Delete key deletes, and the file it belongs to.
+  store::RowId armedEvent_ = 0;
+  store::RowId armedFile_ = 0;
+
+  struct LoadedEvents {
+    std::vector<store::LabEvent> events;
+    QString error;
+  };
+  bool loading_ = false;
+  QFutureWatcher<LoadedEvents> loadWatcher_;
+  bool opening_ = false;  // the load in flight opens a file
+  bool rowWidgetsDue_ = false;
+  QSize rowSize_;
+
+  EventEditor* editor_ = nullptr;
+  QWidget* playButtons_ = nullptr;
+  RectButton* playOnce_ = nullptr;
+  RectButton* playLoop_ = nullptr;
+  RectButton* leave_ = nullptr;
+  QWidget* eventsArea_ = nullptr;
+  QListWidget* events_ = nullptr;
+  QPushButton* addEvent_ = nullptr;
+  QLabel* duration_ = nullptr;
+  QPushButton* stop_ = nullptr;  // ends a programmed-car run
+  PlayProgress* progress_ = nullptr;
+  // "Evento excluído — Desfazer"; a few seconds, scaled in tests.
+  UndoBanner* eventUndo_ = nullptr;
+};
+
+}  // namespace kubrio::labs

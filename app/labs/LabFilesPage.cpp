@@ -1,0 +1,284 @@
+#include "labs/LabFilesPage.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "labs/LabFileDrop.h"
+#include "labs/LabTransfer.h"
+#include "labs/LabWidgets.h"
+#include "labs/UndoBanner.h"
+#include "link/Frame.h"
+#include "link/KitSession.h"
+
+namespace kubrio::labs {
+
+namespace {
+const QString kFilter = QStringLiteral("Laboratório Kubrio (*.kubrio-lab)");
+
+QString kindText(int kind) {
+  switch (kind) {
+    case link::KBRIO_LABBUZZER:
+      return QStringLiteral("Beep");
+    case link::KBRIO_LABLED:
+      return QStringLiteral("LED");
+    case link::KBRIO_LABPROG:
+      return QStringLiteral("Carro programado");
+    default:
+      return {};
+  }
+}
+
+qint64 idOf(const QListWidgetItem* item) {
+  return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+}  // namespace
+
+QString LabFileDialogs::exportPath(QWidget* parent, const QString& suggested) {
+  return QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar"), suggested, kFilter);
+}
+
+QStringList LabFileDialogs::importPaths(QWidget* parent) {
+  return QFileDialog::getOpenFileNames(parent, QStringLiteral("Importar"), QString(), kFilter);
+}
+
+LabFilesPage::LabFilesPage(link::KitSession& session, const link::Timing& timing, QWidget* parent)
+    : QWidget(parent),
+      session_(session),
+      database_([this](const QString& text) { emit messageRequested(text); }),
+      dialogs_(std::make_unique<LabFileDialogs>()) {
+  setObjectName(QStringLiteral("LabFilesPage"));
+  auto* col = new QVBoxLayout(this);
+
+  namingArea_ = named(new QWidget, "LayoutLabFile");
+  auto* naming = new QVBoxLayout(namingArea_);
+  auto* title = named(new QLabel(QStringLiteral("ARQUIVOS")), "TxtLabFiles");
+  title->setAlignment(Qt::AlignCenter);
+  name_ = named(new QLineEdit, "EdLabFileName");
+  name_->setPlaceholderText(QStringLiteral("Nome do arquivo"));
+  name_->setAccessibleName(QStringLiteral("Nome do arquivo"));
+  save_ = named(new QPushButton(QStringLiteral("Salvar")), "BtLabFileSave");
+  naming->addWidget(title);
+  naming->addWidget(name_);
+  naming->addWidget(save_);
+  col->addWidget(namingArea_);
+
+  navigation_ = named(new QWidget, "LayoutLabFilesNav");
+  auto* nav = new QVBoxLayout(navigation_);
+  files_ = named(new QListWidget, "LVLabFiles");
+  files_->setAccessibleName(QStringLiteral("Arquivos"));
+  // Rows sized for a finger and readable from a school desk, each with its lab's picture.
+  QFont filesFont = files_->font();
+  filesFont.setPointSizeF(filesFont.pointSizeF() * 1.3);
+  files_->setFont(filesFont);
+  files_->setIconSize(QSize(40, 40));
+  files_->setSpacing(3);
+  // A long name ends in "…" instead of pushing a scroll bar under the list.
+  files_->setTextElideMode(Qt::ElideRight);
+  files_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The desktop's delete gesture: a context menu (also reached with the menu key).
+  files_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* del = new QAction(QStringLiteral("Excluir"), files_);
+  del->setObjectName(QStringLiteral("ActLabFileDelete"));
+  files_->addAction(del);
+  add_ = addButton("BtAddLabFile");
+  nav->addWidget(files_, 1);
+  nav->addWidget(add_);
+  buildTransferControls(navigation_);
+  fileUndo_ = new UndoBanner(timing.lock * 60);
+  nav->addWidget(fileUndo_);
+  col->addWidget(navigation_, 1);
+
+  connect(add_, &QPushButton::clicked, this, &LabFilesPage::onAddClicked);
+  connect(save_, &QPushButton::clicked, this, &LabFilesPage::onSaveClicked);
+  connect(name_, &QLineEdit::returnPressed, this, &LabFilesPage::onSaveClicked);
+  auto open = [this](QListWidgetItem* item) { onFileClicked(idOf(item)); };
+  connect(files_, &QListWidget::itemClicked, this, open);
+  connect(files_, &QListWidget::itemActivated, this, open);
+  connect(del, &QAction::triggered, this, &LabFilesPage::deleteCurrentFile);
+  namingArea_->hide();
+}
+
+LabFilesPage::~LabFilesPage() = default;
+
+void LabFilesPage::buildTransferControls(QWidget* nav) {
+  auto* row = new QHBoxLayout;
+  auto* exportButton = named(new QPushButton(QStringLiteral("Exportar")), "BtLabFileExport");
+  auto* importButton = named(new QPushButton(QStringLiteral("Importar")), "BtLabFileImport");
+  // The context menu's "Excluir" as a button too, where a student sees it.
+  auto* deleteButton = named(new QPushButton(QStringLiteral("Excluir")), "BtLabFileDelete");
+  row->addWidget(importButton);
+  row->addWidget(exportButton);
+  row->addWidget(deleteButton);
+  connect(deleteButton, &QPushButton::clicked, this, &LabFilesPage::deleteCurrentFile);
+  if (auto* box = qobject_cast<QBoxLayout*>(nav->layout())) box->addLayout(row);
+  auto* exportAct = new QAction(QStringLiteral("Exportar"), files_);
+  exportAct->setObjectName(QStringLiteral("ActLabFileExport"));
+  auto* importAct = new QAction(QStringLiteral("Importar"), files_);
+  importAct->setObjectName(QStringLiteral("ActLabFileImport"));
+  files_->addAction(exportAct);
+  files_->addAction(importAct);
+  connect(exportButton, &QPushButton::clicked, this, &LabFilesPage::exportCurrentFile);
+  connect(exportAct, &QAction::triggered, this, &LabFilesPage::exportCurrentFile);
+  connect(importButton, &QPushButton::clicked, this, &LabFilesPage::onImportClicked);
+  connect(importAct, &QAction::triggered, this, &LabFilesPage::onImportClicked);
+}
+
+void LabFilesPage::openActivity(int kind) {
+  if (!database_.ensureReady()) return;
+  kind_ = kind;
+  session_.moduloAtivo = static_cast<link::KitContext>(kind);
+  setNaming(false);
+  emit activityOpened(kind);
+  if (kind == link::KBRIO_LABPROG) emit carForLabRequested();
+  fillList();
+  emit filesPageRequested();
+}
+
+void LabFilesPage::setNaming(bool on) {
+  // Hiding the name editor with the focus in it would hand the keys to the Back button.
+  const bool focusInEditor = namingArea_->isAncestorOf(namingArea_->window()->focusWidget());
+  namingArea_->setVisible(on);
+  navigation_->setEnabled(!on);
+  naming_ = on;
+  if (!on && focusInEditor) files_->setFocus(Qt::OtherFocusReason);
+}
+
+void LabFilesPage::fillList() {
+  std::vector<store::LabFile> files;
+  if (!database_.guarded([&] { files = database_.store().filesOfKind(kind_); })) return;
+  const QIcon icon(kind_ == link::KBRIO_LABPROG ? QStringLiteral(":/icons/Prog.svg")
+                                                : QStringLiteral(":/icons/Board.svg"));
+  files_->setUpdatesEnabled(false);
+  files_->clear();
+  for (const store::LabFile& f : files) {
+    auto* item = new QListWidgetItem(icon, f.name);
+    item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(f.id));
+    item->setToolTip(item->text());  // the whole name where the row cuts it
+    files_->addItem(item);
+  }
+  files_->setUpdatesEnabled(true);
+}
+
+void LabFilesPage::reloadList() {
+  if (database_.attached()) fillList();
+}
+
+void LabFilesPage::onAddClicked() {
+  name_->clear();
+  setNaming(true);
+  name_->setFocus();
+}
+
+void LabFilesPage::onSaveClicked() {
+  if (!database_.ensureReady()) return;
+  store::LabFile added;
+  if (!database_.guarded([&] { added = database_.store().addFile(kind_, name_->text()); })) return;
+  if (added.id <= 0) {
+    emit messageRequested(QString::fromUtf8(kCannotCreateText));
+    emit menuRequested();
+    return;
+  }
+  fillList();
+  setNaming(false);
+}
+
+void LabFilesPage::onFileClicked(qint64 fileId) {
+  if (fileId <= 0 || !database_.ensureReady()) return;
+  emit fileOpened(fileId);
+}
+
+void LabFilesPage::deleteCurrentFile() {
+  QListWidgetItem* item = files_->currentItem();
+  if (!item) return;
+  const qint64 id = idOf(item);
+  delete item;  // the list removes the item, then the row goes
+  if (!database_.ensureReady()) return;
+  std::optional<store::LabFile> removed;
+  database_.guarded([&] { removed = database_.store().deleteFileKeepingEvents(id); });
+  if (!removed) return;
+  emit fileDeleted(id);
+  // Its events stay in the table, so the file's row alone brings the whole lab back.
+  fileUndo_->offer(QStringLiteral("Arquivo excluído"), [this, file = *removed] {
+    database_.guarded([&] { database_.store().restoreFile(file, {}); });
+    fillList();
+  });
+}
+
+void LabFilesPage::exportCurrentFile() {
+  if (!database_.ensureReady()) return;
+  std::optional<store::LabFile> file;
+  if (const qint64 id = idOf(files_->currentItem()); id > 0) {
+    database_.guarded([&] {
+      for (const store::LabFile& f : database_.store().filesOfKind(kind_))
+        if (f.id == id) file = f;
+    });
+  }
+  if (!file) {
+    emit messageRequested(QStringLiteral("Escolha na lista o arquivo a exportar."));
+    return;
+  }
+  const QString path = dialogs_->exportPath(this, LabTransfer::suggestedFileName(file->name));
+  if (path.isEmpty()) return;
+  try {
+    store::LabStore labs = database_.store();
+    LabTransfer::exportLab(labs, file->id, path);
+    emit messageRequested(QStringLiteral("\"%1\" exportado.").arg(file->name));
+  } catch (const LabFileProblem& e) {
+    emit messageRequested(
+        QStringLiteral("\"%1\" não foi exportado: %2.").arg(file->name, e.problem()));
+  } catch (const std::exception& e) {
+    emit messageRequested(QStringLiteral("\"%1\" não foi exportado: %2")
+                              .arg(file->name, QString::fromUtf8(e.what())));
+  }
+}
+
+void LabFilesPage::onImportClicked() {
+  const QStringList paths = dialogs_->importPaths(this);
+  if (!paths.isEmpty()) importFiles(paths);
+}
+
+void LabFilesPage::acceptDrops(QWidget* window) {
+  new LabFileDrop(window, [this](const QStringList& paths) { importFiles(paths); });
+}
+
+void LabFilesPage::importFiles(const QStringList& paths) {
+  if (paths.isEmpty() || !database_.ensureReady()) return;
+  QStringList imported;
+  QStringList refused;
+  bool openListChanged = false;
+  store::LabStore labs = database_.store();
+  for (const QString& path : paths) {
+    try {
+      const store::LabFile f = LabTransfer::importLab(labs, path);
+      openListChanged |= f.kind == kind_;
+      // A lab of another kind goes to its own list, and the user hears which.
+      imported << (f.kind == kind_ ? QStringLiteral("\"%1\"").arg(f.name)
+                                   : QStringLiteral("\"%1\" (em %2)").arg(f.name, kindText(f.kind)));
+    } catch (const LabFileProblem& e) {
+      refused << LabTransfer::refusal(path, e.problem());
+    } catch (const std::exception& e) {
+      refused << LabTransfer::refusal(path, QString::fromUtf8(e.what()));
+    }
+  }
+  if (openListChanged) fillList();
+  QString summary;
+  if (!imported.isEmpty())
+    summary = (imported.size() == 1 ? QStringLiteral("Importado: ")
+                                    : QStringLiteral("%1 importados: ").arg(imported.size())) +
+              imported.join(QStringLiteral(", ")) + QLatin1Char('.');
+  if (!refused.isEmpty()) {
+    if (!summary.isEmpty()) summary += QLatin1Char('\n');
+    if (paths.size() > 1) summary += QStringLiteral("Recusados: %1\n").arg(refused.size());
+    summary += refused.join(QLatin1Char('\n'));
+  }
+  emit messageRequested(summary);
+}
+
+}  // namespace kubrio::labs

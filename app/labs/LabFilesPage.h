@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+#include "labs/LabDatabase.h"
+#include "link/Timing.h"
+#include "store/LabStore.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace kubrio::link {
+class KitSession;
+}
+
+namespace kubrio::store {
+class DataModule;
+}
+
+namespace kubrio::labs {
+
+class UndoBanner;
+
+// The file dialogs of "Exportar" and "Importar"; tests answer them instead. An empty answer
+// means cancelled.
+class LabFileDialogs {
+ public:
+  virtual ~LabFileDialogs() = default;
+  virtual QString exportPath(QWidget* parent, const QString& suggested);
+  virtual QStringList importPaths(QWidget* parent);
+};
+
+// TabLabFiles: the lab files of the open activity by name, with "Adicionar" and the name
+// editor, "Excluir" (with undo), "Exportar" and "Importar". Each row carries its file's id.
+class LabFilesPage : public QWidget {
+  Q_OBJECT
+ public:
+  LabFilesPage(link::KitSession& session, const link::Timing& timing, QWidget* parent = nullptr);
+  ~LabFilesPage() override;
+
+  void attachDatabase(store::DataModule* module) { database_.attach(module); }
+  void setDialogs(std::unique_ptr<LabFileDialogs> dialogs) { dialogs_ = std::move(dialogs); }
+
+  // Opens a lab activity (KitContext 5..7) on its list of files.
+  void openActivity(int kind);
+  int kind() const { return kind_; }
+  // The name editor of "Adicionar" is open.
+  bool naming() const { return naming_; }
+  void setNaming(bool on);
+  // Imports `.kubrio-lab` files one by one, each on its own, then tells how it went.
+  void importFiles(const QStringList& paths);
+  // `.kubrio-lab` files dropped on `window` are imported.
+  void acceptDrops(QWidget* window);
+  // The database was replaced under the page: the list is read again.
+  void reloadList();
+
+ signals:
+  void messageRequested(const QString& text);
+  void menuRequested();
+  void filesPageRequested();
+  void carForLabRequested();
+  void activityOpened(int kind);
+  void fileOpened(qint64 fileId);
+  void fileDeleted(qint64 fileId);
+
+ private:
+  void buildTransferControls(QWidget* nav);
+  void fillList();
+  void onAddClicked();
+  void onSaveClicked();
+  void onFileClicked(qint64 fileId);
+  void deleteCurrentFile();
+  void exportCurrentFile();
+  void onImportClicked();
+
+  link::KitSession& session_;
+  LabDatabase database_;
+  std::unique_ptr<LabFileDialogs> dialogs_;
+  int kind_ = 0;
+  bool naming_ = false;
+
+  QWidget* namingArea_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QPushButton* save_ = nullptr;
+  QWidget* navigation_ = nullptr;
+  QListWidget* files_ = nullptr;
+  QPushButton* add_ = nullptr;
+  // "Arquivo excluído — Desfazer"; a few seconds, scaled in tests.
+  UndoBanner* fileUndo_ = nullptr;
+};
+
+}  // namespace kubrio::labs
