@@ -74,8 +74,8 @@ int runStreams() {
   if (start) {
     start->setChecked(true);
   } else {
-    main->session().moduloAtivo = link::KBRIO_EXPLORADOR;
-    main->session().car = &standIn;
+    main->session().activity = link::KBRIO_EXPLORADOR;
+    main->session().carTarget = &standIn;
   }
   test::FrameReceiver::pump(1s);  // announcement and mode frames out of the way
   kit.clear();
@@ -87,7 +87,7 @@ int runStreams() {
   int stops = 0;
   for (const auto& f : kit.frames())
     if (test::isDrive(link::decodeFrame(f.bytes.data(), f.bytes.size()), 0)) ++stops;
-  main->session().car = nullptr;
+  main->session().carTarget = nullptr;
 
   // Link down, then 50 frames at once into the paced queue.
   main->iFaceEnable(false);

@@ -43,7 +43,7 @@ CarActivityPage::CarActivityPage(KitSession& session, const link::Timing& timing
 }
 
 CarActivityPage::~CarActivityPage() {
-  if (session_.car == car_.get()) session_.car = nullptr;
+  if (session_.carTarget == car_.get()) session_.carTarget = nullptr;
 }
 
 void CarActivityPage::buildRows() {
@@ -136,7 +136,7 @@ void CarActivityPage::newCar(CarType type) {
     next->setOnModeChange([this](CarTaskMode mode) { sendModeChange(mode); });
     next->setOnManualTick([this] { writeDriveCommand(); });
   }
-  session_.car = next.get();
+  session_.carTarget = next.get();
   car_ = std::move(next);  // releases the one it replaces
 }
 
@@ -155,7 +155,7 @@ CarMove CarActivityPage::padMove() const {
 
 // A manual tick: the pad's or the motor lab's movement into the drive packet.
 void CarActivityPage::writeDriveCommand() {
-  const link::KitContext activity = session_.moduloAtivo;
+  const link::KitContext activity = session_.activity;
   PadCommand::Source source = PadCommand::Source::Pad;
   if (activity == link::KBRIO_LABMOTOR) {
     source = PadCommand::Source::MotorLab;
@@ -165,7 +165,7 @@ void CarActivityPage::writeDriveCommand() {
     touch_->setEnabled(false);
     touch_->setChecked(true);
   }
-  const auto write = command_.tick(source, padMove(), session_.FlagPlayAll);
+  const auto write = command_.tick(source, padMove(), session_.progCarRunning);
   if (!write) return;
   session_.setDriveCommand(*write);
   if (PadCommand::marksDue(source)) session_.markDriveDue();
@@ -175,7 +175,7 @@ void CarActivityPage::writeDriveCommand() {
 // that the loop sends next already carries it: the pacing alone bounds the delay.
 void CarActivityPage::applyInputs() {
   if (!session_.loopRuns() || !car_ || car_->mode() != MCAR_MODE_MANUAL) return;
-  if (!KitSession::isCarGroup(session_.moduloAtivo) || session_.moduloAtivo == link::KBRIO_LABMOTOR)
+  if (!KitSession::isCarGroup(session_.activity) || session_.activity == link::KBRIO_LABMOTOR)
     return;
   writeDriveCommand();
 }
@@ -191,7 +191,7 @@ void CarActivityPage::enter(int menuEntry) {
   updateStartDependentRows();
   switch (menuEntry) {
     case kExplorador:
-      session_.moduloAtivo = link::KBRIO_EXPLORADOR;
+      session_.activity = link::KBRIO_EXPLORADOR;
       arm_.useFineSteps();
       clawRow_->show();
       car_->setServoTargets(arm_.claw(), arm_.arm());
@@ -199,7 +199,7 @@ void CarActivityPage::enter(int menuEntry) {
       break;
     case kInteligente:
     case kSumo:
-      session_.moduloAtivo = link::KBRIO_INTELIGENTE;
+      session_.activity = link::KBRIO_INTELIGENTE;
       emit activityPageRequested();
       intelligentRow_->setVisible(menuEntry == kInteligente);
       break;
@@ -213,7 +213,7 @@ void CarActivityPage::enter(int menuEntry) {
 }
 
 void CarActivityPage::enterFollower(int menuEntry) {
-  session_.moduloAtivo = link::KBRIO_SENSECAR;
+  session_.activity = link::KBRIO_SENSECAR;
   // Each change of these switches selects manual driving again; the controller's follower
   // options are set afresh below.
   sensor_->setChecked(false);
@@ -328,7 +328,7 @@ void CarActivityPage::enterCarActivity(int menuEntry) {
 
 void CarActivityPage::enterMotorLab() {
   motor_.show();
-  session_.moduloAtivo = link::KBRIO_LABMOTOR;
+  session_.activity = link::KBRIO_LABMOTOR;
   directionRow_->show();
   showMenuAndPad(false, false);
   emit barsRequested(false);

@@ -30,7 +30,7 @@ class SwitchRow;
 
 // The car activities' page (TabMenuSwitch's content LytMenuSwitchMain): the switch rows, and
 // what the pad, arm and motor panels do to the car. It owns the car controller that the control
-// loop ticks (published as session.car). The main window places the panels and answers the
+// loop ticks (published as session.carTarget). The main window places the panels and answers the
 // page's requests.
 class CarActivityPage : public QWidget {
   Q_OBJECT

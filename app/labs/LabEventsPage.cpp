@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QScrollBar>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QTimer>
@@ -79,13 +79,13 @@ LabEventsPage::LabEventsPage(link::KitSession& session, link::KitEndpoint& endpo
   connect(&loadWatcher_, &QFutureWatcherBase::finished, this, &LabEventsPage::onEventsLoaded);
   // An idle player until a lab is opened.
   player_ = makePlayer();
-  session_.Labs = player_.get();
+  session_.labTarget = player_.get();
 }
 
 LabEventsPage::~LabEventsPage() {
   progRun_.reset();  // interrupts a step and joins the worker
   loadWatcher_.waitForFinished();
-  if (session_.Labs == player_.get()) session_.Labs = nullptr;
+  if (session_.labTarget == player_.get()) session_.labTarget = nullptr;
 }
 
 std::unique_ptr<LabPlayer> LabEventsPage::makePlayer() {
@@ -162,7 +162,7 @@ void LabEventsPage::startActivity(int kind) {
   editor_->setKind(kind);
   auto player = makePlayer();
   progress_->stopped();  // it follows the player that goes now
-  session_.Labs = player.get();
+  session_.labTarget = player.get();
   player_ = std::move(player);
 }
 
@@ -181,7 +181,7 @@ void LabEventsPage::preparePage() {
   leave_->setFill(kGreen);
   playLoop_->setFill(kGreen);
   playLoop_->setLabel(QStringLiteral("LOOP OFF"));
-  playLoop_->setEnabled(session_.moduloAtivo != link::KBRIO_LABPROG);
+  playLoop_->setEnabled(session_.activity != link::KBRIO_LABPROG);
   playOnce_->setFill(kGreen);
   playOnce_->setLabel(QStringLiteral("PLAY"));
   playOnce_->setEnabled(true);
@@ -264,7 +264,8 @@ void LabEventsPage::ensureRowWidgets() {
     connect(w, &EventRow::deleteClicked, this, [this, item] {
       const store::RowId id = idOf(item);
       // Queued: the row's own button may go with the refill.
-      QMetaObject::invokeMethod(this, [this, id] { deleteEvent(id); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, id] { deleteEvent(id); }, Qt::QueuedConnection);
     });
   }
 }
@@ -345,7 +346,8 @@ void LabEventsPage::onEventClicked(QListWidgetItem* item) {
 void LabEventsPage::onEventEdited(const store::LabEvent& event) {
   if (QListWidgetItem* item = events_->item(rowOf(event.id))) {
     item->setData(Qt::AccessibleDescriptionRole, event.detail);
-    if (auto* row = qobject_cast<EventRow*>(events_->itemWidget(item))) row->setDetail(event.detail);
+    if (auto* row = qobject_cast<EventRow*>(events_->itemWidget(item)))
+      row->setDetail(event.detail);
   }
   database_.guarded([&] { refreshRunningTime(database_.store().eventsOfFile(fileId_)); });
 }
@@ -478,7 +480,7 @@ void LabEventsPage::playEvent(store::RowId eventId) {
   database_.guarded([&] { event = database_.store().event(eventId); });
   if (!event) return;
   if (kind_ == link::KBRIO_LABPROG) {
-    if (session_.FlagPlayAll) return;
+    if (session_.progCarRunning) return;
     // The single step runs on the worker too, so the window keeps running for its duration.
     const ProgrammedCarStep s =
         stepOf(event->order, event->carMove, event->carSpeed, event->carCurve, event->carTime);
@@ -493,7 +495,7 @@ void LabEventsPage::playEvent(store::RowId eventId) {
 
 void LabEventsPage::startProgCarRun(ProgrammedCarRun::StepSource source, std::vector<int> rows,
                                     RunningTime time) {
-  session_.moduloAtivo = link::KBRIO_LABPROG;
+  session_.activity = link::KBRIO_LABPROG;
   setLabControlsEnabled(false);
   progress_->carRunStarted(std::move(rows), std::move(time));
   const bool started = progRun_->start(

@@ -36,7 +36,7 @@ class RectButton;
 class UndoBanner;
 
 // TabLabEvents: the events of the open lab file with their editor, PLAY, LOOP and "Sair", the
-// running time, and the lab player that the control loop ticks (published as session.Labs).
+// running time, and the lab player that the control loop ticks (published as session.labTarget).
 // The events of a file are read on a worker and listed a few at a time, so a long lab never
 // holds the window; until they are all listed the page takes no edits.
 class LabEventsPage : public QWidget {

@@ -133,7 +133,7 @@ void LabFilesPage::buildTransferControls(QWidget* nav) {
 void LabFilesPage::openActivity(int kind) {
   if (!database_.ensureReady()) return;
   kind_ = kind;
-  session_.moduloAtivo = static_cast<link::KitContext>(kind);
+  session_.activity = static_cast<link::KitContext>(kind);
   setNaming(false);
   emit activityOpened(kind);
   if (kind == link::KBRIO_LABPROG) emit carForLabRequested();
@@ -259,8 +259,9 @@ void LabFilesPage::importFiles(const QStringList& paths) {
       const store::LabFile f = LabTransfer::importLab(labs, path);
       openListChanged |= f.kind == kind_;
       // A lab of another kind goes to its own list, and the user hears which.
-      imported << (f.kind == kind_ ? QStringLiteral("\"%1\"").arg(f.name)
-                                   : QStringLiteral("\"%1\" (em %2)").arg(f.name, kindText(f.kind)));
+      imported << (f.kind == kind_
+                       ? QStringLiteral("\"%1\"").arg(f.name)
+                       : QStringLiteral("\"%1\" (em %2)").arg(f.name, kindText(f.kind)));
     } catch (const LabFileProblem& e) {
       refused << LabTransfer::refusal(path, e.problem());
     } catch (const std::exception& e) {

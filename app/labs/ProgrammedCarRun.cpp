@@ -43,7 +43,7 @@ bool ProgrammedCarRun::start(StepSource source, Done done, StepStarted started) 
     stop_ = false;
   }
   if (worker_.joinable()) worker_.join();  // the last run has ended; reap its thread
-  session_.FlagPlayAll = true;
+  session_.progCarRunning = true;
   worker_ = std::thread(
       [this, source = std::move(source), done = std::move(done), started = std::move(started)] {
         std::string error;
@@ -55,7 +55,7 @@ bool ProgrammedCarRun::start(StepSource source, Done done, StepStarted started) 
           error = "Erro desconhecido";
         }
         // A failed step must not leave the lab locked: the flag clears on every way out.
-        session_.FlagPlayAll = false;
+        session_.progCarRunning = false;
         {
           std::lock_guard lock(mutex_);
           running_ = false;

@@ -32,7 +32,7 @@ struct ProgrammedCarStep {
 // The programmed-car run on its own worker thread and its own blocking sender, so the window
 // never waits for a step. The worker gets its inputs when it starts and works on its own copy:
 // it reads no widget and nothing the activity changes. It owns pktCar while
-// FlagPlayAll is set. End (and the destructor) cuts the step short, lets its stop packet go and
+// progCarRunning is set. End (and the destructor) cuts the step short, lets its stop packet go and
 // joins the worker.
 class ProgrammedCarRun {
  public:
@@ -49,7 +49,7 @@ class ProgrammedCarRun {
   ProgrammedCarRun(const ProgrammedCarRun&) = delete;
   ProgrammedCarRun& operator=(const ProgrammedCarRun&) = delete;
 
-  // Sets FlagPlayAll and starts the worker; false when a run is still going on.
+  // Sets progCarRunning and starts the worker; false when a run is still going on.
   bool start(StepSource source, Done done, StepStarted started = {});
   bool busy() const;
   // The user's "STOP": like End, but returns at once; the run's Done still comes.

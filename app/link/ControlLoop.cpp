@@ -51,9 +51,9 @@ void ControlLoop::senderIdle() {
 }
 
 void ControlLoop::controlLoopTick() {
-  if (session_.context != session_.moduloAtivo && session_.linkUp()) {
-    sendFrameByte(sender_, CMD_CONTEXT, CTX_SUB_SET, session_.moduloAtivo);
-    session_.context = session_.moduloAtivo;  // counts as announced even if the send failed
+  if (session_.announced != session_.activity && session_.linkUp()) {
+    sendFrameByte(sender_, CMD_CONTEXT, CTX_SUB_SET, session_.activity);
+    session_.announced = session_.activity;  // counts as announced even if the send failed
   }
   session_.updateActivity();
   emit ticked();

@@ -47,10 +47,10 @@ void KitSession::sendCarPacket() {
   {
     // One lock for the refresh and the encoding: the frame carries one consistent packet.
     std::lock_guard lock(pktMutex_);
-    const KitContext modulo = moduloAtivo;
-    if (modulo == KBRIO_LABMOTOR) {
+    const KitContext current = activity;
+    if (current == KBRIO_LABMOTOR) {
       if (motorSpeed_) pktCar_.speed = *motorSpeed_;
-    } else if (modulo != KBRIO_LABPROG) {
+    } else if (current != KBRIO_LABPROG) {
       if (driveSpeed_) pktCar_.speed = *driveSpeed_;
       if (driveCurve_) pktCar_.curve = *driveCurve_;
     }
@@ -76,11 +76,11 @@ void KitSession::send(FrameSender& sender, const Bytes& bytes) {
 }
 
 void KitSession::updateActivity() {
-  if (isCarGroup(moduloAtivo)) {
+  if (isCarGroup(activity)) {
     if (driveDue()) sendCarPacket();
-    if (car) car->update();
-  } else if (isLabGroup(moduloAtivo)) {
-    if (Labs) Labs->update();
+    if (carTarget) carTarget->update();
+  } else if (isLabGroup(activity)) {
+    if (labTarget) labTarget->update();
   }
 }
 

@@ -28,9 +28,11 @@ class TickTarget {
   virtual void update() = 0;
 };
 
-// The main screen's shared fields, under their own names, with the operations that several
-// subsystems call. Fields touched from worker threads are atomic; pktCar has its own lock so
-// that every drive frame carries one consistent packet.
+// The link's own state: the activity the user is in and the one last announced to the kit, the
+// link state, the drive packet with its "due" flag, the programmed-car run flag and the two tick
+// targets. Pages push into it (slider values, the drive command) and never get called back.
+// What worker threads touch is atomic; the drive packet has its own lock so that every drive
+// frame carries one consistent packet.
 class KitSession {
  public:
   explicit KitSession(FrameSender& uiSender) : uiSender_(uiSender) {}
@@ -38,13 +40,13 @@ class KitSession {
   FrameSender& uiSender() { return uiSender_; }
 
   // Written by the UI thread, read by the programmed-car worker when it sends.
-  std::atomic<KitContext> moduloAtivo{KBRIO_RESERVED};
-  KitContext context = KBRIO_RESERVED;
-  std::atomic<bool> FlagPlayAll{false};
+  std::atomic<KitContext> activity{KBRIO_RESERVED};
+  KitContext announced = KBRIO_RESERVED;  // control loop only
+  std::atomic<bool> progCarRunning{false};
 
-  // Current car controller and lab player, owned by the main screen.
-  TickTarget* car = nullptr;
-  TickTarget* Labs = nullptr;
+  // What the control loop ticks for the active group; owned by the pages.
+  TickTarget* carTarget = nullptr;
+  TickTarget* labTarget = nullptr;
 
   // Safe from any thread. The control loop moves the state (ControlLoop::setLinkState) so that
   // its timer follows.

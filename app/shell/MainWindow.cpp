@@ -107,8 +107,8 @@ MainWindow::~MainWindow() {
   connectivity_->setOnConnectivityChangeCallback(nullptr);
   connectivity_->setOnUnavailableCallback(nullptr);
   loop_->setLinkState(link::LinkState::Down);
-  session_->car = nullptr;
-  session_->Labs = nullptr;
+  session_->carTarget = nullptr;
+  session_->labTarget = nullptr;
   // The pages go while the session they use is still there.
   delete labEvents_;
   delete labFiles_;
@@ -119,7 +119,7 @@ void MainWindow::formCreate() {
   setObjectName(QStringLiteral("FMain"));
   setWindowTitle(QStringLiteral("Kubrio"));
 
-  session_->FlagPlayAll = false;
+  session_->progCarRunning = false;
 
   buildForm();
 
@@ -349,7 +349,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::formShow() {
   initData();
-  session_->moduloAtivo = link::KBRIO_RESERVED;
+  session_->activity = link::KBRIO_RESERVED;
   labFiles_->setNaming(false);
   LayoutMessage->hide();
   PanelVertical->hide();
@@ -403,9 +403,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void MainWindow::formClose() {
-  closing_ = true;
-}
+void MainWindow::formClose() { closing_ = true; }
 
 void MainWindow::buildMenu() {
   LVMenu->setUpdatesEnabled(false);
@@ -457,7 +455,7 @@ void MainWindow::goBack() {
 
 void MainWindow::leaveActivity() {
   // Before anything else: the run's stop packet leaves and its worker is gone before the page
-  // changes and before moduloAtivo does.
+  // changes and before activity does.
   labEvents_->endProgCarRun();
   LayoutAcel->hide();
   PanelVertical->hide();
@@ -465,7 +463,7 @@ void MainWindow::leaveActivity() {
   PanelHorizontal->show();
   ToolBarCmd->show();
   car_->showMenuAndPad(true, false);
-  const link::KitContext left = session_->moduloAtivo;
+  const link::KitContext left = session_->activity;
   if (link::KitSession::isCarGroup(left)) {
     car_->exitCar();
   } else if (link::KitSession::isLabGroup(left)) {
@@ -480,7 +478,7 @@ void MainWindow::tabMainChange(int index) {
   QWidget* page = TabMain->widget(index);
   if (page == TabMenu) {
     BtBack->hide();
-    session_->moduloAtivo = link::KBRIO_RESERVED;
+    session_->activity = link::KBRIO_RESERVED;
     menuPosition_->restore();
   } else {
     BtBack->show();
@@ -667,7 +665,7 @@ void MainWindow::appEventHandler(AppEvent event) {
   LytLabMotorVel->hide();
   car_->releaseAllInputs();
   // Labs stay open in the background; on quit every activity is left so the kit stops.
-  const link::KitContext m = session_->moduloAtivo;
+  const link::KitContext m = session_->activity;
   const bool keepLab = event != AppEvent::WillTerminate &&
                        (link::KitSession::isLabGroup(m) || m == link::KBRIO_LABPROG);
   if (!keepLab) leaveActivity();

@@ -70,7 +70,7 @@ struct CarRig : KitLinkRig {
     page->showMenuAndPad(true, false);
     page->exitCar();
     if (session.linkTaken()) session.updateActivity();
-    session.moduloAtivo = link::KBRIO_RESERVED;
+    session.activity = link::KBRIO_RESERVED;
   }
 
   // A key that no widget used, as the window hands it to the page, and any key's release.

@@ -36,7 +36,7 @@ TEST(CarFrames, ExplorerEnteredAnnouncesAndStops) {
   ASSERT_TRUE(r.rx.waitFor(2));
   test::FrameReceiver::pump(100ms);
   EXPECT_EQ(r.Seq(), (Seq{"ctx 1", "stop"})) << "no servo frames while the claw is off";
-  EXPECT_EQ(r.session.moduloAtivo, link::KBRIO_EXPLORADOR);
+  EXPECT_EQ(r.session.activity, link::KBRIO_EXPLORADOR);
   EXPECT_TRUE(r.carBars);
   EXPECT_FALSE(r.menuVisible);
   EXPECT_TRUE(r.shown("LayoutAcel"));

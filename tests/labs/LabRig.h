@@ -101,7 +101,7 @@ struct LabRig : LabPages {
   QString label(const char* name) { return W<QLabel>(name)->text(); }
   QListWidget* events() { return W<QListWidget>("LVEvents"); }
   QListWidget* files() { return W<QListWidget>("LVLabFiles"); }
-  labs::LabPlayer* player() { return dynamic_cast<labs::LabPlayer*>(session.Labs); }
+  labs::LabPlayer* player() { return dynamic_cast<labs::LabPlayer*>(session.labTarget); }
   labs::EventEditor* editor() { return eventsPage->editor(); }
 
   // Opens the activity and the file at list position `index`, as the user does, and waits

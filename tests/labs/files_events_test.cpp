@@ -35,16 +35,15 @@ TEST(LabFiles, NewFilesAreListedByTheirTypeLast) {
     r.addFile(KBRIO_LABBUZZER, "B2");
     r.addFile(KBRIO_LABLED, "L1");
     r.filesPage->openActivity(KBRIO_LABLED);
-    EXPECT_EQ(r.session.moduloAtivo, KBRIO_LABLED);
+    EXPECT_EQ(r.session.activity, KBRIO_LABLED);
     saveFile(r, c.name);
     EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"L1", c.name}));
     EXPECT_FALSE(r.W("LayoutLabFile")->isVisible());
     EXPECT_TRUE(r.W("LayoutLabFilesNav")->isEnabled());
     // The keys stay on the page, not on whatever follows the hidden name editor.
     EXPECT_EQ(r.files()->window()->focusWidget(), r.files());
-    EXPECT_EQ(
-        r.text("SELECT Nome FROM TabLabFiles ORDER BY ID DESC LIMIT 1"),
-        c.name.toStdString());
+    EXPECT_EQ(r.text("SELECT Nome FROM TabLabFiles ORDER BY ID DESC LIMIT 1"),
+              c.name.toStdString());
     EXPECT_EQ(r.scalar("SELECT Tipo FROM TabLabFiles ORDER BY ID DESC LIMIT 1"), 6);
   }
 }
@@ -166,8 +165,7 @@ TEST(labEvents, DeleteKeyIsHeldBackOutsideTheEventsListUse) {
          r.W("LytEvtBuzSettings")->show();
          r.W("SBBuzTime")->setFocus();
        }},
-      {"the files page is shown",
-       [](LabRig& r, int) { r.stack->setCurrentWidget(r.filesPage); }},
+      {"the files page is shown", [](LabRig& r, int) { r.stack->setCurrentWidget(r.filesPage); }},
       {"another file was opened since",
        [](LabRig& r, int) {
          r.stack->setCurrentWidget(r.filesPage);

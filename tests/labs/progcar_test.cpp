@@ -41,7 +41,7 @@ TEST(ProgCarRun, TwoStepsKeepTheirTimingAndTheControlsComeBack) {
   ui.start();
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
   EXPECT_LT(ui.elapsed(), 50);  // the click returns at once
-  EXPECT_TRUE(r.session.FlagPlayAll);
+  EXPECT_TRUE(r.session.progCarRunning);
   EXPECT_TRUE(r.eventsPage->busy());
   expectControls(r, false);
   EXPECT_EQ(r.W<labs::RectButton>("RctLabPlayOnce")->fill(), labs::kRed);
@@ -58,7 +58,7 @@ TEST(ProgCarRun, TwoStepsKeepTheirTimingAndTheControlsComeBack) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !r.eventsPage->busy(); }, 2000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.W("BtEvtAdd")->isEnabled(); }, 2000));
   expectControls(r, true);
-  EXPECT_FALSE(r.session.FlagPlayAll);
+  EXPECT_FALSE(r.session.progCarRunning);
   EXPECT_EQ(r.W<labs::RectButton>("RctLabPlayOnce")->fill(), labs::kGreen);
 }
 
@@ -72,14 +72,14 @@ TEST(ProgCarRun, SingleStepRunsOnTheWorkerWithItsStop) {
   ui.start();
   QTest::mouseClick(r.rowButton(0, "BtEvtPlay"), Qt::LeftButton);
   EXPECT_LT(ui.elapsed(), 50);
-  EXPECT_TRUE(r.session.FlagPlayAll);
+  EXPECT_TRUE(r.session.progCarRunning);
   ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 2; }, 3000));
   const auto d = test::drivesOf(r.rx);
   EXPECT_EQ(test::describe(d[0].bytes), "drive 5 100 100");
   EXPECT_EQ(test::describe(d[1].bytes), "drive 0 100 100");
   EXPECT_GE(ms(d[0].at, d[1].at), r.timing.framePause.count() + 3 * r.timing.progCarUnit.count());
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.W("BtEvtAdd")->isEnabled(); }, 2000));
-  EXPECT_FALSE(r.session.FlagPlayAll);
+  EXPECT_FALSE(r.session.progCarRunning);
 }
 
 // A run whose rows cannot be read ends with the controls back, the flag cleared and a message.
@@ -96,7 +96,7 @@ TEST(ProgCarRun, FailedRunUnlocksAndTellsTheUser) {
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !r.messages.empty(); }, 3000));
   EXPECT_TRUE(r.W("BtEvtAdd")->isEnabled());
-  EXPECT_FALSE(r.session.FlagPlayAll);
+  EXPECT_FALSE(r.session.progCarRunning);
   EXPECT_FALSE(r.eventsPage->busy());
   EXPECT_TRUE(test::drivesOf(r.rx).empty());
 }
@@ -116,5 +116,5 @@ TEST(ProgCarRun, DestroyingTheEventsPageEndsTheRunCleanly) {
   EXPECT_LT(t.elapsed(), 1000);
   ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 2; }, 2000));
   EXPECT_EQ(test::describe(test::drivesOf(r.rx)[1].bytes), "drive 0 100 100");
-  EXPECT_FALSE(r.session.FlagPlayAll);
+  EXPECT_FALSE(r.session.progCarRunning);
 }

@@ -89,10 +89,10 @@ struct ShellHarness {
     network->raise(true);
   }
   // What a loader does to the frame: the activity, then its page.
-  void enter(QWidget* page, link::KitContext modulo) {
-    S().moduloAtivo = modulo;
+  void enter(QWidget* page, link::KitContext activity) {
+    S().activity = activity;
     if (page == find("TabMenuSwitch")) {
-      main->setActivityBars(modulo != link::KBRIO_LABMOTOR);
+      main->setActivityBars(activity != link::KBRIO_LABMOTOR);
       main->showActivityPage();
     } else if (page == find("TabLabFiles")) {
       main->changeTabLabFiles();

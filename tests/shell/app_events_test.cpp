@@ -12,7 +12,7 @@ namespace {
 struct BackgroundCase {
   const char* name;
   const char* page;
-  link::KitContext modulo;
+  link::KitContext activity;
   bool leaves;  // back on the menu afterwards
 };
 
@@ -25,7 +25,7 @@ TEST_P(BackgroundTest, CarActivitiesLeaveLabsStay) {
   ShellHarness h(QStringLiteral("KBRIO-T"));
   h.show();
   h.network->raise(true);
-  h.enter(h.find(c.page), c.modulo);
+  h.enter(h.find(c.page), c.activity);
   ASSERT_TRUE(h.kit.waitFor(1));
 
   h.main->setWindowState(Qt::WindowMinimized);
@@ -33,7 +33,7 @@ TEST_P(BackgroundTest, CarActivitiesLeaveLabsStay) {
   EXPECT_FALSE(h.S().linkTaken());
   EXPECT_EQ(h.main->currentPage()->objectName(),
             c.leaves ? QStringLiteral("TabMenu") : QString::fromLatin1(c.page));
-  EXPECT_EQ(h.S().moduloAtivo, c.leaves ? link::KBRIO_RESERVED : c.modulo);
+  EXPECT_EQ(h.S().activity, c.leaves ? link::KBRIO_RESERVED : c.activity);
   EXPECT_FALSE(h.find("LayoutAcel")->isVisibleTo(h.main.get()));
 
   h.main->setWindowState(Qt::WindowNoState);  // restored: the link is read again
@@ -56,7 +56,7 @@ TEST(AppEventsTest, HidingTheWindowIsTheBackground) {
   h.network->raise(true);
   h.enter(h.find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
   h.main->hide();
-  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
+  EXPECT_EQ(h.S().activity, link::KBRIO_RESERVED);
   EXPECT_FALSE(h.S().linkUp());
   h.main->show();
   EXPECT_TRUE(h.S().linkUp());
@@ -87,7 +87,7 @@ TEST(AppEventsTest, FocusLossReleasesInputsOnly) {
   EXPECT_FALSE(forward->shownPressed());
 
   EXPECT_EQ(h.main->currentPage()->objectName(), QStringLiteral("TabMenuSwitch"));
-  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_EXPLORADOR);
+  EXPECT_EQ(h.S().activity, link::KBRIO_EXPLORADOR);
   EXPECT_TRUE(h.S().linkUp());
 }
 

@@ -102,7 +102,7 @@ TEST(LinkTest, AnnouncedOnTheNextTickAfterEntering) {
   EXPECT_EQ(f.cmd(), link::CMD_CONTEXT);
   EXPECT_EQ(f.sub(), link::CTX_SUB_SET);
   EXPECT_EQ(f.at_(2), link::KBRIO_EXPLORADOR);
-  EXPECT_EQ(h.S().context, link::KBRIO_EXPLORADOR);
+  EXPECT_EQ(h.S().announced, link::KBRIO_EXPLORADOR);
 }
 
 TEST(LinkTest, NoReannouncementAfterReconnectingInTheSameActivity) {
@@ -133,7 +133,7 @@ TEST(LinkThreadTest, LinkRaisedFromAnotherThreadHoldsDrivePacketsUntilTheWindowT
   h.show();
   ASSERT_EQ(h.S().linkState(), link::LinkState::Down);
   h.network->setSSID(QStringLiteral("KBRIO-T"));
-  h.S().moduloAtivo = link::KBRIO_EXPLORADOR;
+  h.S().activity = link::KBRIO_EXPLORADOR;
   h.S().markDriveDue();
 
   std::thread platform([&] { h.network->raise(true); });

@@ -1,5 +1,5 @@
 // Back, Escape and the back buttons on every page of the main screen, with the link up and down:
-// which page follows, what moduloAtivo becomes and what the kit hears.
+// which page follows, what activity becomes and what the kit hears.
 #include <gtest/gtest.h>
 
 #include <QToolButton>
@@ -17,11 +17,11 @@ enum class Input { Escape, BtBack, BtBack2 };
 struct NavCase {
   const char* name;
   const char* page;  // page the user is on
-  KitContext modulo;
+  KitContext activity;
   bool linkUp;
   std::vector<Input> inputs;
   const char* pageAfter;  // nullptr: the window closed
-  KitContext moduloAfter;
+  KitContext activityAfter;
   bool loopAfter;
   std::vector<uint8_t> contextsHeard;  // CMD_CONTEXT values the kit hears after the inputs
 };
@@ -37,7 +37,7 @@ TEST_P(NavigationTest, PageModuloAndFrames) {
   h.setNetwork(c.linkUp ? QStringLiteral("KBRIO-NAV") : QString());
   ASSERT_EQ(h.S().linkUp(), c.linkUp);
   if (std::string_view(c.page) != "TabMenu") {
-    h.enter(h.find(c.page), c.modulo);
+    h.enter(h.find(c.page), c.activity);
     if (c.linkUp) ASSERT_TRUE(h.kit.waitFor(1)) << "the activity is announced";
   }
   if (c.linkUp) ASSERT_TRUE(h.ticks(2));
@@ -63,7 +63,7 @@ TEST_P(NavigationTest, PageModuloAndFrames) {
     EXPECT_TRUE(h.main->isVisible());
     EXPECT_EQ(h.main->currentPage()->objectName(), QString::fromLatin1(c.pageAfter));
   }
-  EXPECT_EQ(h.S().moduloAtivo, c.moduloAfter);
+  EXPECT_EQ(h.S().activity, c.activityAfter);
   EXPECT_EQ(h.S().loopRuns(), c.loopAfter);
   if (c.pageAfter && std::string_view(c.pageAfter) == "TabMenu") {
     EXPECT_FALSE(h.find("BtBack")->isVisible());
@@ -82,8 +82,8 @@ TEST_P(NavigationTest, PageModuloAndFrames) {
   EXPECT_EQ(heard, c.contextsHeard);
 }
 
-// name, page, moduloAtivo, link up, inputs -> page after (nullptr: the window closed),
-// moduloAtivo after, loop running after, contexts the kit hears.
+// name, page, activity, link up, inputs -> page after (nullptr: the window closed),
+// activity after, loop running after, contexts the kit hears.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, NavigationTest, ::testing::Values(
   NavCase{"MenuLinkUpBackOnce", "TabMenu", link::KBRIO_RESERVED, true, {Input::Escape}, "TabMenu", link::KBRIO_RESERVED, false, {}},
@@ -109,7 +109,7 @@ TEST(NavigationNamingTest, BackWhileNamingKeepsTheFilesPage) {
   ASSERT_TRUE(h.find("LayoutLabFile")->isVisible());
   h.keyClick(Qt::Key_Escape);
   EXPECT_EQ(h.main->currentPage()->objectName(), QStringLiteral("TabLabFiles"));
-  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_LABBUZZER);
+  EXPECT_EQ(h.S().activity, link::KBRIO_LABBUZZER);
 }
 
 // Any key release ends keyboard driving, also outside the activities.

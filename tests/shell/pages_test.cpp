@@ -133,7 +133,7 @@ TEST(MenuPositionTest, ScrollAndSelectionKeptThroughAnActivity) {
         h.main->lvMenuItemClickEx(item);
         ASSERT_NE(h.main->currentPage(), h.find("TabMenu"));
         if (item >= shell::LAB_BUZZER) {  // on to the lab's events, as opening a file does
-          h.enter(h.find("TabLabEvents"), h.S().moduloAtivo);
+          h.enter(h.find("TabLabEvents"), h.S().activity);
           h.main->prepareBarsForLabEvents();
           QCoreApplication::processEvents();
         }

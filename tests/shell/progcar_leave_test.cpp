@@ -88,7 +88,7 @@ TEST_P(ProgCarLeaveTest, TheRunEndsWithOneStop) {
   EXPECT_LT(took.elapsed(), 400) << "the step is cut short";
   EXPECT_FALSE(h.main->labEvents().busy()) << "the worker is joined";
   EXPECT_FALSE(busyAtPageChange) << "joined before the page changed";
-  EXPECT_FALSE(h.S().FlagPlayAll);
+  EXPECT_FALSE(h.S().progCarRunning);
   EXPECT_EQ(h.main->currentPage() == h.find("TabMenu"), c.toMenu);
 
   // The pad's speed slider moves: a worker that still read it would send its value.

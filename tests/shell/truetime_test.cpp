@@ -25,10 +25,10 @@ TEST(TrueTimeTest, FramePacingAndLoopInterval) {
   EXPECT_GE(idleTicks, elapsed / 10.0 / 3) << "far fewer ticks than one per 10 ms";
 
   StoppedCar car(h.S());
-  h.S().car = &car;
+  h.S().carTarget = &car;
   h.enter(h.find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
   ASSERT_TRUE(h.kit.waitFor(8, std::chrono::seconds(3)));
-  h.S().car = nullptr;
+  h.S().carTarget = nullptr;
   const auto frames = h.kit.frames();
   EXPECT_EQ(frames[0].cmd(), link::CMD_CONTEXT);
   for (size_t i = 1; i < frames.size(); ++i) {

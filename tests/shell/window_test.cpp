@@ -42,7 +42,7 @@ TEST(WindowTest, FrameAsFirstShown) {
   EXPECT_EQ(h.find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
   EXPECT_EQ(h.find<QLabel>("LbVersionInfo")->text(), QStringLiteral("Versão: 1.0.1.0"));
   EXPECT_FALSE(h.find<QLabel>("LabelHorizontal")->text().isEmpty());
-  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
+  EXPECT_EQ(h.S().activity, link::KBRIO_RESERVED);
   EXPECT_TRUE(h.messages.isEmpty()) << h.messages.join(QLatin1Char('|')).toStdString();
 }
 
@@ -78,7 +78,7 @@ TEST(WindowTest, ReloadOpensTheSameFirmwareWindowModally) {
   h.find<QToolButton>("BtReload")->click();
   EXPECT_EQ(h.main->firmwareWindow(), first.data());
   EXPECT_TRUE(first->isVisible());
-  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_RESERVED);
+  EXPECT_EQ(h.S().activity, link::KBRIO_RESERVED);
   first->hide();
 }
 
@@ -148,13 +148,13 @@ TEST(WindowTest, FocusFollowsThePage) {
   EXPECT_EQ(h.main->focusWidget(), menu);
   keyToFocus(Qt::Key_Down);
   keyToFocus(Qt::Key_Return);
-  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_SENSECAR);
+  EXPECT_EQ(h.S().activity, link::KBRIO_SENSECAR);
   // The light follower, the item below.
   EXPECT_EQ(h.find<QLabel>("LbSenseMode")->text(), QStringLiteral("Segue luz"));
   keyToFocus(Qt::Key_Escape);
   keyToFocus(Qt::Key_Down);
   keyToFocus(Qt::Key_Return);
-  EXPECT_EQ(h.S().moduloAtivo, link::KBRIO_LABMOTOR);
+  EXPECT_EQ(h.S().activity, link::KBRIO_LABMOTOR);
 }
 
 // A data folder that cannot be made: the message with its text, and the menu still shown.
