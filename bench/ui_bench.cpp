@@ -61,8 +61,10 @@ struct Rig {
     env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("home/.config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
+    // Both programs carry the probe library, so its loading is not counted against kubrio; only
+    // kubrio is told to act on it.
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KUBRIO_PROBE_LIBRARY));
     if (!probe.isEmpty()) {
-      env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KUBRIO_PROBE_LIBRARY));
       env.insert(QStringLiteral("KUBRIO_PROBE"), probe);
       env.insert(QStringLiteral("KUBRIO_PROBE_OUT"), out);
     }
@@ -91,8 +93,8 @@ struct Rig {
       child.kill();
       child.waitForFinished(5000);
     }
-    const bool ok = shownAt >= 0 && child.exitStatus() == QProcess::NormalExit &&
-                    child.exitCode() == 0;
+    const bool ok =
+        shownAt >= 0 && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     if (!ok) {
       ++failed;
       return -1;
@@ -101,9 +103,10 @@ struct Rig {
   }
 
   QStringList kubrioArgs() const {
-    return {QStringLiteral("--data-dir"), data,          QStringLiteral("--kit"),
-            QStringLiteral("127.0.0.1:1025"), QStringLiteral("--bind-port"), QStringLiteral("0"),
-            QStringLiteral("--ssid"),     QStringLiteral("Bancada")};
+    return {QStringLiteral("--data-dir"),  data,
+            QStringLiteral("--kit"),       QStringLiteral("127.0.0.1:1025"),
+            QStringLiteral("--bind-port"), QStringLiteral("0"),
+            QStringLiteral("--ssid"),      QStringLiteral("Bancada")};
   }
 
   // The probe's "name: value" lines of the last run.

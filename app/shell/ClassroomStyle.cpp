@@ -45,6 +45,9 @@ constexpr std::pair<QPalette::ColorRole, QPalette::ColorRole> kTextOnBackground[
 // The desktop portal's colour scheme: 1 asks for dark. Asked without waiting; no portal, no
 // answer, or a theme that gives Qt a dark palette already leave the palette as it is.
 void followDesktopScheme(QApplication& app) {
+  // No session bus advertised, no portal to ask: connecting anyway would have libdbus start a bus
+  // of its own, which held the start-up for some 40 ms.
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
   QDBusMessage read = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.portal.Desktop"),
       QStringLiteral("/org/freedesktop/portal/desktop"),
