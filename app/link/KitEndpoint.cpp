@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 
 namespace kubrio::link {
 
@@ -36,6 +37,9 @@ QString KitAddress::toString() const {
 
 KitEndpoint::KitEndpoint(const KitAddress& address, QObject* parent)
     : QObject(parent), address_(address) {
+  // The kit sits on the same Wi-Fi network: no proxy applies, and asking the system for one
+  // would start a lookup thread on every bind.
+  socket_.setProxy(QNetworkProxy::NoProxy);
   if (!socket_.bind(address_.bindHost, address_.bindPort)) {
     const QString reason = socket_.errorString();
     // Another program (or a second copy of this one) holds the port: send from any free port.
