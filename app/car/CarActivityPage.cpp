@@ -14,6 +14,7 @@
 #include "car/SwitchRow.h"
 #include "link/FrameSender.h"
 #include "link/KitSession.h"
+#include "widgets/LinkIndicator.h"
 #include "widgets/Switch.h"
 
 namespace kubrio::car {
@@ -21,8 +22,6 @@ namespace kubrio::car {
 using link::KitSession;
 
 namespace {
-
-const QString kNoKit = QStringLiteral("Conecte-se em seu Kubrio primeiro!");
 
 // MenuEntry items this page enters.
 constexpr int kExplorador = 0;
@@ -251,7 +250,7 @@ void CarActivityPage::onStartToggled(bool on) {
       QTimer::singleShot(timing_.startRearm * i, Qt::PreciseTimer, this,
                          [s = &session_] { s->markDriveDue(); });
   } else if (on) {
-    emit messageRequested(kNoKit);
+    emit messageRequested(widgets::LinkIndicator::kNoLinkText);
     startReset_->start(timing_.startRearm);
   }
 }

@@ -11,7 +11,6 @@ class DataModule;
 
 namespace kubrio::labs {
 
-inline constexpr char kNoLinkText[] = "Conecte-se em seu Kubrio primeiro!";
 inline constexpr char kNoDatabaseText[] = "Banco de dados indisponível.";
 inline constexpr char kCannotCreateText[] = "Não foi possível criar arquivo.";
 

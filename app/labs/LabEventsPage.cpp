@@ -24,6 +24,7 @@
 #include "labs/UndoBanner.h"
 #include "link/FrameSender.h"
 #include "link/KitSession.h"
+#include "widgets/LinkIndicator.h"
 
 namespace kubrio::labs {
 
@@ -449,7 +450,7 @@ void LabEventsPage::onLoopChanged(bool looping) {
 
 bool LabEventsPage::kitLinkGuard() {
   if (session_.linkUp()) return true;
-  emit messageRequested(QString::fromUtf8(kNoLinkText));
+  emit messageRequested(widgets::LinkIndicator::kNoLinkText);
   return false;
 }
 

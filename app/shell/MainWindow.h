@@ -61,7 +61,7 @@ enum MenuEntry : int {
   kMenuItemCount
 };
 
-inline const QString kNoKitLinkText = QStringLiteral("Conecte-se em seu Kubrio primeiro!");
+inline const QString& kNoKitLinkText = widgets::LinkIndicator::kNoLinkText;
 // One spelling for the menu's bar and the pages' indicator.
 inline const QString& kConnectedText = widgets::LinkIndicator::kConnectedText;
 inline const QString& kDisconnectedText = widgets::LinkIndicator::kDisconnectedText;

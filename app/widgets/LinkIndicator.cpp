@@ -16,6 +16,7 @@ const QString kDownColour = QStringLiteral("#F10808");
 
 const QString LinkIndicator::kConnectedText = QStringLiteral("Conectado");
 const QString LinkIndicator::kDisconnectedText = QStringLiteral("Desconectado");
+const QString LinkIndicator::kNoLinkText = QStringLiteral("Conecte-se em seu Kubrio primeiro!");
 const QString LinkIndicator::kDropMessage =
     QStringLiteral("Conexão perdida: o kit não recebe mais comandos.");
 

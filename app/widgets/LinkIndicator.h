@@ -25,6 +25,8 @@ class LinkIndicator : public QFrame {
   static const QString kConnectedText;
   static const QString kDisconnectedText;
   static const QString kDropMessage;
+  // What a page says when asked to send while the link is down.
+  static const QString kNoLinkText;
 
  protected:
   void hideEvent(QHideEvent* event) override;
