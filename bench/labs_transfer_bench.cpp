@@ -1,6 +1,6 @@
 // Export and import of a 1,000-event lab file as a .kubrio-lab file, printed as "name: value".
-// Both run on the UI thread as the lab file page runs them, so the longest run is also the
-// longest the window waits; the goal is under 100 ms each.
+// The lab file page runs them on a worker, so these are how long its list stays blocked, not
+// stalls of the window; the goal is under 100 ms each.
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "labs/LabFileDrop.h"
 #include "labs/LabTransfer.h"
@@ -102,10 +103,11 @@ LabFilesPage::LabFilesPage(link::KitSession& session, const link::Timing& timing
   connect(files_, &QListWidget::itemClicked, this, open);
   connect(files_, &QListWidget::itemActivated, this, open);
   connect(del, &QAction::triggered, this, &LabFilesPage::deleteCurrentFile);
+  connect(&transfer_, &QFutureWatcherBase::finished, this, &LabFilesPage::onTransferFinished);
   namingArea_->hide();
 }
 
-LabFilesPage::~LabFilesPage() = default;
+LabFilesPage::~LabFilesPage() { transfer_.waitForFinished(); }
 
 void LabFilesPage::buildTransferControls(QWidget* nav) {
   auto* row = new QHBoxLayout;
@@ -145,7 +147,7 @@ void LabFilesPage::setNaming(bool on) {
   // Hiding the name editor with the focus in it would hand the keys to the Back button.
   const bool focusInEditor = namingArea_->isAncestorOf(namingArea_->window()->focusWidget());
   namingArea_->setVisible(on);
-  navigation_->setEnabled(!on);
+  navigation_->setEnabled(!on && !transferBusy_);
   naming_ = on;
   if (!on && focusInEditor) files_->setFocus(Qt::OtherFocusReason);
 }
@@ -212,7 +214,7 @@ void LabFilesPage::deleteCurrentFile() {
 }
 
 void LabFilesPage::exportCurrentFile() {
-  if (!database_.ensureReady()) return;
+  if (transferring() || !database_.ensureReady()) return;
   std::optional<store::LabFile> file;
   if (const qint64 id = idOf(files_->currentItem()); id > 0) {
     database_.guarded([&] {
@@ -226,17 +228,19 @@ void LabFilesPage::exportCurrentFile() {
   }
   const QString path = dialogs_->exportPath(this, LabTransfer::suggestedFileName(file->name));
   if (path.isEmpty()) return;
-  try {
-    store::LabStore labs = database_.store();
-    LabTransfer::exportLab(labs, file->id, path);
-    emit messageRequested(QStringLiteral("\"%1\" exportado.").arg(file->name));
-  } catch (const LabFileProblem& e) {
-    emit messageRequested(
-        QStringLiteral("\"%1\" não foi exportado: %2.").arg(file->name, e.problem()));
-  } catch (const std::exception& e) {
-    emit messageRequested(QStringLiteral("\"%1\" não foi exportado: %2")
-                              .arg(file->name, QString::fromUtf8(e.what())));
-  }
+  startTransfer([store = database_.store(), file = *file, path]() mutable {
+    TransferOutcome outcome;
+    try {
+      LabTransfer::exportLab(store, file.id, path);
+      outcome.message = QStringLiteral("\"%1\" exportado.").arg(file.name);
+    } catch (const LabFileProblem& e) {
+      outcome.message = QStringLiteral("\"%1\" não foi exportado: %2.").arg(file.name, e.problem());
+    } catch (const std::exception& e) {
+      outcome.message = QStringLiteral("\"%1\" não foi exportado: %2")
+                            .arg(file.name, QString::fromUtf8(e.what()));
+    }
+    return outcome;
+  });
 }
 
 void LabFilesPage::onImportClicked() {
@@ -249,37 +253,57 @@ void LabFilesPage::acceptDrops(QWidget* window) {
 }
 
 void LabFilesPage::importFiles(const QStringList& paths) {
-  if (paths.isEmpty() || !database_.ensureReady()) return;
-  QStringList imported;
-  QStringList refused;
-  bool openListChanged = false;
-  store::LabStore labs = database_.store();
-  for (const QString& path : paths) {
-    try {
-      const store::LabFile f = LabTransfer::importLab(labs, path);
-      openListChanged |= f.kind == kind_;
-      // A lab of another kind goes to its own list, and the user hears which.
-      imported << (f.kind == kind_
-                       ? QStringLiteral("\"%1\"").arg(f.name)
-                       : QStringLiteral("\"%1\" (em %2)").arg(f.name, kindText(f.kind)));
-    } catch (const LabFileProblem& e) {
-      refused << LabTransfer::refusal(path, e.problem());
-    } catch (const std::exception& e) {
-      refused << LabTransfer::refusal(path, QString::fromUtf8(e.what()));
+  if (paths.isEmpty()) return;
+  if (transferring()) {
+    pendingImports_ << paths;
+    return;
+  }
+  if (!database_.ensureReady()) return;
+  startTransfer([store = database_.store(), paths, openKind = kind_]() mutable {
+    QStringList imported;
+    QStringList refused;
+    TransferOutcome outcome;
+    for (const QString& path : paths) {
+      try {
+        const store::LabFile f = LabTransfer::importLab(store, path);
+        if (f.kind == openKind) outcome.addedKind = openKind;
+        // A lab of another kind goes to its own list, and the user hears which.
+        imported << (f.kind == openKind
+                         ? QStringLiteral("\"%1\"").arg(f.name)
+                         : QStringLiteral("\"%1\" (em %2)").arg(f.name, kindText(f.kind)));
+      } catch (const LabFileProblem& e) {
+        refused << LabTransfer::refusal(path, e.problem());
+      } catch (const std::exception& e) {
+        refused << LabTransfer::refusal(path, QString::fromUtf8(e.what()));
+      }
     }
-  }
-  if (openListChanged) fillList();
-  QString summary;
-  if (!imported.isEmpty())
-    summary = (imported.size() == 1 ? QStringLiteral("Importado: ")
-                                    : QStringLiteral("%1 importados: ").arg(imported.size())) +
-              imported.join(QStringLiteral(", ")) + QLatin1Char('.');
-  if (!refused.isEmpty()) {
-    if (!summary.isEmpty()) summary += QLatin1Char('\n');
-    if (paths.size() > 1) summary += QStringLiteral("Recusados: %1\n").arg(refused.size());
-    summary += refused.join(QLatin1Char('\n'));
-  }
-  emit messageRequested(summary);
+    QString& summary = outcome.message;
+    if (!imported.isEmpty())
+      summary = (imported.size() == 1 ? QStringLiteral("Importado: ")
+                                      : QStringLiteral("%1 importados: ").arg(imported.size())) +
+                imported.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!refused.isEmpty()) {
+      if (!summary.isEmpty()) summary += QLatin1Char('\n');
+      if (paths.size() > 1) summary += QStringLiteral("Recusados: %1\n").arg(refused.size());
+      summary += refused.join(QLatin1Char('\n'));
+    }
+    return outcome;
+  });
+}
+
+void LabFilesPage::startTransfer(std::function<TransferOutcome()> work) {
+  transferBusy_ = true;
+  navigation_->setEnabled(false);
+  transfer_.setFuture(QtConcurrent::run(std::move(work)));
+}
+
+void LabFilesPage::onTransferFinished() {
+  const TransferOutcome outcome = transfer_.result();
+  transferBusy_ = false;
+  navigation_->setEnabled(!naming_);
+  if (outcome.addedKind != 0 && outcome.addedKind == kind_) fillList();
+  emit messageRequested(outcome.message);
+  if (!pendingImports_.isEmpty()) importFiles(pendingImports_.takeFirst());
 }
 
 }  // namespace kubrio::labs

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "labs/LabDatabase.h"
@@ -51,8 +53,11 @@ class LabFilesPage : public QWidget {
   // The name editor of "Adicionar" is open.
   bool naming() const { return naming_; }
   void setNaming(bool on);
-  // Imports `.kubrio-lab` files one by one, each on its own, then tells how it went.
+  // Imports `.kubrio-lab` files one by one, each on its own, then tells how it went. The files
+  // are read and written on a worker; files handed over meanwhile wait for their turn.
   void importFiles(const QStringList& paths);
+  // An export or import is running on the worker.
+  bool transferring() const { return transferBusy_; }
   // `.kubrio-lab` files dropped on `window` are imported.
   void acceptDrops(QWidget* window);
   // The database was replaced under the page: the list is read again.
@@ -76,12 +81,22 @@ class LabFilesPage : public QWidget {
   void deleteCurrentFile();
   void exportCurrentFile();
   void onImportClicked();
+  // Export and import read and write whole files: off the UI thread, with the list blocked.
+  struct TransferOutcome {
+    QString message;
+    int addedKind = 0;  // the kind whose list gained a file, or 0
+  };
+  void startTransfer(std::function<TransferOutcome()> work);
+  void onTransferFinished();
 
   link::KitSession& session_;
   LabDatabase database_;
   std::unique_ptr<LabFileDialogs> dialogs_;
   int kind_ = 0;
   bool naming_ = false;
+  QFutureWatcher<TransferOutcome> transfer_;
+  bool transferBusy_ = false;  // from the start until the outcome is shown
+  QList<QStringList> pendingImports_;
 
   QWidget* namingArea_ = nullptr;
   QLineEdit* name_ = nullptr;

@@ -25,11 +25,27 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+// The files are written and read on a worker: waits until its outcome has been shown.
+void waitForTransfer(LabRig& r) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !r.filesPage->transferring(); }, 5000));
+}
+
 // Exports file `row` of the open list to `path` through the button.
 void exportRow(LabRig& r, int row, const QString& path) {
   r.files()->setCurrentRow(row);
   r.exportPath = path;
   QTest::mouseClick(r.W("BtLabFileExport"), Qt::LeftButton);
+  waitForTransfer(r);
+}
+
+// A drag that enters the window and drops there; the page takes the files after the drop returns.
+void drop(LabRig& r, const QList<QUrl>& urls) {
+  QMimeData mime;
+  mime.setUrls(urls);
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&r.window, &enter);
+  QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&r.window, &event);
 }
 }  // namespace
 
@@ -48,6 +64,10 @@ TEST(LabFileTransferPage, ExportThenImportAddsACopyUnderANewName) {
 
   r.importPaths = {path};
   QTest::mouseClick(r.W("BtLabFileImport"), Qt::LeftButton);
+  // The list is blocked until the worker is done.
+  EXPECT_FALSE(r.files()->isEnabled());
+  waitForTransfer(r);
+  EXPECT_TRUE(r.files()->isEnabled());
   EXPECT_EQ(r.messages.back(), "Importado: \"Toque (2)\".");
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"Toque", "Toque (2)"}));
   const std::string copy = "(SELECT MAX(ID) FROM TabLabFiles)";
@@ -90,9 +110,8 @@ TEST(LabFileTransferPage, DroppedFilesAreImportedEachOnItsOwn) {
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&r.window, &enter);
   EXPECT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&r.window, &drop);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !r.messages.empty(); }, 2000));
+  drop(r, mime.urls());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !r.messages.empty(); }, 5000));
   const QString summary = r.messages.back();
   EXPECT_TRUE(summary.startsWith("2 importados: \"Toque (2)\", \"Pisca (2)\" (em LED)."))
       << summary.toStdString();
@@ -100,6 +119,27 @@ TEST(LabFileTransferPage, DroppedFilesAreImportedEachOnItsOwn) {
       << summary.toStdString();
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"Toque", "Toque (2)"}));
   EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabLabFiles WHERE Tipo = 6"), 2);
+}
+
+// A drop that arrives while an import is still on the worker waits for its turn: nothing is lost.
+TEST(LabFileTransferPage, FilesDroppedDuringAnImportAreImportedAfterIt) {
+  LabRig r;
+  const int buz = r.addFile(KBRIO_LABBUZZER, "Toque");
+  r.addEvent(buz, 1, {{"BuzTime", 500}});
+  r.filesPage->openActivity(KBRIO_LABBUZZER);
+  const QString path = inDir(r, "toque.kubrio-lab");
+  exportRow(r, 0, path);
+  r.messages.clear();
+
+  r.filesPage->acceptDrops(&r.window);
+  // Both drops are handed over before the first import can finish.
+  drop(r, {QUrl::fromLocalFile(path)});
+  drop(r, {QUrl::fromLocalFile(path)});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.messages.size() == 2; }, 5000));
+  waitForTransfer(r);
+  EXPECT_EQ(r.messages, (std::vector<QString>{"Importado: \"Toque (2)\".",
+                                              "Importado: \"Toque (3)\"."}));
+  EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"Toque", "Toque (2)", "Toque (3)"}));
 }
 
 TEST(LabFileTransferPage, DragsWithoutLabFilesAreNotTaken) {
