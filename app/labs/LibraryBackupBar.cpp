@@ -14,8 +14,18 @@ namespace {
 const QString kFilter = QStringLiteral("Banco de dados do Kubrio (*.s3db)");
 }
 
-LibraryBackupBar::LibraryBackupBar(makeHooks hooks, QWidget* parent)
-    : QWidget(parent), hooks_(std::move(hooks)) {
+QString BackupDialogs::backupTarget(QWidget* parent, const QString& suggested) {
+  return QFileDialog::getSaveFileName(parent, QStringLiteral("Fazer cópia de segurança"), suggested,
+                                      kFilter);
+}
+
+QString BackupDialogs::restoreSource(QWidget* parent) {
+  return QFileDialog::getOpenFileName(parent, QStringLiteral("Restaurar cópia"), QString(),
+                                      kFilter);
+}
+
+LibraryBackupBar::LibraryBackupBar(store::DataModule* db, QWidget* parent)
+    : QWidget(parent), db_(db), dialogs_(std::make_unique<BackupDialogs>()) {
   setObjectName(QStringLiteral("LibraryBackupBar"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -29,52 +39,39 @@ LibraryBackupBar::LibraryBackupBar(makeHooks hooks, QWidget* parent)
   connect(back, &QPushButton::clicked, this, &LibraryBackupBar::restore);
 }
 
-void LibraryBackupBar::setChoosers(std::function<QString(const QString&)> target,
-                                   std::function<QString()> source) {
-  hooks_.chooseBackupTarget = std::move(target);
-  hooks_.chooseRestoreSource = std::move(source);
+LibraryBackupBar::~LibraryBackupBar() = default;
+
+bool LibraryBackupBar::databaseReady() {
+  if (db_ && db_->hasDatabase()) return true;
+  emit messageRequested(QStringLiteral("Banco de dados indisponível."));
+  return false;
 }
 
 void LibraryBackupBar::backup() {
-  store::DataModule* db = hooks_.database ? hooks_.database() : nullptr;
-  if (!db || !db->hasDatabase()) {
-    hooks_.showMessage(QStringLiteral("Banco de dados indisponível."));
-    return;
-  }
+  if (!databaseReady()) return;
   const QString suggested = QStringLiteral("KubrioData-%1.s3db")
                                 .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-  const QString path =
-      hooks_.chooseBackupTarget
-          ? hooks_.chooseBackupTarget(suggested)
-          : QFileDialog::getSaveFileName(this, QStringLiteral("Fazer cópia de segurança"),
-                                         suggested, kFilter);
+  const QString path = dialogs_->backupTarget(this, suggested);
   if (path.isEmpty()) return;
   try {
-    store::LibraryBackup(*db).backupTo(path.toStdString());
-    hooks_.showMessage(QStringLiteral("Cópia de segurança gravada."));
+    store::LibraryBackup(*db_).backupTo(path.toStdString());
+    emit messageRequested(QStringLiteral("Cópia de segurança gravada."));
   } catch (const std::exception& e) {
-    hooks_.showMessage(QString::fromUtf8(e.what()));
+    emit messageRequested(QString::fromUtf8(e.what()));
   }
 }
 
 void LibraryBackupBar::restore() {
-  store::DataModule* db = hooks_.database ? hooks_.database() : nullptr;
-  if (!db || !db->hasDatabase()) {
-    hooks_.showMessage(QStringLiteral("Banco de dados indisponível."));
-    return;
-  }
-  const QString path = hooks_.chooseRestoreSource
-                           ? hooks_.chooseRestoreSource()
-                           : QFileDialog::getOpenFileName(this, QStringLiteral("Restaurar cópia"),
-                                                          QString(), kFilter);
+  if (!databaseReady()) return;
+  const QString path = dialogs_->restoreSource(this);
   if (path.isEmpty()) return;
   try {
-    const auto kept = store::LibraryBackup(*db).restoreFrom(path.toStdString());
-    if (hooks_.reloadLists) hooks_.reloadLists();
-    hooks_.showMessage(QStringLiteral("Cópia restaurada. A biblioteca anterior ficou em %1.")
-                           .arg(QString::fromStdString(kept.filename().string())));
+    const auto kept = store::LibraryBackup(*db_).restoreFrom(path.toStdString());
+    emit libraryRestored();
+    emit messageRequested(QStringLiteral("Cópia restaurada. A biblioteca anterior ficou em %1.")
+                              .arg(QString::fromStdString(kept.filename().string())));
   } catch (const std::exception& e) {
-    hooks_.showMessage(QString::fromUtf8(e.what()));
+    emit messageRequested(QString::fromUtf8(e.what()));
   }
 }
 

@@ -2,9 +2,7 @@
 
 #include <QString>
 #include <QWidget>
-#include <functional>
-
-class QPushButton;
+#include <memory>
 
 namespace kubrio::store {
 class DataModule;
@@ -12,28 +10,37 @@ class DataModule;
 
 namespace kubrio::labs {
 
+// The file dialogs of the backup bar; tests answer them instead. An empty answer means
+// cancelled.
+class BackupDialogs {
+ public:
+  virtual ~BackupDialogs() = default;
+  virtual QString backupTarget(QWidget* parent, const QString& suggested);
+  virtual QString restoreSource(QWidget* parent);
+};
+
 // "Fazer cópia de segurança" and "Restaurar cópia" for the whole lab library, under the menu.
 class LibraryBackupBar : public QWidget {
   Q_OBJECT
  public:
-  struct makeHooks {
-    std::function<store::DataModule*()> database;
-    std::function<void(const QString&)> showMessage;
-    std::function<void()> reloadLists;  // after a restore
-    // File dialogs; tests answer them. An empty answer means cancelled.
-    std::function<QString(const QString& suggested)> chooseBackupTarget;
-    std::function<QString()> chooseRestoreSource;
-  };
-
-  explicit LibraryBackupBar(makeHooks hooks, QWidget* parent = nullptr);
-  // Tests put their answers in place of the file dialogs.
-  void setChoosers(std::function<QString(const QString&)> target, std::function<QString()> source);
+  // db may be null: the buttons then say that the library is unavailable.
+  explicit LibraryBackupBar(store::DataModule* db, QWidget* parent = nullptr);
+  ~LibraryBackupBar() override;
+  void setDialogs(std::unique_ptr<BackupDialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
   void backup();
   void restore();
 
+ signals:
+  void messageRequested(const QString& text);
+  // The library file was replaced: lists read from it are stale.
+  void libraryRestored();
+
  private:
-  makeHooks hooks_;
+  bool databaseReady();
+
+  store::DataModule* db_;
+  std::unique_ptr<BackupDialogs> dialogs_;
 };
 
 }  // namespace kubrio::labs

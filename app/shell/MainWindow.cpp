@@ -156,14 +156,13 @@ void MainWindow::formCreate() {
             &MainWindow::prepareBarsForLabEvents);
     connect(labEvents_, &labs::LabEventsPage::leaveRequested, this, &MainWindow::leaveActivity);
     labFiles_->acceptDrops(this);
-    labs::LibraryBackupBar::makeHooks backupHooks;
-    backupHooks.database = [this] { return db_; };
-    backupHooks.showMessage = [this](const QString& text) { showMessage(text); };
-    backupHooks.reloadLists = [this] {
+    auto* backupBar = new labs::LibraryBackupBar(db_);
+    connect(backupBar, &labs::LibraryBackupBar::messageRequested, this, &MainWindow::showMessage);
+    connect(backupBar, &labs::LibraryBackupBar::libraryRestored, this, [this] {
       labFiles_->reloadList();
       labEvents_->reloadEvents();
-    };
-    TabMenu->layout()->addWidget(new labs::LibraryBackupBar(std::move(backupHooks)));
+    });
+    TabMenu->layout()->addWidget(backupBar);
 
     // The pages' widgets go into the frame's named places.
     auto place = [](QWidget* slot, QWidget* content) {

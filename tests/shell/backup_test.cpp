@@ -21,6 +21,14 @@ QByteArray hash(const std::filesystem::path& file) {
   return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// The test's answers to the file dialogs.
+struct Answers : labs::BackupDialogs {
+  QString target;
+  QString source;
+  QString backupTarget(QWidget*, const QString&) override { return target; }
+  QString restoreSource(QWidget*) override { return source; }
+};
+
 std::vector<QString> names(QListWidget* list) {
   std::vector<QString> out;
   for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text());
@@ -36,10 +44,12 @@ TEST(LibraryBackupBar, BackupThenRestoreBringsTheLabsBackAndReloadsTheList) {
   e.ledTimeMs = 750;
   labs.addEvent(led.id, e);
   const QString copy = h.dir.filePath(QStringLiteral("copia.s3db"));
-  QString chosen;
   auto* bar = h.find<labs::LibraryBackupBar>("LibraryBackupBar");
   ASSERT_NE(bar, nullptr);
-  bar->setChoosers([&](const QString&) { return copy; }, [&] { return chosen; });
+  auto answers = std::make_unique<Answers>();
+  Answers& dialogs = *answers;
+  dialogs.target = copy;
+  bar->setDialogs(std::move(answers));
 
   QTest::mouseClick(h.find("BtLibraryBackup"), Qt::LeftButton);
   EXPECT_EQ(h.messages.last(), QStringLiteral("Cópia de segurança gravada."));
@@ -54,7 +64,7 @@ TEST(LibraryBackupBar, BackupThenRestoreBringsTheLabsBackAndReloadsTheList) {
     f.write("notas da aula");
   }
   const QByteArray before = hash(h.db->dMdatabasePath());
-  chosen = text;
+  dialogs.source = text;
   QTest::mouseClick(h.find("BtLibraryRestore"), Qt::LeftButton);
   EXPECT_TRUE(h.messages.last().startsWith(QStringLiteral("\"notas.s3db\" não é uma cópia")))
       << h.messages.last().toStdString();
@@ -63,7 +73,7 @@ TEST(LibraryBackupBar, BackupThenRestoreBringsTheLabsBackAndReloadsTheList) {
   h.main->lvMenuItemClickEx(shell::LAB_LED);
   auto* files = h.find<QListWidget>("LVLabFiles");
   EXPECT_EQ(names(files), (std::vector<QString>{"Outra"}));
-  chosen = copy;
+  dialogs.source = copy;
   QTest::mouseClick(h.find("BtLibraryRestore"), Qt::LeftButton);
   EXPECT_TRUE(h.messages.last().startsWith(QStringLiteral("Cópia restaurada.")))
       << h.messages.last().toStdString();
