@@ -80,12 +80,5 @@ bool CarController::setSingleSensor(bool single) {
   return single;
 }
 
-bool CarController::toggleFollow() { return setFollow(!follow_); }
-
-bool CarController::toggleSingleSensor() { return setSingleSensor(!single_); }
-
-void CarController::toggleManualAndSensor() {
-  mode_ = mode_ == MCAR_MODE_MANUAL ? sensorMode() : MCAR_MODE_MANUAL;
-}
 
 }  // namespace kubrio::car

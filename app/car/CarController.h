@@ -43,10 +43,6 @@ class CarController : public link::TickTarget {
   void enableSensor(bool enable);
   bool setFollow(bool follow);
   bool setSingleSensor(bool single);
-  bool toggleFollow();
-  bool toggleSingleSensor();
-  // Manual driving and the sensor's mode, one after the other.
-  void toggleManualAndSensor();
 
   CarTaskMode mode() const { return mode_; }
   void setMode(CarTaskMode mode) { mode_ = mode; }

@@ -58,9 +58,9 @@ store::RowId idOf(const QListWidgetItem* item) {
 
 ProgrammedCarStep stepOf(int order, int move, int speed, int curve, int time) {
   ProgrammedCarStep s;
-  s.id = static_cast<uint8_t>(order);
-  s.mov = static_cast<uint16_t>(move);
-  s.vel = static_cast<uint16_t>(speed);
+  s.order = static_cast<uint8_t>(order);
+  s.move = static_cast<uint16_t>(move);
+  s.speed = static_cast<uint16_t>(speed);
   s.curve = static_cast<uint16_t>(curve);
   s.time = static_cast<uint8_t>(time);
   return s;

@@ -48,7 +48,7 @@ bool ProgrammedCarRun::start(StepSource source, Done done, StepStarted started) 
       [this, source = std::move(source), done = std::move(done), started = std::move(started)] {
         std::string error;
         try {
-          playProgCar(source, started);
+          runSteps(source, started);
         } catch (const std::exception& e) {
           error = e.what();
         } catch (...) {
@@ -65,22 +65,22 @@ bool ProgrammedCarRun::start(StepSource source, Done done, StepStarted started) 
   return true;
 }
 
-void ProgrammedCarRun::playProgCar(const StepSource& source, const StepStarted& started) {
+void ProgrammedCarRun::runSteps(const StepSource& source, const StepStarted& started) {
   // The rows are read at once and the result closed, so the connection lock is not held
   // while the car drives.
   const std::vector<ProgrammedCarStep> steps = source();
   for (std::size_t i = 0; i < steps.size(); ++i) {
     if (stopping()) return;
     if (started) started(i);
-    runProgCarStep(steps[i]);
+    runStep(steps[i]);
     if (!waitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1))) return;
   }
 }
 
-void ProgrammedCarRun::runProgCarStep(const ProgrammedCarStep& step) {
+void ProgrammedCarRun::runStep(const ProgrammedCarStep& step) {
   link::DrivePacket packet;
-  packet.command = step.mov;
-  packet.speed = step.vel;
+  packet.command = step.move;
+  packet.speed = step.speed;
   packet.curve = step.curve;
   session_.sendCarPacket(sender_, packet);
   const auto start = std::chrono::steady_clock::now();

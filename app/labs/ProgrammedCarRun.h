@@ -22,16 +22,16 @@ namespace kubrio::labs {
 
 // One step of a programmed-car lab as read from its event row, cut to the fields' widths.
 struct ProgrammedCarStep {
-  uint8_t id = 0;
-  uint16_t mov = 0;
-  uint16_t vel = 0;
+  uint8_t order = 0;
+  uint16_t move = 0;
+  uint16_t speed = 0;
   uint16_t curve = 0;
   uint8_t time = 0;  // units of Timing::progCarUnit
 };
 
 // The programmed-car run on its own worker thread and its own blocking sender, so the window
 // never waits for a step. The worker gets its inputs when it starts and works on its own copy:
-// it reads no widget and nothing the activity changes. It owns pktCar while
+// it reads no widget and nothing the activity changes. It owns the drive packet while
 // progCarRunning is set. End (and the destructor) cuts the step short, lets its stop packet go and
 // joins the worker.
 class ProgrammedCarRun {
@@ -61,8 +61,8 @@ class ProgrammedCarRun {
  private:
   void interrupt();
   bool stopping() const;
-  void playProgCar(const StepSource& source, const StepStarted& started);
-  void runProgCarStep(const ProgrammedCarStep& step);
+  void runSteps(const StepSource& source, const StepStarted& started);
+  void runStep(const ProgrammedCarStep& step);
   // Waits until the deadline; false when interrupted first.
   bool waitUntil(std::chrono::steady_clock::time_point deadline);
 

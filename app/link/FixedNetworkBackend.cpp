@@ -2,9 +2,9 @@
 
 namespace kubrio::link {
 
-FixedNetworkBackend::FixedNetworkBackend(QString ssid) : FSSID(std::move(ssid)) {}
+FixedNetworkBackend::FixedNetworkBackend(QString ssid) : ssid_(std::move(ssid)) {}
 
-QString FixedNetworkBackend::getSSID() { return FSSID; }
+QString FixedNetworkBackend::getSSID() { return ssid_; }
 
 QString FixedNetworkBackend::getIPAddress() { return QStringLiteral("127.0.0.1"); }
 

@@ -16,7 +16,7 @@ class FixedNetworkBackend final : public NetworkBackend {
   bool isConnectedToInternet() override;
 
  private:
-  const QString FSSID;
+  const QString ssid_;
 };
 
 }  // namespace kubrio::link

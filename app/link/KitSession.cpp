@@ -6,7 +6,7 @@ namespace kubrio::link {
 
 void KitSession::setDriveCommand(uint16_t cmd) {
   std::lock_guard lock(pktMutex_);
-  pktCar_.command = cmd;
+  drivePacket_.command = cmd;
 }
 
 void KitSession::markDriveDue() {
@@ -49,12 +49,12 @@ void KitSession::sendCarPacket() {
     std::lock_guard lock(pktMutex_);
     const KitContext current = activity;
     if (current == KBRIO_LABMOTOR) {
-      if (motorSpeed_) pktCar_.speed = *motorSpeed_;
+      if (motorSpeed_) drivePacket_.speed = *motorSpeed_;
     } else if (current != KBRIO_LABPROG) {
-      if (driveSpeed_) pktCar_.speed = *driveSpeed_;
-      if (driveCurve_) pktCar_.curve = *driveCurve_;
+      if (driveSpeed_) drivePacket_.speed = *driveSpeed_;
+      if (driveCurve_) drivePacket_.curve = *driveCurve_;
     }
-    bytes = pktCar_.toBytes();
+    bytes = drivePacket_.toBytes();
   }
   send(uiSender_, bytes);
 }
@@ -62,7 +62,7 @@ void KitSession::sendCarPacket() {
 void KitSession::sendCarPacket(FrameSender& sender, const DrivePacket& packet) {
   {
     std::lock_guard lock(pktMutex_);
-    pktCar_ = packet;
+    drivePacket_ = packet;
   }
   send(sender, packet.toBytes());
 }

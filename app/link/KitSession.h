@@ -63,7 +63,7 @@ class KitSession {
   void setDriveSliders(uint16_t speed, uint16_t curve);  // TrackBarSpeed, TrackBarCurve
   void setMotorSpeed(uint16_t speed);                    // TrackBarVel
 
-  // pktCar is shared with the programmed-car worker: touch it only through these.
+  // The drive packet is shared with the programmed-car worker: touch it only through these.
   void setDriveCommand(uint16_t command);
   // The drive packet goes out at the next update step (a stop packet, a changed slider, the
   // start switch's re-arms); a sent packet is no longer due.
@@ -74,7 +74,7 @@ class KitSession {
   // packet through the UI sender when the link is up, then it is no longer due; otherwise the
   // packet stays due.
   void sendCarPacket();
-  // The programmed-car run: sends this packet as it is (it becomes pktCar) through the run's own
+  // The programmed-car run: sends this packet as it is (it becomes the drive packet) through the run's own
   // sender when the link is up; nothing is taken from the activity or the sliders.
   void sendCarPacket(FrameSender& sender, const DrivePacket& packet);
 
@@ -90,7 +90,7 @@ class KitSession {
   FrameSender& uiSender_;
   std::atomic<LinkState> linkState_{LinkState::Down};
   mutable std::mutex pktMutex_;
-  DrivePacket pktCar_;
+  DrivePacket drivePacket_;
   bool driveDue_ = false;                                         // under pktMutex_
   std::optional<uint16_t> driveSpeed_, driveCurve_, motorSpeed_;  // under pktMutex_
 };

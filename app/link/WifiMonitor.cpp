@@ -27,15 +27,15 @@ Ipv4Address Ipv4Address::fromString(const QString& text) {
 }
 
 WifiMonitor::WifiMonitor(std::unique_ptr<NetworkBackend> platform)
-    : connectivity(std::move(platform)) {
-  connectivity->setOnConnectivityChange(
+    : backend_(std::move(platform)) {
+  backend_->setOnConnectivityChange(
       [this](bool isConnected) { doConnectivityChange(isConnected); });
   // A trigger that came before the platform's first answer saw the link down: run it again.
-  connectivity->setOnStateKnown([this] { doConnectivityChange(isConnectedToInternet()); });
+  backend_->setOnStateKnown([this] { doConnectivityChange(isConnectedToInternet()); });
 }
 
 // The backend goes first, so no event can reach a half-destroyed monitor.
-WifiMonitor::~WifiMonitor() { connectivity.reset(); }
+WifiMonitor::~WifiMonitor() { backend_.reset(); }
 
 template <typename T, typename Read>
 T WifiMonitor::readOr(T fallback, Read read) {
@@ -49,54 +49,47 @@ T WifiMonitor::readOr(T fallback, Read read) {
 
 std::optional<QString> WifiMonitor::readSSID() {
   // A failing read counts as not being on the kit's network.
-  return readOr<std::optional<QString>>(std::nullopt, [this] { return connectivity->getSSID(); });
+  return readOr<std::optional<QString>>(std::nullopt, [this] { return backend_->getSSID(); });
 }
 
 // Platform reads happen outside the lock so that a slow bus never holds up another thread.
-std::optional<QString> WifiMonitor::refresh(bool withAddress, bool withNorvane) {
+std::optional<QString> WifiMonitor::refresh(bool withAddress) {
   const Ipv4Address address = withAddress ? getIPAddress() : Ipv4Address{};
   std::optional<QString> ssid = readSSID();
   const std::lock_guard lock(lock_);
   if (withAddress) ipAddress_ = address;
-  FSSID = ssid.value_or(QString());
-  isWifiConnected_ = !FSSID.isEmpty();
-  if (withNorvane) isNorvaneConnection_ = ssid && ssid->startsWith(kNorvaneSSIDPrefix);
+  ssid_ = ssid.value_or(QString());
+  isWifiConnected_ = !ssid_.isEmpty();
   return ssid;
 }
 
 bool WifiMonitor::isKubrioConnection() {
-  const std::optional<QString> ssid = refresh(true, false);
+  const std::optional<QString> ssid = refresh(true);
   return ssid && ssid->startsWith(kKubrioSSIDPrefix, Qt::CaseSensitive);
 }
 
 bool WifiMonitor::isConnectedToInternet() {
-  return readOr(false, [this] { return connectivity->isConnectedToInternet(); });
+  return readOr(false, [this] { return backend_->isConnectedToInternet(); });
 }
 
-void WifiMonitor::check() { refresh(true, true); }
+void WifiMonitor::check() { refresh(true); }
 
 Ipv4Address WifiMonitor::getIPAddress() {
   return readOr(Ipv4Address{},
-                [this] { return Ipv4Address::fromString(connectivity->getIPAddress()); });
+                [this] { return Ipv4Address::fromString(backend_->getIPAddress()); });
 }
 
-QString WifiMonitor::getSSID() { return refresh(false, false).value_or(QString()); }
+QString WifiMonitor::getSSID() { return refresh(false).value_or(QString()); }
 
 QString WifiMonitor::getMacAddress() {
-  return readOr(QString(), [this] { return connectivity->getMacAddress(); });
+  return readOr(QString(), [this] { return backend_->getMacAddress(); });
 }
 
-bool WifiMonitor::isWifiConnectedAt(const QString& ssid) {
-  const std::optional<QString> current = refresh(false, false);
-  // Not being on any network is not being "at" an empty name.
-  return current && !ssid.isEmpty() && *current == ssid;
-}
-
-void WifiMonitor::doConnectivityChange(bool IsConnected) {
+void WifiMonitor::doConnectivityChange(bool connected) {
   try {
     check();
     if (const ConnectivityChangeCallback callback = onConnectivityChangeCallback()) {
-      callback(IsConnected);
+      callback(connected);
     }
   } catch (...) {
     // Raised inside the backend's signal delivery: nothing above it could handle the error,
@@ -106,12 +99,7 @@ void WifiMonitor::doConnectivityChange(bool IsConnected) {
 
 QString WifiMonitor::SSID() const {
   const std::lock_guard lock(lock_);
-  return FSSID;
-}
-
-bool WifiMonitor::isNorvaneConnection() const {
-  const std::lock_guard lock(lock_);
-  return isNorvaneConnection_;
+  return ssid_;
 }
 
 bool WifiMonitor::isWifiConnected() const {
@@ -134,7 +122,7 @@ void WifiMonitor::setOnConnectivityChangeCallback(ConnectivityChangeCallback cal
   connectivityChangeCallback_ = std::move(callback);
 }
 
-QString WifiMonitor::unavailableReason() const { return connectivity->unavailableReason(); }
+QString WifiMonitor::unavailableReason() const { return backend_->unavailableReason(); }
 
 void WifiMonitor::setOnUnavailableCallback(UnavailableCallback callback) {
   {
@@ -145,7 +133,7 @@ void WifiMonitor::setOnUnavailableCallback(UnavailableCallback callback) {
 }
 
 void WifiMonitor::reportUnavailableOnce() {
-  const QString reason = connectivity->unavailableReason();
+  const QString reason = backend_->unavailableReason();
   if (reason.isEmpty()) return;
   UnavailableCallback callback;
   {

@@ -13,7 +13,6 @@
 namespace kubrio::link {
 
 inline const QString kKubrioSSIDPrefix = QStringLiteral("KBRIO");
-inline const QString kNorvaneSSIDPrefix = QStringLiteral("NRVAN");
 
 struct Ipv4Address {
   uint32_t value = 0;               // octets read little-endian: 192.168.4.2 -> 0x0204A8C0
@@ -44,19 +43,16 @@ class WifiMonitor {
   // Refreshes IPAddress, SSID and isWifiConnected; true when the SSID starts with "KBRIO".
   bool isKubrioConnection();
   bool isConnectedToInternet();
-  // Refreshes IPAddress, SSID, isWifiConnected and isNorvaneConnection.
+  // Refreshes IPAddress, SSID and isWifiConnected.
   void check();
   Ipv4Address getIPAddress();
   // Refreshes and returns SSID.
   QString getSSID();
   QString getMacAddress();
-  // Refreshes SSID; true when it equals ssid exactly.
-  bool isWifiConnectedAt(const QString& ssid);
   // The backend's change event (and its state becoming known): Check, then the callback.
-  void doConnectivityChange(bool IsConnected);
+  void doConnectivityChange(bool connected);
 
   QString SSID() const;
-  bool isNorvaneConnection() const;
   bool isWifiConnected() const;
   Ipv4Address ipAddress() const;
   ConnectivityChangeCallback onConnectivityChangeCallback() const;
@@ -72,13 +68,12 @@ class WifiMonitor {
   template <typename T, typename Read>
   T readOr(T fallback, Read read);
   std::optional<QString> readSSID();
-  std::optional<QString> refresh(bool withAddress, bool withNorvane);
+  std::optional<QString> refresh(bool withAddress);
   void reportUnavailableOnce();
 
-  std::unique_ptr<NetworkBackend> connectivity;
+  std::unique_ptr<NetworkBackend> backend_;
   mutable std::mutex lock_;  // guards the fields below
-  QString FSSID;
-  bool isNorvaneConnection_ = false;
+  QString ssid_;
   bool isWifiConnected_ = false;
   Ipv4Address ipAddress_;
   ConnectivityChangeCallback connectivityChangeCallback_;

@@ -174,24 +174,13 @@ TEST(car, SingleDualNeverTouchesTheLineMode) {
   Rig r;
   r.car.initSensor(car::SENSE_CAR_IRD);
   r.car.setFollow(false);
-  r.car.toggleSingleSensor();
+  r.car.setSingleSensor(false);
   EXPECT_FALSE(r.car.singleSensor());
   EXPECT_EQ(r.car.irdMode(), car::MCAR_MODE_IRD_REJECT);
   EXPECT_EQ(r.car.ldrMode(), car::MCAR_MODE_LDR_DUAL_REJECT);
-  EXPECT_TRUE(r.car.toggleFollow());
+  EXPECT_TRUE(r.car.setFollow(true));
   EXPECT_EQ(r.car.irdMode(), car::MCAR_MODE_IRD_FOLLOW);
   EXPECT_EQ(r.car.ldrMode(), car::MCAR_MODE_LDR_DUAL_FOLLOW);
-}
-
-TEST(car, ToggleManualAndSensor) {
-  Rig r;
-  r.car.initSensor(car::SENSE_CAR_LDR);
-  r.car.toggleManualAndSensor();  // from stop: manual
-  EXPECT_EQ(r.car.mode(), car::MCAR_MODE_MANUAL);
-  r.car.toggleManualAndSensor();
-  EXPECT_EQ(r.car.mode(), car::MCAR_MODE_LDR_SINGLE_FOLLOW);
-  r.car.toggleManualAndSensor();
-  EXPECT_EQ(r.car.mode(), car::MCAR_MODE_MANUAL);
 }
 
 }  // namespace

@@ -22,10 +22,6 @@ Seq from(const Seq& seq, const std::string& mark) {
   return Seq(it, seq.end());
 }
 
-int count(const Seq& seq, const std::string& s) {
-  return int(std::count(seq.begin(), seq.end(), s));
-}
-
 TEST(CarFrames, ExplorerEnteredAnnouncesAndStops) {
   CarRig r;
   r.linkUp();

@@ -116,7 +116,6 @@ TEST_F(ConnectivityNmTest, MonitorOverTheSystemBusClassifiesTheNetwork) {
   EXPECT_TRUE(monitor.isWifiConnected());
   EXPECT_EQ(monitor.ipAddress().text, QStringLiteral("10.42.0.2"));
   EXPECT_EQ(monitor.ipAddress().value, 0x02002A0Au);
-  EXPECT_TRUE(monitor.isWifiConnectedAt(QStringLiteral("KBRIO-1234")));
   EXPECT_TRUE(monitor.unavailableReason().isEmpty());
 }
 
@@ -171,15 +170,16 @@ TEST_F(ConnectivityNmTest, NetworkChangeThatKeepsReachabilityRaisesNoEvent) {
 TEST_F(ConnectivityNmTest, ChangeEventRefreshesTheMonitorBeforeItsCallback) {
   mock().joinWifi(QStringLiteral("NRVAN-LAB"));
   WifiMonitor monitor(createPlatformConnectivity());
-  std::vector<std::pair<bool, bool>> calls;  // (connected, isNorvaneConnection at the time)
+  std::vector<std::pair<bool, QString>> calls;  // (connected, the network's name at the time)
   monitor.setOnConnectivityChangeCallback(
-      [&](bool isConnected) { calls.emplace_back(isConnected, monitor.isNorvaneConnection()); });
+      [&](bool isConnected) { calls.emplace_back(isConnected, monitor.SSID()); });
   ASSERT_TRUE(waitUntil([&] { return calls.size() == 1; }, 10s));
 
   mock().setConnectivity(kLimited);
   ASSERT_TRUE(waitUntil([&] { return calls.size() == 2; }, 10s));
 
-  EXPECT_EQ(calls, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}}));
+  const QString lab = QStringLiteral("NRVAN-LAB");
+  EXPECT_EQ(calls, (std::vector<std::pair<bool, QString>>{{true, lab}, {false, lab}}));
   EXPECT_EQ(monitor.SSID(), QStringLiteral("NRVAN-LAB"));
 }
 

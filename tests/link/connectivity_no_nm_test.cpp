@@ -41,10 +41,8 @@ void expectQuietlyDown(WifiMonitor& monitor, const QString& reason) {
     EXPECT_TRUE(monitor.getSSID().isEmpty());
     EXPECT_TRUE(monitor.getMacAddress().isEmpty());
     EXPECT_TRUE(monitor.getIPAddress().text.isEmpty());
-    EXPECT_FALSE(monitor.isWifiConnectedAt(QStringLiteral("KBRIO-1234")));
   }
   EXPECT_FALSE(monitor.isWifiConnected());
-  EXPECT_FALSE(monitor.isNorvaneConnection());
   EXPECT_EQ(monitor.unavailableReason(), reason);
   EXPECT_EQ(told, QStringList{reason});
 }

@@ -12,7 +12,6 @@ namespace {
 struct SSIDCase {
   const char* ssid;
   bool kubrio;
-  bool norvane;
 };
 
 class ConnectivitySSIDTest : public ::testing::TestWithParam<SSIDCase> {};
@@ -22,22 +21,18 @@ TEST_P(ConnectivitySSIDTest, PrefixRules) {
   WifiMonitor monitor(std::make_unique<FixedNetworkBackend>(QString::fromUtf8(c.ssid)));
 
   EXPECT_EQ(monitor.isKubrioConnection(), c.kubrio);
-  EXPECT_FALSE(monitor.isNorvaneConnection());  // only Check sets it
   monitor.check();
-  EXPECT_EQ(monitor.isNorvaneConnection(), c.norvane);
   EXPECT_EQ(monitor.SSID(), QString::fromUtf8(c.ssid));
   EXPECT_EQ(monitor.isWifiConnected(), *c.ssid != '\0');
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConnectivitySSIDTest,
-    ::testing::Values(SSIDCase{"KBRIO-1234", true, false}, SSIDCase{"KBRIO", true, false},
-                      SSIDCase{"KBRIOÇ ☺", true, false}, SSIDCase{"kbrio-1234", false, false},
-                      SSIDCase{"Kbrio-1234", false, false}, SSIDCase{"MEU-KBRIO", false, false},
-                      SSIDCase{" KBRIO", false, false}, SSIDCase{"KBRI", false, false},
-                      SSIDCase{"", false, false}, SSIDCase{"NRVAN-OFICINA", false, true},
-                      SSIDCase{"nrvan-oficina", false, false},
-                      SSIDCase{"KBRIO-NRVAN", true, false}));
+    ::testing::Values(SSIDCase{"KBRIO-1234", true}, SSIDCase{"KBRIO", true},
+                      SSIDCase{"KBRIOÇ ☺", true}, SSIDCase{"kbrio-1234", false},
+                      SSIDCase{"Kbrio-1234", false}, SSIDCase{"MEU-KBRIO", false},
+                      SSIDCase{" KBRIO", false}, SSIDCase{"KBRI", false}, SSIDCase{"", false},
+                      SSIDCase{"NRVAN-OFICINA", false}, SSIDCase{"KBRIO-NRVAN", true}));
 
 TEST(ConnectivityIPAddressTest, ConvertsDottedText) {
   struct Case {
@@ -89,9 +84,7 @@ TEST(ConnectivityFixedNetworkTest, AnswersTheSimulatorNetwork) {
   EXPECT_EQ(monitor.ipAddress().text, QStringLiteral("127.0.0.1"));
   EXPECT_FALSE(monitor.isConnectedToInternet());
   EXPECT_FALSE(formatHardwareAddress(monitor.getMacAddress().replace('-', ':')).isEmpty());
-  EXPECT_TRUE(monitor.isWifiConnectedAt(QStringLiteral("KBRIO-SIM")));
-  EXPECT_FALSE(monitor.isWifiConnectedAt(QStringLiteral("kbrio-sim")));
-  EXPECT_FALSE(monitor.isWifiConnectedAt(QString()));
+  EXPECT_EQ(monitor.getSSID(), QStringLiteral("KBRIO-SIM"));
   EXPECT_TRUE(monitor.unavailableReason().isEmpty());
 }
 
@@ -124,23 +117,20 @@ struct ScriptedMonitor {
 
 TEST(ConnectivityFailureTest, FailingReadsAnswerFalseOrEmpty) {
   ScriptedMonitor s;
-  s.backend->ssid = QStringLiteral("NRVAN-1");
+  s.backend->ssid = QStringLiteral("KBRIO-1");
   s.monitor.check();
-  ASSERT_TRUE(s.monitor.isNorvaneConnection());
+  ASSERT_TRUE(s.monitor.isWifiConnected());
 
   s.backend->failing = true;
   EXPECT_FALSE(s.monitor.isKubrioConnection());
   EXPECT_FALSE(s.monitor.isWifiConnected());
   EXPECT_TRUE(s.monitor.SSID().isEmpty());
-  EXPECT_TRUE(s.monitor.isNorvaneConnection());  // left as it was
   EXPECT_FALSE(s.monitor.isConnectedToInternet());
   EXPECT_TRUE(s.monitor.getMacAddress().isEmpty());
   EXPECT_TRUE(s.monitor.getIPAddress().text.isEmpty());
   EXPECT_TRUE(s.monitor.getSSID().isEmpty());
-  EXPECT_FALSE(s.monitor.isWifiConnectedAt(QStringLiteral("NRVAN-1")));
 
   s.monitor.check();
-  EXPECT_FALSE(s.monitor.isNorvaneConnection());
   EXPECT_FALSE(s.monitor.isWifiConnected());
 }
 
@@ -151,19 +141,19 @@ TEST(ConnectivityChangeTest, EventChecksThenCallsBackAndSwallowsErrors) {
   std::vector<std::pair<bool, QString>> calls;
   s.monitor.setOnConnectivityChangeCallback(
       [&](bool isConnected) { calls.emplace_back(isConnected, s.monitor.SSID()); });
-  s.backend->ssid = QStringLiteral("NRVAN-2");
+  s.backend->ssid = QStringLiteral("KBRIO-2");
   s.backend->raise(false);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_FALSE(calls[0].first);
-  EXPECT_EQ(calls[0].second, QStringLiteral("NRVAN-2"));
-  EXPECT_TRUE(s.monitor.isNorvaneConnection());
+  EXPECT_EQ(calls[0].second, QStringLiteral("KBRIO-2"));  // checked before the call
+  EXPECT_TRUE(s.monitor.isWifiConnected());
   EXPECT_EQ(s.monitor.ipAddress().text, QStringLiteral("10.0.0.7"));
 
   s.monitor.setOnConnectivityChangeCallback([](bool) { throw std::runtime_error("handler"); });
   EXPECT_NO_THROW(s.backend->raise(true));
   s.backend->failing = true;
   EXPECT_NO_THROW(s.backend->raise(true));
-  EXPECT_FALSE(s.monitor.isNorvaneConnection());
+  EXPECT_FALSE(s.monitor.isWifiConnected());
 }
 
 TEST(ConnectivityUnavailableTest, ReasonIsToldOnceWhenKnownOrWhenFound) {

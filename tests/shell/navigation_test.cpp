@@ -38,9 +38,13 @@ TEST_P(NavigationTest, PageModuloAndFrames) {
   ASSERT_EQ(h.S().linkUp(), c.linkUp);
   if (std::string_view(c.page) != "TabMenu") {
     h.enter(h.find(c.page), c.activity);
-    if (c.linkUp) ASSERT_TRUE(h.kit.waitFor(1)) << "the activity is announced";
+    if (c.linkUp) {
+      ASSERT_TRUE(h.kit.waitFor(1)) << "the activity is announced";
+    }
   }
-  if (c.linkUp) ASSERT_TRUE(h.ticks(2));
+  if (c.linkUp) {
+    ASSERT_TRUE(h.ticks(2));
+  }
   h.kit.clear();
 
   for (Input input : c.inputs) {
@@ -72,7 +76,9 @@ TEST_P(NavigationTest, PageModuloAndFrames) {
     EXPECT_FALSE(h.find("PanelVertical")->isVisible());
   }
 
-  if (!c.contextsHeard.empty()) ASSERT_TRUE(h.kit.waitFor(c.contextsHeard.size()));
+  if (!c.contextsHeard.empty()) {
+    ASSERT_TRUE(h.kit.waitFor(c.contextsHeard.size()));
+  }
   FrameReceiver::pump(std::chrono::milliseconds(60));  // nothing more follows
   std::vector<uint8_t> heard;
   for (const auto& f : h.kit.frames()) {
