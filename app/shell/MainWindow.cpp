@@ -25,6 +25,7 @@
 #include "car/PadPanel.h"
 #include "firmware/RestClient.h"
 #include "labs/LabEventsPage.h"
+#include "labs/LabFileDrop.h"
 #include "labs/LabFilesPage.h"
 #include "labs/LibraryBackupBar.h"
 #include "link/ControlLoop.h"
@@ -83,19 +84,13 @@ bool isBackKey(int key) { return key == Qt::Key_Escape || key == Qt::Key_Back; }
 
 MainWindow::MainWindow(link::KitLink& link, store::DataModule* db, MainWindowOptions options,
                        QWidget* parent)
-    : QMainWindow(parent),
-      options_(options),
-      link_(link),
-      udpSrv_(&link.endpoint()),
-      sender_(&link.sender()),
-      session_(&link.session()),
-      loop_(&link.loop()),
-      connectivity_(&link.wifi()),
-      db_(db) {
+    : QMainWindow(parent), options_(options), link_(link), db_(db) {
   keyRelease_ = new QTimer(this);
   keyRelease_->setSingleShot(true);
   keyRelease_->setInterval(std::chrono::milliseconds(30));
-  connect(keyRelease_, &QTimer::timeout, this, [this] { car_->keyReleased(); });
+  connect(keyRelease_, &QTimer::timeout, this, [this] {
+    if (car_) car_->keyReleased();
+  });
   initShellResources();
   formCreate();
 }
@@ -104,11 +99,11 @@ MainWindow::~MainWindow() {
   // The firmware window's catalogue check uses the REST client: end the window first.
   delete frmFirmware_;
   // Nothing may call back into a half-destroyed screen.
-  connectivity_->setOnConnectivityChangeCallback(nullptr);
-  connectivity_->setOnUnavailableCallback(nullptr);
-  loop_->setLinkState(link::LinkState::Down);
-  session_->carTarget = nullptr;
-  session_->labTarget = nullptr;
+  connectivity().setOnConnectivityChangeCallback(nullptr);
+  connectivity().setOnUnavailableCallback(nullptr);
+  loop().setLinkState(link::LinkState::Down);
+  session().carTarget = nullptr;
+  session().labTarget = nullptr;
   // The pages go while the session they use is still there.
   delete labEvents_;
   delete labFiles_;
@@ -119,73 +114,22 @@ void MainWindow::formCreate() {
   setObjectName(QStringLiteral("FMain"));
   setWindowTitle(QStringLiteral("Kubrio"));
 
-  session_->progCarRunning = false;
+  session().progCarRunning = false;
 
   buildForm();
 
   try {
-    auto* padPanel = new car::PadPanel;
-    auto* armPanel = new car::ArmPanel;
-    auto* motorPanel = new car::MotorPanel;
-    car_ = new car::CarActivityPage(*session_, link_.timing(), *padPanel, *armPanel, *motorPanel);
-    connect(car_, &car::CarActivityPage::messageRequested, this, &MainWindow::showMessage);
-    connect(car_, &car::CarActivityPage::barsRequested, this, [this, padPanel](bool carBars) {
-      setActivityBars(carBars);
-      // A car activity's pad takes 60% of the window's height.
-      const int h = LayoutMain->height();
-      if (carBars && h > 0) padPanel->setFixedHeight(static_cast<int>(h * 0.6));
-    });
-    connect(car_, &car::CarActivityPage::menuListVisibilityRequested, LVMenu, &QWidget::setVisible);
-    connect(car_, &car::CarActivityPage::activityPageRequested, this,
-            &MainWindow::showActivityPage);
-
-    labFiles_ = new labs::LabFilesPage(*session_, link_.timing());
-    labEvents_ = new labs::LabEventsPage(*session_, *udpSrv_, link_.timing());
-    labEvents_->follow(*labFiles_);
-    auto tell = [this](const QString& text) { showMessage(text); };
-    connect(labFiles_, &labs::LabFilesPage::messageRequested, this, tell);
-    connect(labEvents_, &labs::LabEventsPage::messageRequested, this, tell);
-    connect(labFiles_, &labs::LabFilesPage::menuRequested, this, &MainWindow::changeTabMenu);
-    connect(labFiles_, &labs::LabFilesPage::filesPageRequested, this,
-            &MainWindow::changeTabLabFiles);
-    connect(labFiles_, &labs::LabFilesPage::carForLabRequested, this,
-            [this] { car_->newCarForLab(); });
-    connect(labEvents_, &labs::LabEventsPage::eventsPageRequested, this,
-            &MainWindow::showLabEventsPage);
-    connect(labEvents_, &labs::LabEventsPage::barsForEventsRequested, this,
-            &MainWindow::prepareBarsForLabEvents);
-    connect(labEvents_, &labs::LabEventsPage::leaveRequested, this, &MainWindow::leaveActivity);
-    labFiles_->acceptDrops(this);
+    // A lab file dropped anywhere on the window is imported, also before the lab pages exist.
+    new labs::LabFileDrop(this,
+                          [this](const QStringList& paths) { labFiles().importFiles(paths); });
     auto* backupBar = new labs::LibraryBackupBar(db_);
     connect(backupBar, &labs::LibraryBackupBar::messageRequested, this, &MainWindow::showMessage);
     connect(backupBar, &labs::LibraryBackupBar::libraryRestored, this, [this] {
-      labFiles_->reloadList();
-      labEvents_->reloadEvents();
+      // Pages not built yet read the library when they are.
+      if (labFiles_) labFiles_->reloadList();
+      if (labEvents_) labEvents_->reloadEvents();
     });
     TabMenu->layout()->addWidget(backupBar);
-
-    // The pages' widgets go into the frame's named places.
-    auto place = [](QWidget* slot, QWidget* content) {
-      content->setParent(slot);
-      slot->layout()->addWidget(content);
-    };
-    place(TabMenuSwitch, car_);
-    place(TabLabFiles, labFiles_);
-    place(TabLabEvents, labEvents_);
-    // The car page shows and hides these areas itself: from here on the frame's names are the
-    // areas, and their slots stay open, else a shown area would sit in a hidden slot.
-    auto placeArea = [&place](QWidget*& slot, QWidget* content) {
-      place(slot, content);
-      slot->setObjectName(QString());
-      slot->show();
-      slot = content;
-    };
-    placeArea(LayoutAcel, padPanel);
-    placeArea(LytCarExp, armPanel);
-    placeArea(LytLabMotorVel, motorPanel);
-
-    LytCarExp->hide();
-    LytLabMotorVel->hide();
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &MainWindow::applicationStateChanged);
@@ -194,9 +138,9 @@ void MainWindow::formCreate() {
 
     TabMain->setCurrentWidget(TabMenu);
 
-    connectivity_->setOnConnectivityChangeCallback(
+    connectivity().setOnConnectivityChangeCallback(
         [this](bool connected) { connectivityChanged(connected); });
-    connectivity_->setOnUnavailableCallback([this](const QString& reason) {
+    connectivity().setOnUnavailableCallback([this](const QString& reason) {
       QMetaObject::invokeMethod(
           this, [this, reason] { showUnavailableOnce(reason); }, Qt::QueuedConnection);
     });
@@ -206,6 +150,93 @@ void MainWindow::formCreate() {
         this, [this, text] { showMessage(text); }, Qt::QueuedConnection);
   }
 }
+
+namespace {
+
+// A page's widgets go into the frame's named place; shown at once, so that a page built while
+// the window is up is there for the focus and the user without waiting for the event loop.
+void place(QWidget* slot, QWidget* content) {
+  content->setParent(slot);
+  slot->layout()->addWidget(content);
+  content->show();
+}
+
+}  // namespace
+
+void MainWindow::buildCarPage() {
+  auto* padPanel = new car::PadPanel;
+  auto* armPanel = new car::ArmPanel;
+  auto* motorPanel = new car::MotorPanel;
+  car_ = new car::CarActivityPage(session(), link_.timing(), *padPanel, *armPanel, *motorPanel);
+  connect(car_, &car::CarActivityPage::messageRequested, this, &MainWindow::showMessage);
+  connect(car_, &car::CarActivityPage::barsRequested, this, [this, padPanel](bool carBars) {
+    setActivityBars(carBars);
+    // A car activity's pad takes 60% of the window's height.
+    const int h = LayoutMain->height();
+    if (carBars && h > 0) padPanel->setFixedHeight(static_cast<int>(h * 0.6));
+  });
+  connect(car_, &car::CarActivityPage::menuListVisibilityRequested, LVMenu, &QWidget::setVisible);
+  connect(car_, &car::CarActivityPage::activityPageRequested, this, &MainWindow::showActivityPage);
+  place(TabMenuSwitch, car_);
+  // The car page shows and hides these areas itself: from here on the frame's names are the
+  // areas, and their slots stay open, else a shown area would sit in a hidden slot. Every area
+  // starts hidden.
+  auto placeArea = [](QWidget*& slot, QWidget* content) {
+    place(slot, content);
+    content->hide();
+    slot->setObjectName(QString());
+    slot->show();
+    slot = content;
+  };
+  placeArea(LayoutAcel, padPanel);
+  placeArea(LytCarExp, armPanel);
+  placeArea(LytLabMotorVel, motorPanel);
+}
+
+void MainWindow::buildLabPages() {
+  labFiles_ = new labs::LabFilesPage(session(), link_.timing());
+  labEvents_ = new labs::LabEventsPage(session(), udpSrv(), link_.timing());
+  labEvents_->follow(*labFiles_);
+  auto tell = [this](const QString& text) { showMessage(text); };
+  connect(labFiles_, &labs::LabFilesPage::messageRequested, this, tell);
+  connect(labEvents_, &labs::LabEventsPage::messageRequested, this, tell);
+  connect(labFiles_, &labs::LabFilesPage::menuRequested, this, &MainWindow::changeTabMenu);
+  connect(labFiles_, &labs::LabFilesPage::filesPageRequested, this, &MainWindow::changeTabLabFiles);
+  connect(labFiles_, &labs::LabFilesPage::carForLabRequested, this,
+          [this] { carPage().newCarForLab(); });
+  connect(labEvents_, &labs::LabEventsPage::eventsPageRequested, this,
+          &MainWindow::showLabEventsPage);
+  connect(labEvents_, &labs::LabEventsPage::barsForEventsRequested, this,
+          &MainWindow::prepareBarsForLabEvents);
+  connect(labEvents_, &labs::LabEventsPage::leaveRequested, this, &MainWindow::leaveActivity);
+  if (dataReady_) {
+    labFiles_->attachDatabase(db_);
+    labEvents_->attachDatabase(db_);
+  }
+  place(TabLabFiles, labFiles_);
+  place(TabLabEvents, labEvents_);
+}
+
+car::CarActivityPage& MainWindow::carPage() {
+  if (!car_) buildCarPage();
+  return *car_;
+}
+
+labs::LabFilesPage& MainWindow::labFiles() {
+  if (!labFiles_) buildLabPages();
+  return *labFiles_;
+}
+
+labs::LabEventsPage& MainWindow::labEvents() {
+  if (!labEvents_) buildLabPages();
+  return *labEvents_;
+}
+
+link::KitSession& MainWindow::session() { return link_.session(); }
+link::ControlLoop& MainWindow::loop() { return link_.loop(); }
+link::PacedSender& MainWindow::sender() { return link_.sender(); }
+link::KitEndpoint& MainWindow::udpSrv() { return link_.endpoint(); }
+link::WifiMonitor& MainWindow::connectivity() { return link_.wifi(); }
 
 void MainWindow::buildForm() {
   resize(493, 816);  // portrait
@@ -348,21 +379,21 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::formShow() {
   initData();
-  session_->activity = link::KBRIO_RESERVED;
-  labFiles_->setNaming(false);
+  session().activity = link::KBRIO_RESERVED;
+  if (labFiles_) labFiles_->setNaming(false);
   LayoutMessage->hide();
   PanelVertical->hide();
   LayoutAcel->hide();
   BtBack->hide();
   PanelHorizontal->show();
   ToolBarCmd->show();
-  loop_->setLinkState(link::LinkState::Down);
+  loop().setLinkState(link::LinkState::Down);
   buildMenu();
   LVMenu->setFocus(Qt::OtherFocusReason);  // the keyboard starts on the menu, not the top bar
   iFaceEnable(false);
   LbVersionInfo->setText(QStringLiteral("Versão: ") + getAppVersion());
 
-  if (const QString problem = udpSrv_->bindProblem(); !problem.isEmpty()) {
+  if (const QString problem = udpSrv().bindProblem(); !problem.isEmpty()) {
     QMetaObject::invokeMethod(
         this, [this, problem] { showMessage(problem); }, Qt::QueuedConnection);
   }
@@ -380,8 +411,11 @@ void MainWindow::initData() {
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
   }
-  labFiles_->attachDatabase(db_);
-  labEvents_->attachDatabase(db_);
+  dataReady_ = true;
+  if (labFiles_) {
+    labFiles_->attachDatabase(db_);
+    labEvents_->attachDatabase(db_);
+  }
   QString notice;
   if (db_) {
     // A file held by another program is told by the lab pages, which try it again.
@@ -423,13 +457,13 @@ void MainWindow::lvMenuItemClickEx(int index) {
   menuPosition_->keep();
   // The activity opens whatever the answer.
   refreshKitLink();
-  car_->prepareForEntry();
+  carPage().prepareForEntry();
   if (index >= EXPLORADOR && index <= LDR) {
     car_->enterCarActivity(index);
   } else if (index == LAB_MOTOR) {
     car_->enterMotorLab();
   } else if (index >= LAB_BUZZER && index <= LAB_PROG) {
-    labFiles_->openActivity(index - LAB_BUZZER + link::KBRIO_LABBUZZER);
+    labFiles().openActivity(index - LAB_BUZZER + link::KBRIO_LABBUZZER);
   }
 }
 
@@ -439,7 +473,7 @@ void MainWindow::goBack() {
   LytCarExp->hide();
   LayoutAcel->hide();
   LytLabMotorVel->hide();
-  if (labFiles_->naming()) {
+  if (labFiles_ && labFiles_->naming()) {
     labFiles_->setNaming(false);
     return;
   }
@@ -447,29 +481,30 @@ void MainWindow::goBack() {
     leaveActivity();
     return;
   }
-  const bool wasRunning = session_->loopRuns();
-  loop_->setLinkState(session_->linkUp() ? link::LinkState::Paused : link::LinkState::Down);
+  const bool wasRunning = session().loopRuns();
+  loop().setLinkState(session().linkUp() ? link::LinkState::Paused : link::LinkState::Down);
   if (!wasRunning) close();
 }
 
 void MainWindow::leaveActivity() {
   // Before anything else: the run's stop packet leaves and its worker is gone before the page
   // changes and before activity does.
-  labEvents_->endProgCarRun();
+  // A page not built yet has no activity, run or area to end.
+  if (labEvents_) labEvents_->endProgCarRun();
   LayoutAcel->hide();
   PanelVertical->hide();
-  car_->restoreAfterLeave();
+  if (car_) car_->restoreAfterLeave();
   PanelHorizontal->show();
   ToolBarCmd->show();
-  car_->showMenuAndPad(true, false);
-  const link::KitContext left = session_->activity;
+  if (car_) car_->showMenuAndPad(true, false);
+  const link::KitContext left = session().activity;
   if (link::KitSession::isCarGroup(left)) {
-    car_->exitCar();
+    if (car_) car_->exitCar();
   } else if (link::KitSession::isLabGroup(left)) {
-    labEvents_->exitPlayer();
+    if (labEvents_) labEvents_->exitPlayer();
   }
   // The last update step tells the kit that the car or the lab stopped.
-  if (session_->linkTaken()) session_->updateActivity();
+  if (session().linkTaken()) session().updateActivity();
   if (TabMain->currentWidget() != TabMenu) changeTabMenu();
 }
 
@@ -477,11 +512,11 @@ void MainWindow::tabMainChange(int index) {
   QWidget* page = TabMain->widget(index);
   if (page == TabMenu) {
     BtBack->hide();
-    session_->activity = link::KBRIO_RESERVED;
+    session().activity = link::KBRIO_RESERVED;
     menuPosition_->restore();
   } else {
     BtBack->show();
-    if (page == TabMenuSwitch) car_->onPageShown();
+    if (page == TabMenuSwitch) carPage().onPageShown();
   }
   focusFirstControl(page);
 }
@@ -504,8 +539,6 @@ void MainWindow::focusFirstControl(QWidget* page) {
     }
   }
 }
-
-car::CarActivityPage& MainWindow::carPage() { return *car_; }
 
 QWidget* MainWindow::currentPage() const { return TabMain->currentWidget(); }
 
@@ -533,7 +566,7 @@ void MainWindow::setActivityBars(bool carBars) {
 }
 
 void MainWindow::prepareBarsForLabEvents() {
-  car_->showMenuAndPad(false, false);
+  carPage().showMenuAndPad(false, false);
   PanelHorizontal->show();
   ToolBarCmd->hide();
   PanelVertical->hide();
@@ -542,7 +575,7 @@ void MainWindow::prepareBarsForLabEvents() {
 void MainWindow::btReloadClick() {
   if (!frmFirmware_) {
     FrmREST = std::make_unique<firmware::RestClient>();
-    frmFirmware_ = createFirmwareWindow(*this, db_, *connectivity_, *FrmREST);
+    frmFirmware_ = createFirmwareWindow(*this, db_, connectivity(), *FrmREST);
   }
   frmFirmware_->setWindowModality(Qt::ApplicationModal);
   frmFirmware_->show();
@@ -553,14 +586,14 @@ void MainWindow::btReloadClick() {
 void MainWindow::iFaceEnable(bool enable) {
   const bool uiThread = QThread::currentThread() == thread();
   // A programmed-car run ends with the link: while it is still up, so the stop packet leaves.
-  if (!enable && uiThread) labEvents_->endProgCarRun();
+  if (!enable && uiThread && labEvents_) labEvents_->endProgCarRun();
   using link::LinkState;
   if (!enable) {
-    loop_->setLinkState(LinkState::Down);
-  } else if (uiThread || session_->linkTaken()) {
-    loop_->setLinkState(LinkState::Up);
+    loop().setLinkState(LinkState::Down);
+  } else if (uiThread || session().linkTaken()) {
+    loop().setLinkState(LinkState::Up);
   } else {
-    loop_->setLinkState(LinkState::Raised);  // drive packets wait for takeLink
+    loop().setLinkState(LinkState::Raised);  // drive packets wait for takeLink
   }
   if (uiThread) {
     takeLink();
@@ -568,7 +601,7 @@ void MainWindow::iFaceEnable(bool enable) {
     QMetaObject::invokeMethod(
         this,
         [this, enable] {
-          if (!enable) labEvents_->endProgCarRun();
+          if (!enable && labEvents_) labEvents_->endProgCarRun();
           takeLink();
         },
         Qt::QueuedConnection);
@@ -576,13 +609,13 @@ void MainWindow::iFaceEnable(bool enable) {
 }
 
 void MainWindow::takeLink() {
-  session_->confirmRaisedLink();
-  const bool up = session_->linkUp();
+  session().confirmRaisedLink();
+  const bool up = session().linkUp();
   LabelStatus->setText(up ? kConnectedText : kDisconnectedText);
   linkIndicator_->setConnected(up);
 }
 
-void MainWindow::refreshKitLink() { iFaceEnable(connectivity_->isKubrioConnection()); }
+void MainWindow::refreshKitLink() { iFaceEnable(connectivity().isKubrioConnection()); }
 
 void MainWindow::connectivityChanged(bool) { refreshKitLink(); }
 
@@ -598,7 +631,7 @@ void MainWindow::showUnavailableOnce(const QString& reason) {
 void MainWindow::showMessage(const QString& text) { widgets::showMessage(this, text); }
 
 bool MainWindow::kitLinkGuard() {
-  if (session_->linkUp()) return true;
+  if (session().linkUp()) return true;
   showMessage(kNoKitLinkText);
   return false;
 }
@@ -623,7 +656,7 @@ void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
     // A key-up that goes to another window must never leave the car driving, and its press
     // must not act here later.
-    car_->releaseAllInputs();
+    if (car_) car_->releaseAllInputs();
     keysDownHere_.clear();
   } else if (event->type() == QEvent::WindowStateChange) {
     if (windowState() & Qt::WindowMinimized) {
@@ -644,7 +677,7 @@ void MainWindow::appEventHandler(AppEvent event) {
   switch (event) {
     case AppEvent::WillBecomeInactive:
       // Another window took the focus: the user is still here, only the inputs are let go.
-      car_->releaseAllInputs();
+      if (car_) car_->releaseAllInputs();
       return;
     case AppEvent::EnteredBackground:
       if (inBackground_) return;
@@ -662,9 +695,9 @@ void MainWindow::appEventHandler(AppEvent event) {
   LytCarExp->hide();
   LayoutAcel->hide();
   LytLabMotorVel->hide();
-  car_->releaseAllInputs();
+  if (car_) car_->releaseAllInputs();
   // Labs stay open in the background; on quit every activity is left so the kit stops.
-  const link::KitContext m = session_->activity;
+  const link::KitContext m = session().activity;
   const bool keepLab = event != AppEvent::WillTerminate &&
                        (link::KitSession::isLabGroup(m) || m == link::KBRIO_LABPROG);
   if (!keepLab) leaveActivity();
@@ -674,7 +707,7 @@ void MainWindow::appEventHandler(AppEvent event) {
 
 void MainWindow::finishOnQuit() {
   // Leaving the activity has ended a programmed-car run already; the UI's queue is what is left.
-  sender_->flushBlocking();
+  sender().flushBlocking();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -701,7 +734,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (!event->isAutoRepeat() && car_->keyPressed(event)) {
+  if (!event->isAutoRepeat() && carPage().keyPressed(event)) {
     event->accept();
     return;
   }
@@ -721,7 +754,7 @@ void MainWindow::windowKeyEvent(const QKeyEvent* event) {
     keysDownHere_.insert(key);
     return;
   }
-  if (keyRelease_->isActive() && key != releasedKey_) car_->keyReleased();
+  if (keyRelease_->isActive() && key != releasedKey_ && car_) car_->keyReleased();
   keyRelease_->stop();
   if (keysDownHere_.erase(key) > 0 && (key == Qt::Key_Delete || isBackKey(key))) {
     formKeyUp(key);
@@ -732,8 +765,8 @@ void MainWindow::windowKeyEvent(const QKeyEvent* event) {
 }
 
 void MainWindow::formKeyUp(int key) {
-  car_->keyReleased();
-  if (key == Qt::Key_Delete) labEvents_->deleteKeyPressed();
+  if (car_) car_->keyReleased();
+  if (key == Qt::Key_Delete && labEvents_) labEvents_->deleteKeyPressed();
   if (isBackKey(key)) goBack();
 }
 

@@ -123,13 +123,15 @@ class MainWindow : public QMainWindow {
   void showMessage(const QString& text);
   bool kitLinkGuard();
 
-  link::KitSession& session() { return *session_; }
-  link::ControlLoop& loop() { return *loop_; }
-  link::PacedSender& sender() { return *sender_; }
-  link::KitEndpoint& udpSrv() { return *udpSrv_; }
-  link::WifiMonitor& connectivity() { return *connectivity_; }
+  link::KitSession& session();
+  link::ControlLoop& loop();
+  link::PacedSender& sender();
+  link::KitEndpoint& udpSrv();
+  link::WifiMonitor& connectivity();
+  // The pages off the menu are built on first use: the menu shows without them.
   car::CarActivityPage& carPage();
-  labs::LabEventsPage& labEvents() { return *labEvents_; }
+  labs::LabFilesPage& labFiles();
+  labs::LabEventsPage& labEvents();
   QWidget* currentPage() const;
   QDialog* firmwareWindow() const { return frmFirmware_; }
 
@@ -151,6 +153,8 @@ class MainWindow : public QMainWindow {
   void formClose();
   void initData();
   void buildForm();
+  void buildCarPage();
+  void buildLabPages();
   void tabMainChange(int index);
   void focusFirstControl(QWidget* page);
   void slideTo(QWidget* page);
@@ -163,19 +167,14 @@ class MainWindow : public QMainWindow {
 
   MainWindowOptions options_;
   link::KitLink& link_;
-  // The link's parts, for short: all owned by link_.
-  link::KitEndpoint* udpSrv_ = nullptr;
-  link::PacedSender* sender_ = nullptr;
-  link::KitSession* session_ = nullptr;
-  link::ControlLoop* loop_ = nullptr;
-  link::WifiMonitor* connectivity_ = nullptr;
-  // The pages, in TabMenuSwitch, TabLabFiles and TabLabEvents.
+  // The pages, in TabMenuSwitch, TabLabFiles and TabLabEvents; null until first used.
   QPointer<car::CarActivityPage> car_;
   labs::LabFilesPage* labFiles_ = nullptr;
   labs::LabEventsPage* labEvents_ = nullptr;
   store::DataModule* db_ = nullptr;
 
   bool shownOnce_ = false;
+  bool dataReady_ = false;  // initData has run: lab pages built from now on get the library
   bool inBackground_ = false;
   bool closing_ = false;
   bool terminated_ = false;

@@ -88,15 +88,19 @@ struct ShellHarness {
     network->setSSID(ssid);
     network->raise(true);
   }
-  // What a loader does to the frame: the activity, then its page.
+  // What a loader does to the frame: the activity, then its page (built on first use, as the
+  // menu's entries build it).
   void enter(QWidget* page, link::KitContext activity) {
     S().activity = activity;
     if (page == find("TabMenuSwitch")) {
+      main->carPage();
       main->setActivityBars(activity != link::KBRIO_LABMOTOR);
       main->showActivityPage();
     } else if (page == find("TabLabFiles")) {
+      main->labFiles();
       main->changeTabLabFiles();
     } else if (page == find("TabLabEvents")) {
+      main->labEvents();
       main->showLabEventsPage();
     }
   }

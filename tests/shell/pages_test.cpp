@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QUrl>
 
 #include "ShellHarness.h"
+#include "labs/LabTransfer.h"
 #include "widgets/LinkIndicator.h"
 
 namespace kubrio::test {
@@ -147,6 +152,68 @@ TEST(MenuPositionTest, ScrollAndSelectionKeptThroughAnActivity) {
       }
     }
   }
+}
+
+// The menu shows before the pages off it exist; the first entry that uses a page builds it in
+// its place, shown as if it had always been there.
+TEST(PagesOnFirstUseTest, MenuFirstThenEachPageInItsPlace) {
+  ShellHarness h;
+  h.show();
+  EXPECT_EQ(h.find("LytMenuSwitchMain"), nullptr);
+  EXPECT_EQ(h.find("LabFilesPage"), nullptr);
+  EXPECT_EQ(h.find("LabEventsPage"), nullptr);
+
+  h.main->lvMenuItemClickEx(shell::LAB_LED);
+  ASSERT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
+  EXPECT_EQ(h.find("LabFilesPage")->parentWidget(), h.find("TabLabFiles"));
+  EXPECT_EQ(h.find("LabEventsPage")->parentWidget(), h.find("TabLabEvents"));
+  EXPECT_TRUE(h.find("LVLabFiles")->isVisible());
+  for (int i = 0; i < 3 && h.main->currentPage() != h.find("TabMenu"); ++i)
+    h.keyClick(Qt::Key_Escape);
+  ASSERT_EQ(h.main->currentPage(), h.find("TabMenu"));
+
+  h.main->lvMenuItemClickEx(shell::EXPLORADOR);
+  ASSERT_EQ(h.main->currentPage(), h.find("TabMenuSwitch"));
+  EXPECT_EQ(h.find("LytMenuSwitchMain")->parentWidget(), h.find("TabMenuSwitch"));
+  EXPECT_TRUE(h.find("SwCarStart")->isVisible());
+  EXPECT_TRUE(h.find("LayoutAcel")->isVisible()) << "the pad carries the area's name";
+  EXPECT_EQ(h.main->focusWidget(), h.find("SwCarStart"));
+}
+
+// A lab file dropped on the menu is imported though no lab page has been opened yet.
+TEST(PagesOnFirstUseTest, LabFileDroppedOnTheMenuIsImported) {
+  ShellHarness h;
+  h.show();
+  labs::LabDocument lab{link::KBRIO_LABLED, QStringLiteral("Pisca"), {}};
+  store::LabEvent blink;
+  blink.order = 1;
+  blink.detail = QStringLiteral("Pisca (750ms)");
+  blink.ledTimeMs = 750, blink.buzzerTimeMs = 100;
+  blink.carTime = 3, blink.carMove = 4, blink.carSpeed = 80, blink.carCurve = 150;
+  lab.events.push_back(blink);
+  const QString path = h.dir.filePath(QStringLiteral("pisca.kubrio-lab"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(labs::LabTransfer::toJson(lab));
+  }
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  enter.ignore();
+  QCoreApplication::sendEvent(h.main.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(h.main.get(), &drop);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 2000));
+  EXPECT_TRUE(h.messages.last().contains(QStringLiteral("\"Pisca\"")))
+      << h.messages.last().toStdString();
+  EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
+
+  h.main->lvMenuItemClickEx(shell::LAB_LED);
+  auto* files = h.find<QListWidget>("LVLabFiles");
+  ASSERT_EQ(files->count(), 1);
+  EXPECT_EQ(files->item(0)->text(), QStringLiteral("Pisca"));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ TEST(TrueTimeTest, FramePacingAndLoopInterval) {
   EXPECT_LE(idleTicks, elapsed / 10.0 + 1);
   EXPECT_GE(idleTicks, elapsed / 10.0 / 3) << "far fewer ticks than one per 10 ms";
 
+  h.main->carPage();  // built before the stand-in car, since the page publishes its own idle one
   StoppedCar car(h.S());
   h.S().carTarget = &car;
   h.enter(h.find("TabMenuSwitch"), link::KBRIO_EXPLORADOR);
