@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "car/PadButton.h"
+#include "widgets/Switch.h"
 #include "shell/ClassroomStyle.h"
 
 namespace kubrio::test {
@@ -97,6 +98,28 @@ TEST(ClassroomStyleTest, DisabledTextsReadInLightAndDark) {
     }
   }
   QApplication::setPalette(light);
+}
+
+// The style sheet names custom widgets by class: a renamed class would silently lose its rule.
+TEST(ClassroomStyleTest, TouchSizesReachTheCustomWidgets) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  ClassroomStyle::apply(*app);
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> make;
+    QSize least;
+  };
+  const Case cases[] = {
+      {"pad button", [] { return new car::PadButton(QStringLiteral("8"), "BtCarFrente"); },
+       QSize(72, 72)},
+      {"switch", [] { return new widgets::Switch(QStringLiteral("Ligar")); }, QSize(69, 34)},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<QWidget> w(c.make());
+    w->show();
+    EXPECT_GE(w->width(), c.least.width()) << c.name;
+    EXPECT_GE(w->height(), c.least.height()) << c.name;
+  }
 }
 
 }  // namespace
