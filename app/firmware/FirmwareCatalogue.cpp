@@ -19,11 +19,9 @@
 #include "firmware/RestClient.h"
 #include "firmware/Settings.h"
 #include "store/DataModule.h"
-#include "store/Schema.h"
-#include "store/TableHelpers.h"
+#include "store/FirmwareStore.h"
 
 namespace kubrio::firmware {
-namespace schema = store::schema;
 namespace {
 
 constexpr auto kCataloguePath = "/kubrio/getFirmwares/";
@@ -50,43 +48,6 @@ bool hasUsableValues(const QJsonObject& entry) {
 bool isHttpsUrl(const QString& text) {
   const QUrl url(text, QUrl::StrictMode);
   return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
-}
-
-// The row of this board model, created when missing; with several rows the first one made
-// (lowest ID), whatever order the result came in.
-std::int32_t rowFor(store::TableCursor& query, std::int32_t model) {
-  const std::int32_t found =
-      store::selectWhereInt(query, schema::kTabFirmwares, schema::kModel, model);
-  std::int32_t id = found;
-  if (found < 0) {
-    id = std::numeric_limits<std::int32_t>::max();
-    for (query.first(); !query.eof(); query.next())
-      id = std::min(id, static_cast<std::int32_t>(query.asInteger(schema::kID)));
-  } else if (found == 0) {
-    id =
-        store::insertRow(query, schema::kTabFirmwares, schema::kModel, std::to_string(model), true);
-  }
-  // The result holds the connection lock: never keep it across a download or a hook.
-  query.close();
-  return id;
-}
-
-// True when the row held something else before.
-bool storeDownload(store::TableCursor& query, std::int32_t rowId, const CatalogueEntry& entry,
-                   const QString& fileName) {
-  query.open(schema::kTabFirmwares, schema::kID, std::int64_t{rowId});
-  bool changed = false;
-  if (query.recNo() == 1) {
-    changed = query.asQString(schema::kData) != entry.toJson() ||
-              query.asQString(schema::kFilepath) != fileName;
-    query.edit();
-    query.setField(schema::kVersion, std::int64_t{entry.fmw_version});
-    query.setField(schema::kData, entry.toJson().toStdString());
-    query.setField(schema::kFilepath, fileName.toStdString());
-    query.post();
-  }
-  query.close();
-  return changed;
 }
 
 QString described(const CatalogueEntry& entry) {
@@ -176,7 +137,7 @@ bool isSafeFirmwareFileName(const QString& name) {
 }
 
 FirmwareUpdater::FirmwareUpdater(store::DataModule& database, RestClient& rest, FirmwareHooks hooks)
-    : database_(database),
+    : store_(std::make_unique<store::FirmwareStore>(database)),
       rest_(rest),
       hooks_(std::move(hooks)),
       firmwaresDir_(QString::fromStdString(database.workDirFirmwares().string())) {}
@@ -307,7 +268,8 @@ void FirmwareUpdater::firmwaresReceived(const QJsonValue& value, int code) {
   const QJsonValue firmwares = value.toObject().value(QLatin1String("firmwares"));
   if (!firmwares.isArray()) throw FirmwareError("Catálogo sem lista de firmwares.");
 
-  const std::unique_ptr<store::TableCursor> query = database_.getFDQuery();
+  // Without a database the check fails here, even when the list is empty.
+  store_->requireDatabase();
   const QDir folder(firmwaresDir_);
   CatalogueEntry entry;
   for (const QJsonValue element : firmwares.toArray()) {
@@ -329,14 +291,15 @@ void FirmwareUpdater::firmwaresReceived(const QJsonValue& value, int code) {
       memo(QStringLiteral("Arquivo de firmware recusado: endereço não seguro"));
       continue;
     }
-    const std::int32_t rowId = rowFor(*query, entry.brd_model);
-    downloadFirmware(*query, entry, QDir::toNativeSeparators(path), rowId);
+    // With several rows of a model, the first one made (lowest ID) takes the download.
+    const store::RowId rowId = store_->rowForModel(entry.brd_model);
+    downloadFirmware(entry, QDir::toNativeSeparators(path), rowId);
   }
-  showStoredFirmware(*query);
+  showStoredFirmware();
 }
 
-bool FirmwareUpdater::downloadFirmware(store::TableCursor& query, const CatalogueEntry& entry,
-                                       const QString& path, std::int32_t rowId) {
+bool FirmwareUpdater::downloadFirmware(const CatalogueEntry& entry, const QString& path,
+                                       std::int64_t rowId) {
   if (path.isEmpty()) return false;
   // The old entry stays until a whole 200 answer is on disk next to it.
   ReplacingFile file(path);
@@ -359,22 +322,23 @@ bool FirmwareUpdater::downloadFirmware(store::TableCursor& query, const Catalogu
   }
   if (!file.commit()) throw DiskError("Não foi possível gravar o arquivo de firmware.");
 
-  if (storeDownload(query, rowId, entry, fileName)) state_.Changed.push_back(entry);
+  const QString data = entry.toJson();
+  const std::optional<store::FirmwareRow> before =
+      store_->recordDownload(rowId, entry.fmw_version, data, fileName);
+  if (before && (before->data != data || before->fileName != fileName))
+    state_.Changed.push_back(entry);
   if (hooks_.clearMemo) hooks_.clearMemo();
   memo(QStringLiteral("Firmware %1 disponível").arg(entry.fmw_version));
   memo(QStringLiteral("Data ") + entry.fmw_date);
   return true;
 }
 
-void FirmwareUpdater::showStoredFirmware(store::TableCursor& query) {
+void FirmwareUpdater::showStoredFirmware() {
   try {
-    if (store::selectWhereInt(query, schema::kTabFirmwares, schema::kModel, kKitBoardModel) <= 0) {
-      query.close();
-      return;
-    }
-    const QString data = query.asQString(schema::kData);
-    query.close();
-    state_.stored = CatalogueEntry::fromStoredData(data);
+    // Only a single row of the kit's board is told; several leave the summary out.
+    const std::vector<store::FirmwareRow> rows = store_->rowsOfModel(kKitBoardModel);
+    if (rows.size() != 1) return;
+    state_.stored = CatalogueEntry::fromStoredData(rows.front().data);
     if (const std::optional<CatalogueEntry>& stored = state_.stored) {
       memo(QStringLiteral("Firmware: %1").arg(stored->fmw_version));
       memo(QStringLiteral("Data: ") + stored->fmw_date);
@@ -385,7 +349,6 @@ void FirmwareUpdater::showStoredFirmware(store::TableCursor& query) {
     }
   } catch (const std::exception&) {
     // A stored row that cannot be read only leaves the summary out.
-    query.close();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -13,7 +14,7 @@
 
 namespace kubrio::store {
 class DataModule;
-class TableCursor;
+class FirmwareStore;
 }  // namespace kubrio::store
 
 namespace kubrio::firmware {
@@ -120,8 +121,7 @@ class FirmwareUpdater {
   // Downloads entry.fmw_file next to path and, on a complete 200 answer, renames it over path's
   // directory entry (a symlink there is replaced, not followed) and records it in the row rowId.
   // Other statuses leave file and row alone and give false.
-  bool downloadFirmware(store::TableCursor& query, const CatalogueEntry& entry, const QString& path,
-                        std::int32_t rowId);
+  bool downloadFirmware(const CatalogueEntry& entry, const QString& path, std::int64_t rowId);
 
  private:
   // What the running check has seen so far; only its thread touches it.
@@ -134,12 +134,12 @@ class FirmwareUpdater {
   };
 
   void runCheck(const QString& url);
-  void showStoredFirmware(store::TableCursor& query);
+  void showStoredFirmware();
   void memo(const QString& line) const;
   void report(const CheckOutcome& outcome) const;
   CheckOutcome summary() const;
 
-  store::DataModule& database_;
+  std::unique_ptr<store::FirmwareStore> store_;
   RestClient& rest_;
   FirmwareHooks hooks_;
   QString firmwaresDir_;

@@ -41,17 +41,10 @@ enum class ComState { csNone, csFmwUpdt };
 // The kit's own board model: the catalogue filter and the firmware that is flashed.
 inline constexpr int kKitBoardModel = 3;
 
-// A TabFirmwares lookup by model, as the table helpers answer it.
-struct StoredFirmware {
-  int Match = 0;  // 0 no row, the row's ID for exactly one, -1 for several
-  QString Data;   // the catalogue entry as JSON text
-  QString filepath;
-};
-
 // What the firmware window needs from the rest of the program.
 struct FirmwareWindowNeeds {
   // The data module: TabFirmwares and the work folder. May be absent in tests that give
-  // workDir and readStoredFirmware themselves.
+  // workDir themselves.
   store::DataModule* Database = nullptr;
   // The REST client; with Database it enables the catalogue check.
   RestClient* Rest = nullptr;
@@ -60,8 +53,6 @@ struct FirmwareWindowNeeds {
   // The main screen's connectivity monitor.
   std::function<bool()> isKubrioConnection;
   std::function<bool()> isConnectedToInternet;
-  // TabFirmwares row of one board model; read from Database when empty.
-  std::function<StoredFirmware(int model)> readStoredFirmware;
   // Serial devices to offer, called on the port watcher's thread; the system's list when empty.
   std::function<QStringList()> ListPorts;
   // esptool named by the user; the settings value when empty.
@@ -103,9 +94,6 @@ class FirmwareWindow : public QDialog {
   bool catalogueCheckRunning() const;
   // The session log being written, empty when none.
   QString sessionLogPath() const { return log_.isOpen() ? log_.filePath() : QString(); }
-
-  // TabFirmwares by Model through the table helpers.
-  static StoredFirmware readStoredFirmware(store::DataModule& database, int model);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -12,14 +11,13 @@
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/RestClient.h"
 #include "firmware/Settings.h"
+#include "firmware/fixtures/FirmwareRows.h"
 #include "firmware/fixtures/HttpsTestServer.h"
 #include "firmware/fixtures/RowOrder.h"
 #include "store/DataModule.h"
-#include "store/Schema.h"
-#include "store/TableHelpers.h"
+#include "store/SqlRunner.h"
 
 using namespace kubrio::firmware;
-namespace schema = kubrio::store::schema;
 using kubrio::test::HttpRequest;
 using kubrio::test::HttpResponse;
 using kubrio::test::HttpsTestServer;
@@ -117,30 +115,23 @@ class Catalogue : public ::testing::TestWithParam<bool> {
   }
 
   void addRow(const Row& row) {
-    auto query = database.getFDQuery();
-    kubrio::store::insertRow(*query, schema::kTabFirmwares, schema::kModel,
-                             std::to_string(row.Model));
-    query->setField(schema::kVersion, std::int64_t{row.Version});
-    query->setField(schema::kData, row.Data.toStdString());
-    query->setField(schema::kFilepath, row.Filepath.toStdString());
-    query->post();
-    query->close();
+    kubrio::testing::addFirmwareRow(database, row.Model, row.Version, row.Data, row.Filepath);
   }
 
-  // In ID order, whatever order SQLite returns them in.
+  // In ID order, whatever order SQLite scans them in.
   std::vector<Row> Rows() {
-    auto query = database.getFDQuery();
-    query->open(schema::kTabFirmwares);
-    std::map<std::int64_t, Row> byId;
-    for (; !query->eof(); query->next()) {
-      byId[query->asInteger(schema::kID)] = {static_cast<int>(query->asInteger(schema::kModel)),
-                                             static_cast<int>(query->asInteger(schema::kVersion)),
-                                             query->asQString(schema::kData),
-                                             query->asQString(schema::kFilepath)};
-    }
-    std::vector<Row> rows;
-    for (const auto& [id, row] : byId) rows.push_back(row);
-    return rows;
+    return kubrio::store::SqlRunner(database.sharedConnection()).run([](SQLite::Database& db) {
+      SQLite::Statement st(db,
+                           "SELECT Model, Version, Data, filepath FROM TabFirmwares ORDER BY ID");
+      std::vector<Row> rows;
+      while (st.executeStep()) {
+        rows.push_back({kubrio::store::columnInt(st.getColumn(0)),
+                        kubrio::store::columnInt(st.getColumn(1)),
+                        kubrio::store::columnText(st.getColumn(2)),
+                        kubrio::store::columnText(st.getColumn(3))});
+      }
+      return rows;
+    });
   }
 
   QString firmwarePath(const QString& name) const {
