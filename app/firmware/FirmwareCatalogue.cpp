@@ -136,10 +136,10 @@ bool isSafeFirmwareFileName(const QString& name) {
   return true;
 }
 
-FirmwareUpdater::FirmwareUpdater(store::DataModule& database, RestClient& rest, FirmwareHooks hooks)
+FirmwareUpdater::FirmwareUpdater(store::DataModule& database, RestClient& rest, CheckClient& client)
     : store_(std::make_unique<store::FirmwareStore>(database)),
       rest_(rest),
-      hooks_(std::move(hooks)),
+      client_(client),
       firmwaresDir_(QString::fromStdString(database.workDirFirmwares().string())) {}
 
 FirmwareUpdater::~FirmwareUpdater() {
@@ -162,22 +162,19 @@ void FirmwareUpdater::wait() {
 }
 
 bool FirmwareUpdater::isInternetAvailable() const {
-  return hooks_.isKubrioConnection && hooks_.isConnectedToInternet &&
-         !hooks_.isKubrioConnection() && hooks_.isConnectedToInternet();
+  return !client_.onKitNetwork() && client_.hasInternet();
 }
 
-void FirmwareUpdater::memo(const QString& line) const {
-  if (hooks_.updateMemo) hooks_.updateMemo(line);
-}
+void FirmwareUpdater::memo(const QString& line) const { client_.memoLine(line); }
 
 void FirmwareUpdater::report(const CheckOutcome& outcome) const {
-  if (hooks_.Outcome) hooks_.Outcome(outcome);
+  client_.outcomeReported(outcome);
 }
 
 bool FirmwareUpdater::checkUpdates() {
   if (!isInternetAvailable()) {
-    const bool kit = hooks_.isKubrioConnection && hooks_.isKubrioConnection();
-    report({kit ? CheckOutcome::Kind::KitNetwork : CheckOutcome::Kind::NoInternet});
+    report(
+        {client_.onKitNetwork() ? CheckOutcome::Kind::KitNetwork : CheckOutcome::Kind::NoInternet});
     return false;
   }
   // One check at a time: two checks would write the same rows and files at once.
@@ -197,7 +194,7 @@ bool FirmwareUpdater::checkUpdates() {
     return false;
   }
 
-  if (hooks_.ShowBusy) hooks_.ShowBusy(QStringLiteral("Verificando atualizações. Aguarde ..."));
+  client_.busyShown(QStringLiteral("Verificando atualizações. Aguarde ..."));
   std::lock_guard lock(threadMutex_);
   if (thread_.joinable()) thread_.join();  // the previous check has already ended
   cancel_ = false;
@@ -205,7 +202,7 @@ bool FirmwareUpdater::checkUpdates() {
     thread_ = std::thread([this, url] { runCheck(url); });
   } catch (const std::system_error&) {
     // No thread to run the check: take the overlay down again, as a failed check would.
-    if (hooks_.HideBusy) hooks_.HideBusy();
+    client_.busyHidden();
     running_ = false;
     return false;
   }
@@ -240,8 +237,8 @@ void FirmwareUpdater::runCheck(const QString& url) {
     outcome = {Kind::Failed, 0, QString::fromUtf8(error.what())};
   }
   if (!cancel_) report(outcome);
-  if (hooks_.HideBusy) hooks_.HideBusy();
-  if (hooks_.finished) hooks_.finished();
+  client_.busyHidden();
+  client_.checkEnded();
   running_ = false;
 }
 
@@ -309,11 +306,9 @@ bool FirmwareUpdater::downloadFirmware(const CatalogueEntry& entry, const QStrin
   HttpOptions options = rest_.httpOptions();
   options.Accept = kDownloadAccept;
   options.cancel = &cancel_;
-  if (hooks_.DownloadProgress) {
-    options.Progress = [this, &fileName](qint64 received, qint64 total) {
-      hooks_.DownloadProgress(fileName, received, total);
-    };
-  }
+  options.Progress = [this, &fileName](qint64 received, qint64 total) {
+    client_.downloadProgress(fileName, received, total);
+  };
   const HttpAnswer answer =
       runHttp("GET", QUrl(entry.fmw_file, QUrl::StrictMode), {}, {}, options, &file.device());
   if (answer.Status != 200) {
@@ -327,7 +322,7 @@ bool FirmwareUpdater::downloadFirmware(const CatalogueEntry& entry, const QStrin
       store_->recordDownload(rowId, entry.fmw_version, data, fileName);
   if (before && (before->data != data || before->fileName != fileName))
     state_.Changed.push_back(entry);
-  if (hooks_.clearMemo) hooks_.clearMemo();
+  client_.memoCleared();
   memo(QStringLiteral("Firmware %1 disponível").arg(entry.fmw_version));
   memo(QStringLiteral("Data ") + entry.fmw_date);
   return true;
@@ -342,10 +337,10 @@ void FirmwareUpdater::showStoredFirmware() {
     if (const std::optional<CatalogueEntry>& stored = state_.stored) {
       memo(QStringLiteral("Firmware: %1").arg(stored->fmw_version));
       memo(QStringLiteral("Data: ") + stored->fmw_date);
-      if (hooks_.SetRecordEnabled) hooks_.SetRecordEnabled(true);
+      client_.recordEnabled(true);
     } else {
       memo(QStringLiteral("Nenhum arquivo de firmware disponível"));
-      if (hooks_.SetRecordEnabled) hooks_.SetRecordEnabled(false);
+      client_.recordEnabled(false);
     }
   } catch (const std::exception&) {
     // A stored row that cannot be read only leaves the summary out.

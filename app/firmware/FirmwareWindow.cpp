@@ -221,39 +221,52 @@ void FirmwareWindow::buildControls() {
 
 void FirmwareWindow::createUpdater() {
   if (needs_.Database == nullptr || needs_.Rest == nullptr) return;
-  FirmwareHooks hooks;
-  hooks.updateMemo = [this](const QString& line) { updateMemo(line); };
-  hooks.clearMemo = [this] { clearMemo(); };
-  // Queued to the widgets themselves: a call still in flight when the window goes is dropped.
-  hooks.SetRecordEnabled = [record = BtRecord](bool enabled) {
-    QMetaObject::invokeMethod(
-        record, [record, enabled] { record->setEnabled(enabled); }, Qt::QueuedConnection);
-  };
-  hooks.ShowBusy = [this](const QString& text) { widgets::BusyOverlay::show(this, text); };
-  hooks.HideBusy = [] { widgets::BusyOverlay::hide(); };
-  hooks.isKubrioConnection = needs_.isKubrioConnection;
-  hooks.isConnectedToInternet = needs_.isConnectedToInternet;
-  hooks.DownloadProgress = [bar = PbDownload](const QString& file, qint64 received, qint64 total) {
-    QMetaObject::invokeMethod(
-        bar,
-        [bar, file, received, total] {
-          // Percent keeps the values inside int for large files; no total means busy.
-          bar->setRange(0, total > 0 ? 100 : 0);
-          if (total > 0) bar->setValue(static_cast<int>(received * 100 / total));
-          bar->setFormat(file + QStringLiteral(" %p%"));
-          bar->show();
-        },
-        Qt::QueuedConnection);
-  };
-  hooks.finished = [bar = PbDownload] {
-    QMetaObject::invokeMethod(
-        bar, [bar] { bar->hide(); }, Qt::QueuedConnection);
-  };
-  hooks.Outcome = [label = LbCatalogueStatus, this](const CheckOutcome& outcome) {
-    QMetaObject::invokeMethod(
-        label, [this, outcome] { showOutcome(outcome); }, Qt::QueuedConnection);
-  };
-  updater_ = std::make_unique<FirmwareUpdater>(*needs_.Database, *needs_.Rest, std::move(hooks));
+  CheckClient& client = *this;
+  updater_ = std::make_unique<FirmwareUpdater>(*needs_.Database, *needs_.Rest, client);
+}
+
+bool FirmwareWindow::onKitNetwork() const {
+  return needs_.isKubrioConnection && needs_.isKubrioConnection();
+}
+
+// Unknown without both answers of the monitor, and then no check starts.
+bool FirmwareWindow::hasInternet() const {
+  return needs_.isKubrioConnection && needs_.isConnectedToInternet &&
+         needs_.isConnectedToInternet();
+}
+
+// Queued to the widgets themselves: a call still in flight when the window goes is dropped.
+void FirmwareWindow::recordEnabled(bool enabled) {
+  QMetaObject::invokeMethod(
+      BtRecord, [record = BtRecord, enabled] { record->setEnabled(enabled); },
+      Qt::QueuedConnection);
+}
+
+void FirmwareWindow::busyShown(const QString& text) { widgets::BusyOverlay::show(this, text); }
+
+void FirmwareWindow::busyHidden() { widgets::BusyOverlay::hide(); }
+
+void FirmwareWindow::downloadProgress(const QString& fileName, qint64 received, qint64 total) {
+  QMetaObject::invokeMethod(
+      PbDownload,
+      [bar = PbDownload, fileName, received, total] {
+        // Percent keeps the values inside int for large files; no total means busy.
+        bar->setRange(0, total > 0 ? 100 : 0);
+        if (total > 0) bar->setValue(static_cast<int>(received * 100 / total));
+        bar->setFormat(fileName + QStringLiteral(" %p%"));
+        bar->show();
+      },
+      Qt::QueuedConnection);
+}
+
+void FirmwareWindow::checkEnded() {
+  QMetaObject::invokeMethod(
+      PbDownload, [bar = PbDownload] { bar->hide(); }, Qt::QueuedConnection);
+}
+
+void FirmwareWindow::outcomeReported(const CheckOutcome& outcome) {
+  QMetaObject::invokeMethod(
+      LbCatalogueStatus, [this, outcome] { showOutcome(outcome); }, Qt::QueuedConnection);
 }
 
 void FirmwareWindow::showOutcome(const CheckOutcome& outcome) {

@@ -65,7 +65,7 @@ struct FirmwareWindowNeeds {
 
 // "Atualizador de firmware": serial console of the kit module, firmware catalogue and flashing
 // through esptool. Created once, shown modally over the main screen; closing only hides it.
-class FirmwareWindow : public QDialog {
+class FirmwareWindow : public QDialog, private CheckClient {
   Q_OBJECT
  public:
   explicit FirmwareWindow(FirmwareWindowNeeds needs, QWidget* parent = nullptr);
@@ -110,6 +110,18 @@ class FirmwareWindow : public QDialog {
     QString SuccessText;
     EsptoolCommand Command;
   };
+
+  // The catalogue check's calls, some from its thread: widgets are changed through queued calls.
+  bool onKitNetwork() const override;
+  bool hasInternet() const override;
+  void memoLine(const QString& line) override { updateMemo(line); }
+  void memoCleared() override { clearMemo(); }
+  void recordEnabled(bool enabled) override;
+  void busyShown(const QString& text) override;
+  void busyHidden() override;
+  void downloadProgress(const QString& fileName, qint64 received, qint64 total) override;
+  void checkEnded() override;
+  void outcomeReported(const CheckOutcome& outcome) override;
 
   void formCreate();
   void buildControls();

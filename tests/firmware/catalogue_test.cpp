@@ -36,17 +36,47 @@ struct Row {
 };
 
 // Records what the updater tells the window, from whatever thread it calls.
-struct WindowRecord {
+struct WindowRecord : CheckClient {
   std::mutex Mutex;
   std::vector<QString> memo;
   std::optional<bool> RecordEnabled;
   int BusyShown = 0;
   int BusyHidden = 0;
   std::vector<qint64> Progress;
+  bool kit = false;
+  bool internet = true;
 
   std::vector<QString> memoLines() {
     std::lock_guard lock(Mutex);
     return memo;
+  }
+
+  bool onKitNetwork() const override { return kit; }
+  bool hasInternet() const override { return internet; }
+  void memoLine(const QString& line) override {
+    std::lock_guard lock(Mutex);
+    memo.push_back(line);
+  }
+  void memoCleared() override {
+    std::lock_guard lock(Mutex);
+    memo.clear();
+  }
+  void recordEnabled(bool enabled) override {
+    std::lock_guard lock(Mutex);
+    RecordEnabled = enabled;
+  }
+  void busyShown(const QString& text) override {
+    EXPECT_EQ(text, "Verificando atualizações. Aguarde ...");
+    std::lock_guard lock(Mutex);
+    ++BusyShown;
+  }
+  void busyHidden() override {
+    std::lock_guard lock(Mutex);
+    ++BusyHidden;
+  }
+  void downloadProgress(const QString&, qint64 received, qint64) override {
+    std::lock_guard lock(Mutex);
+    Progress.push_back(received);
   }
 };
 
@@ -63,38 +93,6 @@ class Catalogue : public ::testing::TestWithParam<bool> {
     kubrio::testing::applyRowOrder(database, GetParam());
   }
 
-  FirmwareHooks makeHooks() {
-    FirmwareHooks hooks;
-    hooks.updateMemo = [this](const QString& line) {
-      std::lock_guard lock(record.Mutex);
-      record.memo.push_back(line);
-    };
-    hooks.clearMemo = [this] {
-      std::lock_guard lock(record.Mutex);
-      record.memo.clear();
-    };
-    hooks.SetRecordEnabled = [this](bool enabled) {
-      std::lock_guard lock(record.Mutex);
-      record.RecordEnabled = enabled;
-    };
-    hooks.ShowBusy = [this](const QString& text) {
-      EXPECT_EQ(text, "Verificando atualizações. Aguarde ...");
-      std::lock_guard lock(record.Mutex);
-      ++record.BusyShown;
-    };
-    hooks.HideBusy = [this] {
-      std::lock_guard lock(record.Mutex);
-      ++record.BusyHidden;
-    };
-    hooks.isKubrioConnection = [] { return false; };
-    hooks.isConnectedToInternet = [] { return true; };
-    hooks.DownloadProgress = [this](const QString&, qint64 received, qint64) {
-      std::lock_guard lock(record.Mutex);
-      record.Progress.push_back(received);
-    };
-    return hooks;
-  }
-
   void serveCatalogue(const QByteArray& firmwaresJson, int status = 200) {
     const QByteArray answer =
         "{\"appkey\":\"" + kAppKey.toLatin1() + "\",\"firmwares\":" + firmwaresJson + "}";
@@ -106,7 +104,7 @@ class Catalogue : public ::testing::TestWithParam<bool> {
   // Runs one whole check, as the window's button would.
   void check() {
     RestClient rest;
-    FirmwareUpdater updater(database, rest, makeHooks());
+    FirmwareUpdater updater(database, rest, record);
     ASSERT_TRUE(updater.checkUpdates());
     updater.wait();
     std::lock_guard lock(record.Mutex);
@@ -375,11 +373,10 @@ TEST_P(Catalogue, NoCheckWithoutInternetOrOnTheKitNetwork) {
     bool internet;
   } cases[] = {{true, true}, {false, false}, {true, false}};
   for (const auto& c : cases) {
-    FirmwareHooks hooks = makeHooks();
-    hooks.isKubrioConnection = [&c] { return c.kubrio; };
-    hooks.isConnectedToInternet = [&c] { return c.internet; };
+    record.kit = c.kubrio;
+    record.internet = c.internet;
     RestClient rest;
-    FirmwareUpdater updater(database, rest, hooks);
+    FirmwareUpdater updater(database, rest, record);
     EXPECT_FALSE(updater.checkUpdates());
   }
   EXPECT_EQ(record.BusyShown, 0);
