@@ -6,13 +6,10 @@
 
 #include "store/DataModule.h"
 #include "store/LabStore.h"
-#include "store/Schema.h"
-#include "store/TableHelpers.h"
 
 namespace {
 namespace fs = std::filesystem;
 using namespace kubrio::store;
-using namespace kubrio::store::schema;
 
 constexpr int kEvents = 1000;
 
@@ -32,28 +29,21 @@ class BenchFolder {
   fs::path path_;
 };
 
-void fillEvents(DataModule& dm) {
-  auto txn = dm.beginTransaction();
-  auto q = dm.getFDQuery();
-  q->open(kTabEventos);
-  for (int i = 1; i <= kEvents; ++i) {
-    insertRow(*q, kTabEventos, kIDArquivo, "1", /*skipOpen=*/true);
-    q->setField(kEvtOrder, std::int64_t{i});
-    q->setField(kDetail, "Buzzer " + std::to_string(i));
-    q->post();
-  }
-  q->close();
-  txn.commit();
+// A buzzer lab of 1,000 events, written in one transaction.
+LabFile fillEvents(DataModule& dm) {
+  std::vector<LabEvent> events(kEvents);
+  for (int i = 0; i < kEvents; ++i) events[i].detail = QStringLiteral("Buzzer %1").arg(i + 1);
+  return LabStore(dm).addFileWithEvents(5, QStringLiteral("B"), events);
 }
 
-// The same 1,000 events read as typed rows, as the events page and the player take them.
+// 1,000 events read as typed rows, as the events page and the player take them.
 void BM_LabStoreEventsOfFile(benchmark::State& state) {
   BenchFolder folder;
   DataModule dm(folder.path());
-  fillEvents(dm);
+  const LabFile file = fillEvents(dm);
   LabStore store(dm);
   for (auto _ : state) {
-    const std::vector<LabEvent> events = store.eventsOfFile(1);
+    const std::vector<LabEvent> events = store.eventsOfFile(file.id);
     if (events.size() != kEvents) state.SkipWithError("wrong number of events");
     benchmark::DoNotOptimize(events.data());
   }
@@ -65,9 +55,7 @@ void BM_LabStoreDeleteFirstAndRestore(benchmark::State& state) {
   BenchFolder folder;
   DataModule dm(folder.path());
   LabStore store(dm);
-  if (store.addFile(5, "B").id != 1) state.SkipWithError("the events' file is not 1");
-  fillEvents(dm);
-  const RowId first = store.eventsOfFile(1).front().id;
+  const RowId first = store.eventsOfFile(fillEvents(dm).id).front().id;
   for (auto _ : state) {
     const std::optional<LabEvent> removed = store.deleteEvent(first);
     if (!removed) state.SkipWithError("nothing deleted");
@@ -76,56 +64,18 @@ void BM_LabStoreDeleteFirstAndRestore(benchmark::State& state) {
 }
 BENCHMARK(BM_LabStoreDeleteFirstAndRestore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void renumber(TableCursor& q, int offset) {
-  selectWhereInt(q, kTabEventos, kIDArquivo, 1);
-  for (int n = 1; !q.eof(); ++n, q.next()) {
-    q.edit();
-    q.setField(kEvtOrder, std::int64_t{n + offset});
-    q.post();
-  }
-  q.close();
-}
-
-void BM_StoreWalkEvents(benchmark::State& state) {
+// Rewriting one event's values and summary, as the event editor saves it.
+void BM_LabStoreUpdateEvent(benchmark::State& state) {
   BenchFolder folder;
   DataModule dm(folder.path());
-  fillEvents(dm);
-  auto q = dm.getFDQuery();
+  LabStore store(dm);
+  LabEvent event = store.eventsOfFile(fillEvents(dm).id)[kEvents / 2];
   for (auto _ : state) {
-    selectWhereInt(*q, kTabEventos, kIDArquivo, 1);
-    std::int64_t sum = 0;
-    for (q->first(); !q->eof(); q->next()) {
-      sum += q->asInteger(kEvtOrder) + static_cast<std::int64_t>(q->asString(kDetail).size());
-    }
-    benchmark::DoNotOptimize(sum);
-    q->close();
+    event.buzzerNote = (event.buzzerNote + 1) % 24;
+    if (!store.updateEvent(event)) state.SkipWithError("the event is gone");
   }
 }
-BENCHMARK(BM_StoreWalkEvents)->Unit(benchmark::kMicrosecond);
-
-void BM_StoreRenumberTxn(benchmark::State& state) {
-  BenchFolder folder;
-  DataModule dm(folder.path());
-  fillEvents(dm);
-  auto q = dm.getFDQuery();
-  int offset = 0;
-  for (auto _ : state) {
-    auto txn = dm.beginTransaction();
-    renumber(*q, offset++ % 2);
-    txn.commit();
-  }
-}
-BENCHMARK(BM_StoreRenumberTxn)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_StoreRenumberAutocommit(benchmark::State& state) {
-  BenchFolder folder;
-  DataModule dm(folder.path());
-  fillEvents(dm);
-  auto q = dm.getFDQuery();
-  int offset = 0;
-  for (auto _ : state) renumber(*q, offset++ % 2);
-}
-BENCHMARK(BM_StoreRenumberAutocommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LabStoreUpdateEvent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StoreCreateInit(benchmark::State& state) {
   BenchFolder folder;

@@ -19,11 +19,9 @@
 #include "firmware/RestClient.h"
 #include "firmware/Settings.h"
 #include "store/DataModule.h"
-#include "store/Schema.h"
-#include "store/TableHelpers.h"
+#include "store/FirmwareStore.h"
 
 namespace kubrio::firmware {
-namespace schema = store::schema;
 namespace {
 
 constexpr auto kCataloguePath = "/kubrio/getFirmwares/";
@@ -50,43 +48,6 @@ bool hasUsableValues(const QJsonObject& entry) {
 bool isHttpsUrl(const QString& text) {
   const QUrl url(text, QUrl::StrictMode);
   return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
-}
-
-// The row of this board model, created when missing; with several rows the first one made
-// (lowest ID), whatever order the result came in.
-std::int32_t rowFor(store::TableCursor& query, std::int32_t model) {
-  const std::int32_t found =
-      store::selectWhereInt(query, schema::kTabFirmwares, schema::kModel, model);
-  std::int32_t id = found;
-  if (found < 0) {
-    id = std::numeric_limits<std::int32_t>::max();
-    for (query.first(); !query.eof(); query.next())
-      id = std::min(id, static_cast<std::int32_t>(query.asInteger(schema::kID)));
-  } else if (found == 0) {
-    id =
-        store::insertRow(query, schema::kTabFirmwares, schema::kModel, std::to_string(model), true);
-  }
-  // The result holds the connection lock: never keep it across a download or a hook.
-  query.close();
-  return id;
-}
-
-// True when the row held something else before.
-bool storeDownload(store::TableCursor& query, std::int32_t rowId, const CatalogueEntry& entry,
-                   const QString& fileName) {
-  query.open(schema::kTabFirmwares, schema::kID, std::int64_t{rowId});
-  bool changed = false;
-  if (query.recNo() == 1) {
-    changed = query.asQString(schema::kData) != entry.toJson() ||
-              query.asQString(schema::kFilepath) != fileName;
-    query.edit();
-    query.setField(schema::kVersion, std::int64_t{entry.fmw_version});
-    query.setField(schema::kData, entry.toJson().toStdString());
-    query.setField(schema::kFilepath, fileName.toStdString());
-    query.post();
-  }
-  query.close();
-  return changed;
 }
 
 QString described(const CatalogueEntry& entry) {
@@ -175,10 +136,10 @@ bool isSafeFirmwareFileName(const QString& name) {
   return true;
 }
 
-FirmwareUpdater::FirmwareUpdater(store::DataModule& database, RestClient& rest, FirmwareHooks hooks)
-    : database_(database),
+FirmwareUpdater::FirmwareUpdater(store::DataModule& database, RestClient& rest, CheckClient& client)
+    : store_(std::make_unique<store::FirmwareStore>(database)),
       rest_(rest),
-      hooks_(std::move(hooks)),
+      client_(client),
       firmwaresDir_(QString::fromStdString(database.workDirFirmwares().string())) {}
 
 FirmwareUpdater::~FirmwareUpdater() {
@@ -201,22 +162,19 @@ void FirmwareUpdater::wait() {
 }
 
 bool FirmwareUpdater::isInternetAvailable() const {
-  return hooks_.isKubrioConnection && hooks_.isConnectedToInternet &&
-         !hooks_.isKubrioConnection() && hooks_.isConnectedToInternet();
+  return !client_.onKitNetwork() && client_.hasInternet();
 }
 
-void FirmwareUpdater::memo(const QString& line) const {
-  if (hooks_.updateMemo) hooks_.updateMemo(line);
-}
+void FirmwareUpdater::memo(const QString& line) const { client_.memoLine(line); }
 
 void FirmwareUpdater::report(const CheckOutcome& outcome) const {
-  if (hooks_.Outcome) hooks_.Outcome(outcome);
+  client_.outcomeReported(outcome);
 }
 
 bool FirmwareUpdater::checkUpdates() {
   if (!isInternetAvailable()) {
-    const bool kit = hooks_.isKubrioConnection && hooks_.isKubrioConnection();
-    report({kit ? CheckOutcome::Kind::KitNetwork : CheckOutcome::Kind::NoInternet});
+    report(
+        {client_.onKitNetwork() ? CheckOutcome::Kind::KitNetwork : CheckOutcome::Kind::NoInternet});
     return false;
   }
   // One check at a time: two checks would write the same rows and files at once.
@@ -236,7 +194,7 @@ bool FirmwareUpdater::checkUpdates() {
     return false;
   }
 
-  if (hooks_.ShowBusy) hooks_.ShowBusy(QStringLiteral("Verificando atualizações. Aguarde ..."));
+  client_.busyShown(QStringLiteral("Verificando atualizações. Aguarde ..."));
   std::lock_guard lock(threadMutex_);
   if (thread_.joinable()) thread_.join();  // the previous check has already ended
   cancel_ = false;
@@ -244,7 +202,7 @@ bool FirmwareUpdater::checkUpdates() {
     thread_ = std::thread([this, url] { runCheck(url); });
   } catch (const std::system_error&) {
     // No thread to run the check: take the overlay down again, as a failed check would.
-    if (hooks_.HideBusy) hooks_.HideBusy();
+    client_.busyHidden();
     running_ = false;
     return false;
   }
@@ -279,8 +237,8 @@ void FirmwareUpdater::runCheck(const QString& url) {
     outcome = {Kind::Failed, 0, QString::fromUtf8(error.what())};
   }
   if (!cancel_) report(outcome);
-  if (hooks_.HideBusy) hooks_.HideBusy();
-  if (hooks_.finished) hooks_.finished();
+  client_.busyHidden();
+  client_.checkEnded();
   running_ = false;
 }
 
@@ -307,7 +265,8 @@ void FirmwareUpdater::firmwaresReceived(const QJsonValue& value, int code) {
   const QJsonValue firmwares = value.toObject().value(QLatin1String("firmwares"));
   if (!firmwares.isArray()) throw FirmwareError("Catálogo sem lista de firmwares.");
 
-  const std::unique_ptr<store::TableCursor> query = database_.getFDQuery();
+  // Without a database the check fails here, even when the list is empty.
+  store_->requireDatabase();
   const QDir folder(firmwaresDir_);
   CatalogueEntry entry;
   for (const QJsonValue element : firmwares.toArray()) {
@@ -329,14 +288,15 @@ void FirmwareUpdater::firmwaresReceived(const QJsonValue& value, int code) {
       memo(QStringLiteral("Arquivo de firmware recusado: endereço não seguro"));
       continue;
     }
-    const std::int32_t rowId = rowFor(*query, entry.brd_model);
-    downloadFirmware(*query, entry, QDir::toNativeSeparators(path), rowId);
+    // With several rows of a model, the first one made (lowest ID) takes the download.
+    const store::RowId rowId = store_->rowForModel(entry.brd_model);
+    downloadFirmware(entry, QDir::toNativeSeparators(path), rowId);
   }
-  showStoredFirmware(*query);
+  showStoredFirmware();
 }
 
-bool FirmwareUpdater::downloadFirmware(store::TableCursor& query, const CatalogueEntry& entry,
-                                       const QString& path, std::int32_t rowId) {
+bool FirmwareUpdater::downloadFirmware(const CatalogueEntry& entry, const QString& path,
+                                       std::int64_t rowId) {
   if (path.isEmpty()) return false;
   // The old entry stays until a whole 200 answer is on disk next to it.
   ReplacingFile file(path);
@@ -346,11 +306,9 @@ bool FirmwareUpdater::downloadFirmware(store::TableCursor& query, const Catalogu
   HttpOptions options = rest_.httpOptions();
   options.Accept = kDownloadAccept;
   options.cancel = &cancel_;
-  if (hooks_.DownloadProgress) {
-    options.Progress = [this, &fileName](qint64 received, qint64 total) {
-      hooks_.DownloadProgress(fileName, received, total);
-    };
-  }
+  options.Progress = [this, &fileName](qint64 received, qint64 total) {
+    client_.downloadProgress(fileName, received, total);
+  };
   const HttpAnswer answer =
       runHttp("GET", QUrl(entry.fmw_file, QUrl::StrictMode), {}, {}, options, &file.device());
   if (answer.Status != 200) {
@@ -359,33 +317,33 @@ bool FirmwareUpdater::downloadFirmware(store::TableCursor& query, const Catalogu
   }
   if (!file.commit()) throw DiskError("Não foi possível gravar o arquivo de firmware.");
 
-  if (storeDownload(query, rowId, entry, fileName)) state_.Changed.push_back(entry);
-  if (hooks_.clearMemo) hooks_.clearMemo();
+  const QString data = entry.toJson();
+  const std::optional<store::FirmwareRow> before =
+      store_->recordDownload(rowId, entry.fmw_version, data, fileName);
+  if (before && (before->data != data || before->fileName != fileName))
+    state_.Changed.push_back(entry);
+  client_.memoCleared();
   memo(QStringLiteral("Firmware %1 disponível").arg(entry.fmw_version));
   memo(QStringLiteral("Data ") + entry.fmw_date);
   return true;
 }
 
-void FirmwareUpdater::showStoredFirmware(store::TableCursor& query) {
+void FirmwareUpdater::showStoredFirmware() {
   try {
-    if (store::selectWhereInt(query, schema::kTabFirmwares, schema::kModel, kKitBoardModel) <= 0) {
-      query.close();
-      return;
-    }
-    const QString data = query.asQString(schema::kData);
-    query.close();
-    state_.stored = CatalogueEntry::fromStoredData(data);
+    // Only a single row of the kit's board is told; several leave the summary out.
+    const std::vector<store::FirmwareRow> rows = store_->rowsOfModel(kKitBoardModel);
+    if (rows.size() != 1) return;
+    state_.stored = CatalogueEntry::fromStoredData(rows.front().data);
     if (const std::optional<CatalogueEntry>& stored = state_.stored) {
       memo(QStringLiteral("Firmware: %1").arg(stored->fmw_version));
       memo(QStringLiteral("Data: ") + stored->fmw_date);
-      if (hooks_.SetRecordEnabled) hooks_.SetRecordEnabled(true);
+      client_.recordEnabled(true);
     } else {
       memo(QStringLiteral("Nenhum arquivo de firmware disponível"));
-      if (hooks_.SetRecordEnabled) hooks_.SetRecordEnabled(false);
+      client_.recordEnabled(false);
     }
   } catch (const std::exception&) {
     // A stored row that cannot be read only leaves the summary out.
-    query.close();
   }
 }
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -13,7 +13,7 @@
 
 namespace kubrio::store {
 class DataModule;
-class TableCursor;
+class FirmwareStore;
 }  // namespace kubrio::store
 
 namespace kubrio::firmware {
@@ -70,26 +70,32 @@ struct CheckOutcome {
 // The status line's text for an outcome.
 QString checkOutcomeText(const CheckOutcome& outcome);
 
-// What the catalogue check needs from the firmware window and the main screen. Every hook is
-// optional. The check's thread calls updateMemo, clearMemo, SetRecordEnabled, HideBusy,
-// DownloadProgress and Finished; the window hands them to the UI thread itself (waiting for
-// updateMemo and clearMemo so lines keep their order). ShowBusy, isKubrioConnection and
-// isConnectedToInternet are called on the thread that calls checkUpdates.
-struct FirmwareHooks {
-  std::function<void(const QString& line)> updateMemo;
-  std::function<void()> clearMemo;
-  std::function<void(bool enabled)> SetRecordEnabled;
-  std::function<void(const QString& text)> ShowBusy;
-  std::function<void()> HideBusy;
-  std::function<bool()> isKubrioConnection;
-  std::function<bool()> isConnectedToInternet;
+// What the catalogue check tells the firmware window and asks of it; each method does nothing
+// (or answers no) unless overridden. The check's thread calls memoLine, memoCleared,
+// recordEnabled, busyHidden, downloadProgress and checkEnded; the window hands them to the UI
+// thread itself (waiting for memoLine and memoCleared so lines keep their order). busyShown,
+// onKitNetwork and hasInternet are called on the thread that calls checkUpdates.
+class CheckClient {
+ public:
+  virtual ~CheckClient() = default;
+
+  // The computer is on the kit's own network.
+  virtual bool onKitNetwork() const { return false; }
+  virtual bool hasInternet() const { return false; }
+  virtual void memoLine(const QString& /*line*/) {}
+  virtual void memoCleared() {}
+  virtual void recordEnabled(bool /*enabled*/) {}
+  virtual void busyShown(const QString& /*text*/) {}
+  virtual void busyHidden() {}
   // total is -1 while unknown.
-  std::function<void(const QString& fileName, qint64 received, qint64 total)> DownloadProgress;
-  // Last act of every check's thread, after HideBusy.
-  std::function<void()> finished;
+  virtual void downloadProgress(const QString& /*fileName*/, qint64 /*received*/,
+                                qint64 /*total*/) {}
+  // Last act of every check's thread, after busyHidden.
+  virtual void checkEnded() {}
   // Once per checkUpdates that was not refused as a second check: on the caller's thread when
-  // the check is skipped, else on the check's thread before HideBusy. Not for a cancelled check.
-  std::function<void(const CheckOutcome& outcome)> Outcome;
+  // the check is skipped, else on the check's thread before busyHidden. Not for a cancelled
+  // check.
+  virtual void outcomeReported(const CheckOutcome& /*outcome*/) {}
 };
 
 // Fetches the firmware catalogue, downloads the listed images into the Firmwares folder and
@@ -99,9 +105,10 @@ class FirmwareUpdater {
  public:
   static constexpr std::int32_t kKitBoardModel = 3;
 
-  FirmwareUpdater(store::DataModule& database, RestClient& rest, FirmwareHooks hooks);
+  // client must outlive the updater.
+  FirmwareUpdater(store::DataModule& database, RestClient& rest, CheckClient& client);
   // Cancels a running check and waits for its thread (serving the UI thread's events meanwhile
-  // when called there, so hooks waiting on it can finish).
+  // when called there, so a client call waiting on it can finish).
   ~FirmwareUpdater();
   FirmwareUpdater(const FirmwareUpdater&) = delete;
   FirmwareUpdater& operator=(const FirmwareUpdater&) = delete;
@@ -120,8 +127,7 @@ class FirmwareUpdater {
   // Downloads entry.fmw_file next to path and, on a complete 200 answer, renames it over path's
   // directory entry (a symlink there is replaced, not followed) and records it in the row rowId.
   // Other statuses leave file and row alone and give false.
-  bool downloadFirmware(store::TableCursor& query, const CatalogueEntry& entry, const QString& path,
-                        std::int32_t rowId);
+  bool downloadFirmware(const CatalogueEntry& entry, const QString& path, std::int64_t rowId);
 
  private:
   // What the running check has seen so far; only its thread touches it.
@@ -134,14 +140,14 @@ class FirmwareUpdater {
   };
 
   void runCheck(const QString& url);
-  void showStoredFirmware(store::TableCursor& query);
+  void showStoredFirmware();
   void memo(const QString& line) const;
   void report(const CheckOutcome& outcome) const;
   CheckOutcome summary() const;
 
-  store::DataModule& database_;
+  std::unique_ptr<store::FirmwareStore> store_;
   RestClient& rest_;
-  FirmwareHooks hooks_;
+  CheckClient& client_;
   QString firmwaresDir_;
   std::atomic_bool cancel_{false};
   std::atomic_bool running_{false};

@@ -27,8 +27,7 @@
 #include "firmware/Settings.h"
 #include "firmware/SettingsDialog.h"
 #include "store/DataModule.h"
-#include "store/Schema.h"
-#include "store/TableHelpers.h"
+#include "store/FirmwareStore.h"
 #include "widgets/BusyOverlay.h"
 #include "widgets/UiThread.h"
 
@@ -53,34 +52,13 @@ QString portNote(const PortInfo& port, bool busy) {
 
 FirmwareWindow::FirmwareWindow(FirmwareWindowNeeds needs, QWidget* parent)
     : QDialog(parent), needs_(std::move(needs)) {
-  if (needs_.Database != nullptr) {
-    store::DataModule* database = needs_.Database;
-    if (needs_.workDir.isEmpty()) {
-      needs_.workDir = QString::fromStdString(database->workDir().string());
-    }
-    if (!needs_.readStoredFirmware) {
-      needs_.readStoredFirmware = [database](int model) {
-        return readStoredFirmware(*database, model);
-      };
-    }
+  if (needs_.Database != nullptr && needs_.workDir.isEmpty()) {
+    needs_.workDir = QString::fromStdString(needs_.Database->workDir().string());
   }
   if (needs_.LogDir.isEmpty() && !needs_.workDir.isEmpty()) {
     needs_.LogDir = QDir(needs_.workDir).filePath(QStringLiteral("Logs"));
   }
   formCreate();
-}
-
-StoredFirmware FirmwareWindow::readStoredFirmware(store::DataModule& database, int model) {
-  namespace schema = store::schema;
-  std::unique_ptr<store::TableCursor> query = database.getFDQuery();
-  StoredFirmware row;
-  row.Match = store::selectWhereInt(*query, schema::kTabFirmwares, schema::kModel, model);
-  if (row.Match > 0) {
-    row.Data = query->asQString(schema::kData);
-    row.filepath = query->asQString(schema::kFilepath);
-  }
-  query->close();
-  return row;
 }
 
 FirmwareWindow::~FirmwareWindow() {
@@ -243,39 +221,52 @@ void FirmwareWindow::buildControls() {
 
 void FirmwareWindow::createUpdater() {
   if (needs_.Database == nullptr || needs_.Rest == nullptr) return;
-  FirmwareHooks hooks;
-  hooks.updateMemo = [this](const QString& line) { updateMemo(line); };
-  hooks.clearMemo = [this] { clearMemo(); };
-  // Queued to the widgets themselves: a call still in flight when the window goes is dropped.
-  hooks.SetRecordEnabled = [record = BtRecord](bool enabled) {
-    QMetaObject::invokeMethod(
-        record, [record, enabled] { record->setEnabled(enabled); }, Qt::QueuedConnection);
-  };
-  hooks.ShowBusy = [this](const QString& text) { widgets::BusyOverlay::show(this, text); };
-  hooks.HideBusy = [] { widgets::BusyOverlay::hide(); };
-  hooks.isKubrioConnection = needs_.isKubrioConnection;
-  hooks.isConnectedToInternet = needs_.isConnectedToInternet;
-  hooks.DownloadProgress = [bar = PbDownload](const QString& file, qint64 received, qint64 total) {
-    QMetaObject::invokeMethod(
-        bar,
-        [bar, file, received, total] {
-          // Percent keeps the values inside int for large files; no total means busy.
-          bar->setRange(0, total > 0 ? 100 : 0);
-          if (total > 0) bar->setValue(static_cast<int>(received * 100 / total));
-          bar->setFormat(file + QStringLiteral(" %p%"));
-          bar->show();
-        },
-        Qt::QueuedConnection);
-  };
-  hooks.finished = [bar = PbDownload] {
-    QMetaObject::invokeMethod(
-        bar, [bar] { bar->hide(); }, Qt::QueuedConnection);
-  };
-  hooks.Outcome = [label = LbCatalogueStatus, this](const CheckOutcome& outcome) {
-    QMetaObject::invokeMethod(
-        label, [this, outcome] { showOutcome(outcome); }, Qt::QueuedConnection);
-  };
-  updater_ = std::make_unique<FirmwareUpdater>(*needs_.Database, *needs_.Rest, std::move(hooks));
+  CheckClient& client = *this;
+  updater_ = std::make_unique<FirmwareUpdater>(*needs_.Database, *needs_.Rest, client);
+}
+
+bool FirmwareWindow::onKitNetwork() const {
+  return needs_.isKubrioConnection && needs_.isKubrioConnection();
+}
+
+// Unknown without both answers of the monitor, and then no check starts.
+bool FirmwareWindow::hasInternet() const {
+  return needs_.isKubrioConnection && needs_.isConnectedToInternet &&
+         needs_.isConnectedToInternet();
+}
+
+// Queued to the widgets themselves: a call still in flight when the window goes is dropped.
+void FirmwareWindow::recordEnabled(bool enabled) {
+  QMetaObject::invokeMethod(
+      BtRecord, [record = BtRecord, enabled] { record->setEnabled(enabled); },
+      Qt::QueuedConnection);
+}
+
+void FirmwareWindow::busyShown(const QString& text) { widgets::BusyOverlay::show(this, text); }
+
+void FirmwareWindow::busyHidden() { widgets::BusyOverlay::hide(); }
+
+void FirmwareWindow::downloadProgress(const QString& fileName, qint64 received, qint64 total) {
+  QMetaObject::invokeMethod(
+      PbDownload,
+      [bar = PbDownload, fileName, received, total] {
+        // Percent keeps the values inside int for large files; no total means busy.
+        bar->setRange(0, total > 0 ? 100 : 0);
+        if (total > 0) bar->setValue(static_cast<int>(received * 100 / total));
+        bar->setFormat(fileName + QStringLiteral(" %p%"));
+        bar->show();
+      },
+      Qt::QueuedConnection);
+}
+
+void FirmwareWindow::checkEnded() {
+  QMetaObject::invokeMethod(
+      PbDownload, [bar = PbDownload] { bar->hide(); }, Qt::QueuedConnection);
+}
+
+void FirmwareWindow::outcomeReported(const CheckOutcome& outcome) {
+  QMetaObject::invokeMethod(
+      LbCatalogueStatus, [this, outcome] { showOutcome(outcome); }, Qt::QueuedConnection);
 }
 
 void FirmwareWindow::showOutcome(const CheckOutcome& outcome) {
@@ -538,24 +529,26 @@ void FirmwareWindow::btRecordClick() {
   comState_ = ComState::csFmwUpdt;
   const QString port = portForEsptool();
   if (port.isEmpty()) return;
-  StoredFirmware row;
+  std::vector<store::FirmwareRow> rows;
   try {
-    if (needs_.readStoredFirmware) row = needs_.readStoredFirmware(kKitBoardModel);
+    if (needs_.Database) rows = store::FirmwareStore(*needs_.Database).rowsOfModel(kKitBoardModel);
   } catch (const std::exception& e) {  // the database's own text, e.g. no database at all
     updateMemo(QString::fromUtf8(e.what()));
     return;
   }
-  if (row.Match <= 0) {
+  // Several rows of the kit's board: which one to flash is unknown, as when there is none.
+  if (rows.size() != 1) {
     updateMemo(QStringLiteral("Clique em buscar atualizações para baixar o firmware mais recente"));
     return;
   }
+  const store::FirmwareRow& row = rows.front();
   std::optional<CatalogueEntry> entry;
   try {
-    entry = CatalogueEntry::fromStoredData(row.Data);
+    entry = CatalogueEntry::fromStoredData(row.data);
   } catch (const std::exception&) {  // unreadable entry: the same answer as a missing one
   }
   // The stored name must stay a plain file name inside the Firmwares folder.
-  if (!entry || !isSafeFirmwareFileName(row.filepath)) {
+  if (!entry || !isSafeFirmwareFileName(row.fileName)) {
     updateMemo(QStringLiteral("Erro ao carregar arquivo de firmware"));
     return;
   }
@@ -566,7 +559,7 @@ void FirmwareWindow::btRecordClick() {
   FlashJob job;
   job.Erase = false;
   job.port = port;
-  job.FirmwareFile = row.filepath;
+  job.FirmwareFile = row.fileName;
   job.WorkingDir = writeWorkingDir(needs_.workDir);
   job.SuccessText = QStringLiteral("Gravação concluída");
   startFlash(std::move(job));

@@ -41,17 +41,10 @@ enum class ComState { csNone, csFmwUpdt };
 // The kit's own board model: the catalogue filter and the firmware that is flashed.
 inline constexpr int kKitBoardModel = 3;
 
-// A TabFirmwares lookup by model, as the table helpers answer it.
-struct StoredFirmware {
-  int Match = 0;  // 0 no row, the row's ID for exactly one, -1 for several
-  QString Data;   // the catalogue entry as JSON text
-  QString filepath;
-};
-
 // What the firmware window needs from the rest of the program.
 struct FirmwareWindowNeeds {
   // The data module: TabFirmwares and the work folder. May be absent in tests that give
-  // workDir and readStoredFirmware themselves.
+  // workDir themselves.
   store::DataModule* Database = nullptr;
   // The REST client; with Database it enables the catalogue check.
   RestClient* Rest = nullptr;
@@ -60,8 +53,6 @@ struct FirmwareWindowNeeds {
   // The main screen's connectivity monitor.
   std::function<bool()> isKubrioConnection;
   std::function<bool()> isConnectedToInternet;
-  // TabFirmwares row of one board model; read from Database when empty.
-  std::function<StoredFirmware(int model)> readStoredFirmware;
   // Serial devices to offer, called on the port watcher's thread; the system's list when empty.
   std::function<QStringList()> ListPorts;
   // esptool named by the user; the settings value when empty.
@@ -74,7 +65,7 @@ struct FirmwareWindowNeeds {
 
 // "Atualizador de firmware": serial console of the kit module, firmware catalogue and flashing
 // through esptool. Created once, shown modally over the main screen; closing only hides it.
-class FirmwareWindow : public QDialog {
+class FirmwareWindow : public QDialog, private CheckClient {
   Q_OBJECT
  public:
   explicit FirmwareWindow(FirmwareWindowNeeds needs, QWidget* parent = nullptr);
@@ -104,9 +95,6 @@ class FirmwareWindow : public QDialog {
   // The session log being written, empty when none.
   QString sessionLogPath() const { return log_.isOpen() ? log_.filePath() : QString(); }
 
-  // TabFirmwares by Model through the table helpers.
-  static StoredFirmware readStoredFirmware(store::DataModule& database, int model);
-
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -122,6 +110,18 @@ class FirmwareWindow : public QDialog {
     QString SuccessText;
     EsptoolCommand Command;
   };
+
+  // The catalogue check's calls, some from its thread: widgets are changed through queued calls.
+  bool onKitNetwork() const override;
+  bool hasInternet() const override;
+  void memoLine(const QString& line) override { updateMemo(line); }
+  void memoCleared() override { clearMemo(); }
+  void recordEnabled(bool enabled) override;
+  void busyShown(const QString& text) override;
+  void busyHidden() override;
+  void downloadProgress(const QString& fileName, qint64 received, qint64 total) override;
+  void checkEnded() override;
+  void outcomeReported(const CheckOutcome& outcome) override;
 
   void formCreate();
   void buildControls();

@@ -13,9 +13,9 @@
 namespace kubrio::store {
 
 // The one SQLite connection and the lock that serialises it. Shared by the data module and every
-// query object it hands out, so a query that outlives the module fails cleanly instead of
-// touching freed memory. Recursive: a thread that holds an open result may run more statements
-// (a second query object, a helper, a transaction) without locking itself out.
+// typed store over it, so a store that outlives the module fails cleanly instead of touching
+// freed memory. Recursive: a thread inside a transaction runs the stores' statements in it
+// without locking itself out.
 struct Connection {
   std::recursive_mutex mutex;
   // Everything below is guarded by mutex.

@@ -13,10 +13,11 @@
 #include <system_error>
 #include <thread>
 
+#include "Version.h"
 #include "store/Connection.h"
 #include "store/Schema.h"
+#include "store/SqlRunner.h"
 #include "store/StoreError.h"
-#include "Version.h"
 
 namespace kubrio::store {
 namespace fs = std::filesystem;
@@ -34,6 +35,14 @@ bool looksLikeSqlite(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in.read(head.data(), head.size())) return false;
   return std::equal(head.begin(), head.end(), std::begin(kHeader));
+}
+
+// The result column of that name, matched without regard to case as SQLite does; -1 if none.
+int columnIndex(const SQLite::Statement& st, std::string_view name) {
+  for (int i = 0; i < st.getColumnCount(); ++i) {
+    if (schema::sameName(st.getColumnName(i), name)) return i;
+  }
+  return -1;
 }
 
 int sqliteCodeOf(const std::exception& error) {
@@ -220,24 +229,13 @@ void DataModule::dConnectionAfterConnect_() {
   firstTimeConnected_ = true;
 }
 
-std::unique_ptr<TableCursor> DataModule::getFDQuery() {
-  {
-    std::lock_guard lock(connection_->mutex);
-    connection_->require();
-  }
-  return std::make_unique<TableCursor>(connection_);
-}
-
 DataModule::Transaction DataModule::beginTransaction() { return Transaction(connection_); }
 
 void DataModule::init() {
   try {
-    auto query = getFDQuery();
-    if (checkDBVersion(*query)) {
-      query.reset();
+    if (checkDBVersion()) {
       reinit();
-      query = getFDQuery();
-      storeAppVersion(*query);
+      storeAppVersion();
     }
   } catch (const std::exception& e) {
     remember(e);
@@ -263,25 +261,29 @@ bool DataModule::retry() {
   }
 }
 
-bool DataModule::checkDBVersion(TableCursor& query) {
-  query.open(schema::kTabApp);
-  query.first();
-  dBversion_ = static_cast<std::int32_t>(query.asInteger(schema::kDBVersion));
+bool DataModule::checkDBVersion() {
+  dBversion_ = SqlRunner(connection_).run([](SQLite::Database& db) {
+    SQLite::Statement st(db, "SELECT * FROM TabApp ORDER BY ID LIMIT 1");
+    const int column = columnIndex(st, schema::kDBVersion);
+    if (column < 0) throw StoreError("Campo não encontrado: \"DBVersion\"");
+    if (!st.executeStep()) throw StoreError("Consulta sem registros");
+    return static_cast<std::int32_t>(st.getColumn(column).getInt64());
+  });
   apPversion_ = buildVersion_;
-  query.close();
   return dBversion_ < schema::kCurrentDBVersion;
 }
 
-void DataModule::storeAppVersion(TableCursor& query) {
-  query.open(schema::kTabApp);
-  query.first();
-  // The current schema has no APPVersion column; only a file that already carries one gets it.
-  if (query.hasField(schema::kAPPVersion) && query.recordCount() > 0) {
-    query.edit();
-    query.setField(schema::kAPPVersion, apPversion_);
-    query.post();
-  }
-  query.close();
+void DataModule::storeAppVersion() {
+  SqlRunner(connection_).run([&](SQLite::Database& db) {
+    // The current schema has no APPVersion column; only a file that already carries one gets it.
+    SQLite::Statement columns(db, "SELECT * FROM TabApp LIMIT 0");
+    if (columnIndex(columns, schema::kAPPVersion) < 0) return;
+    SQLite::Statement st(
+        db,
+        "UPDATE TabApp SET APPVersion = ? WHERE ID = (SELECT ID FROM TabApp ORDER BY ID LIMIT 1)");
+    st.bind(1, apPversion_);
+    st.exec();
+  });
 }
 
 void DataModule::reinit() {

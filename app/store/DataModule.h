@@ -8,24 +8,23 @@
 #include <utility>
 
 #include "store/StoreError.h"
-#include "store/TableCursor.h"
 
 namespace kubrio::store {
 
 struct Connection;
 
 // The data module: owns the working folders, the database file, its schema and the one
-// connection that every query object shares.
+// connection that the typed stores share.
 //
 // Creation never throws. When the folders or the database cannot be made ready, the module
 // stays without a database: startupError() holds the text for the user, init() throws it, and
-// getFDQuery() and Transaction refuse with it. The program keeps running, and retry() tries
+// the stores and Transaction refuse with it. The program keeps running, and retry() tries
 // again (another program may have let go of the file, or the user mended it).
 class DataModule {
  public:
   // A transaction on the shared connection. It holds the connection lock for its whole life,
-  // so the rows it rewrites are seen by other threads all at once or not at all. Query objects
-  // used on the same thread meanwhile write into it. Rolled back unless commit() was called.
+  // so the rows it rewrites are seen by other threads all at once or not at all. Statements run
+  // on the same thread meanwhile write into it. Rolled back unless commit() was called.
   class Transaction {
    public:
     // Begins at once (BEGIN IMMEDIATE); a second transaction on the connection is refused.
@@ -57,9 +56,9 @@ class DataModule {
   // Opens the database and runs the version check where that has not succeeded yet. False
   // when it still fails; startupError() says why. UI thread only, like init().
   bool retry();
-  std::unique_ptr<TableCursor> getFDQuery();
   [[nodiscard]] Transaction beginTransaction();
-  // The connection and its lock, for the typed stores; it outlives the module like a query.
+  // The connection and its lock, for the typed stores; it outlives the module, so a store kept
+  // longer fails cleanly.
   std::shared_ptr<Connection> sharedConnection() const { return connection_; }
 
   bool hasDatabase() const;
@@ -88,8 +87,8 @@ class DataModule {
   void setWorkDir(const std::filesystem::path& path);
   void openConnection();
   void dConnectionAfterConnect_();
-  bool checkDBVersion(TableCursor& query);
-  void storeAppVersion(TableCursor& query);
+  bool checkDBVersion();
+  void storeAppVersion();
   void reinit();
   // Returns where the old database file was put aside (empty when there was none).
   std::filesystem::path clearWorkDirs(const std::filesystem::path& path);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "store/RowId.h"
@@ -29,13 +30,18 @@ class FirmwareStore {
  public:
   explicit FirmwareStore(DataModule& database);
 
+  // Throws the StoreError that says why, when the module has no database.
+  void requireDatabase() const;
+
   // The rows of a board model in ID order: one, none, or several in a file made elsewhere.
   std::vector<FirmwareRow> rowsOfModel(int model) const;
   // The row downloads of this model are recorded in: its first row, created with only Model
   // set when the model has none.
   RowId rowForModel(int model);
-  // Records a downloaded image in row id; false when the row is gone.
-  bool recordDownload(RowId id, int version, const QString& data, const QString& fileName);
+  // Records a downloaded image in row id and returns the row as it was before; nothing, and
+  // nothing written, when the row is gone.
+  std::optional<FirmwareRow> recordDownload(RowId id, int version, const QString& data,
+                                            const QString& fileName);
 
  private:
   SqlRunner sql() const;

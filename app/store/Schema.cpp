@@ -4,8 +4,6 @@
 #include <cctype>
 #include <string>
 
-#include "store/StoreError.h"
-
 namespace kubrio::store::schema {
 namespace {
 
@@ -41,21 +39,6 @@ std::span<const TableDef> tables() { return kTables; }
 bool sameName(std::string_view a, std::string_view b) {
   return std::ranges::equal(
       a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-const TableDef& requireTable(std::string_view table) {
-  for (const auto& def : kTables) {
-    if (sameName(def.name, table)) return def;
-  }
-  throw StoreError("Tabela desconhecida: \"" + std::string(table) + "\"");
-}
-
-std::string_view requireColumn(const TableDef& table, std::string_view column) {
-  for (auto name : table.columns) {
-    if (sameName(name, column)) return name;
-  }
-  throw StoreError("Coluna desconhecida em " + std::string(table.name) + ": \"" +
-                   std::string(column) + "\"");
 }
 
 }  // namespace kubrio::store::schema

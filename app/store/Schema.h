@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-// Table and column names of the database file. SQL text is only ever built from these names;
-// anything else that claims to be a table or column is refused before it reaches SQLite.
+// Table and column names of the database file and the statements that create it. The stores
+// write their SQL as fixed text over these names; values are always bound.
 namespace kubrio::store::schema {
 
 inline constexpr int kCurrentDBVersion = 101;
@@ -55,12 +55,7 @@ std::span<const TableDef> tables();
 inline constexpr std::string_view kInsertAppRow =
     "INSERT INTO TabApp (ID) SELECT 1 WHERE NOT EXISTS (SELECT * FROM TabApp);";
 
-// The canonical spelling of a known table (matched without regard to case, as SQLite does),
-// or a StoreError naming the refused table.
-const TableDef& requireTable(std::string_view table);
-// The canonical spelling of a known column of `table`, or a StoreError.
-std::string_view requireColumn(const TableDef& table, std::string_view column);
-
+// Names compared as SQLite compares them: without regard to ASCII case.
 bool sameName(std::string_view a, std::string_view b);
 
 }  // namespace kubrio::store::schema

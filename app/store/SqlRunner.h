@@ -17,8 +17,9 @@
 namespace kubrio::store {
 
 // Runs the typed stores' statements on the data module's connection, under the lock that its
-// query objects and transactions take, so a store is safe beside the lab player's worker and the
-// catalogue check. SQLite's errors leave as StoreError with SQLite's text.
+// transactions take too, so a store is safe beside the lab player's worker and the catalogue
+// check. SQLite's errors leave as StoreError in the user's words, with the file's path
+// and SQLite's own text and code.
 class SqlRunner {
  public:
   explicit SqlRunner(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
@@ -30,7 +31,7 @@ class SqlRunner {
     try {
       return f(connection_->require());
     } catch (const SQLite::Exception& e) {
-      throw StoreError(e.what());
+      throw connection_->describe(e);
     }
   }
 

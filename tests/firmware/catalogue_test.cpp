@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -12,14 +11,13 @@
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/RestClient.h"
 #include "firmware/Settings.h"
+#include "firmware/fixtures/FirmwareRows.h"
 #include "firmware/fixtures/HttpsTestServer.h"
 #include "firmware/fixtures/RowOrder.h"
 #include "store/DataModule.h"
-#include "store/Schema.h"
-#include "store/TableHelpers.h"
+#include "store/SqlRunner.h"
 
 using namespace kubrio::firmware;
-namespace schema = kubrio::store::schema;
 using kubrio::test::HttpRequest;
 using kubrio::test::HttpResponse;
 using kubrio::test::HttpsTestServer;
@@ -38,17 +36,47 @@ struct Row {
 };
 
 // Records what the updater tells the window, from whatever thread it calls.
-struct WindowRecord {
+struct WindowRecord : CheckClient {
   std::mutex Mutex;
   std::vector<QString> memo;
   std::optional<bool> RecordEnabled;
   int BusyShown = 0;
   int BusyHidden = 0;
   std::vector<qint64> Progress;
+  bool kit = false;
+  bool internet = true;
 
   std::vector<QString> memoLines() {
     std::lock_guard lock(Mutex);
     return memo;
+  }
+
+  bool onKitNetwork() const override { return kit; }
+  bool hasInternet() const override { return internet; }
+  void memoLine(const QString& line) override {
+    std::lock_guard lock(Mutex);
+    memo.push_back(line);
+  }
+  void memoCleared() override {
+    std::lock_guard lock(Mutex);
+    memo.clear();
+  }
+  void recordEnabled(bool enabled) override {
+    std::lock_guard lock(Mutex);
+    RecordEnabled = enabled;
+  }
+  void busyShown(const QString& text) override {
+    EXPECT_EQ(text, "Verificando atualizações. Aguarde ...");
+    std::lock_guard lock(Mutex);
+    ++BusyShown;
+  }
+  void busyHidden() override {
+    std::lock_guard lock(Mutex);
+    ++BusyHidden;
+  }
+  void downloadProgress(const QString&, qint64 received, qint64) override {
+    std::lock_guard lock(Mutex);
+    Progress.push_back(received);
   }
 };
 
@@ -65,38 +93,6 @@ class Catalogue : public ::testing::TestWithParam<bool> {
     kubrio::testing::applyRowOrder(database, GetParam());
   }
 
-  FirmwareHooks makeHooks() {
-    FirmwareHooks hooks;
-    hooks.updateMemo = [this](const QString& line) {
-      std::lock_guard lock(record.Mutex);
-      record.memo.push_back(line);
-    };
-    hooks.clearMemo = [this] {
-      std::lock_guard lock(record.Mutex);
-      record.memo.clear();
-    };
-    hooks.SetRecordEnabled = [this](bool enabled) {
-      std::lock_guard lock(record.Mutex);
-      record.RecordEnabled = enabled;
-    };
-    hooks.ShowBusy = [this](const QString& text) {
-      EXPECT_EQ(text, "Verificando atualizações. Aguarde ...");
-      std::lock_guard lock(record.Mutex);
-      ++record.BusyShown;
-    };
-    hooks.HideBusy = [this] {
-      std::lock_guard lock(record.Mutex);
-      ++record.BusyHidden;
-    };
-    hooks.isKubrioConnection = [] { return false; };
-    hooks.isConnectedToInternet = [] { return true; };
-    hooks.DownloadProgress = [this](const QString&, qint64 received, qint64) {
-      std::lock_guard lock(record.Mutex);
-      record.Progress.push_back(received);
-    };
-    return hooks;
-  }
-
   void serveCatalogue(const QByteArray& firmwaresJson, int status = 200) {
     const QByteArray answer =
         "{\"appkey\":\"" + kAppKey.toLatin1() + "\",\"firmwares\":" + firmwaresJson + "}";
@@ -108,7 +104,7 @@ class Catalogue : public ::testing::TestWithParam<bool> {
   // Runs one whole check, as the window's button would.
   void check() {
     RestClient rest;
-    FirmwareUpdater updater(database, rest, makeHooks());
+    FirmwareUpdater updater(database, rest, record);
     ASSERT_TRUE(updater.checkUpdates());
     updater.wait();
     std::lock_guard lock(record.Mutex);
@@ -117,30 +113,23 @@ class Catalogue : public ::testing::TestWithParam<bool> {
   }
 
   void addRow(const Row& row) {
-    auto query = database.getFDQuery();
-    kubrio::store::insertRow(*query, schema::kTabFirmwares, schema::kModel,
-                             std::to_string(row.Model));
-    query->setField(schema::kVersion, std::int64_t{row.Version});
-    query->setField(schema::kData, row.Data.toStdString());
-    query->setField(schema::kFilepath, row.Filepath.toStdString());
-    query->post();
-    query->close();
+    kubrio::testing::addFirmwareRow(database, row.Model, row.Version, row.Data, row.Filepath);
   }
 
-  // In ID order, whatever order SQLite returns them in.
+  // In ID order, whatever order SQLite scans them in.
   std::vector<Row> Rows() {
-    auto query = database.getFDQuery();
-    query->open(schema::kTabFirmwares);
-    std::map<std::int64_t, Row> byId;
-    for (; !query->eof(); query->next()) {
-      byId[query->asInteger(schema::kID)] = {static_cast<int>(query->asInteger(schema::kModel)),
-                                             static_cast<int>(query->asInteger(schema::kVersion)),
-                                             query->asQString(schema::kData),
-                                             query->asQString(schema::kFilepath)};
-    }
-    std::vector<Row> rows;
-    for (const auto& [id, row] : byId) rows.push_back(row);
-    return rows;
+    return kubrio::store::SqlRunner(database.sharedConnection()).run([](SQLite::Database& db) {
+      SQLite::Statement st(db,
+                           "SELECT Model, Version, Data, filepath FROM TabFirmwares ORDER BY ID");
+      std::vector<Row> rows;
+      while (st.executeStep()) {
+        rows.push_back({kubrio::store::columnInt(st.getColumn(0)),
+                        kubrio::store::columnInt(st.getColumn(1)),
+                        kubrio::store::columnText(st.getColumn(2)),
+                        kubrio::store::columnText(st.getColumn(3))});
+      }
+      return rows;
+    });
   }
 
   QString firmwarePath(const QString& name) const {
@@ -384,11 +373,10 @@ TEST_P(Catalogue, NoCheckWithoutInternetOrOnTheKitNetwork) {
     bool internet;
   } cases[] = {{true, true}, {false, false}, {true, false}};
   for (const auto& c : cases) {
-    FirmwareHooks hooks = makeHooks();
-    hooks.isKubrioConnection = [&c] { return c.kubrio; };
-    hooks.isConnectedToInternet = [&c] { return c.internet; };
+    record.kit = c.kubrio;
+    record.internet = c.internet;
     RestClient rest;
-    FirmwareUpdater updater(database, rest, hooks);
+    FirmwareUpdater updater(database, rest, record);
     EXPECT_FALSE(updater.checkUpdates());
   }
   EXPECT_EQ(record.BusyShown, 0);

@@ -19,11 +19,11 @@
 #include "firmware/FirmwareWindow.h"
 #include "firmware/FlashProgress.h"
 #include "fixtures/EsptoolStandIn.h"
+#include "fixtures/FirmwareRows.h"
 #include "fixtures/RowOrder.h"
 #include "fixtures/SocatPair.h"
 #include "store/DataModule.h"
-#include "store/Schema.h"
-#include "store/TableHelpers.h"
+#include "store/SqlRunner.h"
 
 using namespace kubrio::firmware;
 using namespace std::chrono_literals;
@@ -250,15 +250,13 @@ class FlashTest : public ::testing::TestWithParam<bool> {
   }
 
   void storeRow(int model, const QString& data, const QString& file) {
-    namespace schema = kubrio::store::schema;
-    auto query = database->getFDQuery();
-    kubrio::store::insertRow(*query, schema::kTabFirmwares, schema::kModel, std::to_string(model));
-    query->setField(schema::kData, data.toStdString());
-    query->setField(schema::kFilepath, file.toStdString());
-    query->post();
-    query->close();
+    kubrio::testing::addFirmwareRow(*database, model, std::nullopt, data, file);
   }
-  void clearRows() { database->getFDQuery()->execSQL("DELETE FROM TabFirmwares"); }
+  void clearRows() {
+    kubrio::store::SqlRunner(database->sharedConnection()).run([](SQLite::Database& db) {
+      db.exec("DELETE FROM TabFirmwares");
+    });
+  }
 
   QString standIn() const { return work.filePath("ESP8266/esptool"); }
   void choosePort() { window->findChild<QComboBox*>("CbUART")->setCurrentIndex(1); }

@@ -8,8 +8,8 @@
 
 #include "ShellHarness.h"
 #include "fixtures/SqliteLockHolder.h"
-#include "store/Schema.h"
-#include "store/TableHelpers.h"
+#include "store/LabStore.h"
+#include "store/SqlRunner.h"
 
 namespace kubrio::test {
 namespace {
@@ -50,13 +50,10 @@ TEST(DatabaseAtStart, HeldByAnotherProgramLabsTryAgain) {
 // the new one.
 TEST(DatabaseAtStart, OutdatedDatabaseIsPutAsideAndToldOnce) {
   ShellHarness h;
-  {
-    auto q = h.db->getFDQuery();
-    store::insertRow(*q, store::schema::kTabLabFiles, store::schema::kTipo, "6");
-    q->close();
-    store::updateFieldByID(*q, store::schema::kTabApp, 1, store::schema::kDBVersion,
-                           std::int64_t{100});
-  }
+  store::LabStore(*h.db).addFile(6, QString());
+  store::SqlRunner(h.db->sharedConnection()).run([](SQLite::Database& db) {
+    db.exec("UPDATE TabApp SET DBVersion = 100 WHERE ID = 1");
+  });
   h.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 2000));
   const QString putAside =

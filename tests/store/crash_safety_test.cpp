@@ -7,17 +7,15 @@
 #include <optional>
 
 #include "store/DataModule.h"
-#include "store/Schema.h"
-#include "store/TableHelpers.h"
+#include "store/LabStore.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {
 namespace {
-using namespace schema;
 
 struct KillCase {
   const char* name;
-  bool inOpenTransaction;  // the post happens inside a transaction that is never committed
+  bool inOpenTransaction;  // the row is added inside a transaction that is never committed
   long long expectedRows;
 };
 
@@ -25,8 +23,8 @@ void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class KilledAfterPost : public ::testing::TestWithParam<KillCase> {};
 
-// A child process posts a row and is killed with SIGKILL at once, the query still open; the
-// file must hold exactly what was committed and stay sound.
+// A child process adds a lab file and is killed with SIGKILL at once, its data module still
+// open; the file must hold exactly what was committed and stay sound.
 TEST_P(KilledAfterPost, KeepsWhatWasCommitted) {
   QTemporaryDir dir;
   const auto base = test::pathOf(dir);
@@ -42,10 +40,7 @@ TEST_P(KilledAfterPost, KeepsWhatWasCommitted) {
       DataModule dm(base);
       std::optional<DataModule::Transaction> txn;
       if (GetParam().inOpenTransaction) txn.emplace(dm.beginTransaction());
-      auto q = dm.getFDQuery();
-      insertRow(*q, kTabLabFiles, kTipo, "6");
-      q->setField(kNome, std::string("Pisca"));
-      q->post();
+      LabStore(dm).addFile(6, "Pisca");
       (void)!write(ready[1], "p", 1);
     } catch (...) {
       _exit(2);  // the parent sees no "p" and fails
@@ -59,7 +54,7 @@ TEST_P(KilledAfterPost, KeepsWhatWasCommitted) {
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_EQ(n, 1) << "child failed before posting";
+  ASSERT_EQ(n, 1) << "child failed before writing";
   ASSERT_TRUE(WIFSIGNALED(status));
 
   DataModule dm(base);

@@ -9,9 +9,8 @@
 
 #include "fixtures/SqliteLockHolder.h"
 #include "store/DataModule.h"
-#include "store/Schema.h"
+#include "store/LabStore.h"
 #include "store/StoreError.h"
-#include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {
@@ -81,8 +80,7 @@ TEST(DataModule, LaterStartChangesNothing) {
   {
     DataModule dm(base);
     dm.init();
-    auto q = dm.getFDQuery();
-    insertRow(*q, schema::kTabLabFiles, schema::kTipo, "5");
+    LabStore(dm).addFile(5, "Buzina");
   }
   writeFile(base / "Firmwares" / "kit.bin", "image");
 
@@ -96,12 +94,8 @@ TEST(DataModule, LaterStartChangesNothing) {
 // A database left at format 100 holding one lab file of the given name.
 void makeOutdated(const fs::path& base, const std::string& name) {
   DataModule dm(base);
-  auto q = dm.getFDQuery();
-  insertRow(*q, schema::kTabLabFiles, schema::kTipo, "6");
-  q->setField(schema::kNome, name);
-  q->post();
-  q->close();
-  ASSERT_TRUE(updateFieldByID(*q, schema::kTabApp, 1, schema::kDBVersion, std::int64_t{100}));
+  LabStore(dm).addFile(6, QString::fromStdString(name));
+  ASSERT_EQ(test::execThrough(dm, "UPDATE TabApp SET DBVersion = 100 WHERE ID = 1"), 1);
 }
 
 std::string labFileNames(const fs::path& dbFile) {
@@ -159,9 +153,10 @@ TEST(DataModule, OldVersionIsPutAsideThenRebuilt) {
     const auto file = dm.dMdatabasePath();
     EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabApp WHERE ID = 1 AND DBVersion = 101"), 1);
     EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabLabFiles"), 0);
-    // The rebuilt module is fully usable.
-    auto q = dm.getFDQuery();
-    EXPECT_GT(insertRow(*q, schema::kTabLabFiles, schema::kTipo, "5"), 0);
+    // The rebuilt module is fully usable (and keeps no row of this check for the next round).
+    LabStore store(dm);
+    EXPECT_GT(store.addFile(5, "Buzina").id, 0);
+    EXPECT_TRUE(store.deleteFile(store.filesOfKind(5).front().id));
   }
   EXPECT_EQ(labFileNames(backups.front()), "Pisca");
 }
@@ -269,7 +264,7 @@ TEST_P(DataModuleWithoutFolders, ReportsTheFolderAndRunsWithoutDatabase) {
   } catch (const StoreError& e) {
     EXPECT_EQ(std::string(e.what()), expected);
   }
-  EXPECT_THROW(dm.getFDQuery(), StoreError);
+  EXPECT_THROW(LabStore(dm).filesOfKind(5), StoreError);
   EXPECT_THROW(dm.beginTransaction(), StoreError);
 }
 
@@ -311,7 +306,7 @@ TEST_P(DataModuleOnForeignFile, ClearErrorAndFileUntouched) {
     EXPECT_EQ(dm.startupError(),
               describeSqliteError(SQLITE_NOTADB, "file is not a database", file));
     EXPECT_THROW(dm.init(), StoreError);
-    EXPECT_THROW(dm.getFDQuery(), StoreError);
+    EXPECT_THROW(LabStore(dm).filesOfKind(5), StoreError);
   }
   EXPECT_EQ(readFile(file), GetParam().bytes);
   EXPECT_EQ(fs::directory_iterator(base / "Data")->path(), file);  // no journal left beside it
@@ -351,8 +346,7 @@ TEST(DataModule, FileHeldByAnotherProgramIsBusyUntilLetGo) {
   EXPECT_FALSE(dm.busy());
   EXPECT_EQ(dm.startupError(), "");
   EXPECT_EQ(dm.dbVersion(), 101);
-  auto q = dm.getFDQuery();
-  EXPECT_GT(insertRow(*q, schema::kTabLabFiles, schema::kTipo, "5"), 0);
+  EXPECT_GT(LabStore(dm).addFile(5, "Buzina").id, 0);
 }
 
 TEST(DataModule, EachBaseFolderHasItsOwnDatabase) {
@@ -360,9 +354,7 @@ TEST(DataModule, EachBaseFolderHasItsOwnDatabase) {
   QTemporaryDir two;
   DataModule a(pathOf(one));
   DataModule b(pathOf(two));
-  auto q = a.getFDQuery();
-  insertRow(*q, schema::kTabLabFiles, schema::kTipo, "5");
-  q->close();
+  LabStore(a).addFile(5, "Buzina");
   EXPECT_EQ(scalarOf(a.dMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 1);
   EXPECT_EQ(scalarOf(b.dMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 0);
 }

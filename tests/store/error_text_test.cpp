@@ -6,15 +6,13 @@
 #include <fstream>
 
 #include "store/DataModule.h"
-#include "store/Schema.h"
+#include "store/LabStore.h"
 #include "store/StoreError.h"
-#include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {
 namespace {
 namespace fs = std::filesystem;
-using namespace schema;
 
 struct TextCase {
   const char* name;
@@ -107,7 +105,7 @@ TEST(StoreErrorText, ReadOnlyFileIsToldAtStart) {
 }
 
 // A page of TabEventos overwritten behind the module's back: opening still works (that page is
-// not read), the first query on the table tells the user.
+// not read), the first read of the table tells the user.
 TEST(StoreErrorText, DamagedTableIsToldByTheQuery) {
   QTemporaryDir dir;
   const fs::path base = test::pathOf(dir);
@@ -125,9 +123,8 @@ TEST(StoreErrorText, DamagedTableIsToldByTheQuery) {
 
   DataModule dm(base);
   ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
-  auto q = dm.getFDQuery();
   try {
-    selectWhere(*q, kTabEventos, kIDArquivo, "1");
+    LabStore(dm).eventsOfFile(1);
     ADD_FAILURE() << "a damaged table was read";
   } catch (const StoreError& e) {
     EXPECT_EQ(std::string(e.what()),

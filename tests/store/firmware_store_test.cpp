@@ -42,14 +42,21 @@ TEST_P(FirmwareStoreTest, OneRowPerModelMadeOnceThenUpdatedByDownloads) {
             std::vector<std::string>{"NULLNULLNULL"});
 
   const QString data = QStringLiteral(R"({"brd_model":3,"fmw_version":7})");
-  EXPECT_TRUE(store.recordDownload(kit, 7, data, "kubrio_v7.bin"));
-  EXPECT_TRUE(store.recordDownload(kit, 8, data, "kubrio_v8.bin"));  // the later entry wins
+  // Each download answers with the row it replaced, so the caller can tell a change.
+  EXPECT_EQ(store.recordDownload(kit, 7, data, "kubrio_v7.bin"), (FirmwareRow{kit, 3, 0, "", ""}));
+  EXPECT_EQ(store.recordDownload(kit, 8, data, "kubrio_v8.bin"),  // the later entry wins
+            (FirmwareRow{kit, 3, 7, data, "kubrio_v7.bin"}));
   EXPECT_EQ(store.rowsOfModel(3), (std::vector<FirmwareRow>{{kit, 3, 8, data, "kubrio_v8.bin"}}));
+  // Numbers stay integers and texts stay texts, as the file format has them.
+  EXPECT_EQ(texts("SELECT typeof(Model) || typeof(Version) || typeof(Data) || typeof(filepath) "
+                  "FROM TabFirmwares WHERE ID = " +
+                  std::to_string(kit)),
+            std::vector<std::string>{"integerintegertexttext"});
   EXPECT_EQ(
       texts("SELECT Model || '/' || Version || '/' || filepath FROM TabFirmwares ORDER BY ID"),
       (std::vector<std::string>{"NULL", "3/8/kubrio_v8.bin"}));
   EXPECT_EQ(store.rowsOfModel(5), (std::vector<FirmwareRow>{{other, 5, 0, "", ""}}));
-  EXPECT_FALSE(store.recordDownload(kit + 100, 9, data, "x.bin"));
+  EXPECT_EQ(store.recordDownload(kit + 100, 9, data, "x.bin"), std::nullopt);
   EXPECT_EQ(texts("SELECT COUNT(*) FROM TabFirmwares"), std::vector<std::string>{"2"});
 }
 
@@ -74,6 +81,7 @@ TEST(FirmwareStoreErrors, NoDatabaseGivesTheStoreError) {
   EXPECT_THROW(store.rowsOfModel(3), StoreError);
   EXPECT_THROW(store.rowForModel(3), StoreError);
   EXPECT_THROW(store.recordDownload(1, 1, "", ""), StoreError);
+  EXPECT_THROW(store.requireDatabase(), StoreError);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "store/LabStore.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
-#include "store/TableHelpers.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {
@@ -107,6 +106,26 @@ TEST_P(LabStoreTest, FilesOfAKindInCreationOrder) {
   EXPECT_EQ(store.filesOfKind(6).front().name, "Piscar");
   EXPECT_FALSE(store.renameFile(l2.id + 100, "x"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM TabLabFiles WHERE Nome = 'x'"), 0);
+}
+
+// Names that would change a statement spliced into its text stay names; numbers are stored as
+// integers, and the id of a deleted file is never given out again (the undo puts it back).
+TEST_P(LabStoreTest, ValuesStayValuesAndIdsAreNotReused) {
+  const QString hostile = QStringLiteral("x'); DROP TABLE TabApp; --");
+  const LabFile file = store.addFile(6, hostile);
+  EXPECT_TRUE(store.renameFile(file.id, QStringLiteral("\" OR \"\"=\"")));
+  EXPECT_EQ(store.filesOfKind(6).front().name, QStringLiteral("\" OR \"\"=\""));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TabApp"), 1);
+  EXPECT_EQ(textsOf(dm.dMdatabasePath(), "SELECT typeof(Tipo) || typeof(Nome) FROM TabLabFiles"),
+            std::vector<std::string>{"integertext"});
+  store.addEvent(file.id, values(1, "Led verde"));
+  EXPECT_EQ(
+      textsOf(dm.dMdatabasePath(),
+              "SELECT typeof(IDArquivo) || typeof(EvtOrder) || typeof(LedTime) FROM TabEventos"),
+      std::vector<std::string>{"integerintegerinteger"});
+
+  ASSERT_TRUE(store.deleteFile(file.id));
+  EXPECT_GT(store.addFile(6, "Outro").id, file.id);
 }
 
 TEST_P(LabStoreTest, EveryColumnUnderItsName) {

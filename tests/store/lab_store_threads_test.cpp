@@ -1,6 +1,6 @@
 // The lab player's worker reads a file's steps while the pages change the file. The store and
-// the old cursor share one connection, where a reader would see another's change half made
-// unless both take the same lock: every read must see whole changes only.
+// plain statements in a transaction share one connection, where a reader would see another's
+// change half made unless all take the same lock: every read must see whole changes only.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,11 @@
 
 #include "store/DataModule.h"
 #include "store/LabStore.h"
-#include "store/Schema.h"
-#include "store/TableHelpers.h"
+#include "store/SqlRunner.h"
 #include "store/store_test_util.h"
 
 namespace kubrio::store {
 namespace {
-using namespace schema;
 
 // "" when the rows are numbered 1..N in ascending ID order.
 template <typename Rows, typename Id, typename Order>
@@ -43,41 +41,37 @@ TEST(LabStoreThreads, ReadersSeeOnlyWholeChanges) {
   const auto WholeCount = [](std::size_t n) { return n == kEvents || n == kEvents - 1; };
 
   std::atomic<bool> writing{true};
-  std::atomic<int> storeReads{0};
-  std::atomic<int> cursorReads{0};
-  std::string storeFailure;   // written by its reader only, read after the join
-  std::string cursorFailure;  // likewise
-  std::thread storeReader([&] {
-    while (writing.load() || storeReads.load() == 0) {
+  std::atomic<int> stepReads{0};
+  std::atomic<int> eventReads{0};
+  std::string stepFailure;   // written by its reader only, read after the join
+  std::string eventFailure;  // likewise
+  std::thread stepReader([&] {
+    while (writing.load() || stepReads.load() == 0) {
       const std::vector<CarStep> steps = store.carStepsOfFile(file.id);
-      if (!WholeCount(steps.size())) storeFailure = "saw " + std::to_string(steps.size()) + " rows";
+      if (!WholeCount(steps.size())) stepFailure = "saw " + std::to_string(steps.size()) + " rows";
       const std::string torn = tornRows(
           steps, [](const CarStep& s) { return s.eventId; },
           [](const CarStep& s) { return s.order; });
-      if (!torn.empty()) storeFailure = torn;
-      ++storeReads;
+      if (!torn.empty()) stepFailure = torn;
+      ++stepReads;
     }
   });
-  std::thread cursorReader([&] {
-    auto q = dm.getFDQuery();
-    while (writing.load() || cursorReads.load() == 0) {
-      selectWhereInt(*q, kTabEventos, kIDArquivo, static_cast<int>(file.id));
-      std::vector<std::pair<RowId, int>> rows;
-      for (q->first(); !q->eof(); q->next())
-        rows.emplace_back(q->asInteger(kID), static_cast<int>(q->asInteger(kEvtOrder)));
-      q->close();
-      std::ranges::sort(rows);  // the cursor carries no ORDER BY
-      if (!WholeCount(rows.size())) cursorFailure = "saw " + std::to_string(rows.size()) + " rows";
+  std::thread eventReader([&] {
+    while (writing.load() || eventReads.load() == 0) {
+      const std::vector<LabEvent> events = store.eventsOfFile(file.id);
+      if (!WholeCount(events.size()))
+        eventFailure = "saw " + std::to_string(events.size()) + " rows";
       const std::string torn = tornRows(
-          rows, [](const auto& r) { return r.first; }, [](const auto& r) { return r.second; });
-      if (!torn.empty()) cursorFailure = torn;
-      ++cursorReads;
+          events, [](const LabEvent& e) { return e.id; },
+          [](const LabEvent& e) { return e.order; });
+      if (!torn.empty()) eventFailure = torn;
+      ++eventReads;
     }
   });
 
-  // Each round takes the first event out and appends one, through the store or, as the pages
-  // do today, through the cursor inside a transaction.
-  auto q = dm.getFDQuery();
+  // Each round takes the first event out and appends one, through the store or through plain
+  // statements in one transaction: delete, renumber, insert.
+  const SqlRunner sql(dm.sharedConnection());
   for (int round = 0; round < kRounds; ++round) {
     if (round % 2 == 0) {
       const std::optional<LabEvent> removed =
@@ -89,31 +83,38 @@ TEST(LabStoreThreads, ReadersSeeOnlyWholeChanges) {
       store.addEvent(file.id, *removed);
       continue;
     }
-    auto txn = dm.beginTransaction();
-    selectWhereInt(*q, kTabEventos, kIDArquivo, static_cast<int>(file.id));
-    const std::string first = q->asString(kID);
-    q->close();
-    deleteWhere(*q, kTabEventos, kID, first);
-    selectWhereInt(*q, kTabEventos, kIDArquivo, static_cast<int>(file.id));
-    int n = 0;
-    for (q->first(); !q->eof(); q->next()) {
-      q->edit();
-      q->setField(kEvtOrder, std::int64_t{++n});
-      q->post();
-    }
-    insertRow(*q, kTabEventos, kIDArquivo, std::to_string(file.id), /*skipOpen=*/true);
-    q->setField(kEvtOrder, std::int64_t{n + 1});
-    q->post();
-    q->close();
-    txn.commit();
+    sql.runInTransaction([&](SQLite::Database& db) {
+      SQLite::Statement first(db,
+                              "SELECT ID FROM TabEventos WHERE IDArquivo = ? ORDER BY ID LIMIT 1");
+      first.bind(1, file.id);
+      if (!first.executeStep()) throw StoreError("the first event was gone");
+      const RowId gone = first.getColumn(0).getInt64();
+      SQLite::Statement remove(db, "DELETE FROM TabEventos WHERE ID = ?");
+      remove.bind(1, gone);
+      remove.exec();
+      SQLite::Statement renumber(
+          db, "UPDATE TabEventos SET EvtOrder = EvtOrder - 1 WHERE IDArquivo = ?");
+      renumber.bind(1, file.id);
+      const int left = renumber.exec();
+      SQLite::Statement add(db, "INSERT INTO TabEventos (IDArquivo, EvtOrder) VALUES (?, ?)");
+      add.bind(1, file.id);
+      add.bind(2, left + 1);
+      add.exec();
+    });
   }
   writing = false;
-  storeReader.join();
-  cursorReader.join();
-  EXPECT_EQ(storeFailure, "");
-  EXPECT_EQ(cursorFailure, "");
-  EXPECT_GT(storeReads.load(), 0);
-  EXPECT_GT(cursorReads.load(), 0);
+  stepReader.join();
+  eventReader.join();
+  EXPECT_EQ(stepFailure, "");
+  EXPECT_EQ(eventFailure, "");
+  EXPECT_GT(stepReads.load(), 0);
+  EXPECT_GT(eventReads.load(), 0);
+  const std::vector<LabEvent> events = store.eventsOfFile(file.id);
+  EXPECT_EQ(events.size(), static_cast<std::size_t>(kEvents));
+  EXPECT_EQ(tornRows(
+                events, [](const LabEvent& e) { return e.id; },
+                [](const LabEvent& e) { return e.order; }),
+            "");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "store/DataModule.h"
 #include "store/FirmwareStore.h"
 #include "store/LabStore.h"
-#include "store/TableCursor.h"
+#include "store/SqlRunner.h"
 
 // How texts and the typed stores' rows read in a failed expectation.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -105,9 +105,13 @@ inline void execOn(const std::filesystem::path& dbFile, const std::string& sql) 
 // order written into its SQL.
 enum class RowOrder { Natural, Reversed };
 
+// Runs sql on the module's own connection, under its lock; returns the rows it changed.
+inline int execThrough(DataModule& dm, const std::string& sql) {
+  return SqlRunner(dm.sharedConnection()).run([&](SQLite::Database& db) { return db.exec(sql); });
+}
+
 inline void applyRowOrder(DataModule& dm, RowOrder order) {
-  if (order == RowOrder::Reversed)
-    dm.getFDQuery()->execSQL("PRAGMA reverse_unordered_selects = ON");
+  if (order == RowOrder::Reversed) execThrough(dm, "PRAGMA reverse_unordered_selects = ON");
 }
 
 inline void PrintTo(RowOrder order, std::ostream* os) {
