@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include "LabRig.h"
+#include "fixtures/TrueTime.h"
 
 using namespace kubrio;
 using kubrio::test::LabRig;
@@ -51,7 +52,7 @@ TEST(ProgCarRun, TwoStepsKeepTheirTimingAndTheControlsComeBack) {
   for (auto& x : d) seq.push_back(test::describe(x.bytes));
   EXPECT_EQ(seq, (std::vector<std::string>{"drive 2 80 120", "drive 0 80 120", "drive 1 60 100",
                                            "drive 0 60 100"}));
-  const long pause = 100, tol = 25;
+  const long pause = 100, tol = test::trueTimeTolerance(25);
   EXPECT_NEAR(ms(d[0].at, d[1].at), pause + 2 * 864, tol);
   EXPECT_NEAR(ms(d[1].at, d[2].at), pause + 1, tol);
   EXPECT_NEAR(ms(d[2].at, d[3].at), pause + 864, tol);
