@@ -41,7 +41,7 @@ TEST(ProgCarRun, TwoStepsKeepTheirTimingAndTheControlsComeBack) {
   QElapsedTimer ui;
   ui.start();
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
-  EXPECT_LT(ui.elapsed(), 50);  // the click returns at once
+  EXPECT_LT(ui.elapsed(), test::trueTimeTolerance(50));  // the click returns at once
   EXPECT_TRUE(r.session.progCarRunning);
   EXPECT_TRUE(r.eventsPage->busy());
   expectControls(r, false);
@@ -72,7 +72,7 @@ TEST(ProgCarRun, SingleStepRunsOnTheWorkerWithItsStop) {
   QElapsedTimer ui;
   ui.start();
   QTest::mouseClick(r.rowButton(0, "BtEvtPlay"), Qt::LeftButton);
-  EXPECT_LT(ui.elapsed(), 50);
+  EXPECT_LT(ui.elapsed(), test::trueTimeTolerance(50));
   EXPECT_TRUE(r.session.progCarRunning);
   ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 2; }, 3000));
   const auto d = test::drivesOf(r.rx);
