@@ -143,7 +143,7 @@ TEST(LinkThreadTest, LinkRaisedFromAnotherThreadHoldsDrivePacketsUntilTheWindowT
   EXPECT_EQ(h.find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
 
   h.main->loop().controlLoopTick();  // a tick before the hand-over
-  // Read before waiting: the wait runs the queued hand-over, and the next tick may then send it.
+  // Checked before the kit's frames are read: reading them runs the queued hand-over.
   EXPECT_TRUE(h.S().driveDue()) << "the drive packet stays due";
   ASSERT_TRUE(h.kit.waitFor(1));
   EXPECT_EQ(h.kit.frames().front().cmd(), link::CMD_CONTEXT);
