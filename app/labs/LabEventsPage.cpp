@@ -16,6 +16,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <numeric>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 #include "labs/EventEditor.h"
 #include "labs/LabFilesPage.h"
 #include "labs/LabPlayer.h"
@@ -52,6 +56,21 @@ class RowWidgetDelegate final : public QStyledItemDelegate {
   }
 };
 
+// Qt's thread pool hands a task to its thread under a lock inside Qt, which ThreadSanitizer
+// cannot see in a Qt built without it. These mark that hand-over for it: what this thread did
+// before handOver comes before what the task does after takeOver. Nothing in other builds.
+void handOver([[maybe_unused]] const void* token) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(const_cast<void*>(token));
+#endif
+}
+
+void takeOver([[maybe_unused]] const void* token) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(const_cast<void*>(token));
+#endif
+}
+
 store::RowId idOf(const QListWidgetItem* item) {
   return item ? item->data(Qt::UserRole).toLongLong() : 0;
 }
@@ -78,6 +97,11 @@ LabEventsPage::LabEventsPage(link::KitSession& session, link::KitEndpoint& endpo
   progRun_ = std::make_unique<ProgrammedCarRun>(session_, endpoint, timing_);
   buildPage();
   connect(&loadWatcher_, &QFutureWatcherBase::finished, this, &LabEventsPage::onEventsLoaded);
+  connect(this, &LabEventsPage::carStepStarted, this,
+          [this](int i) { progress_->carStepStarted(static_cast<std::size_t>(i)); },
+          Qt::QueuedConnection);
+  connect(this, &LabEventsPage::carRunEnded, this, &LabEventsPage::onCarRunEnded,
+          Qt::QueuedConnection);
   // An idle player until a lab is opened.
   player_ = makePlayer();
   session_.labTarget = player_.get();
@@ -204,7 +228,10 @@ void LabEventsPage::setLoading(bool on) {
 void LabEventsPage::loadEvents() {
   if (!database_.ensureReady()) return;
   setLoading(true);
-  loadWatcher_.setFuture(QtConcurrent::run([store = database_.store(), file = fileId_] {
+  const void* token = &loadWatcher_;
+  handOver(token);
+  loadWatcher_.setFuture(QtConcurrent::run([store = database_.store(), file = fileId_, token] {
+    takeOver(token);
     LoadedEvents loaded;
     try {
       loaded.events = store.eventsOfFile(file);
@@ -502,19 +529,15 @@ void LabEventsPage::startProgCarRun(ProgrammedCarRun::StepSource source, std::ve
   const bool started = progRun_->start(
       std::move(source),
       [this](const std::string& error) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, error] {
-              setLabControlsEnabled(true);
-              if (!error.empty()) emit messageRequested(QString::fromUtf8(error));
-            },
-            Qt::QueuedConnection);
+        emit carRunEnded(QString::fromStdString(error), QPrivateSignal());
       },
-      [this](std::size_t i) {
-        QMetaObject::invokeMethod(
-            this, [this, i] { progress_->carStepStarted(i); }, Qt::QueuedConnection);
-      });
+      [this](std::size_t i) { emit carStepStarted(static_cast<int>(i), QPrivateSignal()); });
   if (!started) setLabControlsEnabled(true);
+}
+
+void LabEventsPage::onCarRunEnded(const QString& error) {
+  setLabControlsEnabled(true);
+  if (!error.isEmpty()) emit messageRequested(error);
 }
 
 void LabEventsPage::setLabControlsEnabled(bool enabled) {

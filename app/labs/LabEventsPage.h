@@ -77,6 +77,11 @@ class LabEventsPage : public QWidget {
   void eventsPageRequested();
   void barsForEventsRequested();
   void leaveRequested();
+  // The programmed-car run's worker reports through these; they reach the page queued. Signals,
+  // not queued lambdas: Qt copies their arguments itself, so no data of the worker's is handed
+  // across outside ThreadSanitizer's sight.
+  void carStepStarted(int index, QPrivateSignal);
+  void carRunEnded(const QString& error, QPrivateSignal);
 
  private:
   void buildPage();
@@ -107,6 +112,7 @@ class LabEventsPage : public QWidget {
   link::LabEventPayload payloadOf(const store::LabEvent& event) const;
   void startProgCarRun(ProgrammedCarRun::StepSource source, std::vector<int> rows,
                        RunningTime time);
+  void onCarRunEnded(const QString& error);
   void setLabControlsEnabled(bool enabled);
   bool kitLinkGuard();
   void refreshRunningTime(const std::vector<store::LabEvent>& events);

@@ -3,9 +3,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <mutex>
+#include <atomic>
 #include <thread>
-#include <vector>
 
 #include "firmware/FirmwareErrors.h"
 #include "firmware/RestClient.h"
@@ -96,15 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
 // before that callback has returned.
 TEST(Rest, ConcurrentPostsAreSerialised) {
   HttpsTestServer server;
-  std::mutex logMutex;
-  std::vector<std::string> log;
-  auto note = [&](const std::string& line) {
-    std::lock_guard lock(logMutex);
-    log.push_back(line);
-  };
+  // Each event takes the next number. Atomics rather than a locked log: ThreadSanitizer loses
+  // that lock's hand-over between the server's thread and this one, and reads a race there.
+  std::atomic<int> clock{0};
+  std::atomic<int> requested[2] = {0, 0};
+  std::atomic<int> calledBack[2] = {0, 0};
+  const auto slot = [](const QString& id) { return id == QLatin1String("a") ? 0 : 1; };
   server.route("/echo", [&](const HttpRequest& request) {
     const QString id = QJsonDocument::fromJson(request.Body).object().value("id").toString();
-    note("request " + id.toStdString());
+    requested[slot(id)] = ++clock;
     return HttpResponse{
         200,
         QJsonDocument(QJsonObject{{"appkey", kAppKey}, {"id", id}}).toJson(QJsonDocument::Compact)};
@@ -113,7 +112,7 @@ TEST(Rest, ConcurrentPostsAreSerialised) {
   auto callback = [&](const QString& id) {
     return [&, id](const QJsonValue& value, int) {
       EXPECT_EQ(value.toObject().value("id").toString(), id);  // its own answer
-      note("callback " + id.toStdString());
+      calledBack[slot(id)] = ++clock;
     };
   };
   std::thread second;
@@ -129,9 +128,11 @@ TEST(Rest, ConcurrentPostsAreSerialised) {
     callback("a")(value, code);
   });
   second.join();
-  // The server thread wrote under the lock; its hand-over to us went through a socket.
-  std::lock_guard lock(logMutex);
-  EXPECT_EQ(log, (std::vector<std::string>{"request a", "callback a", "request b", "callback b"}));
+  // request a, callback a, request b, callback b
+  EXPECT_EQ(requested[0], 1);
+  EXPECT_EQ(calledBack[0], 2);
+  EXPECT_EQ(requested[1], 3);
+  EXPECT_EQ(calledBack[1], 4);
 }
 
 TEST(Rest, UntrustedCertificateIsRefused) {

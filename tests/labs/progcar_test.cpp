@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include "LabRig.h"
+#include "fixtures/TrueTime.h"
 
 using namespace kubrio;
 using kubrio::test::LabRig;
@@ -40,7 +41,7 @@ TEST(ProgCarRun, TwoStepsKeepTheirTimingAndTheControlsComeBack) {
   QElapsedTimer ui;
   ui.start();
   QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
-  EXPECT_LT(ui.elapsed(), 50);  // the click returns at once
+  EXPECT_LT(ui.elapsed(), test::trueTimeTolerance(50));  // the click returns at once
   EXPECT_TRUE(r.session.progCarRunning);
   EXPECT_TRUE(r.eventsPage->busy());
   expectControls(r, false);
@@ -51,7 +52,7 @@ TEST(ProgCarRun, TwoStepsKeepTheirTimingAndTheControlsComeBack) {
   for (auto& x : d) seq.push_back(test::describe(x.bytes));
   EXPECT_EQ(seq, (std::vector<std::string>{"drive 2 80 120", "drive 0 80 120", "drive 1 60 100",
                                            "drive 0 60 100"}));
-  const long pause = 100, tol = 25;
+  const long pause = 100, tol = test::trueTimeTolerance(25);
   EXPECT_NEAR(ms(d[0].at, d[1].at), pause + 2 * 864, tol);
   EXPECT_NEAR(ms(d[1].at, d[2].at), pause + 1, tol);
   EXPECT_NEAR(ms(d[2].at, d[3].at), pause + 864, tol);
@@ -71,7 +72,7 @@ TEST(ProgCarRun, SingleStepRunsOnTheWorkerWithItsStop) {
   QElapsedTimer ui;
   ui.start();
   QTest::mouseClick(r.rowButton(0, "BtEvtPlay"), Qt::LeftButton);
-  EXPECT_LT(ui.elapsed(), 50);
+  EXPECT_LT(ui.elapsed(), test::trueTimeTolerance(50));
   EXPECT_TRUE(r.session.progCarRunning);
   ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 2; }, 3000));
   const auto d = test::drivesOf(r.rx);
