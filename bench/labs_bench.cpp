@@ -26,7 +26,7 @@ struct Bench : test::LabPages {
     QObject::connect(filesPage, &labs::LabFilesPage::messageRequested, tell);
     QObject::connect(eventsPage, &labs::LabEventsPage::messageRequested, tell);
   }
-  void seed(int tipo, int events) { bench::seedLab(db.dMdatabasePath(), tipo, events); }
+  void seed(int tipo, int events) { bench::seedLab(db.databasePath(), tipo, events); }
   QListWidget* list(const char* name) {
     return window.findChild<QListWidget*>(QString::fromLatin1(name));
   }

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   store::DataModule db(dir.path().toStdString());
-  const store::RowId file = bench::seedLab(db.dMdatabasePath(), 5, kEvents);
+  const store::RowId file = bench::seedLab(db.databasePath(), 5, kEvents);
   store::LabStore store(db);
   const QString path = QDir(dir.path()).filePath(QStringLiteral("lab.kubrio-lab"));
 

@@ -90,7 +90,7 @@ int runStreams() {
   main->session().carTarget = nullptr;
 
   // Link down, then 50 frames at once into the paced queue.
-  main->iFaceEnable(false);
+  main->enableKitLink(false);
   test::FrameReceiver::pump(300ms);
   probe.start();
   for (int i = 0; i < 50; ++i)

@@ -146,7 +146,7 @@ NetworkManagerBackend::NetworkManagerBackend(QDBusConnection bus, int timeoutMs,
     return;
   }
   bus_.connect(kService, kNmPath, kPropsIface, kPropertiesChanged, this,
-               SLOT(dBusPropertiesChanged(QString, QVariantMap, QStringList)));
+               SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
   // Older NetworkManager releases announce changes only through their own signal.
   bus_.connect(kService, kNmPath, kNmIface, kPropertiesChanged, this,
                SLOT(nmPropertiesChanged(QVariantMap)));
@@ -163,7 +163,7 @@ NetworkManagerBackend::NetworkManagerBackend(QDBusConnection bus, int timeoutMs,
 NetworkManagerBackend::~NetworkManagerBackend() {
   if (!bus_.isConnected()) return;
   bus_.disconnect(kService, kNmPath, kPropsIface, kPropertiesChanged, this,
-                  SLOT(dBusPropertiesChanged(QString, QVariantMap, QStringList)));
+                  SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
   bus_.disconnect(kService, kNmPath, kNmIface, kPropertiesChanged, this,
                   SLOT(nmPropertiesChanged(QVariantMap)));
   follow(followed_.active, {});
@@ -377,20 +377,20 @@ void NetworkManagerBackend::follow(QString& followed, const QString& path) {
   if (followed == path) return;
   if (!followed.isEmpty()) {
     bus_.disconnect(kService, followed, kPropsIface, kPropertiesChanged, this,
-                    SLOT(dBusPropertiesChanged(QString, QVariantMap, QStringList)));
+                    SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
   }
   followed = path;
   if (!followed.isEmpty()) {
     bus_.connect(kService, followed, kPropsIface, kPropertiesChanged, this,
-                 SLOT(dBusPropertiesChanged(QString, QVariantMap, QStringList)));
+                 SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
   }
 }
 
 void NetworkManagerBackend::nmPropertiesChanged(const QVariantMap& changed) {
-  dBusPropertiesChanged(kNmIface, changed, {});
+  onPropertiesChanged(kNmIface, changed, {});
 }
 
-void NetworkManagerBackend::dBusPropertiesChanged(const QString& interfaceName,
+void NetworkManagerBackend::onPropertiesChanged(const QString& interfaceName,
                                                   const QVariantMap& changed,
                                                   const QStringList& invalidated) {
   const QStringList names = changed.keys() + invalidated;

@@ -45,7 +45,7 @@ class NetworkManagerBackend final : public QObject, public NetworkBackend {
 
  private slots:
   void nmPropertiesChanged(const QVariantMap& changed);
-  void dBusPropertiesChanged(const QString& interfaceName, const QVariantMap& changed,
+  void onPropertiesChanged(const QString& interfaceName, const QVariantMap& changed,
                              const QStringList& invalidated);
 
  private:

@@ -11,7 +11,7 @@ namespace kubrio::link {
 
 namespace {
 
-int gPair[2] = {-1, -1};
+int signalPipe[2] = {-1, -1};
 
 void setAction(int signal, void (*handler)(int)) {
   struct sigaction action = {};
@@ -26,17 +26,17 @@ void onSignal(int signal) {
   // quit that hangs can still be ended by pressing Ctrl+C again.
   setAction(signal, SIG_DFL);
   const char byte = static_cast<char>(signal);
-  [[maybe_unused]] const ssize_t n = ::write(gPair[1], &byte, 1);
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 
 }  // namespace
 
 QuitOnSignals::QuitOnSignals(QObject* parent) : QObject(parent) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gPair) != 0) return;
-  notifier_ = std::make_unique<QSocketNotifier>(gPair[0], QSocketNotifier::Read);
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+  notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [] {
     char byte = 0;
-    [[maybe_unused]] const ssize_t n = ::read(gPair[0], &byte, 1);
+    [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
     QCoreApplication::quit();
   });
   setAction(SIGTERM, onSignal);
@@ -48,9 +48,9 @@ QuitOnSignals::~QuitOnSignals() {
   setAction(SIGTERM, SIG_DFL);
   setAction(SIGINT, SIG_DFL);
   notifier_.reset();
-  ::close(gPair[0]);
-  ::close(gPair[1]);
-  gPair[0] = gPair[1] = -1;
+  ::close(signalPipe[0]);
+  ::close(signalPipe[1]);
+  signalPipe[0] = signalPipe[1] = -1;
 }
 
 }  // namespace kubrio::link

@@ -390,7 +390,7 @@ void MainWindow::formShow() {
   loop().setLinkState(link::LinkState::Down);
   buildMenu();
   LVMenu->setFocus(Qt::OtherFocusReason);  // the keyboard starts on the menu, not the top bar
-  iFaceEnable(false);
+  enableKitLink(false);
   LbVersionInfo->setText(QStringLiteral("Versão: ") + getAppVersion());
 
   if (const QString problem = udpSrv().bindProblem(); !problem.isEmpty()) {
@@ -583,7 +583,7 @@ void MainWindow::btReloadClick() {
   frmFirmware_->activateWindow();
 }
 
-void MainWindow::iFaceEnable(bool enable) {
+void MainWindow::enableKitLink(bool enable) {
   const bool uiThread = QThread::currentThread() == thread();
   // A programmed-car run ends with the link: while it is still up, so the stop packet leaves.
   if (!enable && uiThread && labEvents_) labEvents_->endProgCarRun();
@@ -615,7 +615,7 @@ void MainWindow::takeLink() {
   linkIndicator_->setConnected(up);
 }
 
-void MainWindow::refreshKitLink() { iFaceEnable(connectivity().isKubrioConnection()); }
+void MainWindow::refreshKitLink() { enableKitLink(connectivity().isKubrioConnection()); }
 
 void MainWindow::connectivityChanged(bool) { refreshKitLink(); }
 
@@ -701,7 +701,7 @@ void MainWindow::appEventHandler(AppEvent event) {
   const bool keepLab = event != AppEvent::WillTerminate &&
                        (link::KitSession::isLabGroup(m) || m == link::KBRIO_LABPROG);
   if (!keepLab) leaveActivity();
-  iFaceEnable(false);
+  enableKitLink(false);
   if (event == AppEvent::WillTerminate) finishOnQuit();
 }
 

@@ -113,7 +113,7 @@ class MainWindow : public QMainWindow {
   void prepareBarsForLabEvents();
 
   // Kit link.
-  void iFaceEnable(bool enable);
+  void enableKitLink(bool enable);
   // Reads whether the kit's network is joined and brings the link up or down to match.
   void refreshKitLink();
   void connectivityChanged(bool connected);

@@ -194,7 +194,7 @@ void DataModule::openConnection() {
       if (sqlite3_db_readonly(connection_->db->getHandle(), "main") == 1) {
         throw sqliteError(SQLITE_READONLY, databasePath_);
       }
-      dConnectionAfterConnect_();
+      buildSchemaOnce();
       // A read-only folder or a full disk shows up only when a page is written: try one now,
       // inside a transaction that is rolled back, so the user hears of it at start.
       auto& db = *connection_->db;
@@ -212,21 +212,21 @@ void DataModule::openConnection() {
     }
   } catch (const std::exception& e) {
     // The file may be another one when the user tries again: the schema is checked afresh.
-    firstTimeConnected_ = false;
+    schemaBuilt_ = false;
     closeConnection(e.what(), sqliteCodeOf(e));
     throw;
   }
 }
 
-void DataModule::dConnectionAfterConnect_() {
-  if (firstTimeConnected_) return;
+void DataModule::buildSchemaOnce() {
+  if (schemaBuilt_) return;
   auto& db = connection_->require();
   const auto tables = schema::tables();
   for (std::size_t i = 0; i < tables.size(); ++i) {
     db.exec(std::string(tables[i].createSql));
     if (tables[i].name == schema::kTabApp) db.exec(std::string(schema::kInsertAppRow));
   }
-  firstTimeConnected_ = true;
+  schemaBuilt_ = true;
 }
 
 DataModule::Transaction DataModule::beginTransaction() { return Transaction(connection_); }
@@ -262,15 +262,15 @@ bool DataModule::retry() {
 }
 
 bool DataModule::checkDBVersion() {
-  dBversion_ = SqlRunner(connection_).run([](SQLite::Database& db) {
+  dbVersion_ = SqlRunner(connection_).run([](SQLite::Database& db) {
     SQLite::Statement st(db, "SELECT * FROM TabApp ORDER BY ID LIMIT 1");
     const int column = columnIndex(st, schema::kDBVersion);
     if (column < 0) throw StoreError("Campo não encontrado: \"DBVersion\"");
     if (!st.executeStep()) throw StoreError("Consulta sem registros");
     return static_cast<std::int32_t>(st.getColumn(column).getInt64());
   });
-  apPversion_ = buildVersion_;
-  return dBversion_ < schema::kCurrentDBVersion;
+  appVersion_ = buildVersion_;
+  return dbVersion_ < schema::kCurrentDBVersion;
 }
 
 void DataModule::storeAppVersion() {
@@ -281,7 +281,7 @@ void DataModule::storeAppVersion() {
     SQLite::Statement st(
         db,
         "UPDATE TabApp SET APPVersion = ? WHERE ID = (SELECT ID FROM TabApp ORDER BY ID LIMIT 1)");
-    st.bind(1, apPversion_);
+    st.bind(1, appVersion_);
     st.exec();
   });
 }
@@ -309,7 +309,7 @@ fs::path DataModule::clearWorkDirs(const fs::path& path) {
   if (connection_->inTransaction) {
     throw StoreError("O banco de dados não pode ser refeito durante uma transação");
   }
-  firstTimeConnected_ = false;
+  schemaBuilt_ = false;
   closeConnection("O banco de dados está sendo refeito");
   // The user's labs live in the old file: it is put aside before anything is deleted.
   fs::path asideAt;
@@ -317,7 +317,7 @@ fs::path DataModule::clearWorkDirs(const fs::path& path) {
   std::error_code ec;
   if (fs::exists(oldDatabase, ec)) {
     try {
-      asideAt = putAside(oldDatabase, dBversion_);
+      asideAt = putAside(oldDatabase, dbVersion_);
     } catch (const StoreError& e) {
       closeConnection(e.what());
       throw;

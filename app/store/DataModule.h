@@ -75,10 +75,9 @@ class DataModule {
   const std::filesystem::path& workDirData() const { return workDirData_; }
   const std::filesystem::path& workDirLogs() const { return workDirLogs_; }
   const std::filesystem::path& workDirFirmwares() const { return workDirFirmwares_; }
-  const std::filesystem::path& dMdatabasePath() const { return databasePath_; }
-  std::int32_t dbVersion() const { return dBversion_; }
-  const std::string& appVersion() const { return apPversion_; }
-  bool firstTimeConnected() const { return firstTimeConnected_; }
+  const std::filesystem::path& databasePath() const { return databasePath_; }
+  std::int32_t dbVersion() const { return dbVersion_; }
+  const std::string& appVersion() const { return appVersion_; }
 
   // The build's four-part version, or "?".
   static std::string defaultAppVersion();
@@ -86,7 +85,7 @@ class DataModule {
  private:
   void setWorkDir(const std::filesystem::path& path);
   void openConnection();
-  void dConnectionAfterConnect_();
+  void buildSchemaOnce();
   bool checkDBVersion();
   void storeAppVersion();
   void reinit();
@@ -102,9 +101,9 @@ class DataModule {
   std::filesystem::path workDirLogs_;
   std::filesystem::path workDirFirmwares_;
   std::filesystem::path databasePath_;
-  bool firstTimeConnected_ = false;
-  std::int32_t dBversion_ = 0;
-  std::string apPversion_;
+  bool schemaBuilt_ = false;
+  std::int32_t dbVersion_ = 0;
+  std::string appVersion_;
   std::string buildVersion_;
   std::string startupError_;
   int startupErrorCode_ = 0;

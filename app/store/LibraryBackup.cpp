@@ -32,7 +32,7 @@ void copyPages(SQLite::Database& to, SQLite::Database& from) {
 LibraryBackup::LibraryBackup(DataModule& database)
     : connection_(database.sharedConnection()),
       dataDir_(database.workDirData()),
-      livePath_(database.dMdatabasePath()) {}
+      livePath_(database.databasePath()) {}
 
 // The open library itself: renaming a copy over it would cut the connection off its file.
 bool LibraryBackup::isLiveFile(const std::filesystem::path& file) const {

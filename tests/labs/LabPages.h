@@ -46,7 +46,7 @@ struct LabPages : KitLinkRig {
     delete filesPage.data();
   }
 
-  std::filesystem::path dbFile() const { return db.dMdatabasePath(); }
+  std::filesystem::path dbFile() const { return db.databasePath(); }
 
   QTemporaryDir dir;
   store::DataModule db;

@@ -27,7 +27,7 @@ struct TransferRig {
   TransferRig() : db(store::test::pathOf(dir)), labs(db) {}
   QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
   QByteArray dbBytes() const {
-    QFile f(QString::fromStdString(db.dMdatabasePath().string()));
+    QFile f(QString::fromStdString(db.databasePath().string()));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
   }

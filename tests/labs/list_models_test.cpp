@@ -197,7 +197,7 @@ TEST_P(ListModels, EventsFollowTheStoreThroughEveryChange) {
 TEST_P(ListModels, NumbersLeftWithGapsByAnotherProgramCloseUpLikeTheStore) {
   const LabFile file = store.addFile(6, "Lacunas");
   for (int order : {2, 5, 9}) {
-    store::test::execOn(dm.dMdatabasePath(),
+    store::test::execOn(dm.databasePath(),
                         "INSERT INTO TabEventos (IDArquivo, EvtOrder, Detail) VALUES (" +
                             std::to_string(file.id) + ", " + std::to_string(order) + ", 'x')");
   }

@@ -63,12 +63,12 @@ TEST(LibraryBackupBar, BackupThenRestoreBringsTheLabsBackAndReloadsTheList) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("notas da aula");
   }
-  const QByteArray before = hash(h.db->dMdatabasePath());
+  const QByteArray before = hash(h.db->databasePath());
   dialogs.source = text;
   QTest::mouseClick(h.find("BtLibraryRestore"), Qt::LeftButton);
   EXPECT_TRUE(h.messages.last().startsWith(QStringLiteral("\"notas.s3db\" não é uma cópia")))
       << h.messages.last().toStdString();
-  EXPECT_EQ(hash(h.db->dMdatabasePath()), before);
+  EXPECT_EQ(hash(h.db->databasePath()), before);
 
   h.main->lvMenuItemClickEx(shell::LAB_LED);
   auto* files = h.find<QListWidget>("LVLabFiles");

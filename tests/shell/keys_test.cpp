@@ -159,7 +159,7 @@ TEST(KeysTest, EscapeClosesTheNamingWithoutSaving) {
     EXPECT_TRUE(h.find("LayoutLabFilesNav")->isEnabled());
     EXPECT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
     EXPECT_EQ(h.S().activity, link::KBRIO_LABBUZZER);
-    SQLite::Database db(h.db->dMdatabasePath().string(), SQLite::OPEN_READONLY);
+    SQLite::Database db(h.db->databasePath().string(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM TabLabFiles").getInt(), 0) << "nothing saved";
     EXPECT_EQ(h.find<QListWidget>("LVLabFiles")->count(), 0);
   }

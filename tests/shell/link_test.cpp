@@ -29,7 +29,7 @@ TEST_P(LinkSSIDTest, PrefixRuleThroughIFaceEnable) {
   h.show();
   expectLink(h, false);  // shown: down
   h.network->setSSID(QString::fromUtf8(GetParam().ssid));
-  h.main->iFaceEnable(h.main->connectivity().isKubrioConnection());
+  h.main->enableKitLink(h.main->connectivity().isKubrioConnection());
   expectLink(h, GetParam().up);
 }
 

@@ -38,7 +38,7 @@ TEST_P(ProgCarLeaveTest, TheRunEndsWithOneStop) {
   h.network->raise(true);
   {
     // Two steps whose speed and curve differ from the sliders'.
-    SQLite::Database db(h.db->dMdatabasePath().string(), SQLite::OPEN_READWRITE);
+    SQLite::Database db(h.db->databasePath().string(), SQLite::OPEN_READWRITE);
     db.exec("INSERT INTO TabLabFiles (Tipo, Nome) VALUES (7, 'Longo')");
     const auto file = db.getLastInsertRowid();
     for (int order : {1, 2}) {

@@ -59,7 +59,7 @@ TEST_P(KilledAfterPost, KeepsWhatWasCommitted) {
 
   DataModule dm(base);
   ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
-  const auto file = dm.dMdatabasePath();
+  const auto file = dm.databasePath();
   EXPECT_EQ(test::scalarOf(file, "SELECT COUNT(*) FROM TabLabFiles WHERE Nome = 'Pisca'"),
             GetParam().expectedRows);
   SQLite::Database db(file, SQLite::OPEN_READONLY);

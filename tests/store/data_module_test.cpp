@@ -35,16 +35,15 @@ TEST(DataModule, FirstStartBuildsFoldersFileAndSchema) {
   ASSERT_TRUE(dm.hasDatabase()) << dm.startupError();
 
   EXPECT_EQ(dm.workDir(), base);
-  EXPECT_EQ(dm.dMdatabasePath(), base / "Data" / "KubrioData.s3db");
+  EXPECT_EQ(dm.databasePath(), base / "Data" / "KubrioData.s3db");
   for (const char* folder : {"Data", "Logs", "Firmwares"})
     EXPECT_TRUE(fs::is_directory(base / folder));
-  EXPECT_TRUE(fs::is_regular_file(dm.dMdatabasePath()));
-  EXPECT_TRUE(dm.firstTimeConnected());
+  EXPECT_TRUE(fs::is_regular_file(dm.databasePath()));
 
   dm.init();
   EXPECT_EQ(dm.dbVersion(), 101);
   EXPECT_EQ(dm.appVersion(), "1.2.3.4");
-  const auto file = dm.dMdatabasePath();
+  const auto file = dm.databasePath();
   EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabApp WHERE ID = 1 AND DBVersion = 101"), 1);
   EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabApp"), 1);
   for (const char* table : {"TabLabFiles", "TabEventos", "TabFirmwares"}) {
@@ -86,8 +85,8 @@ TEST(DataModule, LaterStartChangesNothing) {
 
   DataModule dm(base);
   ASSERT_NO_THROW(dm.init());
-  EXPECT_EQ(scalarOf(dm.dMdatabasePath(), "SELECT COUNT(*) FROM TabApp"), 1);
-  EXPECT_EQ(scalarOf(dm.dMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 1);
+  EXPECT_EQ(scalarOf(dm.databasePath(), "SELECT COUNT(*) FROM TabApp"), 1);
+  EXPECT_EQ(scalarOf(dm.databasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 1);
   EXPECT_EQ(readFile(base / "Firmwares" / "kit.bin"), "image");
 }
 
@@ -150,7 +149,7 @@ TEST(DataModule, OldVersionIsPutAsideThenRebuilt) {
     EXPECT_EQ(dm.takeNotice(), "");  // said once
     backups.push_back(backup);
 
-    const auto file = dm.dMdatabasePath();
+    const auto file = dm.databasePath();
     EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabApp WHERE ID = 1 AND DBVersion = 101"), 1);
     EXPECT_EQ(scalarOf(file, "SELECT COUNT(*) FROM TabLabFiles"), 0);
     // The rebuilt module is fully usable (and keeps no row of this check for the next round).
@@ -237,7 +236,7 @@ TEST(DataModule, RebuildOfFileWithVersionColumnEndsWithoutError) {
   }
   DataModule dm(base);
   ASSERT_NO_THROW(dm.init());
-  EXPECT_EQ(scalarOf(dm.dMdatabasePath(), "SELECT DBVersion FROM TabApp"), 101);
+  EXPECT_EQ(scalarOf(dm.databasePath(), "SELECT DBVersion FROM TabApp"), 101);
 }
 
 struct UnusableBase {
@@ -355,8 +354,8 @@ TEST(DataModule, EachBaseFolderHasItsOwnDatabase) {
   DataModule a(pathOf(one));
   DataModule b(pathOf(two));
   LabStore(a).addFile(5, "Buzina");
-  EXPECT_EQ(scalarOf(a.dMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 1);
-  EXPECT_EQ(scalarOf(b.dMdatabasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 0);
+  EXPECT_EQ(scalarOf(a.databasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 1);
+  EXPECT_EQ(scalarOf(b.databasePath(), "SELECT COUNT(*) FROM TabLabFiles"), 0);
 }
 
 }  // namespace

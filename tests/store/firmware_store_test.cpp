@@ -21,7 +21,7 @@ class FirmwareStoreTest : public ::testing::TestWithParam<RowOrder> {
     applyRowOrder(dm, GetParam());
   }
   std::vector<std::string> texts(const std::string& sql) const {
-    return textsOf(dm.dMdatabasePath(), sql);
+    return textsOf(dm.databasePath(), sql);
   }
 
   QTemporaryDir dir;
@@ -61,7 +61,7 @@ TEST_P(FirmwareStoreTest, OneRowPerModelMadeOnceThenUpdatedByDownloads) {
 }
 
 TEST_P(FirmwareStoreTest, SeveralRowsOfAModelAreListedAndTheFirstTakesDownloads) {
-  execOn(dm.dMdatabasePath(),
+  execOn(dm.databasePath(),
          "INSERT INTO TabFirmwares (Model, Version, filepath) VALUES (3, 1, 'a.bin'), "
          "(4, 1, 'x.bin'), (3, 2, 'b.bin')");
   const std::vector<FirmwareRow> rows = store.rowsOfModel(3);

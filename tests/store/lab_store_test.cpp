@@ -58,7 +58,7 @@ class LabStoreTest : public ::testing::TestWithParam<RowOrder> {
     applyRowOrder(dm, GetParam());
   }
   std::string where(RowId id) const { return " FROM TabEventos WHERE ID = " + std::to_string(id); }
-  long long count(const std::string& sql) const { return scalarOf(dm.dMdatabasePath(), sql); }
+  long long count(const std::string& sql) const { return scalarOf(dm.databasePath(), sql); }
   // A file of `n` events with details "d1".."dn".
   LabFile fileWithEvents(int kind, const char* name, int n) {
     const LabFile file = store.addFile(kind, QString::fromUtf8(name));
@@ -99,7 +99,7 @@ TEST_P(LabStoreTest, FilesOfAKindInCreationOrder) {
   EXPECT_EQ(store.filesOfKind(6), (std::vector<LabFile>{l1, l2}));
   EXPECT_EQ(store.filesOfKind(5), (std::vector<LabFile>{b1, b2}));
   EXPECT_TRUE(store.filesOfKind(7).empty());
-  EXPECT_EQ(textsOf(dm.dMdatabasePath(), "SELECT Tipo || '/' || Nome FROM TabLabFiles ORDER BY ID"),
+  EXPECT_EQ(textsOf(dm.databasePath(), "SELECT Tipo || '/' || Nome FROM TabLabFiles ORDER BY ID"),
             (std::vector<std::string>{"5/B1", "6/Pisca", "5/", "6/Ação ☺"}));
 
   EXPECT_TRUE(store.renameFile(l1.id, "Piscar"));
@@ -116,11 +116,11 @@ TEST_P(LabStoreTest, ValuesStayValuesAndIdsAreNotReused) {
   EXPECT_TRUE(store.renameFile(file.id, QStringLiteral("\" OR \"\"=\"")));
   EXPECT_EQ(store.filesOfKind(6).front().name, QStringLiteral("\" OR \"\"=\""));
   EXPECT_EQ(count("SELECT COUNT(*) FROM TabApp"), 1);
-  EXPECT_EQ(textsOf(dm.dMdatabasePath(), "SELECT typeof(Tipo) || typeof(Nome) FROM TabLabFiles"),
+  EXPECT_EQ(textsOf(dm.databasePath(), "SELECT typeof(Tipo) || typeof(Nome) FROM TabLabFiles"),
             std::vector<std::string>{"integertext"});
   store.addEvent(file.id, values(1, "Led verde"));
   EXPECT_EQ(
-      textsOf(dm.dMdatabasePath(),
+      textsOf(dm.databasePath(),
               "SELECT typeof(IDArquivo) || typeof(EvtOrder) || typeof(LedTime) FROM TabEventos"),
       std::vector<std::string>{"integerintegerinteger"});
 
@@ -136,7 +136,7 @@ TEST_P(LabStoreTest, EveryColumnUnderItsName) {
   EXPECT_EQ(added.order, 1);
   EXPECT_EQ(count("SELECT IDArquivo" + where(added.id)), file.id);
   EXPECT_EQ(count("SELECT EvtOrder" + where(added.id)), 1);
-  EXPECT_EQ(textsOf(dm.dMdatabasePath(), "SELECT Detail" + where(added.id)),
+  EXPECT_EQ(textsOf(dm.databasePath(), "SELECT Detail" + where(added.id)),
             std::vector<std::string>{"Led verde (500ms, OFF)"});
   for (const ValueColumn& c : kValueColumns)
     EXPECT_EQ(count(std::string("SELECT ") + c.column + where(added.id)), added.*c.member)
@@ -165,7 +165,7 @@ TEST_P(LabStoreTest, EveryColumnUnderItsName) {
 
 TEST_P(LabStoreTest, RowsLeftByAnotherProgramReadAsZeroAndEmpty) {
   const LabFile file = store.addFile(5, "Velho");
-  execOn(dm.dMdatabasePath(), "INSERT INTO TabEventos (IDArquivo, EvtOrder) VALUES (" +
+  execOn(dm.databasePath(), "INSERT INTO TabEventos (IDArquivo, EvtOrder) VALUES (" +
                                   std::to_string(file.id) + ", 1)");
   const std::vector<LabEvent> events = store.eventsOfFile(file.id);
   ASSERT_EQ(events.size(), 1u);
@@ -234,7 +234,7 @@ TEST_P(LabStoreTest, AChangeThatFailsHalfwayLeavesNothingBehind) {
   const LabFile file = fileWithEvents(5, "Firme", 3);
   const std::vector<LabEvent> events = store.eventsOfFile(file.id);
   const auto failOn = [&](const std::string& when) {
-    execOn(dm.dMdatabasePath(), "DROP TRIGGER IF EXISTS fail; CREATE TRIGGER fail " + when +
+    execOn(dm.databasePath(), "DROP TRIGGER IF EXISTS fail; CREATE TRIGGER fail " + when +
                                     " BEGIN SELECT RAISE(ABORT, 'falha de teste'); END");
   };
 
@@ -246,7 +246,7 @@ TEST_P(LabStoreTest, AChangeThatFailsHalfwayLeavesNothingBehind) {
   EXPECT_THROW(store.deleteFile(file.id), StoreError);
   EXPECT_EQ(store.eventsOfFile(file.id), events);
 
-  execOn(dm.dMdatabasePath(), "DROP TRIGGER fail");
+  execOn(dm.databasePath(), "DROP TRIGGER fail");
   const std::optional<RemovedLabFile> removed = store.deleteFile(file.id);
   ASSERT_TRUE(removed.has_value());
   failOn("BEFORE INSERT ON TabEventos WHEN NEW.EvtOrder = 3");

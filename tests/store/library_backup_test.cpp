@@ -115,7 +115,7 @@ TEST(LibraryBackup, FilesThatAreNoLibraryAreRefusedAndNothingChanges) {
     SQLite::Database other(at("outro.s3db"), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     other.exec("CREATE TABLE Notas (ID INTEGER PRIMARY KEY, Texto STRING)");
   }
-  const QByteArray before = hash(db.dMdatabasePath());
+  const QByteArray before = hash(db.databasePath());
   for (const char* name : {"texto.s3db", "sem_tabela.s3db", "sem_linha.s3db", "versao.s3db",
                            "coluna.s3db", "outro.s3db", "nao_existe.s3db"}) {
     try {
@@ -126,7 +126,7 @@ TEST(LibraryBackup, FilesThatAreNoLibraryAreRefusedAndNothingChanges) {
           std::string(e.what()).starts_with("\"" + std::string(name) + "\" não é uma cópia"))
           << e.what();
     }
-    EXPECT_EQ(hash(db.dMdatabasePath()), before) << name;
+    EXPECT_EQ(hash(db.databasePath()), before) << name;
   }
   for (const auto& entry : std::filesystem::directory_iterator(db.workDirData()))
     EXPECT_FALSE(entry.path().string().ends_with(".bak")) << entry.path();
@@ -140,10 +140,10 @@ TEST(LibraryBackup, UnwritableTargetOrTheOpenFileItselfAreRefused) {
   labs.addFile(5, QStringLiteral("Aula"));
   EXPECT_THROW(LibraryBackup(db).backupTo(test::pathOf(dir) / "nao" / "existe.s3db"), StoreError);
   EXPECT_FALSE(std::filesystem::exists(test::pathOf(dir) / "nao"));
-  const QByteArray before = hash(db.dMdatabasePath());
-  EXPECT_THROW(LibraryBackup(db).backupTo(db.dMdatabasePath()), StoreError);
-  EXPECT_THROW(LibraryBackup(db).restoreFrom(db.dMdatabasePath()), StoreError);
-  EXPECT_EQ(hash(db.dMdatabasePath()), before);
+  const QByteArray before = hash(db.databasePath());
+  EXPECT_THROW(LibraryBackup(db).backupTo(db.databasePath()), StoreError);
+  EXPECT_THROW(LibraryBackup(db).restoreFrom(db.databasePath()), StoreError);
+  EXPECT_EQ(hash(db.databasePath()), before);
   EXPECT_EQ(labs.filesOfKind(5).size(), 1u);
 }
 
