@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "labs/LabFileDrop.h"
 #include "labs/LabTransfer.h"
 #include "labs/LabWidgets.h"
 #include "labs/UndoBanner.h"
@@ -246,10 +245,6 @@ void LabFilesPage::exportCurrentFile() {
 void LabFilesPage::onImportClicked() {
   const QStringList paths = dialogs_->importPaths(this);
   if (!paths.isEmpty()) importFiles(paths);
-}
-
-void LabFilesPage::acceptDrops(QWidget* window) {
-  new LabFileDrop(window, [this](const QStringList& paths) { importFiles(paths); });
 }
 
 void LabFilesPage::importFiles(const QStringList& paths) {

@@ -58,8 +58,6 @@ class LabFilesPage : public QWidget {
   void importFiles(const QStringList& paths);
   // An export or import is running on the worker.
   bool transferring() const { return transferBusy_; }
-  // `.kubrio-lab` files dropped on `window` are imported.
-  void acceptDrops(QWidget* window);
   // The database was replaced under the page: the list is read again.
   void reloadList();
 

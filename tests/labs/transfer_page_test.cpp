@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "LabRig.h"
+#include "labs/LabFileDrop.h"
 
 using namespace kubrio;
 using kubrio::test::LabRig;
@@ -36,6 +37,12 @@ void exportRow(LabRig& r, int row, const QString& path) {
   r.exportPath = path;
   QTest::mouseClick(r.W("BtLabFileExport"), Qt::LeftButton);
   waitForTransfer(r);
+}
+
+// `.kubrio-lab` files dropped on the rig's window go to the files page, as on the main window.
+void acceptDrops(LabRig& r) {
+  new labs::LabFileDrop(&r.window,
+                        [&r](const QStringList& paths) { r.filesPage->importFiles(paths); });
 }
 
 // A drag that enters the window and drops there; the page takes the files after the drop returns.
@@ -101,7 +108,7 @@ TEST(LabFileTransferPage, DroppedFilesAreImportedEachOnItsOwn) {
   writeFile(inDir(r, "quebrado.kubrio-lab"), "{\"format\": \"kubrio-lab\", \"ver");
   r.messages.clear();
 
-  r.filesPage->acceptDrops(&r.window);
+  acceptDrops(r);
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile(inDir(r, "toque.kubrio-lab")),
                 QUrl::fromLocalFile(inDir(r, "quebrado.kubrio-lab")),
@@ -131,20 +138,20 @@ TEST(LabFileTransferPage, FilesDroppedDuringAnImportAreImportedAfterIt) {
   exportRow(r, 0, path);
   r.messages.clear();
 
-  r.filesPage->acceptDrops(&r.window);
+  acceptDrops(r);
   // Both drops are handed over before the first import can finish.
   drop(r, {QUrl::fromLocalFile(path)});
   drop(r, {QUrl::fromLocalFile(path)});
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.messages.size() == 2; }, 5000));
   waitForTransfer(r);
-  EXPECT_EQ(r.messages, (std::vector<QString>{"Importado: \"Toque (2)\".",
-                                              "Importado: \"Toque (3)\"."}));
+  EXPECT_EQ(r.messages,
+            (std::vector<QString>{"Importado: \"Toque (2)\".", "Importado: \"Toque (3)\"."}));
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"Toque", "Toque (2)", "Toque (3)"}));
 }
 
 TEST(LabFileTransferPage, DragsWithoutLabFilesAreNotTaken) {
   LabRig r;
-  r.filesPage->acceptDrops(&r.window);
+  acceptDrops(r);
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile("/tmp/x.txt")});
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
