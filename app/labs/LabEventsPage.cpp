@@ -13,16 +13,12 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <numeric>
-
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
 
 #include "labs/EventEditor.h"
 #include "labs/LabFilesPage.h"
 #include "labs/LabPlayer.h"
+#include "labs/PoolTask.h"
 #include "labs/LabWidgets.h"
 #include "labs/PlayProgress.h"
 #include "labs/UndoBanner.h"
@@ -55,21 +51,6 @@ class RowWidgetDelegate final : public QStyledItemDelegate {
     option->text.clear();
   }
 };
-
-// Qt's thread pool hands a task to its thread under a lock inside Qt, which ThreadSanitizer
-// cannot see in a Qt built without it. These mark that hand-over for it: what this thread did
-// before handOver comes before what the task does after takeOver. Nothing in other builds.
-void handOver([[maybe_unused]] const void* token) {
-#if defined(__SANITIZE_THREAD__)
-  __tsan_release(const_cast<void*>(token));
-#endif
-}
-
-void takeOver([[maybe_unused]] const void* token) {
-#if defined(__SANITIZE_THREAD__)
-  __tsan_acquire(const_cast<void*>(token));
-#endif
-}
 
 store::RowId idOf(const QListWidgetItem* item) {
   return item ? item->data(Qt::UserRole).toLongLong() : 0;
@@ -228,10 +209,7 @@ void LabEventsPage::setLoading(bool on) {
 void LabEventsPage::loadEvents() {
   if (!database_.ensureReady()) return;
   setLoading(true);
-  const void* token = &loadWatcher_;
-  handOver(token);
-  loadWatcher_.setFuture(QtConcurrent::run([store = database_.store(), file = fileId_, token] {
-    takeOver(token);
+  loadWatcher_.setFuture(runInPool(&loadWatcher_, [store = database_.store(), file = fileId_] {
     LoadedEvents loaded;
     try {
       loaded.events = store.eventsOfFile(file);

@@ -9,9 +9,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "labs/LabTransfer.h"
+#include "labs/PoolTask.h"
 #include "labs/LabWidgets.h"
 #include "labs/UndoBanner.h"
 #include "link/Frame.h"
@@ -289,7 +289,7 @@ void LabFilesPage::importFiles(const QStringList& paths) {
 void LabFilesPage::startTransfer(std::function<TransferOutcome()> work) {
   transferBusy_ = true;
   navigation_->setEnabled(false);
-  transfer_.setFuture(QtConcurrent::run(std::move(work)));
+  transfer_.setFuture(runInPool(&transfer_, std::move(work)));
 }
 
 void LabFilesPage::onTransferFinished() {
