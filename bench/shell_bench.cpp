@@ -68,7 +68,7 @@ int runStreams() {
   main->refreshKitLink();
 
   // The explorer with the car started and nothing pressed.
-  main->lvMenuItemClickEx(shell::EXPLORADOR);
+  main->openMenuEntry(shell::EXPLORADOR);
   test::StoppedCar standIn(main->session());  // for a build whose car pages are not there yet
   auto* start = main->findChild<QAbstractButton*>(QStringLiteral("SwCarStart"));
   if (start) {

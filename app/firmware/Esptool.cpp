@@ -186,7 +186,7 @@ void EsptoolRunner::cancel(std::chrono::milliseconds grace) {
 void EsptoolRunner::start(const EsptoolCommand& command, const QStringList& arguments,
                           const QString& workingDir) {
   // The system's own reason, before QProcess folds it into its generic failure.
-  if (const int code = startProblem(command.Program); code != 0) {
+  if (const int code = startProblem(command.program); code != 0) {
     emit startFailed(code, QString::fromLocal8Bit(std::strerror(code)));
     return;
   }
@@ -201,8 +201,8 @@ void EsptoolRunner::start(const EsptoolCommand& command, const QStringList& argu
   process_ = std::make_unique<QProcess>();
   process_->setProcessChannelMode(QProcess::MergedChannels);
   process_->setWorkingDirectory(workingDir);
-  process_->setProgram(command.Program);
-  process_->setArguments(command.Prefix + arguments);
+  process_->setProgram(command.program);
+  process_->setArguments(command.prefix + arguments);
   // Unbuffered Python output, so progress lines arrive while esptool works.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));

@@ -46,8 +46,8 @@ class EsptoolNotFound : public std::runtime_error {
 // How to start esptool: the program and the arguments that come before esptool's own (a Python
 // interpreter runs an esptool.py that is not executable).
 struct EsptoolCommand {
-  QString Program;
-  QStringList Prefix;
+  QString program;
+  QStringList prefix;
 };
 
 // Looks for esptool: the configured path, then the work directory's ESP8266 folder (esptool,

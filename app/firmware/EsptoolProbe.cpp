@@ -11,11 +11,11 @@ EsptoolVersion fromMatch(const QRegularExpressionMatch& match) {
 }
 
 QString cacheKey(const EsptoolCommand& command) {
-  return (QStringList{command.Program} + command.Prefix).join(QLatin1Char('\n'));
+  return (QStringList{command.program} + command.prefix).join(QLatin1Char('\n'));
 }
 
 QDateTime stamp(const EsptoolCommand& command) {
-  const QString file = command.Prefix.isEmpty() ? command.Program : command.Prefix.first();
+  const QString file = command.prefix.isEmpty() ? command.program : command.prefix.first();
   return QFileInfo(file).lastModified();
 }
 
@@ -70,8 +70,8 @@ void EsptoolProbe::run(const QStringList& arguments) {
   output_.clear();
   process_ = std::make_unique<QProcess>();
   process_->setProcessChannelMode(QProcess::MergedChannels);
-  process_->setProgram(command_.Program);
-  process_->setArguments(command_.Prefix + arguments);
+  process_->setProgram(command_.program);
+  process_->setArguments(command_.prefix + arguments);
   QProcess* process = process_.get();
   connect(process, &QProcess::readyRead, this, [this, process] { output_ += process->readAll(); });
   connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {

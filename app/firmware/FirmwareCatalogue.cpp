@@ -183,10 +183,10 @@ bool FirmwareUpdater::checkUpdates() {
   QString url;
   try {
     const FirmwareSettings settings = FirmwareSettings::load();
-    if (settings.CatalogueHost.isEmpty())
+    if (settings.catalogueHost.isEmpty())
       throw SettingsError("Servidor de atualizações não configurado.");
     rest_.applySettings(settings);
-    url = catalogueOrigin(settings.CatalogueHost).toString() + QLatin1String(kCataloguePath);
+    url = catalogueOrigin(settings.catalogueHost).toString() + QLatin1String(kCataloguePath);
   } catch (const FirmwareError& error) {
     running_ = false;
     memo(QString::fromUtf8(error.what()));
@@ -219,7 +219,7 @@ void FirmwareUpdater::runCheck(const QString& url) {
     const int status =
         rest_.post(url, QJsonObject{{"filters", "3"}},
                    [this](const QJsonValue& value, int code) { firmwaresReceived(value, code); });
-    if (!state_.Answered) {
+    if (!state_.answered) {
       outcome = {status == 200 ? Kind::NotUnderstood : Kind::ServerError, status};
     } else {
       outcome = summary();
@@ -244,23 +244,23 @@ void FirmwareUpdater::runCheck(const QString& url) {
 
 CheckOutcome FirmwareUpdater::summary() const {
   using Kind = CheckOutcome::Kind;
-  if (state_.Refused) return *state_.Refused;
-  if (state_.DownloadStatus != 0) return {Kind::ServerError, state_.DownloadStatus};
+  if (state_.refused) return *state_.refused;
+  if (state_.downloadStatus != 0) return {Kind::ServerError, state_.downloadStatus};
   const auto kit =
-      std::find_if(state_.Changed.begin(), state_.Changed.end(),
+      std::find_if(state_.changed.begin(), state_.changed.end(),
                    [](const CatalogueEntry& e) { return e.brd_model == kKitBoardModel; });
-  if (kit != state_.Changed.end()) return {Kind::Updated, 0, described(*kit)};
-  if (!state_.Changed.empty()) {
+  if (kit != state_.changed.end()) return {Kind::Updated, 0, described(*kit)};
+  if (!state_.changed.empty()) {
     return {Kind::Updated, 0,
-            QStringLiteral("%1 arquivo(s) de outras placas").arg(state_.Changed.size())};
+            QStringLiteral("%1 arquivo(s) de outras placas").arg(state_.changed.size())};
   }
   return {Kind::Current, 0, state_.stored ? described(*state_.stored) : QString()};
 }
 
 void FirmwareUpdater::firmwaresReceived(const QJsonValue& value, int code) {
-  state_.Answered = true;
-  if (code != 200) state_.Refused = CheckOutcome{CheckOutcome::Kind::ServerError, code};
-  if (!value.isObject() && code == 200) state_.Refused = CheckOutcome{};
+  state_.answered = true;
+  if (code != 200) state_.refused = CheckOutcome{CheckOutcome::Kind::ServerError, code};
+  if (!value.isObject() && code == 200) state_.refused = CheckOutcome{};
   if (!value.isObject() || code != 200) return;
   const QJsonValue firmwares = value.toObject().value(QLatin1String("firmwares"));
   if (!firmwares.isArray()) throw FirmwareError("Catálogo sem lista de firmwares.");
@@ -304,15 +304,15 @@ bool FirmwareUpdater::downloadFirmware(const CatalogueEntry& entry, const QStrin
 
   const QString fileName = firmwareFileName(entry.fmw_file);
   HttpOptions options = rest_.httpOptions();
-  options.Accept = kDownloadAccept;
+  options.accept = kDownloadAccept;
   options.cancel = &cancel_;
-  options.Progress = [this, &fileName](qint64 received, qint64 total) {
+  options.progress = [this, &fileName](qint64 received, qint64 total) {
     client_.downloadProgress(fileName, received, total);
   };
   const HttpAnswer answer =
       runHttp("GET", QUrl(entry.fmw_file, QUrl::StrictMode), {}, {}, options, &file.device());
-  if (answer.Status != 200) {
-    if (state_.DownloadStatus == 0) state_.DownloadStatus = answer.Status;
+  if (answer.status != 200) {
+    if (state_.downloadStatus == 0) state_.downloadStatus = answer.status;
     return false;
   }
   if (!file.commit()) throw DiskError("Não foi possível gravar o arquivo de firmware.");
@@ -321,7 +321,7 @@ bool FirmwareUpdater::downloadFirmware(const CatalogueEntry& entry, const QStrin
   const std::optional<store::FirmwareRow> before =
       store_->recordDownload(rowId, entry.fmw_version, data, fileName);
   if (before && (before->data != data || before->fileName != fileName))
-    state_.Changed.push_back(entry);
+    state_.changed.push_back(entry);
   client_.memoCleared();
   memo(QStringLiteral("Firmware %1 disponível").arg(entry.fmw_version));
   memo(QStringLiteral("Data ") + entry.fmw_date);

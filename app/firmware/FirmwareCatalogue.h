@@ -132,11 +132,11 @@ class FirmwareUpdater {
  private:
   // What the running check has seen so far; only its thread touches it.
   struct CheckState {
-    bool Answered = false;
-    int DownloadStatus = 0;  // the first download answered with another status than 200
-    std::vector<CatalogueEntry> Changed;
+    bool answered = false;
+    int downloadStatus = 0;  // the first download answered with another status than 200
+    std::vector<CatalogueEntry> changed;
     std::optional<CatalogueEntry> stored;  // the kit's firmware after the check
-    std::optional<CheckOutcome> Refused;
+    std::optional<CheckOutcome> refused;
   };
 
   void runCheck(const QString& url);

@@ -52,13 +52,13 @@ QString portNote(const PortInfo& port, bool busy) {
 
 FirmwareWindow::FirmwareWindow(FirmwareWindowNeeds needs, QWidget* parent)
     : QDialog(parent), needs_(std::move(needs)) {
-  if (needs_.Database != nullptr && needs_.workDir.isEmpty()) {
-    needs_.workDir = QString::fromStdString(needs_.Database->workDir().string());
+  if (needs_.database != nullptr && needs_.workDir.isEmpty()) {
+    needs_.workDir = QString::fromStdString(needs_.database->workDir().string());
   }
-  if (needs_.LogDir.isEmpty() && !needs_.workDir.isEmpty()) {
-    needs_.LogDir = QDir(needs_.workDir).filePath(QStringLiteral("Logs"));
+  if (needs_.logDir.isEmpty() && !needs_.workDir.isEmpty()) {
+    needs_.logDir = QDir(needs_.workDir).filePath(QStringLiteral("Logs"));
   }
-  formCreate();
+  buildWindow();
 }
 
 FirmwareWindow::~FirmwareWindow() {
@@ -66,30 +66,30 @@ FirmwareWindow::~FirmwareWindow() {
   updater_.reset();
 }
 
-void FirmwareWindow::formCreate() {
+void FirmwareWindow::buildWindow() {
   setObjectName(QStringLiteral("FrmFirmware"));
   setWindowTitle(QStringLiteral("Atualizador de firmware"));
   setModal(true);
   resize(kWidth, kHeight);
   buildControls();
 
-  cpDrv_ = new SerialConsole(this);
-  connect(cpDrv_, &SerialConsole::dataReceived, this, &FirmwareWindow::commReceiveData);
-  connect(cpDrv_, &SerialConsole::connectionLost, this,
-          [this] { cableRemoved(cpDrv_->portPath()); });
+  serial_ = new SerialConsole(this);
+  connect(serial_, &SerialConsole::dataReceived, this, &FirmwareWindow::showReceived);
+  connect(serial_, &SerialConsole::connectionLost, this,
+          [this] { cableRemoved(serial_->portPath()); });
   setUartButton(false);
 
   PortWatcher::Lister lister;
-  if (needs_.ListPorts) {
-    lister = [list = needs_.ListPorts] {
+  if (needs_.listPorts) {
+    lister = [list = needs_.listPorts] {
       QList<PortInfo> ports;
       for (const QString& path : list()) ports.append({path, {}, true});
       return ports;
     };
   }
-  watcher_ = new PortWatcher(std::move(lister), needs_.PortPollInterval, this);
+  watcher_ = new PortWatcher(std::move(lister), needs_.portPollInterval, this);
   connect(watcher_, &PortWatcher::portsChanged, this, &FirmwareWindow::fillPortList);
-  portCheck_.setInterval(needs_.PortPollInterval);
+  portCheck_.setInterval(needs_.portPollInterval);
   connect(&portCheck_, &QTimer::timeout, this, &FirmwareWindow::checkPorts);
 
   esptool_ = new EsptoolRunner(this);
@@ -102,7 +102,7 @@ void FirmwareWindow::formCreate() {
     if (esptool_->cancelled()) {
       outcome = {QStringLiteral("Cancelado."), QString::fromUtf8(kMayNeedNewFlash)};
     } else if (status == 0 && !crashed) {
-      outcome = {job_.SuccessText};
+      outcome = {job_.successText};
     } else {
       outcome = failureLines(status, crashed, esptool_->errorLines());
       if (crashed) outcome << QString::fromUtf8(kMayNeedNewFlash);
@@ -203,15 +203,15 @@ void FirmwareWindow::buildControls() {
   column->addWidget(PbDownload);
   column->addWidget(GPLButtons);
 
-  connect(BtCheckUpdate, &QPushButton::clicked, this, &FirmwareWindow::btCheckUpdateClick);
-  connect(BtRecord, &QPushButton::clicked, this, &FirmwareWindow::btRecordClick);
-  connect(BtUART, &QToolButton::clicked, this, &FirmwareWindow::btUARTClick);
-  connect(BtFlashErase, &QPushButton::clicked, this, &FirmwareWindow::btFlashEraseClick);
-  connect(BtSettings, &QPushButton::clicked, this, &FirmwareWindow::btSettingsClick);
-  connect(BtStatusSettings, &QPushButton::clicked, this, &FirmwareWindow::btSettingsClick);
+  connect(BtCheckUpdate, &QPushButton::clicked, this, &FirmwareWindow::checkUpdates);
+  connect(BtRecord, &QPushButton::clicked, this, &FirmwareWindow::flashFirmware);
+  connect(BtUART, &QToolButton::clicked, this, &FirmwareWindow::toggleConsole);
+  connect(BtFlashErase, &QPushButton::clicked, this, &FirmwareWindow::eraseFlash);
+  connect(BtSettings, &QPushButton::clicked, this, &FirmwareWindow::openSettings);
+  connect(BtStatusSettings, &QPushButton::clicked, this, &FirmwareWindow::openSettings);
   // Enter in the port field connects to what was typed.
   connect(CbUART->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-    if (!cpDrv_->connected()) btUARTClick();
+    if (!serial_->connected()) toggleConsole();
   });
   // Enter in the send line or the port field acts there, never on a button of the window.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
@@ -220,9 +220,9 @@ void FirmwareWindow::buildControls() {
 }
 
 void FirmwareWindow::createUpdater() {
-  if (needs_.Database == nullptr || needs_.Rest == nullptr) return;
+  if (needs_.database == nullptr || needs_.rest == nullptr) return;
   CheckClient& client = *this;
-  updater_ = std::make_unique<FirmwareUpdater>(*needs_.Database, *needs_.Rest, client);
+  updater_ = std::make_unique<FirmwareUpdater>(*needs_.database, *needs_.rest, client);
 }
 
 bool FirmwareWindow::onKitNetwork() const {
@@ -275,7 +275,7 @@ void FirmwareWindow::showOutcome(const CheckOutcome& outcome) {
   BtStatusSettings->setVisible(outcome.kind == CheckOutcome::Kind::NotConfigured);
 }
 
-void FirmwareWindow::btSettingsClick() {
+void FirmwareWindow::openSettings() {
   auto* dialog = new SettingsDialog(needs_.workDir, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &SettingsDialog::saved, this, [this] {
@@ -290,7 +290,7 @@ void FirmwareWindow::btSettingsClick() {
 
 void FirmwareWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) formShow();
+  if (!event->spontaneous()) onShown();
 }
 
 void FirmwareWindow::hideEvent(QHideEvent* event) {
@@ -298,7 +298,7 @@ void FirmwareWindow::hideEvent(QHideEvent* event) {
   if (!event->spontaneous()) watcher_->stop();
 }
 
-void FirmwareWindow::formShow() {
+void FirmwareWindow::onShown() {
   clearMemo();
   try {
     checkUpdates();
@@ -306,7 +306,7 @@ void FirmwareWindow::formShow() {
   }
   loadSerialPorts();
   watcher_->start();
-  comState_ = ComState::csNone;
+  serialUse_ = SerialUse::Console;
 }
 
 void FirmwareWindow::updateMemo(const QString& text) {
@@ -325,7 +325,7 @@ void FirmwareWindow::clearMemo() {
   widgets::runOnUiThread([&] { console_->clear(); });
 }
 
-void FirmwareWindow::memoDblClick() { console_->clear(); }
+void FirmwareWindow::clearConsole() { console_->clear(); }
 
 QStringList FirmwareWindow::memoLines() const { return console_->lines(); }
 
@@ -375,10 +375,10 @@ void FirmwareWindow::setUartButton(bool connected) {
   BtUART->setToolTip(BtUART->accessibleName());
 }
 
-void FirmwareWindow::btUARTClick() {
+void FirmwareWindow::toggleConsole() {
   if (esptoolRunning()) return;  // the port belongs to esptool until it ends
   const QString port = chosenPort();
-  if (port.isEmpty() || cpDrv_->connected()) {
+  if (port.isEmpty() || serial_->connected()) {
     disconnectConsole(QStringLiteral("UART Desconectada"));
     return;
   }
@@ -386,14 +386,14 @@ void FirmwareWindow::btUARTClick() {
 }
 
 bool FirmwareWindow::connectConsole(const QString& path, bool quiet) {
-  if (!cpDrv_->openConnection(path)) {
-    if (cpDrv_->lastProblem() == PortProblem::Busy) {
+  if (!serial_->openConnection(path)) {
+    if (serial_->lastProblem() == PortProblem::Busy) {
       busyPorts_.insert(path);
       fillPortList(watcher_->ports());
     }
     if (!quiet) {
       updateMemo(QStringLiteral("Não foi possível conectar na ") + path);
-      updateMemo(cpDrv_->lastProblemText());
+      updateMemo(serial_->lastProblemText());
     }
     setUartButton(false);
     return false;
@@ -402,9 +402,9 @@ bool FirmwareWindow::connectConsole(const QString& path, bool quiet) {
   if (busyPorts_.remove(path)) fillPortList(watcher_->ports());
   watcher_->watchPath(path);
   // One log per connection; the console goes on without one when it cannot be written.
-  if (!needs_.LogDir.isEmpty()) {
+  if (!needs_.logDir.isEmpty()) {
     const QString problem =
-        log_.open(needs_.LogDir, path, QDateTime::currentDateTime(), logLimitBytes());
+        log_.open(needs_.logDir, path, QDateTime::currentDateTime(), logLimitBytes());
     if (!problem.isEmpty()) updateMemo(problem + QStringLiteral(". O console segue sem log."));
   }
   if (!quiet) updateMemo(QStringLiteral("Conectado na ") + path);
@@ -414,7 +414,7 @@ bool FirmwareWindow::connectConsole(const QString& path, bool quiet) {
 }
 
 void FirmwareWindow::disconnectConsole(const QString& line) {
-  cpDrv_->closeConnection();
+  serial_->closeConnection();
   reconnectPath_.clear();
   setUartButton(false);
   updateMemo(line);
@@ -423,7 +423,7 @@ void FirmwareWindow::disconnectConsole(const QString& line) {
 }
 
 void FirmwareWindow::cableRemoved(const QString& path) {
-  cpDrv_->closeConnection();
+  serial_->closeConnection();
   setUartButton(false);
   updateMemo(QStringLiteral("Cabo desconectado: a porta %1 sumiu. Ela será reconectada quando "
                             "voltar.")
@@ -436,15 +436,15 @@ void FirmwareWindow::cableRemoved(const QString& path) {
 
 void FirmwareWindow::updatePortCheck() {
   const bool needed =
-      cpDrv_->connected() || !reconnectPath_.isEmpty() || flashState_ != FlashState::Idle;
+      serial_->connected() || !reconnectPath_.isEmpty() || flashState_ != FlashState::Idle;
   if (needed && !portCheck_.isActive()) portCheck_.start();
   if (!needed) portCheck_.stop();
 }
 
 void FirmwareWindow::checkPorts() {
   // A device file that vanished is an unplugged cable even when the port raised no error.
-  if (cpDrv_->connected()) {
-    if (!QFileInfo::exists(cpDrv_->portPath())) cableRemoved(cpDrv_->portPath());
+  if (serial_->connected()) {
+    if (!QFileInfo::exists(serial_->portPath())) cableRemoved(serial_->portPath());
     return;
   }
   if (flashState_ != FlashState::Idle) {
@@ -462,23 +462,23 @@ void FirmwareWindow::checkPorts() {
   } else if (!reconnectFailSaid_) {
     reconnectFailSaid_ = true;  // keeps trying quietly: device permissions may come a moment later
     updateMemo(QStringLiteral("A porta %1 voltou, mas ainda não abriu: ").arg(path) +
-               cpDrv_->lastProblemText());
+               serial_->lastProblemText());
   }
   updatePortCheck();
 }
 
-void FirmwareWindow::commReceiveData(const QByteArray& chunk) {
-  if (comState_ != ComState::csNone) return;
+void FirmwareWindow::showReceived(const QByteArray& chunk) {
+  if (serialUse_ != SerialUse::Console) return;
   updateMemo(QStringLiteral("raw: ") + QString::fromLatin1(chunk));
 }
 
 bool FirmwareWindow::sendLine(const QByteArray& bytes, const QString& typed) {
-  if (!cpDrv_->connected()) {
+  if (!serial_->connected()) {
     updateMemo(QStringLiteral("Conecte a porta antes de enviar."));
     return false;
   }
-  if (!cpDrv_->send(bytes)) {
-    updateMemo(QStringLiteral("Não foi possível enviar para ") + cpDrv_->portPath());
+  if (!serial_->send(bytes)) {
+    updateMemo(QStringLiteral("Não foi possível enviar para ") + serial_->portPath());
     return false;
   }
   updateMemo(QStringLiteral("enviado: ") + typed);
@@ -489,8 +489,6 @@ bool FirmwareWindow::isInternetAvailable() const {
   return needs_.isKubrioConnection && needs_.isConnectedToInternet &&
          !needs_.isKubrioConnection() && needs_.isConnectedToInternet();
 }
-
-void FirmwareWindow::btCheckUpdateClick() { checkUpdates(); }
 
 bool FirmwareWindow::catalogueCheckRunning() const { return updater_ && updater_->running(); }
 
@@ -512,26 +510,26 @@ QString FirmwareWindow::portForEsptool() {
   return port;
 }
 
-void FirmwareWindow::btFlashEraseClick() {
-  comState_ = ComState::csFmwUpdt;
+void FirmwareWindow::eraseFlash() {
+  serialUse_ = SerialUse::FirmwareUpdate;
   const QString port = portForEsptool();
   if (port.isEmpty()) return;
   updateMemo(QStringLiteral("Limpando a flash. Aguarde ..."));
   FlashJob job;
-  job.Erase = true;
+  job.erase = true;
   job.port = port;
-  job.WorkingDir = eraseWorkingDir(needs_.workDir);
-  job.SuccessText = QStringLiteral("Concluído com sucesso.");
+  job.workingDir = eraseWorkingDir(needs_.workDir);
+  job.successText = QStringLiteral("Concluído com sucesso.");
   startFlash(std::move(job));
 }
 
-void FirmwareWindow::btRecordClick() {
-  comState_ = ComState::csFmwUpdt;
+void FirmwareWindow::flashFirmware() {
+  serialUse_ = SerialUse::FirmwareUpdate;
   const QString port = portForEsptool();
   if (port.isEmpty()) return;
   std::vector<store::FirmwareRow> rows;
   try {
-    if (needs_.Database) rows = store::FirmwareStore(*needs_.Database).rowsOfModel(kKitBoardModel);
+    if (needs_.database) rows = store::FirmwareStore(*needs_.database).rowsOfModel(kKitBoardModel);
   } catch (const std::exception& e) {  // the database's own text, e.g. no database at all
     updateMemo(QString::fromUtf8(e.what()));
     return;
@@ -557,46 +555,46 @@ void FirmwareWindow::btRecordClick() {
   updateMemo(QStringLiteral("Data: ") + entry->fmw_date);
   updateMemo(QStringLiteral("Gravando firmware. Aguarde ..."));
   FlashJob job;
-  job.Erase = false;
+  job.erase = false;
   job.port = port;
-  job.FirmwareFile = row.fileName;
-  job.WorkingDir = writeWorkingDir(needs_.workDir);
-  job.SuccessText = QStringLiteral("Gravação concluída");
+  job.firmwareFile = row.fileName;
+  job.workingDir = writeWorkingDir(needs_.workDir);
+  job.successText = QStringLiteral("Gravação concluída");
   startFlash(std::move(job));
 }
 
 void FirmwareWindow::startFlash(FlashJob job) {
   // Pre-flight: everything that would only show up as an esptool failure minutes later.
   try {
-    const QString configured = needs_.EsptoolPath ? needs_.EsptoolPath() : configuredEsptoolPath();
-    job.Command = findEsptool(needs_.workDir, configured);
+    const QString configured = needs_.esptoolPath ? needs_.esptoolPath() : configuredEsptoolPath();
+    job.command = findEsptool(needs_.workDir, configured);
   } catch (const EsptoolNotFound& e) {
     updateMemo(QString::fromStdString(e.what()));
     return;
   }
-  if (const int code = startProblem(job.Command.Program); code != 0) {
+  if (const int code = startProblem(job.command.program); code != 0) {
     updateMemo(
         QStringLiteral("Erro: %1 - %2").arg(code).arg(QString::fromLocal8Bit(std::strerror(code))));
     return;
   }
   // The console's own open port is no problem: it is handed over below.
-  const bool ours = cpDrv_->connected() && cpDrv_->portPath() == job.port;
+  const bool ours = serial_->connected() && serial_->portPath() == job.port;
   if (const PortProblem problem = checkPortDevice(job.port);
       problem != PortProblem::None && !ours) {
     updateMemo(portProblemText(problem, job.port));
     return;
   }
-  if (!job.Erase) {
-    const QStringList problems = checkFlashImage(needs_.workDir, kitFlashLayout(job.FirmwareFile));
+  if (!job.erase) {
+    const QStringList problems = checkFlashImage(needs_.workDir, kitFlashLayout(job.firmwareFile));
     if (!problems.isEmpty()) {
       for (const QString& problem : problems) updateMemo(problem);
       return;
     }
   }
   // esptool needs the port to itself.
-  if (cpDrv_->connected()) {
-    releasedPort_ = cpDrv_->portPath();
-    cpDrv_->closeConnection();
+  if (serial_->connected()) {
+    releasedPort_ = serial_->portPath();
+    serial_->closeConnection();
     log_.close();
     setUartButton(false);
     updateMemo(QStringLiteral("Porta %1 liberada para o esptool").arg(releasedPort_));
@@ -613,18 +611,18 @@ void FirmwareWindow::startFlash(FlashJob job) {
     esptoolEnded({portProblemText(problem, job_.port, detail)});
     return;
   }
-  probe_->start(job_.Command);
+  probe_->start(job_.command);
 }
 
 void FirmwareWindow::runFlash(const EsptoolVersion& version) {
   if (flashState_ != FlashState::Preparing) return;
-  const QStringList arguments = job_.Erase ? eraseArguments(job_.port, version)
-                                           : writeArguments(job_.port, job_.FirmwareFile, version);
-  progress_ = FlashProgress(job_.Erase ? 0 : static_cast<int>(kitFlashLayout({}).size()));
+  const QStringList arguments = job_.erase ? eraseArguments(job_.port, version)
+                                           : writeArguments(job_.port, job_.firmwareFile, version);
+  progress_ = FlashProgress(job_.erase ? 0 : static_cast<int>(kitFlashLayout({}).size()));
   flashState_ = FlashState::Running;
   flash_->showStep(
       {-1, QStringLiteral("esptool %1: iniciando...").arg(version.text()), false, false});
-  esptool_->start(job_.Command, arguments, job_.WorkingDir);
+  esptool_->start(job_.command, arguments, job_.workingDir);
 }
 
 void FirmwareWindow::esptoolLine(const QString& line) {
@@ -648,7 +646,7 @@ void FirmwareWindow::cancelFlash() {
   } else if (flashState_ == FlashState::Running) {
     flash_->setCancellable(false);
     flash_->showStep({-1, QStringLiteral("Cancelando..."), false, false});
-    esptool_->cancel(needs_.CancelGrace);
+    esptool_->cancel(needs_.cancelGrace);
   }
 }
 
@@ -664,9 +662,9 @@ void FirmwareWindow::esptoolEnded(const QStringList& outcome) {
   flash_->finish();
   setSerialControlsEnabled(true);
   // The module restarts after esptool; what it prints now is worth seeing.
-  comState_ = ComState::csNone;
+  serialUse_ = SerialUse::Console;
   const QString port = std::exchange(releasedPort_, QString());
-  if (!port.isEmpty() && !cpDrv_->connected()) {
+  if (!port.isEmpty() && !serial_->connected()) {
     if (QFileInfo::exists(port)) {
       connectConsole(port);
     } else {

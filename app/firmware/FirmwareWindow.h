@@ -36,7 +36,7 @@ class FlashPanel;
 class RestClient;
 class FirmwareUpdater;
 
-enum class ComState { csNone, csFmwUpdt };
+enum class SerialUse { Console, FirmwareUpdate };
 
 // The kit's own board model: the catalogue filter and the firmware that is flashed.
 inline constexpr int kKitBoardModel = 3;
@@ -45,22 +45,22 @@ inline constexpr int kKitBoardModel = 3;
 struct FirmwareWindowNeeds {
   // The data module: TabFirmwares and the work folder. May be absent in tests that give
   // workDir themselves.
-  store::DataModule* Database = nullptr;
-  // The REST client; with Database it enables the catalogue check.
-  RestClient* Rest = nullptr;
+  store::DataModule* database = nullptr;
+  // The REST client; with the database it enables the catalogue check.
+  RestClient* rest = nullptr;
   QString workDir;  // holds the ESP8266, Firmwares and Logs folders; the data module's when empty
-  QString LogDir;   // the session logs; workDir's Logs folder when empty
+  QString logDir;   // the session logs; workDir's Logs folder when empty
   // The main screen's connectivity monitor.
   std::function<bool()> isKubrioConnection;
   std::function<bool()> isConnectedToInternet;
   // Serial devices to offer, called on the port watcher's thread; the system's list when empty.
-  std::function<QStringList()> ListPorts;
+  std::function<QStringList()> listPorts;
   // esptool named by the user; the settings value when empty.
-  std::function<QString()> EsptoolPath;
+  std::function<QString()> esptoolPath;
   // How often the port list and the open port's device are looked at.
-  std::chrono::milliseconds PortPollInterval{1000};
+  std::chrono::milliseconds portPollInterval{1000};
   // How long esptool gets to end after "Cancelar" before it is killed.
-  std::chrono::milliseconds CancelGrace{3000};
+  std::chrono::milliseconds cancelGrace{3000};
 };
 
 // "Atualizador de firmware": serial console of the kit module, firmware catalogue and flashing
@@ -76,19 +76,19 @@ class FirmwareWindow : public QDialog, private CheckClient {
   void clearMemo();
 
   void loadSerialPorts();
-  void btUARTClick();
-  void commReceiveData(const QByteArray& chunk);
-  void memoDblClick();
-  void btCheckUpdateClick();
-  void btFlashEraseClick();
-  void btRecordClick();
-  void btSettingsClick();
+  void toggleConsole();
+  void showReceived(const QByteArray& chunk);
+  void clearConsole();
+  void checkUpdates();
+  void eraseFlash();
+  void flashFirmware();
+  void openSettings();
 
   bool isInternetAvailable() const;
-  ComState comState() const { return comState_; }
+  SerialUse serialUse() const { return serialUse_; }
   // The memo's lines; a line may hold line breaks of its own (a serial chunk is one line).
   QStringList memoLines() const;
-  SerialConsole& console() { return *cpDrv_; }
+  SerialConsole& console() { return *serial_; }
   // From the first pre-flight check until esptool has ended.
   bool esptoolRunning() const { return flashState_ != FlashState::Idle; }
   bool catalogueCheckRunning() const;
@@ -103,12 +103,12 @@ class FirmwareWindow : public QDialog, private CheckClient {
   enum class FlashState { Idle, Preparing, Running };
   // One erase or write between its pre-flight checks and esptool's end.
   struct FlashJob {
-    bool Erase = true;
+    bool erase = true;
     QString port;
-    QString FirmwareFile;
-    QString WorkingDir;
-    QString SuccessText;
-    EsptoolCommand Command;
+    QString firmwareFile;
+    QString workingDir;
+    QString successText;
+    EsptoolCommand command;
   };
 
   // The catalogue check's calls, some from its thread: widgets are changed through queued calls.
@@ -123,10 +123,9 @@ class FirmwareWindow : public QDialog, private CheckClient {
   void checkEnded() override;
   void outcomeReported(const CheckOutcome& outcome) override;
 
-  void formCreate();
+  void buildWindow();
   void buildControls();
-  void formShow();
-  void checkUpdates();
+  void onShown();
   void createUpdater();
   void showOutcome(const CheckOutcome& outcome);
   void setUartButton(bool connected);
@@ -150,8 +149,8 @@ class FirmwareWindow : public QDialog, private CheckClient {
   void esptoolEnded(const QStringList& outcome);
 
   FirmwareWindowNeeds needs_;
-  ComState comState_ = ComState::csNone;
-  SerialConsole* cpDrv_ = nullptr;
+  SerialUse serialUse_ = SerialUse::Console;
+  SerialConsole* serial_ = nullptr;
   EsptoolRunner* esptool_ = nullptr;
   EsptoolProbe* probe_ = nullptr;
   PortWatcher* watcher_ = nullptr;

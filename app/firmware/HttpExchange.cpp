@@ -26,11 +26,11 @@ QNetworkRequest makeRequest(const QUrl& url, const QByteArray& contentType,
   QNetworkRequest request(url);
   QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
   tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  if (!options.ExtraCaCertificates.isEmpty()) tls.addCaCertificates(options.ExtraCaCertificates);
+  if (!options.extraCaCertificates.isEmpty()) tls.addCaCertificates(options.extraCaCertificates);
   request.setSslConfiguration(tls);
-  request.setTransferTimeout(static_cast<int>(options.TransferTimeout.count()));
+  request.setTransferTimeout(static_cast<int>(options.transferTimeout.count()));
   request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Kubrio Client 1.0"));
-  request.setRawHeader("Accept", options.Accept);
+  request.setRawHeader("Accept", options.accept);
   // A compressed body would make the Content-Length check below meaningless.
   if (identity) request.setRawHeader("Accept-Encoding", "identity");
   if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
@@ -61,13 +61,13 @@ HttpAnswer runHttp(const QByteArray& method, const QUrl& url, const QByteArray& 
     const QByteArray chunk = reply->readAll();
     if (chunk.isEmpty() || tooLarge || sinkFailed) return;
     received += chunk.size();
-    if (received > options.MaxBodyBytes) {
+    if (received > options.maxBodyBytes) {
       tooLarge = true;
       reply->abort();
       return;
     }
     if (sink == nullptr) {
-      answer.Body += chunk;
+      answer.body += chunk;
     } else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
                sink->write(chunk) != chunk.size()) {
       sinkFailed = true;
@@ -79,9 +79,9 @@ HttpAnswer runHttp(const QByteArray& method, const QUrl& url, const QByteArray& 
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, drain);
   QObject::connect(reply.get(), &QNetworkReply::sslErrors, &loop,
                    [&](const QList<QSslError>&) { tlsFailed = true; });
-  if (options.Progress) {
+  if (options.progress) {
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop,
-                     [&](qint64 done, qint64 total) { options.Progress(done, total); });
+                     [&](qint64 done, qint64 total) { options.progress(done, total); });
   }
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
   QTimer cancelPoll;
@@ -108,9 +108,9 @@ HttpAnswer runHttp(const QByteArray& method, const QUrl& url, const QByteArray& 
     throw NetworkError("Tempo de espera esgotado.");
   if (error != QNetworkReply::NoError && !(status.isValid() && isHttpStatusError(error)))
     throw NetworkError("Falha de comunicação com o servidor.");
-  answer.Status = status.toInt();
+  answer.status = status.toInt();
 
-  if (sink != nullptr && answer.Status == 200) {
+  if (sink != nullptr && answer.status == 200) {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != received)
       throw NetworkError("Download incompleto.");

@@ -15,20 +15,20 @@ namespace kubrio::firmware {
 
 struct HttpOptions {
   // Aborts when no byte moves for this long (connecting included).
-  std::chrono::milliseconds TransferTimeout{20000};
+  std::chrono::milliseconds transferTimeout{20000};
   // Bodies longer than this are refused: the catalogue and the images are small.
-  qint64 MaxBodyBytes = 16 * 1024 * 1024;
+  qint64 maxBodyBytes = 16 * 1024 * 1024;
   // Trusted in addition to the system's CA certificates.
-  QList<QSslCertificate> ExtraCaCertificates;
-  QByteArray Accept = "application/json";
+  QList<QSslCertificate> extraCaCertificates;
+  QByteArray accept = "application/json";
   // Polled while waiting; set it to abandon the exchange (it then throws NetworkError).
   const std::atomic_bool* cancel = nullptr;
-  std::function<void(qint64 received, qint64 total)> Progress;
+  std::function<void(qint64 received, qint64 total)> progress;
 };
 
 struct HttpAnswer {
-  int Status = 0;
-  QByteArray Body;  // empty when the body went to a sink
+  int status = 0;
+  QByteArray body;  // empty when the body went to a sink
 };
 
 // One HTTPS exchange, blocking the calling thread (any thread) in a local event loop with its own

@@ -33,10 +33,10 @@ RestClient::RestClient(const FirmwareSettings& settings) { applySettings(setting
 
 void RestClient::applySettings(const FirmwareSettings& settings) {
   QList<QSslCertificate> ca;
-  if (!settings.TestCaFile.isEmpty()) ca = loadCaFile(settings.TestCaFile);
+  if (!settings.testCaFile.isEmpty()) ca = loadCaFile(settings.testCaFile);
   std::lock_guard lock(mutex_);
-  apiKey_ = settings.ApiKey;
-  appKey_ = settings.AppKey;
+  apiKey_ = settings.apiKey;
+  appKey_ = settings.appKey;
   caCertificates_ = ca;
 }
 
@@ -48,8 +48,8 @@ void RestClient::setTransferTimeout(std::chrono::milliseconds timeout) {
 HttpOptions RestClient::httpOptions() const {
   std::lock_guard lock(mutex_);
   HttpOptions options;
-  options.TransferTimeout = timeout_;
-  options.ExtraCaCertificates = caCertificates_;
+  options.transferTimeout = timeout_;
+  options.extraCaCertificates = caCertificates_;
   return options;
 }
 
@@ -71,7 +71,7 @@ QByteArray RestClient::bodyWithApiKey(const QJsonObject& body) const {
 HttpAnswer RestClient::execute(Method method, const QString& url, const QByteArray& body) {
   static constexpr const char* kVerbs[] = {"POST", "GET", "PUT", "DELETE"};
   HttpOptions options = httpOptions();
-  options.MaxBodyBytes = kMaxAnswerBytes;
+  options.maxBodyBytes = kMaxAnswerBytes;
   return runHttp(kVerbs[static_cast<int>(method)], QUrl(url, QUrl::StrictMode), body,
                  body.isEmpty() ? QByteArray() : QByteArrayLiteral("application/json"), options);
 }
@@ -84,7 +84,7 @@ int RestClient::post(const QString& url, const QJsonObject& body, const JSONCall
   }
   const HttpAnswer answer = execute(Method::Post, url, bodyWithApiKey(body));
   restRequestAfterExecute(Method::Post, answer, callback, {});
-  return answer.Status;
+  return answer.status;
 }
 
 void RestClient::get(const QString& url, const std::optional<QJsonObject>& body,
@@ -112,7 +112,7 @@ void RestClient::restRequestAfterExecute(Method method, const HttpAnswer& answer
                                          const JSONCallback& jsonCallback,
                                          const BytesCallback& bytesCallback) const {
   QJsonParseError error{};
-  const QJsonDocument document = QJsonDocument::fromJson(answer.Body, &error);
+  const QJsonDocument document = QJsonDocument::fromJson(answer.body, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) return;
   const QJsonValue appkey = document.object().value(QLatin1String("appkey"));
   {
@@ -120,9 +120,9 @@ void RestClient::restRequestAfterExecute(Method method, const HttpAnswer& answer
     if (!appkey.isString() || appkey.toString().isEmpty() || appkey.toString() != appKey_) return;
   }
   if (method == Method::Post && jsonCallback) {
-    jsonCallback(QJsonValue(document.object()), answer.Status);
+    jsonCallback(QJsonValue(document.object()), answer.status);
   } else if (method == Method::Get && bytesCallback) {
-    bytesCallback(answer.Body, answer.Status);
+    bytesCallback(answer.body, answer.status);
   }
 }
 

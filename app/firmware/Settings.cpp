@@ -65,19 +65,19 @@ FirmwareSettings FirmwareSettings::load() {
   std::unique_ptr<QSettings> settings = openQuietly();
   if (QFileInfo::exists(settings->fileName())) restrictFile(settings->fileName());
   FirmwareSettings result;
-  result.CatalogueHost = text(*settings, keys::kCatalogueHost);
-  result.ApiKey = settings->value(QLatin1String(keys::kApiKey)).toString();
-  result.AppKey = settings->value(QLatin1String(keys::kAppKey)).toString();
-  result.TestCaFile = settings->value(QLatin1String(keys::kTestCaFile)).toString();
+  result.catalogueHost = text(*settings, keys::kCatalogueHost);
+  result.apiKey = settings->value(QLatin1String(keys::kApiKey)).toString();
+  result.appKey = settings->value(QLatin1String(keys::kAppKey)).toString();
+  result.testCaFile = settings->value(QLatin1String(keys::kTestCaFile)).toString();
   return result;
 }
 
 void FirmwareSettings::save() const {
   std::unique_ptr<QSettings> settings = openSettingsFile();
-  settings->setValue(QLatin1String(keys::kCatalogueHost), CatalogueHost);
-  settings->setValue(QLatin1String(keys::kApiKey), ApiKey);
-  settings->setValue(QLatin1String(keys::kAppKey), AppKey);
-  settings->setValue(QLatin1String(keys::kTestCaFile), TestCaFile);
+  settings->setValue(QLatin1String(keys::kCatalogueHost), catalogueHost);
+  settings->setValue(QLatin1String(keys::kApiKey), apiKey);
+  settings->setValue(QLatin1String(keys::kAppKey), appKey);
+  settings->setValue(QLatin1String(keys::kTestCaFile), testCaFile);
   settings->sync();
   QFile::setPermissions(settings->fileName(), kOwnerOnly);
 }

@@ -30,10 +30,10 @@ std::unique_ptr<QSettings> openSettingsFile();
 // The firmware window's settings, kept in the user's INI file (mode 0600). The keys are secrets
 // shared with the web service: nothing prints, logs or shows them.
 struct FirmwareSettings {
-  QString CatalogueHost;  // HTTPS origin of the web service, "https://host[:port]"
-  QString ApiKey;
-  QString AppKey;
-  QString TestCaFile;  // extra CA certificates (PEM) trusted besides the system ones
+  QString catalogueHost;  // HTTPS origin of the web service, "https://host[:port]"
+  QString apiKey;
+  QString appKey;
+  QString testCaFile;  // extra CA certificates (PEM) trusted besides the system ones
 
   static FirmwareSettings load();
   void save() const;

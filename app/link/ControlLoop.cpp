@@ -13,7 +13,7 @@ ControlLoop::ControlLoop(KitSession& session, PacedSender& sender, const Timing&
   timerLoop_.setObjectName(QStringLiteral("TimerLoop"));
   timerLoop_.setInterval(timing.loop);
   timerLoop_.setTimerType(Qt::PreciseTimer);
-  connect(&timerLoop_, &QTimer::timeout, this, &ControlLoop::timerLoopTimer);
+  connect(&timerLoop_, &QTimer::timeout, this, &ControlLoop::onLoopTimer);
   connect(&sender_, &PacedSender::idle, this, &ControlLoop::senderIdle);
 }
 
@@ -36,7 +36,7 @@ void ControlLoop::applyTimer() {
   }
 }
 
-void ControlLoop::timerLoopTimer() {
+void ControlLoop::onLoopTimer() {
   if (!sender_.isIdle()) {
     tickWaiting_ = true;  // runs as soon as the frames of the last tick are out
     return;

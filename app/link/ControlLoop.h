@@ -29,7 +29,7 @@ class ControlLoop : public QObject {
   void ticked();
 
  private:
-  void timerLoopTimer();
+  void onLoopTimer();
   void senderIdle();
   void applyTimer();
 

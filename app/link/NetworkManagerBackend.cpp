@@ -170,7 +170,7 @@ NetworkManagerBackend::~NetworkManagerBackend() {
   follow(followed_.accessPoint, {});
 }
 
-NetworkManagerBackend::state NetworkManagerBackend::stored() const {
+NetworkManagerBackend::State NetworkManagerBackend::stored() const {
   const std::lock_guard lock(lock_);
   if (!unavailableReason_.isEmpty()) throw ConnectivityError(unavailableReason_.toStdString());
   return state_;
@@ -260,7 +260,7 @@ void NetworkManagerBackend::readObjects(const QVariantMap& manager, const QStrin
     wireless[path] = propertiesOf(replies[next++]);
   }
 
-  state state;
+  State state;
   state.full = manager.value(QStringLiteral("Connectivity")).toUInt() == kConnectivityFull;
   Followed followed;
   for (const QString& path : actives) {
@@ -330,7 +330,7 @@ void NetworkManagerBackend::readObjects(const QVariantMap& manager, const QStrin
   });
 }
 
-void NetworkManagerBackend::refreshDone(const state& state, const Followed& followed) {
+void NetworkManagerBackend::refreshDone(const State& state, const Followed& followed) {
   refreshing_ = false;
   retryMs_ = timeoutMs_;
   follow(followed_.active, followed.active);
@@ -355,7 +355,7 @@ void NetworkManagerBackend::refreshFailed(const QDBusMessage& reply) {
   if (refreshAgain_) refresh();
 }
 
-void NetworkManagerBackend::commit(const state& state, const QString& unavailableReason) {
+void NetworkManagerBackend::commit(const State& state, const QString& unavailableReason) {
   bool wasAnswered = false;
   bool wasFull = false;
   QString wasReason;

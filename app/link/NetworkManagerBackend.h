@@ -49,7 +49,7 @@ class NetworkManagerBackend final : public QObject, public NetworkBackend {
                              const QStringList& invalidated);
 
  private:
-  struct state {
+  struct State {
     QString ssid;
     QString address;
     QString mac;
@@ -67,11 +67,11 @@ class NetworkManagerBackend final : public QObject, public NetworkBackend {
   void readManager(const Replies& replies);
   void readObjects(const QVariantMap& manager, const QStringList& actives,
                    const QStringList& devices, const Replies& replies);
-  void refreshDone(const state& state, const Followed& followed);
+  void refreshDone(const State& state, const Followed& followed);
   void refreshFailed(const QDBusMessage& reply);
-  void commit(const state& state, const QString& unavailableReason);
+  void commit(const State& state, const QString& unavailableReason);
   void follow(QString& followed, const QString& path);
-  state stored() const;
+  State stored() const;
 
   QDBusConnection bus_;
   const int timeoutMs_;
@@ -85,7 +85,7 @@ class NetworkManagerBackend final : public QObject, public NetworkBackend {
   // Read from any thread.
   mutable std::mutex lock_;
   bool answered_ = false;
-  state state_;
+  State state_;
   QString unavailableReason_;
 };
 

@@ -14,8 +14,8 @@ QDialog* createFirmwareWindow(QWidget& parent, store::DataModule* db,
   firmware::FirmwareWindowNeeds needs;
   // The database may have been held by another program at start.
   if (db) db->retry();
-  needs.Database = db && db->hasDatabase() ? db : nullptr;
-  needs.Rest = &rest;
+  needs.database = db && db->hasDatabase() ? db : nullptr;
+  needs.rest = &rest;
   needs.workDir = db ? QString::fromStdString(db->workDir().string()) : QDir::currentPath();
   needs.isKubrioConnection = [&connectivity] { return connectivity.isKubrioConnection(); };
   needs.isConnectedToInternet = [&connectivity] { return connectivity.isConnectedToInternet(); };

@@ -92,7 +92,7 @@ MainWindow::MainWindow(link::KitLink& link, store::DataModule* db, MainWindowOpt
     if (car_) car_->keyReleased();
   });
   initShellResources();
-  formCreate();
+  buildWindow();
 }
 
 MainWindow::~MainWindow() {
@@ -110,7 +110,7 @@ MainWindow::~MainWindow() {
   delete car_;
 }
 
-void MainWindow::formCreate() {
+void MainWindow::buildWindow() {
   setObjectName(QStringLiteral("FMain"));
   setWindowTitle(QStringLiteral("Kubrio"));
 
@@ -318,13 +318,13 @@ void MainWindow::buildForm() {
   LVMenu->setSelectionMode(QAbstractItemView::SingleSelection);
   LVMenu->installEventFilter(this);
   connect(LVMenu, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { lvMenuItemClickEx(LVMenu->row(item)); });
+          [this](QListWidgetItem* item) { openMenuEntry(LVMenu->row(item)); });
   TabMenu = page(TabMain, "TabMenu", LVMenu);
   menuPosition_ = std::make_unique<MenuPosition>(LVMenu);
   TabMenuSwitch = page(TabMain, "TabMenuSwitch", nullptr);
   TabLabFiles = page(TabMain, "TabLabFiles", nullptr);
   TabLabEvents = page(TabMain, "TabLabEvents", nullptr);
-  connect(TabMain, &QStackedWidget::currentChanged, this, &MainWindow::tabMainChange);
+  connect(TabMain, &QStackedWidget::currentChanged, this, &MainWindow::onPageChanged);
   // The stack would ask for its tallest page's height on every page, and with the pad or the
   // arm and claw area above it the portrait window would grow past the screen.
   TabMain->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
@@ -358,9 +358,9 @@ void MainWindow::buildForm() {
   connect(buttonMessage, &QPushButton::clicked, LayoutMessage, &QWidget::hide);
   LayoutMessage->hide();
 
-  connect(BtBack, &QToolButton::clicked, this, &MainWindow::btBackClick);
-  connect(BtBack2, &QToolButton::clicked, this, &MainWindow::btBackClick);
-  connect(BtReload, &QToolButton::clicked, this, &MainWindow::btReloadClick);
+  connect(BtBack, &QToolButton::clicked, this, &MainWindow::goBack);
+  connect(BtBack2, &QToolButton::clicked, this, &MainWindow::goBack);
+  connect(BtReload, &QToolButton::clicked, this, &MainWindow::openFirmwareWindow);
   connect(BtSettings, &QToolButton::clicked, this, [this] { openSettingsDialog(*this, db_); });
 }
 
@@ -371,13 +371,13 @@ void MainWindow::showEvent(QShowEvent* event) {
     // Every key that comes to this window passes here once, whichever widget has the focus and
     // whether or not that widget keeps it (a text field keeps Escape's release).
     if (QWindow* window = windowHandle()) window->installEventFilter(this);
-    formShow();
+    onFirstShow();
     return;
   }
   if (inBackground_) appEventHandler(AppEvent::WillEnterForeground);
 }
 
-void MainWindow::formShow() {
+void MainWindow::onFirstShow() {
   initData();
   session().activity = link::KBRIO_RESERVED;
   if (labFiles_) labFiles_->setNaming(false);
@@ -453,7 +453,7 @@ void MainWindow::buildMenu() {
   LVMenu->setUpdatesEnabled(true);
 }
 
-void MainWindow::lvMenuItemClickEx(int index) {
+void MainWindow::openMenuEntry(int index) {
   menuPosition_->keep();
   // The activity opens whatever the answer.
   refreshKitLink();
@@ -466,8 +466,6 @@ void MainWindow::lvMenuItemClickEx(int index) {
     labFiles().openActivity(index - LAB_BUZZER + link::KBRIO_LABBUZZER);
   }
 }
-
-void MainWindow::btBackClick() { goBack(); }
 
 void MainWindow::goBack() {
   LytCarExp->hide();
@@ -508,7 +506,7 @@ void MainWindow::leaveActivity() {
   if (TabMain->currentWidget() != TabMenu) changeTabMenu();
 }
 
-void MainWindow::tabMainChange(int index) {
+void MainWindow::onPageChanged(int index) {
   QWidget* page = TabMain->widget(index);
   if (page == TabMenu) {
     BtBack->hide();
@@ -549,7 +547,7 @@ void MainWindow::showLabEventsPage() { TabMain->setCurrentWidget(TabLabEvents); 
 
 void MainWindow::slideTo(QWidget* page) {
   if (TabMain->currentWidget() == page) return;
-  TabMain->setCurrentWidget(page);  // tabMainChange runs here, before the slide
+  TabMain->setCurrentWidget(page);  // onPageChanged runs here, before the slide
   if (options_.slide.count() <= 0) return;
   auto* slide = new QPropertyAnimation(page, "pos", page);
   slide->setDuration(static_cast<int>(options_.slide.count()));
@@ -572,10 +570,10 @@ void MainWindow::prepareBarsForLabEvents() {
   PanelVertical->hide();
 }
 
-void MainWindow::btReloadClick() {
+void MainWindow::openFirmwareWindow() {
   if (!frmFirmware_) {
-    FrmREST = std::make_unique<firmware::RestClient>();
-    frmFirmware_ = createFirmwareWindow(*this, db_, connectivity(), *FrmREST);
+    rest_ = std::make_unique<firmware::RestClient>();
+    frmFirmware_ = createFirmwareWindow(*this, db_, connectivity(), *rest_);
   }
   frmFirmware_->setWindowModality(Qt::ApplicationModal);
   frmFirmware_->show();
@@ -720,7 +718,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         LVMenu->currentRow() >= 0) {
-      lvMenuItemClickEx(LVMenu->currentRow());
+      openMenuEntry(LVMenu->currentRow());
       return true;
     }
   }
@@ -757,14 +755,14 @@ void MainWindow::windowKeyEvent(const QKeyEvent* event) {
   if (keyRelease_->isActive() && key != releasedKey_ && car_) car_->keyReleased();
   keyRelease_->stop();
   if (keysDownHere_.erase(key) > 0 && (key == Qt::Key_Delete || isBackKey(key))) {
-    formKeyUp(key);
+    onKeyReleased(key);
     return;
   }
   releasedKey_ = key;
   keyRelease_->start();
 }
 
-void MainWindow::formKeyUp(int key) {
+void MainWindow::onKeyReleased(int key) {
   if (car_) car_->keyReleased();
   if (key == Qt::Key_Delete && labEvents_) labEvents_->deleteKeyPressed();
   if (isBackKey(key)) goBack();

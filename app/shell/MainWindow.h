@@ -96,13 +96,12 @@ class MainWindow : public QMainWindow {
 
   // Menu and navigation.
   void buildMenu();
-  void lvMenuItemClickEx(int index);
+  void openMenuEntry(int index);
   void goBack();
   void leaveActivity();
-  void btBackClick();
-  void btReloadClick();
+  void openFirmwareWindow();
   // The release of a key whose press also came to this window.
-  void formKeyUp(int key);
+  void onKeyReleased(int key);
 
   // Page changes the pages ask for.
   void changeTabMenu();
@@ -148,14 +147,14 @@ class MainWindow : public QMainWindow {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void formCreate();
-  void formShow();
+  void buildWindow();
+  void onFirstShow();
   void formClose();
   void initData();
   void buildForm();
   void buildCarPage();
   void buildLabPages();
-  void tabMainChange(int index);
+  void onPageChanged(int index);
   void focusFirstControl(QWidget* page);
   void slideTo(QWidget* page);
   // UI thread: a raised link is taken, and the bar and the indicator say how the link stands.
@@ -213,7 +212,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<MenuPosition> menuPosition_;
   QWidget* LayoutMessage = nullptr;
   QPointer<QDialog> frmFirmware_;
-  std::unique_ptr<firmware::RestClient> FrmREST;
+  std::unique_ptr<firmware::RestClient> rest_;
 };
 
 }  // namespace kubrio::shell

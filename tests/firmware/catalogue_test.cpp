@@ -28,55 +28,55 @@ namespace {
 const QString kAppKey = QStringLiteral("7e2f4a90-1c3d-4b5e-8f6a-9b0c1d2e3f4a");
 
 struct Row {
-  int Model;
-  int Version;
-  QString Data;
-  QString Filepath;
+  int model;
+  int version;
+  QString data;
+  QString filepath;
   bool operator==(const Row&) const = default;
 };
 
 // Records what the updater tells the window, from whatever thread it calls.
 struct WindowRecord : CheckClient {
-  std::mutex Mutex;
+  std::mutex mutex;
   std::vector<QString> memo;
-  std::optional<bool> RecordEnabled;
-  int BusyShown = 0;
-  int BusyHidden = 0;
-  std::vector<qint64> Progress;
+  std::optional<bool> lastRecordEnabled;
+  int timesBusyShown = 0;
+  int timesBusyHidden = 0;
+  std::vector<qint64> progress;
   bool kit = false;
   bool internet = true;
 
   std::vector<QString> memoLines() {
-    std::lock_guard lock(Mutex);
+    std::lock_guard lock(mutex);
     return memo;
   }
 
   bool onKitNetwork() const override { return kit; }
   bool hasInternet() const override { return internet; }
   void memoLine(const QString& line) override {
-    std::lock_guard lock(Mutex);
+    std::lock_guard lock(mutex);
     memo.push_back(line);
   }
   void memoCleared() override {
-    std::lock_guard lock(Mutex);
+    std::lock_guard lock(mutex);
     memo.clear();
   }
   void recordEnabled(bool enabled) override {
-    std::lock_guard lock(Mutex);
-    RecordEnabled = enabled;
+    std::lock_guard lock(mutex);
+    lastRecordEnabled = enabled;
   }
   void busyShown(const QString& text) override {
     EXPECT_EQ(text, "Verificando atualizações. Aguarde ...");
-    std::lock_guard lock(Mutex);
-    ++BusyShown;
+    std::lock_guard lock(mutex);
+    ++timesBusyShown;
   }
   void busyHidden() override {
-    std::lock_guard lock(Mutex);
-    ++BusyHidden;
+    std::lock_guard lock(mutex);
+    ++timesBusyHidden;
   }
   void downloadProgress(const QString&, qint64 received, qint64) override {
-    std::lock_guard lock(Mutex);
-    Progress.push_back(received);
+    std::lock_guard lock(mutex);
+    progress.push_back(received);
   }
 };
 
@@ -85,10 +85,10 @@ class Catalogue : public ::testing::TestWithParam<bool> {
  protected:
   Catalogue() : database(std::filesystem::path(work.path().toStdString())) {
     FirmwareSettings settings;
-    settings.CatalogueHost = server.origin();
-    settings.ApiKey = QStringLiteral("0b6c1c52-3a4e-4c1e-9d7a-5f2e8c1d0a11");
-    settings.AppKey = kAppKey;
-    settings.TestCaFile = TestPki::instance().caFile();
+    settings.catalogueHost = server.origin();
+    settings.apiKey = QStringLiteral("0b6c1c52-3a4e-4c1e-9d7a-5f2e8c1d0a11");
+    settings.appKey = kAppKey;
+    settings.testCaFile = TestPki::instance().caFile();
     settings.save();
     kubrio::testing::applyRowOrder(database, GetParam());
   }
@@ -107,17 +107,17 @@ class Catalogue : public ::testing::TestWithParam<bool> {
     FirmwareUpdater updater(database, rest, record);
     ASSERT_TRUE(updater.checkUpdates());
     updater.wait();
-    std::lock_guard lock(record.Mutex);
-    EXPECT_EQ(record.BusyShown, 1);
-    EXPECT_EQ(record.BusyHidden, 1);
+    std::lock_guard lock(record.mutex);
+    EXPECT_EQ(record.timesBusyShown, 1);
+    EXPECT_EQ(record.timesBusyHidden, 1);
   }
 
   void addRow(const Row& row) {
-    kubrio::testing::addFirmwareRow(database, row.Model, row.Version, row.Data, row.Filepath);
+    kubrio::testing::addFirmwareRow(database, row.model, row.version, row.data, row.filepath);
   }
 
   // In ID order, whatever order SQLite scans them in.
-  std::vector<Row> Rows() {
+  std::vector<Row> storedRows() {
     return kubrio::store::SqlRunner(database.sharedConnection()).run([](SQLite::Database& db) {
       SQLite::Statement st(db,
                            "SELECT Model, Version, Data, filepath FROM TabFirmwares ORDER BY ID");
@@ -172,14 +172,14 @@ TEST_P(Catalogue, EmptyArrayShowsTheStoredKitFirmware) {
   serveCatalogue("[]");
   check();
   EXPECT_EQ(record.memoLines(), (std::vector<QString>{"Firmware: 7", "Data: 2023-01-01"}));
-  EXPECT_EQ(record.RecordEnabled, true);
+  EXPECT_EQ(record.lastRecordEnabled, true);
 }
 
 TEST_P(Catalogue, EmptyArrayAndNoRowsSaysNothing) {
   serveCatalogue("[]");
   check();
   EXPECT_TRUE(record.memoLines().empty());
-  EXPECT_FALSE(record.RecordEnabled.has_value());
+  EXPECT_FALSE(record.lastRecordEnabled.has_value());
 }
 
 TEST_P(Catalogue, EmptyStoredDataDisablesRecording) {
@@ -187,7 +187,7 @@ TEST_P(Catalogue, EmptyStoredDataDisablesRecording) {
   serveCatalogue("[]");
   check();
   EXPECT_EQ(record.memoLines(), (std::vector<QString>{"Nenhum arquivo de firmware disponível"}));
-  EXPECT_EQ(record.RecordEnabled, false);
+  EXPECT_EQ(record.lastRecordEnabled, false);
 }
 
 TEST_P(Catalogue, OtherModelsOnlyAreRecordedWithoutSummary) {
@@ -195,13 +195,13 @@ TEST_P(Catalogue, OtherModelsOnlyAreRecordedWithoutSummary) {
   serveCatalogue("[" + Entry(5, 2, "a.bin", "2024-02-02") + "]");
   check();
   EXPECT_EQ(record.memoLines(), (std::vector<QString>{"Firmware 2 disponível", "Data 2024-02-02"}));
-  EXPECT_FALSE(record.RecordEnabled.has_value());
+  EXPECT_FALSE(record.lastRecordEnabled.has_value());
   EXPECT_EQ(readFirmware("a.bin"), "AAAA");
-  ASSERT_EQ(Rows().size(), 1u);
-  EXPECT_EQ(Rows()[0].Model, 5);
-  EXPECT_EQ(Rows()[0].Version, 2);
-  EXPECT_EQ(Rows()[0].Filepath, "a.bin");
-  EXPECT_EQ(CatalogueEntry::fromStoredData(Rows()[0].Data)->fmw_date, "2024-02-02");
+  ASSERT_EQ(storedRows().size(), 1u);
+  EXPECT_EQ(storedRows()[0].model, 5);
+  EXPECT_EQ(storedRows()[0].version, 2);
+  EXPECT_EQ(storedRows()[0].filepath, "a.bin");
+  EXPECT_EQ(CatalogueEntry::fromStoredData(storedRows()[0].data)->fmw_date, "2024-02-02");
 }
 
 TEST_P(Catalogue, TwoEntriesForOneModelLaterWins) {
@@ -212,15 +212,15 @@ TEST_P(Catalogue, TwoEntriesForOneModelLaterWins) {
   // The memo was cleared by the last download: its two lines, then the summary.
   EXPECT_EQ(record.memoLines(),
             (std::vector<QString>{"Firmware 2 disponível", "Data d2", "Firmware: 2", "Data: d2"}));
-  EXPECT_EQ(record.RecordEnabled, true);
+  EXPECT_EQ(record.lastRecordEnabled, true);
   EXPECT_EQ(readFirmware("old.bin"), "OLD");
   EXPECT_EQ(readFirmware("new.bin"), "NEW");
-  const std::vector<Row> rows = Rows();
+  const std::vector<Row> rows = storedRows();
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].Version, 2);
-  EXPECT_EQ(rows[0].Filepath, "new.bin");
-  std::lock_guard lock(record.Mutex);
-  EXPECT_FALSE(record.Progress.empty());
+  EXPECT_EQ(rows[0].version, 2);
+  EXPECT_EQ(rows[0].filepath, "new.bin");
+  std::lock_guard lock(record.mutex);
+  EXPECT_FALSE(record.progress.empty());
 }
 
 // Entries that must never be written are refused one by one; the next entries still run.
@@ -242,7 +242,7 @@ TEST_P(Catalogue, RefusedEntriesDoNotStopTheLoop) {
                 "Entrada do catálogo recusada: valores inválidos",
                 "Arquivo de firmware recusado: endereço não seguro", "Firmware: 4", "Data: d4"}));
   EXPECT_EQ(firmwareFolder(), QStringList{"kit.bin"});
-  ASSERT_EQ(Rows().size(), 1u);
+  ASSERT_EQ(storedRows().size(), 1u);
 }
 
 // Answers that end the processing early: nothing stored changes, the overlay goes away.
@@ -266,11 +266,11 @@ TEST_P(Catalogue, BadAnswersChangeNothing) {
     SCOPED_TRACE(name);
     serve();
     record.memo.clear();
-    record.BusyShown = record.BusyHidden = 0;
+    record.timesBusyShown = record.timesBusyHidden = 0;
     check();
     EXPECT_TRUE(record.memoLines().empty());
     EXPECT_EQ(readFirmware("kit.bin"), "KEEP");
-    EXPECT_EQ(Rows(), std::vector<Row>{kept});
+    EXPECT_EQ(storedRows(), std::vector<Row>{kept});
   }
 }
 
@@ -294,11 +294,11 @@ TEST_P(Catalogue, FailedDownloadKeepsTheOldFile) {
     server.route("/fw/kit.bin", [&c](const HttpRequest&) { return c.answer; });
     serveCatalogue("[" + Entry(3, 9, "kit.bin", "d9") + "]");
     record.memo.clear();
-    record.BusyShown = record.BusyHidden = 0;
+    record.timesBusyShown = record.timesBusyHidden = 0;
     check();
     EXPECT_EQ(readFirmware("kit.bin"), "KEEP");
     EXPECT_EQ(firmwareFolder(), QStringList{"kit.bin"});
-    EXPECT_EQ(Rows(), std::vector<Row>{kept});
+    EXPECT_EQ(storedRows(), std::vector<Row>{kept});
     const std::vector<QString> summary{"Firmware: 7", "Data: d7"};
     EXPECT_EQ(record.memoLines(), c.summary ? summary : std::vector<QString>{});
   }
@@ -323,7 +323,7 @@ TEST_P(Catalogue, DownloadReplacesAPlantedSymlink) {
     }
     QFile::remove(firmwarePath("kit.bin"));
     ASSERT_TRUE(QFile::link(target, firmwarePath("kit.bin")));
-    record.BusyShown = record.BusyHidden = 0;
+    record.timesBusyShown = record.timesBusyHidden = 0;
     check();
     const QFileInfo entry(firmwarePath("kit.bin"));
     EXPECT_FALSE(entry.isSymLink());
@@ -348,17 +348,17 @@ TEST_P(Catalogue, SeveralRowsOfOneModelTheFirstIsUpdated) {
   server.route("/fw/n.bin", [](const HttpRequest&) { return HttpResponse{200, "N"}; });
   serveCatalogue("[" + Entry(5, 2, "n.bin", "d2") + "]");
   check();
-  const std::vector<Row> rows = Rows();
+  const std::vector<Row> rows = storedRows();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].Filepath, "n.bin");
-  EXPECT_EQ(rows[0].Version, 2);
-  EXPECT_EQ(rows[1].Filepath, "b.bin");
-  EXPECT_EQ(rows[1].Version, 1);
+  EXPECT_EQ(rows[0].filepath, "n.bin");
+  EXPECT_EQ(rows[0].version, 2);
+  EXPECT_EQ(rows[1].filepath, "b.bin");
+  EXPECT_EQ(rows[1].version, 1);
 }
 
 TEST_P(Catalogue, UntrustedCertificateIsRefusedWithAMemoLine) {
   FirmwareSettings settings = FirmwareSettings::load();
-  settings.TestCaFile = TestPki::instance().otherCaFile();
+  settings.testCaFile = TestPki::instance().otherCaFile();
   settings.save();
   serveCatalogue("[]");
   check();
@@ -379,7 +379,7 @@ TEST_P(Catalogue, NoCheckWithoutInternetOrOnTheKitNetwork) {
     FirmwareUpdater updater(database, rest, record);
     EXPECT_FALSE(updater.checkUpdates());
   }
-  EXPECT_EQ(record.BusyShown, 0);
+  EXPECT_EQ(record.timesBusyShown, 0);
   EXPECT_TRUE(record.memoLines().empty());
   EXPECT_TRUE(server.requests().empty());
 }

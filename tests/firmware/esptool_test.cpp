@@ -186,14 +186,14 @@ TEST(EsptoolLookupTest, ConfiguredThenLocalFolderThenPath) {
 
   EXPECT_THROW(findEsptool(work.path(), {}), EsptoolNotFound);
   writeStandIn(onPath);
-  EXPECT_EQ(findEsptool(work.path(), {}).Program, onPath);
+  EXPECT_EQ(findEsptool(work.path(), {}).program, onPath);
   writeStandIn(localPy);
-  EXPECT_EQ(findEsptool(work.path(), {}).Program, localPy);
+  EXPECT_EQ(findEsptool(work.path(), {}).program, localPy);
   writeStandIn(local);
-  EXPECT_EQ(findEsptool(work.path(), {}).Program, local);
-  EXPECT_EQ(findEsptool(work.path(), configured).Program, local);  // configured but missing
+  EXPECT_EQ(findEsptool(work.path(), {}).program, local);
+  EXPECT_EQ(findEsptool(work.path(), configured).program, local);  // configured but missing
   writeStandIn(configured);
-  EXPECT_EQ(findEsptool(work.path(), configured).Program, configured);
+  EXPECT_EQ(findEsptool(work.path(), configured).program, configured);
   qputenv("PATH", oldPath);
 }
 
@@ -227,11 +227,11 @@ class FlashTest : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(database->startupError().empty());
     kubrio::testing::applyRowOrder(*database, GetParam());
     FirmwareWindowNeeds needs;
-    needs.Database = database.get();
-    needs.ListPorts = [this] { return QStringList{pair.A()}; };
-    needs.EsptoolPath = [] { return QString(); };
-    needs.PortPollInterval = 50ms;
-    needs.CancelGrace = 200ms;
+    needs.database = database.get();
+    needs.listPorts = [this] { return QStringList{pair.A()}; };
+    needs.esptoolPath = [] { return QString(); };
+    needs.portPollInterval = 50ms;
+    needs.cancelGrace = 200ms;
     window = std::make_unique<FirmwareWindow>(std::move(needs));
     window->show();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -313,15 +313,15 @@ class FlashTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
   choosePort();
-  window->btFlashEraseClick();
-  EXPECT_EQ(window->comState(), ComState::csFmwUpdt);
+  window->eraseFlash();
+  EXPECT_EQ(window->serialUse(), SerialUse::FirmwareUpdate);
   waitForEnd();
   EXPECT_EQ(call(), Recorded(work.filePath("ESP8266"), eraseArguments(pair.A(), kV4)));
   EXPECT_EQ(window->memoLines(), (QStringList{"Limpando a flash. Aguarde ...", "esptool stand-in",
                                               "Connecting...", "Concluído com sucesso."}));
 
   exitWith(1);
-  window->btFlashEraseClick();
+  window->eraseFlash();
   waitForEnd();
   EXPECT_TRUE(window->memoLines().last().startsWith("Erro: 1 - "));
   EXPECT_EQ(window->memoLines().count("Concluído com sucesso."), 1);
@@ -339,7 +339,7 @@ TEST_P(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
     SCOPED_TRACE(c.status);
     exitWith(c.status);
     choosePort();
-    window->btRecordClick();
+    window->flashFirmware();
     waitForEnd();
     EXPECT_EQ(call(), Recorded(QDir(work.path()).absolutePath(),
                                writeArguments(pair.A(), "kit fw.bin", kV4)));
@@ -383,15 +383,15 @@ TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
     window->hide();
     window->show();
     if (c.choosePort) choosePort();
-    window->btRecordClick();
-    EXPECT_EQ(window->comState(), ComState::csFmwUpdt);
+    window->flashFirmware();
+    EXPECT_EQ(window->serialUse(), SerialUse::FirmwareUpdate);
     EXPECT_EQ(window->memoLines(), QStringList{c.message});
     EXPECT_FALSE(window->esptoolRunning());
     EXPECT_TRUE(call().isEmpty());
   }
   window->hide();
   window->show();
-  window->btFlashEraseClick();
+  window->eraseFlash();
   EXPECT_EQ(window->memoLines(),
             QStringList{"Selecione a COM que está conectada no módulo Kubrio"});
   EXPECT_TRUE(call().isEmpty());
@@ -400,17 +400,17 @@ TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
 TEST_P(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
   const QString gate = gateFile();
   choosePort();
-  window->btUARTClick();
+  window->toggleConsole();
   ASSERT_TRUE(window->console().connected());
 
-  window->btFlashEraseClick();
+  window->eraseFlash();
   EXPECT_FALSE(window->console().connected());
   EXPECT_TRUE(window->memoLines().contains("Porta " + pair.A() + " liberada para o esptool"));
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window->memoLines().contains("esptool stand-in"); }, 10000));
   // The window keeps working while esptool runs, and refuses a second run meanwhile.
   EXPECT_TRUE(window->esptoolRunning());
-  window->btFlashEraseClick();
+  window->eraseFlash();
   EXPECT_EQ(window->memoLines().last(), "Aguarde: o esptool ainda está em execução.");
 
   release(gate);
@@ -488,7 +488,7 @@ TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
     print(c.output);
     exitWith(c.status);
     choosePort();
-    window->btRecordClick();
+    window->flashFirmware();
     waitForEnd();
     const QStringList lines = window->memoLines();
     EXPECT_EQ(lines.mid(lines.size() - c.ending.size()).join('\n').toStdString(),
@@ -502,13 +502,13 @@ TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
   auto* ports = window->findChild<QComboBox*>("CbUART");
   auto* uart = window->findChild<QToolButton*>("BtUART");
   choosePort();
-  window->btUARTClick();
+  window->toggleConsole();
   ASSERT_TRUE(window->console().connected());
 
-  window->btRecordClick();  // no stored firmware: nothing starts, the controls stay
+  window->flashFirmware();  // no stored firmware: nothing starts, the controls stay
   EXPECT_TRUE(ports->isEnabled());
   EXPECT_TRUE(uart->isEnabled());
-  window->btFlashEraseClick();
+  window->eraseFlash();
   ASSERT_TRUE(window->esptoolRunning());
   EXPECT_FALSE(ports->isEnabled());
   EXPECT_FALSE(uart->isEnabled());
@@ -520,7 +520,7 @@ TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
   EXPECT_TRUE(ports->isEnabled());
   EXPECT_TRUE(uart->isEnabled());
   ASSERT_TRUE(window->console().connected());
-  EXPECT_EQ(window->comState(), ComState::csNone);
+  EXPECT_EQ(window->serialUse(), SerialUse::Console);
   ASSERT_TRUE(pair.writeB("ready"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return window->memoLines().last() == "raw: ready"; }, 5000))
       << window->memoLines().join('|').toStdString();
@@ -529,7 +529,7 @@ TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
 TEST_P(FlashTest, FailedStartGivesTheSystemReason) {
   QFile::setPermissions(standIn(), QFile::ReadOwner | QFile::WriteOwner);  // not executable
   choosePort();
-  window->btFlashEraseClick();
+  window->eraseFlash();
   EXPECT_EQ(window->memoLines().last(), "Erro: 13 - Permission denied");
   EXPECT_FALSE(window->esptoolRunning());
 }
@@ -580,7 +580,7 @@ TEST_P(FlashTest, PreFlightChecksRefuseBeforeEsptoolStarts) {
     SCOPED_TRACE(c.name);
     c.arrange();
     window->findChild<QComboBox*>("CbUART")->setEditText(c.port);
-    window->btRecordClick();
+    window->flashFirmware();
     waitForEnd();
     const QStringList lines = window->memoLines();
     EXPECT_EQ(lines.mid(lines.size() - c.said.size()), c.said) << memo().toStdString();
@@ -593,7 +593,7 @@ TEST_P(FlashTest, Esptool5GetsTheDashedCommands) {
   writeFile("ESP8266/version", "esptool v5.0.2\n5.0.2\n");
   storeRow(3, entry, "kit.bin");
   choosePort();
-  window->btRecordClick();
+  window->flashFirmware();
   waitForEnd();
   EXPECT_EQ(call(), Recorded(QDir(work.path()).absolutePath(),
                              writeArguments(pair.A(), "kit.bin", EsptoolVersion{5, 0, 2})));
@@ -631,7 +631,7 @@ TEST_P(FlashTest, ProgressBarFollowsEsptoolsWritingLines) {
     print(c.output);
     const QString gate = gateFile();
     choosePort();
-    window->btRecordClick();
+    window->flashFirmware();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
           return !c.unknown ? bar->value() == c.percent
@@ -660,8 +660,8 @@ TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
     const QString gate = gateFile();
     window->clearMemo();
     choosePort();
-    window->btUARTClick();
-    window->btFlashEraseClick();
+    window->toggleConsole();
+    window->eraseFlash();
     ASSERT_TRUE(memoHas("esptool stand-in")) << memo().toStdString();
     auto* cancel = window->findChild<QPushButton*>("BtCancelFlash");
     ASSERT_TRUE(cancel->isVisible());
@@ -672,7 +672,7 @@ TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
     const QStringList said{"Cancelado.", "O módulo pode precisar de uma nova gravação.",
                            "Conectado na " + pair.A()};
     EXPECT_EQ(lines.mid(lines.size() - 3), said) << memo().toStdString();
-    window->btUARTClick();
+    window->toggleConsole();
     QFile::remove(gate);
   }
 }
@@ -680,7 +680,7 @@ TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
 TEST_P(FlashTest, EsptoolKilledFromOutsideIsReported) {
   const QString gate = gateFile();
   choosePort();
-  window->btFlashEraseClick();
+  window->eraseFlash();
   ASSERT_TRUE(memoHas("esptool stand-in"));
   QFile pidFile(work.filePath("ESP8266/pid"));
   ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
@@ -698,8 +698,8 @@ TEST_P(FlashTest, EsptoolKilledFromOutsideIsReported) {
 TEST_P(FlashTest, PortThatVanishesMidFlashIsSaidAndTakenBackWhenItReturns) {
   const QString gate = gateFile();
   choosePort();
-  window->btUARTClick();
-  window->btFlashEraseClick();
+  window->toggleConsole();
+  window->eraseFlash();
   ASSERT_TRUE(memoHas("esptool stand-in"));
   pair.stop();
   ASSERT_TRUE(memoHas("Cabo desconectado durante a gravação: a porta " + pair.A() + " sumiu."))

@@ -24,9 +24,9 @@ const QString kAppKey = QStringLiteral("7e2f4a90-1c3d-4b5e-8f6a-9b0c1d2e3f4a");
 
 FirmwareSettings testSettings(const QString& caFile = TestPki::instance().caFile()) {
   FirmwareSettings settings;
-  settings.ApiKey = kApiKey;
-  settings.AppKey = kAppKey;
-  settings.TestCaFile = caFile;
+  settings.apiKey = kApiKey;
+  settings.appKey = kAppKey;
+  settings.testCaFile = caFile;
   return settings;
 }
 
@@ -65,7 +65,7 @@ TEST_P(RestAnswer, CallbackOnlyForTheRightAppkey) {
 
   // The key travels in the request only; the caller's object is left as it was.
   ASSERT_EQ(server.requests().size(), 1u);
-  const QJsonObject sent = QJsonDocument::fromJson(server.requests()[0].Body).object();
+  const QJsonObject sent = QJsonDocument::fromJson(server.requests()[0].body).object();
   EXPECT_EQ(sent.value("apikey").toString(), kApiKey);
   EXPECT_EQ(sent.value("filters").toString(), "3");
   EXPECT_FALSE(body.contains("apikey"));
@@ -102,7 +102,7 @@ TEST(Rest, ConcurrentPostsAreSerialised) {
   std::atomic<int> calledBack[2] = {0, 0};
   const auto slot = [](const QString& id) { return id == QLatin1String("a") ? 0 : 1; };
   server.route("/echo", [&](const HttpRequest& request) {
-    const QString id = QJsonDocument::fromJson(request.Body).object().value("id").toString();
+    const QString id = QJsonDocument::fromJson(request.body).object().value("id").toString();
     requested[slot(id)] = ++clock;
     return HttpResponse{
         200,
@@ -156,7 +156,7 @@ TEST(Rest, TimeOutThrowsAndFreesTheNextPost) {
   HttpsTestServer server;
   server.route("/hang", [](const HttpRequest&) {
     HttpResponse never;
-    never.Hang = true;
+    never.hang = true;
     return never;
   });
   server.route("/ok", [](const HttpRequest&) { return HttpResponse{200, kRight}; });
@@ -171,17 +171,17 @@ TEST(Rest, TimeOutThrowsAndFreesTheNextPost) {
 
 TEST(RestSettings, StoredOwnerOnlyAndReadBack) {
   FirmwareSettings settings = testSettings();
-  settings.CatalogueHost = QStringLiteral("https://catalogue.example:8443");
+  settings.catalogueHost = QStringLiteral("https://catalogue.example:8443");
   settings.save();
   const QFile::Permissions mode = QFile::permissions(FirmwareSettings::filePath());
   EXPECT_TRUE(mode.testFlag(QFile::ReadOwner) && mode.testFlag(QFile::WriteOwner));
   EXPECT_FALSE(mode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                        QFile::WriteOther | QFile::ExeOther));
   const FirmwareSettings loaded = FirmwareSettings::load();
-  EXPECT_EQ(loaded.CatalogueHost, settings.CatalogueHost);
-  EXPECT_EQ(loaded.ApiKey, kApiKey);
-  EXPECT_EQ(loaded.AppKey, kAppKey);
-  EXPECT_EQ(loaded.TestCaFile, settings.TestCaFile);
+  EXPECT_EQ(loaded.catalogueHost, settings.catalogueHost);
+  EXPECT_EQ(loaded.apiKey, kApiKey);
+  EXPECT_EQ(loaded.appKey, kAppKey);
+  EXPECT_EQ(loaded.testCaFile, settings.testCaFile);
 }
 
 TEST(RestSettings, CatalogueHostMustBeAnHttpsOrigin) {

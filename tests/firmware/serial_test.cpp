@@ -15,7 +15,7 @@
 #include "firmware/Settings.h"
 #include "fixtures/SocatPair.h"
 
-using kubrio::firmware::ComState;
+using kubrio::firmware::SerialUse;
 using kubrio::firmware::FirmwareWindow;
 using kubrio::firmware::FirmwareWindowNeeds;
 using kubrio::firmware::SerialConsole;
@@ -61,9 +61,9 @@ class SerialTest : public ::testing::Test {
   std::unique_ptr<FirmwareWindow> makeWindow(const QString& logDir = {}) {
     FirmwareWindowNeeds needs;
     needs.workDir = work.path();
-    needs.LogDir = logDir;
-    needs.ListPorts = [this] { return offered.present(); };
-    needs.PortPollInterval = 50ms;
+    needs.logDir = logDir;
+    needs.listPorts = [this] { return offered.present(); };
+    needs.portPollInterval = 50ms;
     return std::make_unique<FirmwareWindow>(std::move(needs));
   }
 
@@ -122,10 +122,10 @@ TEST_F(SerialTest, ConnectReceiveOneLinePerChunkAndDisconnect) {
 TEST_F(SerialTest, DataIsDroppedOnceFlashingStartedUntilShownAgain) {
   choose(1);
   clickUart();
-  window->btFlashEraseClick();  // no esptool here: nothing starts, the console stops showing data
+  window->eraseFlash();  // no esptool here: nothing starts, the console stops showing data
   choose(0);
-  window->btFlashEraseClick();
-  EXPECT_EQ(window->comState(), ComState::csFmwUpdt);
+  window->eraseFlash();
+  EXPECT_EQ(window->serialUse(), SerialUse::FirmwareUpdate);
   const int before = window->memoLines().size();
 
   QSignalSpy chunks(&window->console(), &SerialConsole::dataReceived);
@@ -136,7 +136,7 @@ TEST_F(SerialTest, DataIsDroppedOnceFlashingStartedUntilShownAgain) {
   // Showing again keeps the connection but reloads the list and shows data again.
   window->hide();
   window->show();
-  EXPECT_EQ(window->comState(), ComState::csNone);
+  EXPECT_EQ(window->serialUse(), SerialUse::Console);
   EXPECT_TRUE(window->console().connected());
   EXPECT_EQ(uartStyle(), "stoptoolbutton");
   EXPECT_EQ(ports()->currentIndex(), 0);
@@ -231,7 +231,7 @@ TEST_F(SerialTest, PathsThatAreNotSerialDevicesAreRefusedWithTheReason) {
     SCOPED_TRACE(c.path.toStdString());
     window->clearMemo();
     ports()->setEditText(c.path);
-    window->btUARTClick();
+    window->toggleConsole();
     EXPECT_EQ(window->memoLines(),
               (QStringList{"Não foi possível conectar na " + c.path, c.reason}));
     EXPECT_FALSE(window->console().connected());
@@ -243,14 +243,14 @@ TEST_F(SerialTest, PortHeldByAnotherProgramIsRefusedAndMarked) {
   other.setPortName(pair.A());
   ASSERT_TRUE(other.open(QIODevice::ReadWrite));
   choose(1);
-  window->btUARTClick();
+  window->toggleConsole();
   EXPECT_FALSE(window->console().connected());
   EXPECT_EQ(window->memoLines().last(), "A porta " + pair.A() +
                                             " está em uso por outro programa. Feche-o e tente "
                                             "de novo.");
   EXPECT_TRUE(ports()->model()->index(1, 1).data().toString().contains("em uso"));
   other.close();
-  window->btUARTClick();
+  window->toggleConsole();
   EXPECT_TRUE(window->console().connected());
   EXPECT_FALSE(ports()->model()->index(1, 1).data().toString().contains("em uso"));
 }
@@ -300,7 +300,7 @@ TEST_F(SerialTest, SentLineArrivesWithTheChosenEnding) {
   EXPECT_EQ(input->text(), "draft");
 
   // Without a connection the line stays in the field.
-  window->btUARTClick();
+  window->toggleConsole();
   QTest::keyClick(input, Qt::Key_Return);
   EXPECT_EQ(input->text(), "draft");
   EXPECT_EQ(window->memoLines().last(), "Conecte a porta antes de enviar.");

@@ -77,9 +77,9 @@ TEST_F(SettingsDialogTest, RoundTripThroughTheOwnerOnlyFile) {
   EXPECT_EQ(QFile::permissions(FirmwareSettings::filePath()),
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
   const FirmwareSettings catalogue = FirmwareSettings::load();
-  EXPECT_EQ(catalogue.CatalogueHost, "https://127.0.0.1:8443");
-  EXPECT_EQ(catalogue.ApiKey, kApiKey);
-  EXPECT_EQ(catalogue.AppKey, kAppKey);
+  EXPECT_EQ(catalogue.catalogueHost, "https://127.0.0.1:8443");
+  EXPECT_EQ(catalogue.apiKey, kApiKey);
+  EXPECT_EQ(catalogue.appKey, kAppKey);
   EXPECT_EQ(configuredEsptoolPath(), tool);
   EXPECT_EQ(logLimitBytes(), 5 * 1024 * 1024);
   const SettingsForm saved = SettingsForm::load();

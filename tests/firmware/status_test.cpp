@@ -32,10 +32,10 @@ class StatusLine : public ::testing::TestWithParam<bool> {
   StatusLine() : database(std::filesystem::path(work.path().toStdString())) {
     kubrio::testing::applyRowOrder(database, GetParam());
     configure([this](FirmwareSettings& s) {
-      s.CatalogueHost = server.origin();
-      s.ApiKey = "0b6c1c52-3a4e-4c1e-9d7a-5f2e8c1d0a11";
-      s.AppKey = QString::fromLatin1(kAppKey);
-      s.TestCaFile = TestPki::instance().caFile();
+      s.catalogueHost = server.origin();
+      s.apiKey = "0b6c1c52-3a4e-4c1e-9d7a-5f2e8c1d0a11";
+      s.appKey = QString::fromLatin1(kAppKey);
+      s.testCaFile = TestPki::instance().caFile();
     });
     server.route("/fw/kit.bin", [](const HttpRequest&) { return HttpResponse{200, "KIT"}; });
   }
@@ -60,11 +60,11 @@ class StatusLine : public ::testing::TestWithParam<bool> {
 
   void open() {
     FirmwareWindowNeeds needs;
-    needs.Database = &database;
-    needs.Rest = &rest;
+    needs.database = &database;
+    needs.rest = &rest;
     needs.isKubrioConnection = [this] { return kit; };
     needs.isConnectedToInternet = [this] { return internet; };
-    needs.ListPorts = [] { return QStringList(); };
+    needs.listPorts = [] { return QStringList(); };
     window = std::make_unique<FirmwareWindow>(std::move(needs));
   }
 
@@ -75,7 +75,7 @@ class StatusLine : public ::testing::TestWithParam<bool> {
     if (!window->isVisible()) {
       window->show();  // showing checks
     } else {
-      window->btCheckUpdateClick();
+      window->checkUpdates();
     }
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !status->text().isEmpty() && !window->catalogueCheckRunning(); }, 20000));
@@ -139,14 +139,14 @@ TEST_P(StatusLine, SaysWhatTheLastCheckDid) {
        "Resposta do servidor não reconhecida."},
       {"refused certificate",
        [&] {
-         configure([](FirmwareSettings& s) { s.TestCaFile = TestPki::instance().otherCaFile(); });
+         configure([](FirmwareSettings& s) { s.testCaFile = TestPki::instance().otherCaFile(); });
        },
        "Certificado do servidor recusado: o catálogo não foi consultado."},
       {"unreachable",
        [&] {
          configure([&](FirmwareSettings& s) {
-           s.TestCaFile = TestPki::instance().caFile();
-           s.CatalogueHost = QString("https://127.0.0.1:%1").arg(closedPort);
+           s.testCaFile = TestPki::instance().caFile();
+           s.catalogueHost = QString("https://127.0.0.1:%1").arg(closedPort);
          });
        },
        "Servidor de atualizações inacessível: Falha de comunicação com o servidor."},
@@ -162,7 +162,7 @@ TEST_P(StatusLine, SaysWhatTheLastCheckDid) {
 
 // Without a server the status line offers the settings dialog.
 TEST_P(StatusLine, NotConfiguredOpensTheSettings) {
-  configure([](FirmwareSettings& s) { s.CatalogueHost.clear(); });
+  configure([](FirmwareSettings& s) { s.catalogueHost.clear(); });
   open();
   EXPECT_EQ(checkAndRead(), "Servidor de atualizações não configurado.");
   auto* configure = window->findChild<QPushButton*>("BtStatusSettings");

@@ -15,7 +15,7 @@
 
 #include "firmware/FirmwareWindow.h"
 
-using kubrio::firmware::ComState;
+using kubrio::firmware::SerialUse;
 using kubrio::firmware::FirmwareWindow;
 using kubrio::firmware::FirmwareWindowNeeds;
 
@@ -23,7 +23,7 @@ namespace {
 
 FirmwareWindowNeeds withPorts(QStringList ports) {
   FirmwareWindowNeeds needs;
-  needs.ListPorts = [ports] { return ports; };
+  needs.listPorts = [ports] { return ports; };
   return needs;
 }
 
@@ -60,7 +60,7 @@ TEST(FirmwareWindowTest, CaptionSizeAndControls) {
   EXPECT_EQ(ports->itemText(1), "/dev/ttyUSB0");
   EXPECT_EQ(ports->itemText(2), "/dev/ttyACM1");
   EXPECT_EQ(ports->currentIndex(), 0);
-  EXPECT_EQ(window.comState(), ComState::csNone);
+  EXPECT_EQ(window.serialUse(), SerialUse::Console);
 }
 
 TEST(FirmwareWindowTest, ShowingClearsTheMemoAndDoubleClickClearsIt) {

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   }},
                       // An index past the menu refreshes the link and opens nothing.
                       TriggerCase{"MenuSelection",
-                                  [](ShellHarness& h) { h.main->lvMenuItemClickEx(9); }}),
+                                  [](ShellHarness& h) { h.main->openMenuEntry(9); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LinkTest, BackgroundDropsTheLink) {

@@ -72,7 +72,7 @@ TEST(simulate, ForwardHeldForOneSecondMovesTheSimulatedCarForward) {
   auto main = std::make_unique<shell::MainWindow>(kitLink, db.get(), options);
   main->show();
 
-  main->lvMenuItemClickEx(shell::EXPLORADOR);
+  main->openMenuEntry(shell::EXPLORADOR);
   ASSERT_FALSE(reports
                    .waitFor(0,
                             [](const QJsonObject& k) {

@@ -111,7 +111,7 @@ TEST(WindowTest, ActivityAreasShowInTheWindow) {
   h.show();
   h.setNetwork(QStringLiteral("KBRIO-AREAS"));
   for (const Case& c : cases) {
-    h.main->lvMenuItemClickEx(c.item);
+    h.main->openMenuEntry(c.item);
     if (c.claw) {
       h.find<QAbstractButton>("SwCarStart")->click();
       h.find<QAbstractButton>("SwCarGarra")->click();
@@ -193,7 +193,7 @@ TEST(WindowTest, UnobservableWifiIsToldOnce) {
   for (int i = 0; i < 3; ++i) {
     h.network->raise(true);
     h.main->appEventHandler(shell::AppEvent::BecameActive);
-    h.main->lvMenuItemClickEx(9);
+    h.main->openMenuEntry(9);
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 2000));
   // Every notice was queued during the loop above: delivering what is posted shows them all.
