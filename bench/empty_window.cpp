@@ -1,7 +1,10 @@
 // The yardstick of kubrio's start-up (bench/ui_bench.cpp): an empty Qt Widgets window of the
-// main window's size that prints "shown" once it has painted, then quits.
+// main window's size that prints "shown" once it has painted, then quits. With --text it shows one
+// line of text as well: the price of loading fonts, which the empty window never pays before it
+// has painted.
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
@@ -31,6 +34,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   EmptyWindow window;
   window.resize(493, 816);
+  if (QCoreApplication::arguments().contains(QStringLiteral("--text")))
+    window.setCentralWidget(new QLabel(QStringLiteral("Kubrio")));
   window.show();
   return QApplication::exec();
 }

@@ -2,8 +2,9 @@
 // probe library (bench/probe) loaded into it; printed as "name: value".
 // Start-up: from process start to the menu painted, against the empty window program
 // (empty_window) started the same way; runs alternated, medians compared, a start that shows
-// nothing or ends in error counted as failed. Lab open: kubrio opens a 1,000-event buzzer lab made
-// through the store in a temporary data folder; the probe reports the UI thread's longest stall.
+// nothing or ends in error counted as failed. The same window with one line of text is timed too,
+// for what fonts alone cost. Lab open: kubrio opens a 1,000-event buzzer lab made through the
+// store in a temporary data folder; the probe reports the UI thread's longest stall.
 // kubrio is pointed at 127.0.0.1 on a network that is not the kit's, so it sends nothing.
 
 #include <QCoreApplication>
@@ -136,16 +137,20 @@ int main(int argc, char** argv) {
   rig.run(empty, {}, {});
   rig.run(kubrio, rig.kubrioArgs(), QStringLiteral("startup"));
   rig.failed = 0;
-  std::vector<double> emptyMs, kubrioMs;
+  std::vector<double> emptyMs, textMs, kubrioMs;
+  const QStringList withText{QStringLiteral("--text")};
   for (int i = 0; i < kStartRuns; ++i) {
     if (const double t = rig.run(empty, {}, {}); t >= 0) emptyMs.push_back(t);
     if (const double t = rig.run(kubrio, rig.kubrioArgs(), QStringLiteral("startup")); t >= 0)
       kubrioMs.push_back(t);
+    if (const double t = rig.run(empty, withText, {}); t >= 0) textMs.push_back(t);
   }
-  const double e = median(emptyMs), k = median(kubrioMs);
+  const double e = median(emptyMs), x = median(textMs), k = median(kubrioMs);
   std::printf("ui_start_empty_window_ms: %.1f\n", e);
+  std::printf("ui_start_text_window_ms: %.1f\n", x);
   std::printf("ui_start_menu_shown_ms: %.1f\n", k);
   std::printf("ui_start_ratio: %.2f\n", e > 0 && k > 0 ? k / e : -1.0);
+  std::printf("ui_start_ratio_to_text_window: %.2f\n", x > 0 && k > 0 ? k / x : -1.0);
   std::printf("ui_start_failed_runs: %d\n", rig.failed);
 
   rig.failed = 0;
