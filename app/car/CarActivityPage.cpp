@@ -334,6 +334,9 @@ void CarActivityPage::enterMotorLab() {
   motor_.setSpeedEnabled(false);
   newCar(MCAR_TYPE_2_WHEEL);
   motor_.showSpeed();
+  // Every visit starts clockwise, and the switch says so: left on, it would show
+  // "Sentido anti-horário" while the motor turned clockwise.
+  direction_->setChecked(false);
   command_.enterMotorLab();
   emit activityPageRequested();
 }

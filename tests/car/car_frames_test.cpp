@@ -305,6 +305,27 @@ TEST(CarFrames, MotorLabStartSpeedAndDirection) {
   EXPECT_EQ(r.W<QSlider>("TrackBarVel")->value(), 60);
 }
 
+TEST(CarFrames, MotorLabVisitStartsClockwiseWithTheSwitchOff) {
+  CarRig r;
+  r.linkUp();
+  r.menu(5);
+  ASSERT_TRUE(r.waitInOrder({"ctx 4", "stop"}));
+  click(r, "SwLabMotSentido");
+  ASSERT_EQ(r.text("LbLabMotSentido"), QStringLiteral("Sentido anti-horário"));
+  r.leave();
+  ASSERT_TRUE(r.waitInOrder({"ctx 0"}));
+
+  r.settle(30ms);
+  r.menu(5);
+  ASSERT_TRUE(r.waitInOrder({"ctx 4"}));
+  EXPECT_FALSE(r.W<QAbstractButton>("SwLabMotSentido")->isChecked());
+  EXPECT_EQ(r.text("LbLabMotSentido"), QStringLiteral("Sentido horário"));
+  r.settle(30ms);
+  r.rx.clear();
+  click(r, "SwCarStart");
+  ASSERT_TRUE(r.waitInOrder({"mode 2", "drive 2 50 0"}));
+}
+
 // True time: the drive packet is re-armed about 0.5 s and 1 s after the start switch.
 TEST(CarFramesTrueTime, MotorLabReArmsAtHalfAndOneSecond) {
   CarRig r(link::Timing{});
