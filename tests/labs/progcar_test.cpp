@@ -72,7 +72,8 @@ TEST(ProgCarRun, SingleStepRunsOnTheWorkerWithItsStop) {
   QElapsedTimer ui;
   ui.start();
   QTest::mouseClick(r.rowButton(0, "BtEvtPlay"), Qt::LeftButton);
-  EXPECT_LT(ui.elapsed(), test::trueTimeTolerance(50));
+  // The click does not wait for the step: it returns before the step could have ended.
+  EXPECT_LT(ui.elapsed(), r.timing.framePause.count() + 3 * r.timing.progCarUnit.count());
   EXPECT_TRUE(r.session.progCarRunning);
   ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 2; }, 3000));
   const auto d = test::drivesOf(r.rx);
