@@ -15,6 +15,7 @@
 #include <QUdpSocket>
 #include <optional>
 
+#include "fixtures/ChildProcess.h"
 #include "fixtures/FrameReceiver.h"
 #include "fixtures/KitLinkRig.h"
 
@@ -110,6 +111,7 @@ class SignalQuitTest : public ::testing::TestWithParam<SignalCase> {
   void SetUp() override {
     process_.setWorkingDirectory(dir_.path());  // Data, Logs and Firmwares go there
     process_.setProcessChannelMode(QProcess::ForwardedChannels);  // its words in the test log
+    kubrio::testing::endWithTest(process_);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), dir_.path());
