@@ -325,8 +325,6 @@ void FirmwareWindow::clearMemo() {
   widgets::runOnUiThread([&] { console_->clear(); });
 }
 
-void FirmwareWindow::clearConsole() { console_->clear(); }
-
 QStringList FirmwareWindow::memoLines() const { return console_->lines(); }
 
 void FirmwareWindow::loadSerialPorts() {

@@ -78,7 +78,6 @@ class FirmwareWindow : public QDialog, private CheckClient {
   void loadSerialPorts();
   void toggleConsole();
   void showReceived(const QByteArray& chunk);
-  void clearConsole();
   void checkUpdates();
   void eraseFlash();
   void flashFirmware();
