@@ -321,7 +321,6 @@ TEST(CarFrames, MotorLabVisitStartsClockwiseWithTheSwitchOff) {
   EXPECT_FALSE(r.W<QAbstractButton>("SwLabMotSentido")->isChecked());
   EXPECT_EQ(r.text("LbLabMotSentido"), QStringLiteral("Sentido horário"));
   r.settle(30ms);
-  r.rx.clear();
   click(r, "SwCarStart");
   ASSERT_TRUE(r.waitInOrder({"mode 2", "drive 2 50 0"}));
 }
