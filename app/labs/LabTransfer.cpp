@@ -7,10 +7,14 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "link/Frame.h"
+#include "store/RegularFile.h"
 #include "store/Schema.h"
 
 namespace kubrio::labs {
@@ -50,6 +54,119 @@ const IntColumn kIntColumns[] = {
 };
 
 [[noreturn]] void refuse(const QString& problem) { throw LabFileProblem(problem); }
+
+// JSON exactly as RFC 8259 has it. QJsonDocument also takes raw control characters in strings,
+// unknown escapes ("\i" read as "i") and numbers such as .5e3 or 500., which other readers refuse:
+// a file that goes from hand to hand must mean the same to all of them.
+class StrictJson {
+ public:
+  explicit StrictJson(const QByteArray& text)
+      : begin_(text.constData()), p_(begin_), end_(begin_ + text.size()) {}
+
+  // The offset of the first byte that breaks the grammar, or -1 when there is none.
+  qsizetype firstError() {
+    static constexpr char kBom[] = "\xEF\xBB\xBF";  // which RFC 8259 lets a reader skip
+    if (end_ - p_ >= 3 && std::equal(kBom, kBom + 3, p_)) p_ += 3;
+    const bool whole = value(0) && (skipSpace(), p_ == end_);
+    return whole ? -1 : p_ - begin_;
+  }
+
+ private:
+  // Far more than a lab file needs, and little enough for a worker thread's stack.
+  static constexpr int kMaxDepth = 64;
+
+  bool at(char c) const { return p_ < end_ && *p_ == c; }
+  bool take(char c) {
+    if (!at(c)) return false;
+    ++p_;
+    return true;
+  }
+  void skipSpace() {
+    while (at(' ') || at('\t') || at('\n') || at('\r')) ++p_;
+  }
+  bool digits() {
+    const char* from = p_;
+    while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    return p_ != from;
+  }
+  bool value(int depth) {
+    skipSpace();
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{':
+        return container(depth, '}', true);
+      case '[':
+        return container(depth, ']', false);
+      case '"':
+        return string();
+      case 't':
+        return literal("true");
+      case 'f':
+        return literal("false");
+      case 'n':
+        return literal("null");
+      default:
+        return number();
+    }
+  }
+  // An object (members: "name": value) or an array, opened at p_.
+  bool container(int depth, char close, bool members) {
+    if (depth >= kMaxDepth) return false;
+    ++p_;
+    skipSpace();
+    if (take(close)) return true;
+    do {
+      if (members) {
+        skipSpace();
+        if (!string()) return false;
+        skipSpace();
+        if (!take(':')) return false;
+      }
+      if (!value(depth + 1)) return false;
+      skipSpace();
+    } while (take(','));
+    return take(close);
+  }
+  bool string() {
+    if (!take('"')) return false;
+    while (p_ < end_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c < 0x20) return false;
+      ++p_;
+      if (c == '"') return true;
+      if (c != '\\') continue;
+      if (p_ == end_) return false;
+      const char escape = *p_++;
+      if (escape == 'u') {
+        for (int i = 0; i < 4; ++i, ++p_)
+          if (p_ == end_ || !std::isxdigit(static_cast<unsigned char>(*p_))) return false;
+      } else if (!std::strchr("\"\\/bfnrt", escape) || escape == '\0') {
+        --p_;
+        return false;
+      }
+    }
+    return false;
+  }
+  bool number() {
+    take('-');
+    if (!take('0') && !(p_ < end_ && *p_ >= '1' && *p_ <= '9' && digits())) return false;
+    if (take('.') && !digits()) return false;
+    if (take('e') || take('E')) {
+      if (!take('+')) take('-');
+      if (!digits()) return false;
+    }
+    return true;
+  }
+  bool literal(const char* word) {
+    for (; *word; ++word)
+      if (!take(*word)) return false;
+    return true;
+  }
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+};
 
 // A whole number, not a text or a fraction that would be rounded on the way in.
 int wholeNumber(const QJsonValue& v, const QString& where) {
@@ -118,10 +235,13 @@ LabDocument LabTransfer::fromJson(const QByteArray& bytes) {
     const QString text = utf8.decode(bytes);
     if (utf8.hasError()) refuse(QStringLiteral("o arquivo não está em UTF-8"));
   }
+  const auto damaged = [](qsizetype offset) {
+    refuse(QStringLiteral("o JSON está incompleto ou danificado (posição %1)").arg(offset));
+  };
+  if (const qsizetype offset = StrictJson(bytes).firstError(); offset >= 0) damaged(offset);
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-  if (error.error != QJsonParseError::NoError)
-    refuse(QStringLiteral("o JSON está incompleto ou danificado (posição %1)").arg(error.offset));
+  if (error.error != QJsonParseError::NoError) damaged(error.offset);
   if (!doc.isObject()) refuse(QStringLiteral("o JSON não é um objeto"));
   const QJsonObject root = doc.object();
   if (root.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
@@ -195,22 +315,33 @@ void LabTransfer::exportLab(store::LabStore& store, store::RowId fileId, const Q
   const QByteArray bytes = toJson(lab);
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly))
-    refuse(QStringLiteral("não foi possível criar o arquivo (%1)").arg(out.errorString()));
+    refuse(
+        QStringLiteral("não foi possível criar o arquivo; escolha outra pasta ou outro nome (%1)")
+            .arg(out.errorString()));
   if (out.write(bytes) != bytes.size()) {
     const QString why = out.errorString();
     out.cancelWriting();
-    refuse(QStringLiteral("não foi possível gravar o arquivo (%1)").arg(why));
+    refuse(
+        QStringLiteral("não foi possível gravar o arquivo; verifique o disco e tente de novo (%1)")
+            .arg(why));
   }
   if (!out.commit())
-    refuse(QStringLiteral("não foi possível gravar o arquivo (%1)").arg(out.errorString()));
+    refuse(
+        QStringLiteral("não foi possível gravar o arquivo; verifique o disco e tente de novo (%1)")
+            .arg(out.errorString()));
 }
 
 store::LabFile LabTransfer::importLab(store::LabStore& store, const QString& path) {
-  QFile in(path);
-  if (QFileInfo(path).size() > kMaxFileBytes) refuse(QStringLiteral("o arquivo é grande demais"));
-  if (!in.open(QIODevice::ReadOnly))
-    refuse(QStringLiteral("não foi possível ler o arquivo (%1)").arg(in.errorString()));
-  const LabDocument lab = fromJson(in.read(kMaxFileBytes + 1));
+  QByteArray bytes;
+  try {
+    const store::RegularFile in(path.toStdString());
+    if (in.size() > kMaxFileBytes) refuse(QStringLiteral("o arquivo é grande demais"));
+    const std::string read = in.read(static_cast<std::size_t>(kMaxFileBytes) + 1);
+    bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
+  } catch (const store::FileProblem& e) {
+    refuse(QString::fromUtf8(e.what()));
+  }
+  const LabDocument lab = fromJson(bytes);
   const QString name = freeName(lab.name, store.filesOfKind(lab.kind));
   return store.addFileWithEvents(lab.kind, name, lab.events);
 }

@@ -15,6 +15,7 @@
 
 #include "Version.h"
 #include "store/Connection.h"
+#include "store/LibraryBackup.h"
 #include "store/Schema.h"
 #include "store/SqlRunner.h"
 #include "store/StoreError.h"
@@ -141,6 +142,7 @@ DataModule::DataModule(fs::path base, std::string appVersion)
   workDir_ = std::move(base);
   try {
     setWorkDir(workDir_);
+    LibraryBackup::removeLeftovers(workDirData_);
     openConnection();
   } catch (const std::exception& e) {
     remember(e);

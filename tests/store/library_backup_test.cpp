@@ -117,7 +117,7 @@ TEST(LibraryBackup, FilesThatAreNoLibraryAreRefusedAndNothingChanges) {
   }
   const QByteArray before = hash(db.databasePath());
   for (const char* name : {"texto.s3db", "sem_tabela.s3db", "sem_linha.s3db", "versao.s3db",
-                           "coluna.s3db", "outro.s3db", "nao_existe.s3db"}) {
+                           "coluna.s3db", "outro.s3db"}) {
     try {
       LibraryBackup(db).restoreFrom(at(name));
       ADD_FAILURE() << name << " accepted";

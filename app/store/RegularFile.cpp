@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kubrio::store {
+
+std::string describeFileProblem(int error, FileUse use) {
+  const bool reading = use == FileUse::Read;
+  std::string text;
+  switch (error) {
+    case kNotRegularFile:
+      // No system text: none fits, and the phrase says it all.
+      return "não é um arquivo comum (é um FIFO, um dispositivo ou um soquete); escolha um "
+             "arquivo comum";
+    case ENOENT:
+      text = reading ? "o arquivo não existe; verifique o nome e a pasta"
+                     : "a pasta escolhida não existe; escolha outra pasta";
+      break;
+    case EACCES:
+    case EPERM:
+      text = reading ? "não há permissão para ler o arquivo; peça acesso a ele ou copie-o para "
+                       "uma pasta sua"
+                     : "não há permissão para gravar nessa pasta; escolha uma pasta sua";
+      break;
+    case EISDIR:
+      text = reading ? "é uma pasta, não um arquivo; escolha um arquivo dentro dela"
+                     : "já existe uma pasta com esse nome; escolha outro nome";
+      break;
+    case ELOOP:
+      text =
+          "o caminho passa por um link simbólico que aponta para si mesmo; escolha o arquivo "
+          "pela pasta verdadeira";
+      break;
+    case ENOTDIR:
+      text = "uma parte do caminho é um arquivo, não uma pasta; verifique o caminho";
+      break;
+    case ENAMETOOLONG:
+      text = "o nome ou o caminho é longo demais; use um nome mais curto";
+      break;
+    case EROFS:
+      text = "o disco é só para leitura; escolha outra pasta";
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      text = "não há espaço no disco; libere espaço ou escolha outro disco";
+      break;
+    case EMFILE:
+    case ENFILE:
+      text = "há arquivos demais abertos; feche outros programas e tente de novo";
+      break;
+    default:
+      text = reading ? "o arquivo não pôde ser lido; verifique o disco e tente de novo"
+                     : "o arquivo não pôde ser gravado; verifique o disco e tente de novo";
+  }
+  return text + " (" + std::strerror(error) + ")";
+}
+
+RegularFile::RegularFile(const std::filesystem::path& path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd_ < 0) throw FileProblem(errno, FileUse::Read);
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    throw FileProblem(error, FileUse::Read);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd_);
+    throw FileProblem(S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile, FileUse::Read);
+  }
+  size_ = info.st_size;
+}
+
+RegularFile::~RegularFile() { ::close(fd_); }
+
+std::string RegularFile::read(std::size_t limit) const {
+  std::string bytes(limit, '\0');
+  std::size_t done = 0;
+  while (done < limit) {
+    const ssize_t got = pread(fd_, bytes.data() + done, limit - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw FileProblem(errno, FileUse::Read);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace kubrio::store
