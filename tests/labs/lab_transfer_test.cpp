@@ -10,7 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <optional>
 
 #include "labs/LabTransfer.h"
 #include "link/Frame.h"
@@ -171,6 +174,116 @@ TEST(LabTransfer, BadFilesAreRefusedAndTheDatabaseStaysAsItWas) {
     }
     EXPECT_EQ(r.dbBytes(), before) << c.what;
     EXPECT_EQ(r.labs.filesOfKind(KBRIO_LABBUZZER).size(), 1u) << c.what;
+  }
+}
+
+// The valid file as compact text, for the cases below to change one spot of.
+QByteArray goodText() { return QJsonDocument(goodFile()).toJson(QJsonDocument::Compact); }
+
+QByteArray replaced(const QByteArray& from, const QByteArray& to) {
+  QByteArray text = goodText();
+  EXPECT_TRUE(text.contains(from)) << from.toStdString();
+  return text.replace(from, to);
+}
+
+// A `.kubrio-lab` file is JSON as RFC 8259 writes it, or it is refused: Qt's reader alone takes
+// more than that, and a file read one way here would be read another way elsewhere.
+TEST(LabTransfer, OnlyStrictJsonIsAccepted) {
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    bool accepted;
+  } cases[] = {
+      {"the file as written", goodText(), true},
+      {"white space between tokens", replaced(",\"", ", \r\n\t\""), true},
+      {"every escape there is", replaced("Toque", "T\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e7que"), true},
+      {"a surrogate pair", replaced("Toque", "Toque \\ud83d\\ude00"), true},
+      {"a whole number with fraction and exponent",
+       replaced("\"BuzTime\":500", "\"BuzTime\":5.00E+2"), true},
+      {"minus zero", replaced("\"LedFreq\":0", "\"LedFreq\":-0e0"), true},
+      {"a byte-order mark first", "\xEF\xBB\xBF" + goodText(), true},
+      {"a raw tab in a string", replaced("Toque", "To\tque"), false},
+      {"a raw line break in a string", replaced("Toque", "To\nque"), false},
+      {"a raw NUL in a string", replaced("Toque", QByteArray("To\0que", 6)), false},
+      {"an unknown escape", replaced("\"kubrio-lab\"", "\"kubr\\io-lab\""), false},
+      {"a hex escape", replaced("Toque", "To\\x41que"), false},
+      {"a short unicode escape", replaced("Toque", "To\\u12que"), false},
+      {"a number without its integer part", replaced("\"BuzTime\":500", "\"BuzTime\":.5e3"), false},
+      {"a number ending in a point", replaced("\"BuzTime\":500", "\"BuzTime\":500."), false},
+      {"a point without digits before the exponent",
+       replaced("\"BuzTime\":500", "\"BuzTime\":5.e2"), false},
+      {"an exponent without digits", replaced("\"BuzTime\":500", "\"BuzTime\":500e"), false},
+      {"a plus sign", replaced("\"BuzTime\":500", "\"BuzTime\":+500"), false},
+      {"a leading zero", replaced("\"BuzTime\":500", "\"BuzTime\":0500"), false},
+      {"NaN", replaced("\"BuzTime\":500", "\"BuzTime\":NaN"), false},
+      {"single quotes", replaced("\"Toque\"", "'Toque'"), false},
+      {"a comma before the closing brace", replaced("\"version\":1}", "\"version\":1,}"), false},
+      {"a comma before the closing bracket", replaced("}]", "},]"), false},
+      {"a comment", "// aula\n" + goodText(), false},
+      {"something after the object", goodText() + " {}", false},
+      {"nesting a thousand deep", QByteArray(1000, '[') + QByteArray(1000, ']'), false},
+  };
+  for (const auto& c : cases) {
+    try {
+      LabTransfer::fromJson(c.bytes);
+      EXPECT_TRUE(c.accepted) << c.what << ": accepted";
+    } catch (const LabFileProblem& e) {
+      EXPECT_FALSE(c.accepted) << c.what << ": " << e.problem().toStdString();
+      if (!c.accepted)
+        EXPECT_TRUE(e.problem().contains("JSON")) << c.what << ": " << e.problem().toStdString();
+    }
+  }
+}
+
+// A FIFO named like a lab file (or a device) is refused at once: nothing waits for a writer.
+TEST(LabTransfer, AFifoOrADeviceIsRefusedWithoutWaiting) {
+  TransferRig r;
+  const store::test::Fifo fifo(r.path("x.kubrio-lab").toStdString());
+  for (const QString path : {r.path("x.kubrio-lab"), QStringLiteral("/dev/zero")}) {
+    auto import = std::async(std::launch::async, [&] {
+      try {
+        LabTransfer::importLab(r.labs, path);
+      } catch (const LabFileProblem& e) {
+        return e.problem();
+      }
+      return QStringLiteral("accepted");
+    });
+    ASSERT_EQ(import.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << path.toStdString() << ": still waiting";
+    EXPECT_TRUE(import.get().contains("não é um arquivo comum")) << path.toStdString();
+  }
+  EXPECT_TRUE(r.labs.filesOfKind(KBRIO_LABBUZZER).empty());
+}
+
+// What the system says of a file it cannot open is told in Portuguese first, with what to do.
+TEST(LabTransfer, FilesThatCannotBeOpenedAreRefusedInPortuguese) {
+  TransferRig r;
+  ASSERT_TRUE(QDir(r.dir.path()).mkdir("pasta.kubrio-lab"));
+  ASSERT_EQ(::symlink("laco.kubrio-lab", r.path("laco.kubrio-lab").toLocal8Bit().constData()), 0);
+  r.write(QStringLiteral("fechado.kubrio-lab"), goodText());
+  ASSERT_TRUE(QFile::setPermissions(r.path("fechado.kubrio-lab"), QFileDevice::Permissions()));
+  const struct {
+    const char* file;
+    bool asPlainUser;  // root reads every file
+    const char* problem;
+  } cases[] = {
+      {"pasta.kubrio-lab", false, "é uma pasta"},
+      {"laco.kubrio-lab", false, "link simbólico"},
+      {"fechado.kubrio-lab", true, "permissão"},
+      {"sumiu.kubrio-lab", false, "não existe"},
+  };
+  for (const auto& c : cases) {
+    std::optional<store::test::AsPlainUser> plain;
+    if (c.asPlainUser) plain.emplace();
+    if (plain && !plain->works()) continue;
+    try {
+      LabTransfer::importLab(r.labs, r.path(c.file));
+      ADD_FAILURE() << c.file << ": accepted";
+    } catch (const LabFileProblem& e) {
+      const std::string sentence = LabTransfer::refusal(r.path(c.file), e.problem()).toStdString();
+      EXPECT_TRUE(store::test::isPortugueseMessage(sentence)) << c.file;
+      EXPECT_NE(sentence.find(c.problem), std::string::npos) << sentence;
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "LabRig.h"
 #include "labs/LabFileDrop.h"
+#include "store/store_test_util.h"
 
 using namespace kubrio;
 using kubrio::test::LabRig;
@@ -147,6 +148,41 @@ TEST(LabFileTransferPage, FilesDroppedDuringAnImportAreImportedAfterIt) {
   EXPECT_EQ(r.messages,
             (std::vector<QString>{"Importado: \"Toque (2)\".", "Importado: \"Toque (3)\"."}));
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"Toque", "Toque (2)", "Toque (3)"}));
+}
+
+// A FIFO named like a lab file, chosen in "Importar" or dropped on the window, is refused at once
+// in Portuguese; the page takes the next file as before.
+TEST(LabFileTransferPage, AFifoIsRefusedAtOnceAndThePageGoesOn) {
+  LabRig r;
+  const int buz = r.addFile(KBRIO_LABBUZZER, "Toque");
+  r.addEvent(buz, 1, {{"BuzTime", 500}});
+  r.filesPage->openActivity(KBRIO_LABBUZZER);
+  const QString good = inDir(r, "toque.kubrio-lab");
+  exportRow(r, 0, good);
+  acceptDrops(r);
+  // Declared after the rig: it lets a stuck reader go before the page waits for its worker.
+  const store::test::Fifo fifo(inDir(r, "x.kubrio-lab").toStdString());
+  const QString fifoPath = QString::fromStdString(fifo.path().string());
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "dropped" : "Importar");
+    r.messages.clear();
+    if (dropped) {
+      drop(r, {QUrl::fromLocalFile(fifoPath)});
+    } else {
+      r.importPaths = {fifoPath};
+      QTest::mouseClick(r.W("BtLabFileImport"), Qt::LeftButton);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !r.messages.empty(); }, 5000)) << "still waiting";
+    EXPECT_TRUE(
+        r.messages.back().startsWith("\"x.kubrio-lab\" não foi importado: não é um arquivo comum"))
+        << r.messages.back().toStdString();
+    waitForTransfer(r);
+    EXPECT_TRUE(r.files()->isEnabled());
+  }
+  EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabLabFiles"), 1);
+  drop(r, {QUrl::fromLocalFile(good)});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.messages.size() == 2; }, 5000));
+  EXPECT_EQ(r.messages.back(), "Importado: \"Toque (2)\".");
 }
 
 TEST(LabFileTransferPage, DragsWithoutLabFilesAreNotTaken) {

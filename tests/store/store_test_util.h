@@ -2,8 +2,10 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -83,6 +85,26 @@ class AsPlainUser {
   bool dropped_ = false;
 };
 
+// A FIFO that nobody writes to. Going away it opens its write end once, so that a reader stuck
+// in open() (the fault it is made to show) is let go and the test ends instead of hanging.
+class Fifo {
+ public:
+  explicit Fifo(std::filesystem::path path) : path_(std::move(path)) {
+    EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0) << path_;
+  }
+  ~Fifo() {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    ::unlink(path_.c_str());
+  }
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // The first column of every row, as text (NULL as "NULL"), on a connection of its own.
 inline std::vector<std::string> textsOf(const std::filesystem::path& dbFile,
                                         const std::string& sql) {
@@ -123,5 +145,23 @@ inline std::string rowOrderName(const ::testing::TestParamInfo<RowOrder>& info) 
 }
 
 inline const auto kBothRowOrders = ::testing::Values(RowOrder::Natural, RowOrder::Reversed);
+
+// A message for the user says in Portuguese what is wrong and what to do; the system's own
+// (English) text may follow only at the very end, in parentheses.
+inline ::testing::AssertionResult isPortugueseMessage(const std::string& text) {
+  std::string before = text;
+  if (const auto open = text.rfind(" (");
+      open != std::string::npos && (text.ends_with(")") || text.ends_with(").")))
+    before = text.substr(0, open);
+  for (const char* english : {"Permission denied", "Operation not permitted", "directory",
+                              "symbolic link", "not a database", "No such file", "Not a directory",
+                              "unable to open", "disk I/O", "Read-only file system", "malformed"}) {
+    if (before.find(english) != std::string::npos)
+      return ::testing::AssertionFailure() << "\"" << english << "\" before the end: " << text;
+  }
+  if (before.find("; ") == std::string::npos && before.find(". ") == std::string::npos)
+    return ::testing::AssertionFailure() << "says nothing of what to do: " << text;
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace kubrio::store::test
