@@ -40,6 +40,17 @@ void exportRow(LabRig& r, int row, const QString& path) {
   waitForTransfer(r);
 }
 
+// A buzzer lab "Toque" of one event, listed and exported; the messages so far are forgotten.
+QString exportedToque(LabRig& r) {
+  const int buz = r.addFile(KBRIO_LABBUZZER, "Toque");
+  r.addEvent(buz, 1, {{"BuzTime", 500}});
+  r.filesPage->openActivity(KBRIO_LABBUZZER);
+  const QString path = inDir(r, "toque.kubrio-lab");
+  exportRow(r, 0, path);
+  r.messages.clear();
+  return path;
+}
+
 // `.kubrio-lab` files dropped on the rig's window go to the files page, as on the main window.
 void acceptDrops(LabRig& r) {
   new labs::LabFileDrop(&r.window,
@@ -132,12 +143,7 @@ TEST(LabFileTransferPage, DroppedFilesAreImportedEachOnItsOwn) {
 // A drop that arrives while an import is still on the worker waits for its turn: nothing is lost.
 TEST(LabFileTransferPage, FilesDroppedDuringAnImportAreImportedAfterIt) {
   LabRig r;
-  const int buz = r.addFile(KBRIO_LABBUZZER, "Toque");
-  r.addEvent(buz, 1, {{"BuzTime", 500}});
-  r.filesPage->openActivity(KBRIO_LABBUZZER);
-  const QString path = inDir(r, "toque.kubrio-lab");
-  exportRow(r, 0, path);
-  r.messages.clear();
+  const QString path = exportedToque(r);
 
   acceptDrops(r);
   // Both drops are handed over before the first import can finish.
@@ -154,25 +160,21 @@ TEST(LabFileTransferPage, FilesDroppedDuringAnImportAreImportedAfterIt) {
 // in Portuguese; the page takes the next file as before.
 TEST(LabFileTransferPage, AFifoIsRefusedAtOnceAndThePageGoesOn) {
   LabRig r;
-  const int buz = r.addFile(KBRIO_LABBUZZER, "Toque");
-  r.addEvent(buz, 1, {{"BuzTime", 500}});
-  r.filesPage->openActivity(KBRIO_LABBUZZER);
-  const QString good = inDir(r, "toque.kubrio-lab");
-  exportRow(r, 0, good);
+  const QString good = exportedToque(r);
   acceptDrops(r);
   // Declared after the rig: it lets a stuck reader go before the page waits for its worker.
   const store::test::Fifo fifo(inDir(r, "x.kubrio-lab").toStdString());
   const QString fifoPath = QString::fromStdString(fifo.path().string());
   for (const bool dropped : {false, true}) {
     SCOPED_TRACE(dropped ? "dropped" : "Importar");
-    r.messages.clear();
+    const std::size_t told = r.messages.size();
     if (dropped) {
       drop(r, {QUrl::fromLocalFile(fifoPath)});
     } else {
       r.importPaths = {fifoPath};
       QTest::mouseClick(r.W("BtLabFileImport"), Qt::LeftButton);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !r.messages.empty(); }, 5000)) << "still waiting";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.messages.size() > told; }, 5000)) << "still waiting";
     EXPECT_TRUE(
         r.messages.back().startsWith("\"x.kubrio-lab\" não foi importado: não é um arquivo comum"))
         << r.messages.back().toStdString();
@@ -181,7 +183,7 @@ TEST(LabFileTransferPage, AFifoIsRefusedAtOnceAndThePageGoesOn) {
   }
   EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabLabFiles"), 1);
   drop(r, {QUrl::fromLocalFile(good)});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.messages.size() == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.messages.size() == 3; }, 5000));
   EXPECT_EQ(r.messages.back(), "Importado: \"Toque (2)\".");
 }
 
