@@ -248,8 +248,10 @@ TEST(LabTransfer, AFifoOrADeviceIsRefusedWithoutWaiting) {
       }
       return QStringLiteral("accepted");
     });
-    ASSERT_EQ(import.wait_for(std::chrono::seconds(5)), std::future_status::ready)
-        << path.toStdString() << ": still waiting";
+    if (import.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << path.toStdString() << ": still waiting";
+      fifo.letReadersGo();
+    }
     EXPECT_TRUE(import.get().contains("não é um arquivo comum")) << path.toStdString();
   }
   EXPECT_TRUE(r.labs.filesOfKind(KBRIO_LABBUZZER).empty());

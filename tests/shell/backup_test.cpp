@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "ShellHarness.h"
 #include "labs/LibraryBackupBar.h"
 #include "store/LabStore.h"
+#include "store/store_test_util.h"
 
 namespace kubrio::test {
 namespace {
@@ -80,6 +82,45 @@ TEST(LibraryBackupBar, BackupThenRestoreBringsTheLabsBackAndReloadsTheList) {
   EXPECT_EQ(names(files), (std::vector<QString>{"Pisca"}));
   ASSERT_EQ(labs.eventsOfFile(led.id).size(), 1u);
   EXPECT_EQ(labs.eventsOfFile(led.id)[0].ledTimeMs, 750);
+}
+
+// Through the buttons: what cannot be restored or written is told in Portuguese, with what to do,
+// the system's own text only after that.
+TEST(LibraryBackupBar, RefusalsAreToldInPortuguese) {
+  ShellHarness h;
+  h.show();
+  auto answers = std::make_unique<Answers>();
+  Answers& dialogs = *answers;
+  h.find<labs::LibraryBackupBar>("LibraryBackupBar")->setDialogs(std::move(answers));
+  const auto at = [&](const char* name) { return h.dir.filePath(QString::fromUtf8(name)); };
+  ASSERT_TRUE(QDir(h.dir.path()).mkpath(QStringLiteral("pasta.s3db/dentro")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("laco.s3db"), at("laco.s3db")));
+  {
+    QFile f(at("notas.s3db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("notas da aula");
+  }
+  const struct {
+    const char* button;
+    const char* file;
+    const char* said;
+  } cases[] = {
+      {"BtLibraryRestore", "pasta.s3db", "é uma pasta"},
+      {"BtLibraryRestore", "laco.s3db", "link simbólico"},
+      {"BtLibraryRestore", "notas.s3db", "não é um banco de dados"},
+      {"BtLibraryBackup", "pasta.s3db", "já existe uma pasta"},
+      {"BtLibraryBackup", "laco.s3db/copia.s3db", "link simbólico"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + c.file);
+    dialogs.source = dialogs.target = at(c.file);
+    const qsizetype told = h.messages.size();
+    QTest::mouseClick(h.find(c.button), Qt::LeftButton);
+    ASSERT_EQ(h.messages.size(), told + 1);
+    const std::string message = h.messages.last().toStdString();
+    EXPECT_TRUE(store::test::isPortugueseMessage(message));
+    EXPECT_NE(message.find(c.said), std::string::npos) << message;
+  }
 }
 
 }  // namespace

@@ -3,13 +3,19 @@
 // of the moment kept aside, and files that are no library of this program refused.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <optional>
 #include <thread>
 
 #include "store/LibraryBackup.h"
+#include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/store_test_util.h"
 
@@ -111,13 +117,20 @@ TEST(LibraryBackup, FilesThatAreNoLibraryAreRefusedAndNothingChanges) {
   spoiled("sem_linha.s3db", "DELETE FROM TabApp");
   spoiled("versao.s3db", "UPDATE TabApp SET DBVersion = 100");
   spoiled("coluna.s3db", "ALTER TABLE TabLabFiles ADD COLUMN Extra INT");
+  spoiled("visao.s3db",
+          "ALTER TABLE TabLabFiles RENAME TO Arquivos; "
+          "CREATE VIEW TabLabFiles AS SELECT * FROM Arquivos");
+  spoiled("chave.s3db",
+          "ALTER TABLE TabLabFiles RENAME TO Velha; "
+          "CREATE TABLE TabLabFiles (ID TEXT PRIMARY KEY, Tipo INT, Nome STRING); "
+          "INSERT INTO TabLabFiles VALUES ('um', 5, 'Aula'); DROP TABLE Velha");
   {
     SQLite::Database other(at("outro.s3db"), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     other.exec("CREATE TABLE Notas (ID INTEGER PRIMARY KEY, Texto STRING)");
   }
   const QByteArray before = hash(db.databasePath());
   for (const char* name : {"texto.s3db", "sem_tabela.s3db", "sem_linha.s3db", "versao.s3db",
-                           "coluna.s3db", "outro.s3db"}) {
+                           "coluna.s3db", "visao.s3db", "chave.s3db", "outro.s3db"}) {
     try {
       LibraryBackup(db).restoreFrom(at(name));
       ADD_FAILURE() << name << " accepted";
@@ -131,6 +144,227 @@ TEST(LibraryBackup, FilesThatAreNoLibraryAreRefusedAndNothingChanges) {
   for (const auto& entry : std::filesystem::directory_iterator(db.workDirData()))
     EXPECT_FALSE(entry.path().string().ends_with(".bak")) << entry.path();
   EXPECT_EQ(labs.eventsOfFile(labs.filesOfKind(5).front().id).size(), 10u);
+}
+
+// The schema of a new library of this program, every object with its statement.
+std::vector<std::string> schemaOf(const std::filesystem::path& file) {
+  return test::textsOf(file,
+                       "SELECT type || ' ' || name || ': ' || COALESCE(sql, '') FROM sqlite_master "
+                       "ORDER BY type, name");
+}
+
+std::vector<std::string> freshSchema() {
+  QTemporaryDir dir;
+  DataModule db(test::pathOf(dir));
+  return schemaOf(db.databasePath());
+}
+
+// TabEventos made again by `createSql`, with its rows.
+std::string rebuiltEvents(const std::string& createSql) {
+  return "ALTER TABLE TabEventos RENAME TO Velha; " + createSql +
+         "; INSERT INTO TabEventos SELECT * FROM Velha; DROP TABLE Velha";
+}
+
+std::string eventsTableWith(const std::string& from, const std::string& to) {
+  std::string sql(schema::tables()[2].createSql);
+  const auto at = sql.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return sql.replace(at, from.size(), to);
+}
+
+struct HostileCase {
+  const char* name;
+  std::string sql;  // run on a good copy
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileCopy : public ::testing::TestWithParam<HostileCase> {};
+
+// A copy that carries objects or types of its own is restored as rows only: the library keeps
+// exactly this program's schema, every lab of the copy, and works on as before.
+TEST_P(HostileCopy, BringsOnlyTheRowsIntoTheProgramsOwnSchema) {
+  QTemporaryDir dir;
+  DataModule db(test::pathOf(dir));
+  LabStore labs(db);
+  const LabFile aula = labs.addFileWithEvents(5, QStringLiteral("Aula"), tenEvents(0));
+  const LabFile pisca = labs.addFileWithEvents(6, QStringLiteral("Pisca"), tenEvents(10));
+  const RowId deleted = labs.addFile(7, QStringLiteral("apagado")).id;
+  labs.deleteFile(deleted);
+  const auto before = library(labs);
+  const std::filesystem::path copy = test::pathOf(dir) / "copia.s3db";
+  LibraryBackup(db).backupTo(copy);
+  test::execOn(copy, GetParam().sql);
+
+  LibraryBackup(db).restoreFrom(copy);
+  EXPECT_EQ(schemaOf(db.databasePath()), freshSchema());
+  EXPECT_EQ(library(labs), before);
+  // One event more in one lab leaves the other lab's events alone.
+  LabEvent loud;
+  loud.buzzerTimeMs = 2000;
+  labs.addEvent(aula.id, loud);
+  EXPECT_EQ(labs.eventsOfFile(aula.id).size(), 11u);
+  EXPECT_EQ(labs.eventsOfFile(pisca.id).size(), 10u);
+  // A second "Aula" may be made, and no key freed by a deletion comes back.
+  EXPECT_GT(labs.addFile(5, QStringLiteral("Aula")).id, deleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileCopy,
+    ::testing::Values(
+        HostileCase{"Trigger",
+                    "CREATE TRIGGER limpa AFTER INSERT ON TabEventos BEGIN DELETE FROM TabEventos "
+                    "WHERE IDArquivo <> NEW.IDArquivo; END"},
+        HostileCase{"View", "CREATE VIEW Resumo AS SELECT Nome FROM TabLabFiles"},
+        HostileCase{"UniqueIndex", "CREATE UNIQUE INDEX um_nome ON TabLabFiles (Nome)"},
+        HostileCase{"Check", rebuiltEvents(eventsTableWith("BuzTime INT,",
+                                                           "BuzTime INT CHECK (BuzTime < 1000),"))},
+        HostileCase{"OtherTypes",
+                    rebuiltEvents(eventsTableWith("LedTime INT, BuzFreq INT, BuzTime INT",
+                                                  "LedTime TEXT, BuzFreq BLOB, BuzTime REAL"))},
+        HostileCase{"NoAutoincrement",
+                    rebuiltEvents(eventsTableWith("ID INTEGER PRIMARY KEY AUTOINCREMENT",
+                                                  "ID INTEGER PRIMARY KEY"))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A copy in WAL mode leaves the library in its own journal mode.
+TEST(LibraryBackup, AWalCopyLeavesTheLibraryOutOfWalMode) {
+  QTemporaryDir dir;
+  DataModule db(test::pathOf(dir));
+  LabStore labs(db);
+  labs.addFileWithEvents(5, QStringLiteral("Aula"), tenEvents(0));
+  const std::filesystem::path copy = test::pathOf(dir) / "copia.s3db";
+  LibraryBackup(db).backupTo(copy);
+  {
+    SQLite::Database c(copy, SQLite::OPEN_READWRITE);
+    ASSERT_EQ(c.execAndGet("PRAGMA journal_mode = WAL").getString(), "wal");
+    c.exec("INSERT INTO TabLabFiles (Tipo, Nome) VALUES (6, 'Pisca')");
+  }
+  LibraryBackup(db).restoreFrom(copy);
+  EXPECT_EQ(labs.filesOfKind(6).size(), 1u);
+  const std::string mode = SqlRunner(db.sharedConnection()).run([](SQLite::Database& live) {
+    return live.execAndGet("PRAGMA journal_mode").getString();
+  });
+  EXPECT_EQ(mode, "delete");
+  labs.addFile(7, QStringLiteral("depois"));
+  EXPECT_FALSE(std::filesystem::exists(db.databasePath().string() + "-wal"));
+  {
+    // A new connection reads the mode from the file's header.
+    SQLite::Database reader(db.databasePath(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(reader.execAndGet("PRAGMA journal_mode").getString(), "delete");
+  }
+}
+
+// A backup killed half-way leaves its temporary file; the next start removes it.
+TEST(LibraryBackup, WhatAKilledBackupLeftIsRemovedAtTheNextStart) {
+  QTemporaryDir dir;
+  const auto base = test::pathOf(dir);
+  { LabStore(*std::make_unique<DataModule>(base)).addFile(5, QStringLiteral("Aula")); }
+  const std::filesystem::path target = base / "copia.s3db";
+  const std::filesystem::path partial = base / "copia.s3db.parcial";
+
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    DataModule dm(base);
+    (void)!write(ready[1], "r", 1);
+    char got = 0;
+    (void)!read(go[0], &got, 1);
+    // Off the thread that made the module: the copy waits long for the library's lock.
+    std::thread([&] {
+      try {
+        LibraryBackup(dm).backupTo(target);
+      } catch (...) {
+      }
+    }).join();
+    _exit(0);
+  }
+  char got = 0;
+  ASSERT_EQ(read(ready[0], &got, 1), 1);
+  // Another program holds the library: the copy has begun and waits, its temporary file made.
+  std::optional<SQLite::Database> holder(std::in_place, base / "Data" / "KubrioData.s3db",
+                                         SQLite::OPEN_READWRITE);
+  holder->exec("BEGIN EXCLUSIVE");
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  while (!std::filesystem::exists(partial) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the copy ended before it was killed";
+  ASSERT_TRUE(std::filesystem::exists(partial));
+  holder.reset();
+
+  DataModule next(base);
+  EXPECT_TRUE(next.ready() || next.startupError().empty()) << next.startupError();
+  EXPECT_FALSE(std::filesystem::exists(partial));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  for (const auto& entry : std::filesystem::directory_iterator(next.workDirData()))
+    EXPECT_EQ(entry.path().filename(), "KubrioData.s3db") << "left behind";
+}
+
+// Files that cannot be read or written are told in Portuguese first, with what to do.
+TEST(LibraryBackup, FileProblemsAreToldInPortuguese) {
+  QTemporaryDir dir;
+  DataModule db(test::pathOf(dir));
+  LabStore labs(db);
+  labs.addFile(5, QStringLiteral("Aula"));
+  const auto at = [&](const char* name) { return test::pathOf(dir) / name; };
+  std::filesystem::create_directory(at("pasta.s3db"));
+  std::filesystem::create_directory(at("pasta.s3db") / "dentro");
+  std::filesystem::create_symlink("laco.s3db", at("laco.s3db"));
+  std::filesystem::create_directory_symlink("laco", at("laco"));
+  std::filesystem::create_directory(at("fechada"));
+  std::filesystem::permissions(
+      at("fechada"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  LibraryBackup(db).backupTo(at("fechado.s3db"));
+  std::filesystem::permissions(at("fechado.s3db"), std::filesystem::perms::none);
+  {
+    QFile text(QString::fromStdString(at("texto.s3db").string()));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("isto não é um banco de dados");
+  }
+  const struct {
+    bool restore;  // else a backup to that file
+    const char* file;
+    bool asPlainUser;  // root reads and writes everywhere
+    const char* said;
+  } cases[] = {
+      {true, "pasta.s3db", false, "é uma pasta"},
+      {true, "laco.s3db", false, "link simbólico"},
+      {true, "fechado.s3db", true, "permissão para ler"},
+      {true, "texto.s3db", false, "não é um banco de dados"},
+      {true, "sumiu.s3db", false, "não existe"},
+      {false, "pasta.s3db", false, "já existe uma pasta"},
+      {false, "laco/copia.s3db", false, "link simbólico"},
+      {false, "fechada/copia.s3db", true, "permissão para gravar"},
+      {false, "nao/existe.s3db", false, "não existe"},
+  };
+  const QByteArray before = hash(db.databasePath());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.restore ? "restore " : "backup to ") + c.file);
+    std::optional<test::AsPlainUser> plain;
+    if (c.asPlainUser) plain.emplace();
+    if (plain && !plain->works()) continue;
+    try {
+      if (c.restore) {
+        LibraryBackup(db).restoreFrom(at(c.file));
+      } else {
+        LibraryBackup(db).backupTo(at(c.file));
+      }
+      ADD_FAILURE() << "done";
+    } catch (const StoreError& e) {
+      EXPECT_TRUE(test::isPortugueseMessage(e.what()));
+      EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(hash(db.databasePath()), before);
+  EXPECT_FALSE(std::filesystem::exists(at("fechada") / "copia.s3db.parcial"));
+  EXPECT_FALSE(std::filesystem::exists(at("pasta.s3db.parcial")));
 }
 
 TEST(LibraryBackup, UnwritableTargetOrTheOpenFileItselfAreRefused) {

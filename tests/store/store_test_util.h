@@ -93,9 +93,13 @@ class Fifo {
     EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0) << path_;
   }
   ~Fifo() {
+    letReadersGo();
+    ::unlink(path_.c_str());
+  }
+  // A writer comes and goes: a reader waiting in open() gets the file, then its end.
+  void letReadersGo() const {
     const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) ::close(fd);
-    ::unlink(path_.c_str());
   }
   Fifo(const Fifo&) = delete;
   Fifo& operator=(const Fifo&) = delete;
