@@ -115,24 +115,47 @@ void copyPages(SQLite::Database& to, SQLite::Database& from) {
   backup.executeStep(-1);
 }
 
-std::string sqliteText(const SQLite::Exception& e) {
-  return e.getErrorStr() ? e.getErrorStr() : e.what();
+StoreError notACopy(const fs::path& file, const std::string& why,
+                    const std::string& systemText = {}) {
+  std::string text = "\"" + name(file) + "\" não é uma cópia do Kubrio: " + why +
+                     ". Escolha um arquivo gravado por \"Fazer cópia de segurança\".";
+  if (!systemText.empty()) text += " (" + systemText + ")";
+  return StoreError(text);
 }
 
-int sqliteCode(const SQLite::Exception& e) {
-  return e.getExtendedErrorCode() > 0 ? e.getExtendedErrorCode() : e.getErrorCode();
+// SQLite failed on the copy: `otherwise` unless the file is none or a damaged one.
+StoreError notACopy(const fs::path& file, const SQLite::Exception& e,
+                    const std::string& otherwise) {
+  const std::string systemText = e.getErrorStr() ? e.getErrorStr() : e.what();
+  switch (e.getErrorCode() & 0xff) {
+    case SQLITE_NOTADB:
+      return notACopy(file, "o arquivo não é um banco de dados", systemText);
+    case SQLITE_CORRUPT:
+      return notACopy(file, "o arquivo está danificado", systemText);
+    default:
+      return notACopy(file, otherwise, systemText);
+  }
 }
 
-// A failure of the file system or of SQLite while writing `file`, in the user's words.
-std::string describeWriteFailure(const std::exception& error, const fs::path& file) {
+// A failure of the file system or of SQLite while writing, in the user's words.
+std::string describeWriteFailure(const std::exception& error) {
   if (const auto* e = dynamic_cast<const FileProblem*>(&error)) return e->what();
-  if (const auto* e = dynamic_cast<const fs::filesystem_error*>(&error))
-    return describeFileProblem(e->code().value(), FileUse::Write);
   if (const auto* e = dynamic_cast<const std::system_error*>(&error))
     return describeFileProblem(e->code().value(), FileUse::Write);
-  if (const auto* e = dynamic_cast<const SQLite::Exception*>(&error))
-    return describeSqliteError(sqliteCode(*e), e->what(), file);
-  return error.what();
+  if (const auto* e = dynamic_cast<const SQLite::Exception*>(&error)) {
+    switch (e->getErrorCode()) {
+      case SQLITE_FULL:
+        return describeFileProblem(ENOSPC, FileUse::Write);
+      case SQLITE_READONLY:
+        return describeFileProblem(EROFS, FileUse::Write);
+      case SQLITE_PERM:
+      case SQLITE_CANTOPEN:
+        return describeFileProblem(EACCES, FileUse::Write);
+      default:
+        return describeFileProblem(EIO, FileUse::Write);
+    }
+  }
+  return describeFileProblem(EIO, FileUse::Write);
 }
 
 std::vector<std::string> columnsOf(SQLite::Database& db, std::string_view table) {
@@ -255,17 +278,12 @@ void LibraryBackup::backupTo(const fs::path& target) {
     throw;
   } catch (const std::exception& e) {
     throw StoreError("A cópia não foi gravada em " + target.string() + ": " +
-                     describeWriteFailure(e, target) + ".");
+                     describeWriteFailure(e) + ".");
   }
 }
 
 void LibraryBackup::check(const fs::path& file) {
-  const auto refused = [&](const std::string& why, const std::string& system = {}) {
-    std::string text = "\"" + name(file) + "\" não é uma cópia do Kubrio: " + why +
-                       ". Escolha um arquivo gravado por \"Fazer cópia de segurança\".";
-    if (!system.empty()) text += " (" + system + ")";
-    return StoreError(text);
-  };
+  const auto refused = [&](const std::string& why) { return notACopy(file, why); };
   try {
     // Opened here first: SQLite would wait forever on a FIFO, and tells no reason it can't open.
     const RegularFile readable(file);
@@ -299,14 +317,7 @@ void LibraryBackup::check(const fs::path& file) {
       throw refused("o formato " + std::to_string(app.getColumn(0).getInt()) +
                     " não é o deste programa");
   } catch (const SQLite::Exception& e) {
-    switch (e.getErrorCode()) {
-      case SQLITE_NOTADB:
-        throw refused("o arquivo não é um banco de dados", sqliteText(e));
-      case SQLITE_CORRUPT:
-        throw refused("o arquivo está danificado", sqliteText(e));
-      default:
-        throw refused("o arquivo não pôde ser lido como banco de dados", sqliteText(e));
-    }
+    throw notACopy(file, e, "o arquivo não pôde ser lido como banco de dados");
   }
 }
 
@@ -319,10 +330,8 @@ fs::path LibraryBackup::restoreFrom(const fs::path& source) {
   const std::string stamp =
       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();
   const fs::path kept = dataDir_ / ("KubrioData-" + stamp + ".s3db.bak");
-  fs::path writing = dataDir_;  // the file a failure below is about
   try {
     PartialFile fresh(dataDir_, dataDir_ / "KubrioData-restaurada.s3db");
-    writing = fresh.path();
     try {
       buildFromRows(fresh.path(), source);
     } catch (const SQLite::Exception& e) {
@@ -330,10 +339,7 @@ fs::path LibraryBackup::restoreFrom(const fs::path& source) {
       if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) throw;
       // Rows that this program's tables do not take (a key that is no number, an event without
       // its file): no library of this program after all.
-      throw StoreError("\"" + name(source) +
-                       "\" não é uma cópia do Kubrio: os dados dela não cabem nas tabelas deste "
-                       "programa. Escolha um arquivo gravado por \"Fazer cópia de segurança\". (" +
-                       sqliteText(e) + ")");
+      throw notACopy(source, e, "os dados dela não cabem nas tabelas deste programa");
     }
     SQLite::Database rows(fresh.path(), SQLite::OPEN_READONLY);
     std::lock_guard lock(connection_->mutex);
@@ -341,7 +347,6 @@ fs::path LibraryBackup::restoreFrom(const fs::path& source) {
     // The current library first, so it is never lost.
     {
       PartialFile keep(dataDir_, kept);
-      writing = keep.path();
       createEmpty(keep.path());
       {
         SQLite::Database keepDb(keep.path(), SQLite::OPEN_READWRITE);
@@ -349,13 +354,12 @@ fs::path LibraryBackup::restoreFrom(const fs::path& source) {
       }
       keep.moveTo(kept);
     }
-    writing = livePath_;
     copyPages(live, rows);
   } catch (const StoreError&) {
     throw;
   } catch (const std::exception& e) {
     throw StoreError("A cópia não foi restaurada, e a biblioteca ficou como estava: " +
-                     describeWriteFailure(e, writing) + ".");
+                     describeWriteFailure(e) + ".");
   }
   return kept;
 }

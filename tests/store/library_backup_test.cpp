@@ -339,11 +339,13 @@ TEST(LibraryBackup, FileProblemsAreToldInPortuguese) {
       {true, "fechado.s3db", true, "permissão para ler"},
       {true, "texto.s3db", false, "não é um banco de dados"},
       {true, "sumiu.s3db", false, "não existe"},
+      {true, "fifo.s3db", false, "não é um arquivo comum"},
       {false, "pasta.s3db", false, "já existe uma pasta"},
       {false, "laco/copia.s3db", false, "link simbólico"},
       {false, "fechada/copia.s3db", true, "permissão para gravar"},
       {false, "nao/existe.s3db", false, "não existe"},
   };
+  const test::Fifo fifo(at("fifo.s3db"));
   const QByteArray before = hash(db.databasePath());
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.restore ? "restore " : "backup to ") + c.file);
