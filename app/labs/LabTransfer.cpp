@@ -334,7 +334,7 @@ void LabTransfer::exportLab(store::LabStore& store, store::RowId fileId, const Q
 store::LabFile LabTransfer::importLab(store::LabStore& store, const QString& path) {
   QByteArray bytes;
   try {
-    const store::RegularFile in(path.toStdString());
+    const store::RegularFile in(QFile::encodeName(path).toStdString());
     if (in.size() > kMaxFileBytes) refuse(QStringLiteral("o arquivo é grande demais"));
     const std::string read = in.read(static_cast<std::size_t>(kMaxFileBytes) + 1);
     bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));

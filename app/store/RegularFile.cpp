@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -80,6 +81,8 @@ RegularFile::RegularFile(const std::filesystem::path& path) {
 RegularFile::~RegularFile() { ::close(fd_); }
 
 std::string RegularFile::read(std::size_t limit) const {
+  // One byte more than it measured shows a file that grew meanwhile.
+  limit = std::min(limit, static_cast<std::size_t>(size_) + 1);
   std::string bytes(limit, '\0');
   std::size_t done = 0;
   while (done < limit) {

@@ -41,7 +41,7 @@ class RegularFile {
   RegularFile& operator=(const RegularFile&) = delete;
 
   std::int64_t size() const { return size_; }
-  // Up to `limit` bytes from the start; throws FileProblem.
+  // Up to `limit` bytes from the start, and at most one more than size(); throws FileProblem.
   std::string read(std::size_t limit) const;
 
  private:
