@@ -62,18 +62,30 @@ std::string describeFileProblem(int error, FileUse use) {
   return text + " (" + std::strerror(error) + ")";
 }
 
+namespace {
+// Only a regular file is a file here: EISDIR for a folder, kNotRegularFile for anything else.
+void requireRegular(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) {
+    throw FileProblem(S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile, FileUse::Read);
+  }
+}
+}  // namespace
+
 RegularFile::RegularFile(const std::filesystem::path& path) {
+  // Looked at before it is opened: opening a device may already do something (a serial port
+  // resets the kit's module).
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) throw FileProblem(errno, FileUse::Read);
+  requireRegular(info);
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) throw FileProblem(errno, FileUse::Read);
-  struct stat info {};
-  if (fstat(fd_, &info) != 0) {
-    const int error = errno;
+  // And again once open, in case another file took its name meanwhile.
+  try {
+    if (fstat(fd_, &info) != 0) throw FileProblem(errno, FileUse::Read);
+    requireRegular(info);
+  } catch (...) {
     ::close(fd_);
-    throw FileProblem(error, FileUse::Read);
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd_);
-    throw FileProblem(S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile, FileUse::Read);
+    throw;
   }
   size_ = info.st_size;
 }
