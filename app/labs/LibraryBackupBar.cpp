@@ -7,7 +7,6 @@
 
 #include "store/DataModule.h"
 #include "store/LibraryBackup.h"
-#include "store/StoreError.h"
 
 namespace kubrio::labs {
 
@@ -57,12 +56,8 @@ void LibraryBackupBar::backup() {
   try {
     store::LibraryBackup(*db_).backupTo(path.toStdString());
     emit messageRequested(QStringLiteral("Cópia de segurança gravada."));
-  } catch (const store::StoreError& e) {
-    emit messageRequested(QString::fromUtf8(e.what()));
   } catch (const std::exception& e) {
-    emit messageRequested(
-        QStringLiteral("A cópia não foi gravada. Tente de novo em outra pasta. (%1)")
-            .arg(QString::fromUtf8(e.what())));
+    emit messageRequested(QString::fromUtf8(e.what()));
   }
 }
 
@@ -75,12 +70,8 @@ void LibraryBackupBar::restore() {
     emit libraryRestored();
     emit messageRequested(QStringLiteral("Cópia restaurada. A biblioteca anterior ficou em %1.")
                               .arg(QString::fromStdString(kept.filename().string())));
-  } catch (const store::StoreError& e) {
-    emit messageRequested(QString::fromUtf8(e.what()));
   } catch (const std::exception& e) {
-    emit messageRequested(
-        QStringLiteral("A cópia não foi restaurada. Tente de novo com outra cópia. (%1)")
-            .arg(QString::fromUtf8(e.what())));
+    emit messageRequested(QString::fromUtf8(e.what()));
   }
 }
 
