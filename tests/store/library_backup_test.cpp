@@ -259,7 +259,10 @@ TEST(LibraryBackup, AWalCopyLeavesTheLibraryOutOfWalMode) {
 TEST(LibraryBackup, WhatAKilledBackupLeftIsRemovedAtTheNextStart) {
   QTemporaryDir dir;
   const auto base = test::pathOf(dir);
-  { LabStore(*std::make_unique<DataModule>(base)).addFile(5, QStringLiteral("Aula")); }
+  {
+    DataModule prepare(base);
+    LabStore(prepare).addFile(5, QStringLiteral("Aula"));
+  }
   const std::filesystem::path target = base / "copia.s3db";
   const std::filesystem::path partial = base / "copia.s3db.parcial";
 
@@ -300,7 +303,8 @@ TEST(LibraryBackup, WhatAKilledBackupLeftIsRemovedAtTheNextStart) {
   holder.reset();
 
   DataModule next(base);
-  EXPECT_TRUE(next.ready() || next.startupError().empty()) << next.startupError();
+  EXPECT_EQ(next.startupError(), "");
+  EXPECT_EQ(LabStore(next).filesOfKind(5).size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(partial));
   EXPECT_FALSE(std::filesystem::exists(target));
   for (const auto& entry : std::filesystem::directory_iterator(next.workDirData()))
