@@ -101,13 +101,12 @@ KitEndpoint::KitEndpoint(const KitAddress& address, QObject* parent)
   // would start a lookup thread on every bind.
   socket_.setProxy(QNetworkProxy::NoProxy);
   if (!socket_.bind(address_.bindHost, address_.bindPort)) {
+    const QAbstractSocket::SocketError error = socket_.error();
     const QString reason = socket_.errorString();
     // Another program (or a second copy of this one) holds the port: send from any free port.
-    socket_.bind(address_.bindHost, 0);
-    bindProblem_ = tr("A porta UDP %1 está ocupada (%2). Os comandos serão enviados pela porta %3.")
-                       .arg(address_.bindPort)
-                       .arg(reason)
-                       .arg(socket_.localPort());
+    const bool fallback = socket_.bind(address_.bindHost, 0);
+    bindProblem_ =
+        bindProblemText(error, fallback) + QStringLiteral(" (") + reason + QLatin1Char(')');
   }
   fd_ = static_cast<int>(socket_.socketDescriptor());
   if (fd_ >= 0) {
@@ -118,6 +117,30 @@ KitEndpoint::KitEndpoint(const KitAddress& address, QObject* parent)
 }
 
 KitEndpoint::~KitEndpoint() = default;
+
+// What is wrong and what the user can do, in the user's words; Qt's own text follows it.
+QString KitEndpoint::bindProblemText(QAbstractSocket::SocketError error, bool fallback) const {
+  const quint16 wanted = address_.bindPort;
+  const bool inUse = error == QAbstractSocket::AddressInUseError;
+  QString text;
+  if (inUse) {
+    text = tr("A porta UDP %1 já está em uso por outro programa (talvez outra cópia do Kubrio).")
+               .arg(wanted);
+  } else if (error == QAbstractSocket::SocketAccessError) {
+    text = tr("O sistema não deixa este programa usar a porta UDP %1.").arg(wanted);
+  } else {
+    text = tr("Não foi possível abrir a porta UDP %1.").arg(wanted);
+  }
+  if (fallback) {
+    text += tr(" Os comandos serão enviados pela porta %1.").arg(socket_.localPort());
+  } else {
+    text += tr(" Nenhuma outra porta pôde ser aberta: os comandos não chegarão ao kit.");
+  }
+  text += inUse ? tr(" Feche o outro programa e abra o Kubrio de novo, ou escolha outra porta "
+                     "local nas Configurações.")
+                : tr(" Escolha outra porta local nas Configurações (acima de 1024).");
+  return text;
+}
 
 quint16 KitEndpoint::localPort() const { return socket_.localPort(); }
 

@@ -47,6 +47,7 @@ class KitEndpoint : public QObject {
 
  private:
   void drain();
+  QString bindProblemText(QAbstractSocket::SocketError error, bool fallback) const;
 
   KitAddress address_;
   QUdpSocket socket_;

@@ -317,3 +317,32 @@ TEST(CommandLineText, HelpShowsTheFolderInUseAndErrorsShowTheUsage) {
 
 }  // namespace
 }  // namespace kubrio::shell
+
+namespace kubrio::shell {
+namespace {
+
+// A simulator file that cannot run: what went wrong and what to check come first, in
+// Portuguese; the system's words only after them, in parentheses.
+TEST(KitSimulatorText, StartFailureSaysWhatToCheck) {
+  QTemporaryDir dir;
+  const QString program = dir.filePath(QStringLiteral("kitsim"));
+  QFile file(program);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a program\n");
+  file.close();
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  KitSimulator simulator;
+  link::KitAddress address;
+  address.host = QHostAddress(QHostAddress::LocalHost);
+  address.port = 0;
+  const QString text = simulator.start(program, address);
+  EXPECT_TRUE(text.startsWith(
+      QStringLiteral("Não foi possível iniciar o simulador %1. Confira se ele foi instalado junto "
+                     "com o Kubrio e se pode ser executado. (")
+          .arg(program)))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QLatin1Char(')'))) << text.toStdString();
+}
+
+}  // namespace
+}  // namespace kubrio::shell
