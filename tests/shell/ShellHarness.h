@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -103,6 +104,16 @@ struct ShellHarness {
       main->labEvents();
       main->showLabEventsPage();
     }
+  }
+  // The user's click on a menu item, where the list shows it: scrolled into view first, as on a
+  // short screen the user scrolls to it.
+  void clickMenuItem(int row) {
+    auto* menu = find<QListWidget>("LVMenu");
+    QListWidgetItem* item = menu->item(row);
+    menu->scrollToItem(item);
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      menu->visualItemRect(item).center());
+    QCoreApplication::processEvents();
   }
   // A key as the desktop hands it to a window: through the platform to the window, which gives
   // it to its focus widget. Press or release, auto-repeated or not.
