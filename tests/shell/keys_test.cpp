@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -136,6 +137,42 @@ TEST(KeysTest, UnmarkedRepeatPairsChangeNothing) {
         return !drives.empty() && drives.back().at_(2) == 0;
       },
       std::chrono::seconds(2)));
+}
+
+bool pressedForScreenReaders(QWidget* w) {
+  return QAccessible::queryAccessibleInterface(w)->state().pressed;
+}
+
+// A held number key lights its pad button, and a screen reader hears it pressed as it hears a
+// button held with the mouse; the release lets it go. The keys come as the desktop sends them.
+TEST(KeysTest, HeldNumberKeyIsAnnouncedAsPressed) {
+  ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
+  h.show();
+  h.network->raise(true);
+  h.clickMenuItem(0);  // EXPLORADOR
+  h.find<QAbstractButton>("SwCarStart")->click();
+  QWindow* w = h.main->windowHandle();
+  const char* const pad[] = {"BtFreEsq",  "BtFrente", "BtFreDir",
+                             "BtTrasEsq", "BtTras",   "BtTrasDir"};
+  const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_5, "BtFrente"},
+                                                  {Qt::Key_1, "BtTrasEsq"}};
+  for (const auto& [key, name] : keys) {
+    SCOPED_TRACE(name);
+    const QString text = QString(QChar(key));
+    ShellHarness::sendKey(w, QEvent::KeyPress, key, text);
+    for (const char* other : pad)
+      EXPECT_EQ(pressedForScreenReaders(h.find(other)), std::string_view(other) == name) << other;
+    ShellHarness::sendKey(w, QEvent::KeyRelease, key, text);
+    // A release is held back a moment, in case the press of a repeat follows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pressedForScreenReaders(h.find(name)); }, 2000));
+    for (const char* other : pad) EXPECT_FALSE(pressedForScreenReaders(h.find(other))) << other;
+  }
+  // A mouse press is announced the same way.
+  auto* forward = h.find<QAbstractButton>("BtFrente");
+  QTest::mousePress(forward, Qt::LeftButton);
+  EXPECT_TRUE(pressedForScreenReaders(forward));
+  QTest::mouseRelease(forward, Qt::LeftButton);
+  EXPECT_FALSE(pressedForScreenReaders(forward));
 }
 
 // "Adicionar" opens the naming with the focus in the name field; Escape, wherever the focus is
