@@ -143,6 +143,67 @@ bool pressedForScreenReaders(QWidget* w) {
   return QAccessible::queryAccessibleInterface(w)->state().pressed;
 }
 
+// The same two keys on X11 without detectable auto-repeat: the repeats of "4" come as plain
+// release and press pairs. After "5" is let go, those pairs must not start the car again.
+TEST(KeysTest, UnmarkedRepeatsOfTheKeyStillHeldDoNotRestartTheCar) {
+  ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
+  h.show();
+  h.network->raise(true);
+  h.clickMenuItem(0);
+  h.find<QAbstractButton>("SwCarStart")->click();
+  FrameReceiver::pump(3 * kTiming.startRearm + 4 * kTiming.framePause);
+  h.kit.clear();
+
+  QWindow* w = h.main->windowHandle();
+  const QString five = QStringLiteral("5"), four = QStringLiteral("4");
+  auto moves = [&] {
+    std::vector<int> out;
+    for (const auto& f : drivesOf(h.kit))
+      if (!out.empty() || f.at_(2) != 0) out.push_back(f.at_(2));
+    return out;
+  };
+  auto unmarkedRepeats = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      qt_handleKeyEvent(w, QEvent::KeyRelease, Qt::Key_4, Qt::NoModifier, four, false);
+      qt_handleKeyEvent(w, QEvent::KeyPress, Qt::Key_4, Qt::NoModifier, four, false);
+      QCoreApplication::processEvents();
+      FrameReceiver::pump(2 * kTiming.framePause);
+    }
+  };
+  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_5, five);
+  ASSERT_TRUE(waitUntil([&] { return !moves().empty(); }, std::chrono::seconds(2)));
+  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_4, four);
+  ASSERT_TRUE(waitUntil([&] { return moves().size() >= 2; }, std::chrono::seconds(2)));
+  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_5, five);
+  unmarkedRepeats(12);
+  const std::vector<int> all = moves();
+  ASSERT_GE(all.size(), 4u) << ::testing::PrintToString(all) << ": stop packets stream";
+  EXPECT_EQ(std::vector<int>(all.begin(), all.begin() + 2), (std::vector<int>{2, 5}));
+  EXPECT_EQ(std::vector<int>(all.begin() + 2, all.end()), std::vector<int>(all.size() - 2, 0))
+      << "only stop packets after the release of 5";
+  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_4, four);
+}
+
+// Escape held on an activity page: the desktop repeats it as auto-repeated release and press
+// pairs. Back happens once, at the real release; a repeat taken for a release would go back
+// again on the menu and, with the link down, close the program.
+TEST(KeysTest, HeldEscapeGoesBackOnce) {
+  ShellHarness h;
+  h.show();
+  h.clickMenuItem(0);
+  ASSERT_EQ(h.main->currentPage(), h.find("TabMenuSwitch"));
+  QWindow* w = h.main->windowHandle();
+  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_Escape);
+  for (int i = 0; i < 5; ++i) {
+    ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_Escape, {}, true);
+    ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_Escape, {}, true);
+  }
+  EXPECT_EQ(h.main->currentPage(), h.find("TabMenuSwitch")) << "nothing before the release";
+  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_TRUE(h.main->isVisible());
+  EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
+}
+
 // A held number key lights its pad button, and a screen reader hears it pressed as it hears a
 // button held with the mouse; the release lets it go. The keys come as the desktop sends them.
 TEST(KeysTest, HeldNumberKeyIsAnnouncedAsPressed) {
