@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "car/MotorPanel.h"
 #include "car/PadPanel.h"
 #include "firmware/RestClient.h"
+#include "firmware/Settings.h"
 #include "labs/LabEventsPage.h"
 #include "labs/LabFileDrop.h"
 #include "labs/LabFilesPage.h"
@@ -40,6 +42,7 @@
 #include "store/DataModule.h"
 #include "widgets/LinkIndicator.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ScreenFit.h"
 
 // The icons live in this library's resources; a static library must register them itself.
 static void initShellResources() { Q_INIT_RESOURCE(resources); }
@@ -93,6 +96,9 @@ MainWindow::MainWindow(link::KitLink& link, store::DataModule* db, MainWindowOpt
   });
   initShellResources();
   buildWindow();
+  // Portrait, as the form was drawn; smaller on a short screen, down to the 320 x 480 the form
+  // was designed for, and as the user left it before.
+  widgets::ScreenFit::apply(this, QSize(493, 816), savedGeometry(), QSize(320, 480));
 }
 
 MainWindow::~MainWindow() {
@@ -169,23 +175,28 @@ void MainWindow::buildCarPage() {
   auto* motorPanel = new car::MotorPanel;
   car_ = new car::CarActivityPage(session(), link_.timing(), *padPanel, *armPanel, *motorPanel);
   connect(car_, &car::CarActivityPage::messageRequested, this, &MainWindow::showMessage);
-  connect(car_, &car::CarActivityPage::barsRequested, this, [this, padPanel](bool carBars) {
-    setActivityBars(carBars);
-    // A car activity's pad takes 60% of the window's height.
-    const int h = LayoutMain->height();
-    if (carBars && h > 0) padPanel->setFixedHeight(static_cast<int>(h * 0.6));
-  });
+  connect(car_, &car::CarActivityPage::barsRequested, this,
+          [this, padPanel, armPanel](bool carBars) {
+            setActivityBars(carBars);
+            // A car activity's pad takes 60% of the window's height; the claw's sliders as much at
+            // most, so that on a short screen they never grow the window past it.
+            const int h = LayoutMain->height();
+            if (carBars && h > 0) {
+              padPanel->setFixedHeight(static_cast<int>(h * 0.6));
+              armPanel->setFixedHeight(std::min(car::ArmPanel::kHeight, static_cast<int>(h * 0.6)));
+            }
+          });
   connect(car_, &car::CarActivityPage::menuListVisibilityRequested, LVMenu, &QWidget::setVisible);
   connect(car_, &car::CarActivityPage::activityPageRequested, this, &MainWindow::showActivityPage);
   place(TabMenuSwitch, car_);
   // The car page shows and hides these areas itself: from here on the frame's names are the
-  // areas, and their slots stay open, else a shown area would sit in a hidden slot. Every area
-  // starts hidden.
-  auto placeArea = [](QWidget*& slot, QWidget* content) {
-    place(slot, content);
+  // areas, each in its slot's place in the column. Inside a slot, an area hidden and another
+  // shown at once (the claw's sliders for the pad) was still counted by the column for a moment,
+  // and the window grew by the hidden one's height. Every area starts hidden.
+  auto placeArea = [this](QWidget*& slot, QWidget* content) {
     content->hide();
-    slot->setObjectName(QString());
-    slot->show();
+    delete LayoutMain->layout()->replaceWidget(slot, content);
+    delete slot;
     slot = content;
   };
   placeArea(LayoutAcel, padPanel);
@@ -239,8 +250,6 @@ link::KitEndpoint& MainWindow::udpSrv() { return link_.endpoint(); }
 link::WifiMonitor& MainWindow::connectivity() { return link_.wifi(); }
 
 void MainWindow::buildForm() {
-  resize(493, 816);  // portrait
-
   LayoutMain = named(new QWidget, "LayoutMain");
   setCentralWidget(LayoutMain);
   auto* mainRow = new QHBoxLayout(LayoutMain);
@@ -431,7 +440,19 @@ void MainWindow::initData() {
   }
 }
 
+QByteArray MainWindow::savedGeometry() {
+  const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                           QCoreApplication::organizationName(),
+                           QCoreApplication::applicationName());
+  return settings.value(QLatin1String(kWindowGeometryKey)).toByteArray();
+}
+
+void MainWindow::keepGeometry() {
+  firmware::openSettingsFile()->setValue(QLatin1String(kWindowGeometryKey), saveGeometry());
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  keepGeometry();
   formClose();
   QMainWindow::closeEvent(event);
 }
@@ -683,6 +704,8 @@ void MainWindow::appEventHandler(AppEvent event) {
       break;
     case AppEvent::WillTerminate:
       terminated_ = true;
+      // Ended by a signal or the session, the window never sees a close.
+      if (!closing_) keepGeometry();
       break;
     case AppEvent::BecameActive:
     case AppEvent::WillEnterForeground:

@@ -66,6 +66,9 @@ inline const QString& kNoKitLinkText = widgets::LinkIndicator::kNoLinkText;
 inline const QString& kConnectedText = widgets::LinkIndicator::kConnectedText;
 inline const QString& kDisconnectedText = widgets::LinkIndicator::kDisconnectedText;
 
+// Where the window's size and place are kept between runs (QWidget::saveGeometry).
+inline constexpr char kWindowGeometryKey[] = "window/geometry";
+
 // How the main screen behaves; tests turn the slide off.
 struct MainWindowOptions {
   std::chrono::milliseconds slide{250};  // page slide of changeTabMenu / changeTabLabFiles
@@ -162,6 +165,8 @@ class MainWindow : public QMainWindow {
   void applicationStateChanged(Qt::ApplicationState state);
   void showUnavailableOnce(const QString& reason);
   void finishOnQuit();
+  static QByteArray savedGeometry();
+  void keepGeometry();
   void windowKeyEvent(const QKeyEvent* event);
 
   MainWindowOptions options_;

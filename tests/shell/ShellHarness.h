@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -53,6 +54,10 @@ struct ShellHarness {
   explicit ShellHarness(QString ssid = {}, link::Timing timing = link::Timing::scaled(0.05),
                         QString unavailable = {}) {
     QApplication::setQuitOnLastWindowClosed(false);
+    // Each test starts as a first run: no window size kept from a test before it.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+              QCoreApplication::applicationName())
+        .remove(QLatin1String(shell::kWindowGeometryKey));
     auto net = std::make_unique<FakeNetwork>(std::move(ssid), std::move(unavailable));
     network = net.get();
     link = std::make_unique<link::KitLink>(loopbackKit(kit.port()), timing, std::move(net));

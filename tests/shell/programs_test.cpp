@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include "Version.h"
@@ -206,10 +207,19 @@ TEST(KubrioDataDir, WritesOnlyIntoTheChosenFolder) {
   if (!kubrio.waitForFinished(5000)) kubrio.kill();
   kubrio.waitForFinished();
 
+  // Outside the data folder only the user's settings file, where the window's size and place
+  // are kept for the next start.
   QStringList outside;
   for (const QString& entry : tree(root))
     if (!entry.startsWith(QStringLiteral("data/"))) outside << entry;
-  EXPECT_EQ(outside, QStringList({"cwd", "data", "home"}));
+  const QString settingsFile = QStringLiteral("home/config/Kubrio/kubrio.ini");
+  EXPECT_EQ(outside, QStringList({"cwd", "data", "home", "home/config", "home/config/Kubrio",
+                                  settingsFile}));
+  const QSettings settings(root + QLatin1Char('/') + settingsFile, QSettings::IniFormat);
+  EXPECT_EQ(settings.allKeys(), QStringList{QStringLiteral("window/geometry")});
+  const QFile::Permissions others =
+      QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+  EXPECT_EQ(QFile::permissions(settings.fileName()) & others, QFile::Permissions()) << "0600";
   for (const char* dir : {"Data", "Logs", "Firmwares"})
     EXPECT_TRUE(QFileInfo(data + QLatin1Char('/') + QLatin1String(dir)).isDir()) << dir;
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUdpSocket>
@@ -20,7 +21,10 @@ TEST(WindowTest, FrameAsFirstShown) {
   ShellHarness h;
   h.show();
   EXPECT_EQ(h.main->windowTitle(), QStringLiteral("Kubrio"));
-  EXPECT_EQ(h.main->size(), QSize(493, 816));
+  // The drawn 493 x 816 where the screen has room for it, else smaller (screen_test.cpp).
+  EXPECT_LE(h.main->width(), 493);
+  EXPECT_LE(h.main->height(), 816);
+  EXPECT_TRUE(h.main->screen()->availableGeometry().contains(h.main->frameGeometry()));
   EXPECT_LT(h.main->width(), h.main->height());
 
   for (const char* name :
