@@ -14,7 +14,6 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QThread>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -37,6 +36,7 @@
 #include "link/WifiMonitor.h"
 #include "shell/AppVersion.h"
 #include "shell/FirmwareLauncher.h"
+#include "shell/KeyRouter.h"
 #include "shell/MenuPosition.h"
 #include "shell/VerticalLabel.h"
 #include "store/DataModule.h"
@@ -80,20 +80,19 @@ QWidget* page(QStackedWidget* tabs, const char* name, QWidget* content) {
   return page;
 }
 
-// Escape stands for the hardware Back key of a phone.
-bool isBackKey(int key) { return key == Qt::Key_Escape || key == Qt::Key_Back; }
-
 }  // namespace
 
 MainWindow::MainWindow(link::KitLink& link, store::DataModule* db, MainWindowOptions options,
                        QWidget* parent)
     : QMainWindow(parent), options_(options), link_(link), db_(db) {
-  keyRelease_ = new QTimer(this);
-  keyRelease_->setSingleShot(true);
-  keyRelease_->setInterval(std::chrono::milliseconds(30));
-  connect(keyRelease_, &QTimer::timeout, this, [this] {
+  keys_ = new KeyRouter(std::chrono::milliseconds(30), this);
+  connect(keys_, &KeyRouter::keyReleased, this, [this] {
     if (car_) car_->keyReleased();
   });
+  connect(keys_, &KeyRouter::deleteReleased, this, [this] {
+    if (labEvents_) labEvents_->deleteKeyPressed();
+  });
+  connect(keys_, &KeyRouter::backReleased, this, &MainWindow::goBack);
   initShellResources();
   buildWindow();
   // Portrait, as the form was drawn; smaller on a short screen, down to the 320 x 480 the form
@@ -676,7 +675,7 @@ void MainWindow::changeEvent(QEvent* event) {
     // A key-up that goes to another window must never leave the car driving, and its press
     // must not act here later.
     if (car_) car_->releaseAllInputs();
-    keysDownHere_.clear();
+    keys_->windowDeactivated();
   } else if (event->type() == QEvent::WindowStateChange) {
     if (windowState() & Qt::WindowMinimized) {
       appEventHandler(AppEvent::EnteredBackground);
@@ -750,45 +749,25 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // Digit keys that no widget used: keyboard driving. A held key's repeats change nothing.
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  if (repeatPress_ && event->key() == releasedKey_) {
-    repeatPress_ = false;
-    event->accept();
-    return;
-  }
-  if (!event->isAutoRepeat() && carPage().keyPressed(event)) {
-    event->accept();
-    return;
+  switch (keys_->unusedPress(event->key(), event->isAutoRepeat())) {
+    case KeyRouter::Press::Repeat:
+      event->accept();
+      return;
+    case KeyRouter::Press::New:
+      if (carPage().keyPressed(event)) {
+        event->accept();
+        return;
+      }
+      break;
+    case KeyRouter::Press::AutoRepeated:
+      break;
   }
   QMainWindow::keyPressEvent(event);
 }
 
-// The releases act from here: whatever widget has the focus, and only for a key whose press came
-// to this window too. The desktop's key repeat sends released-and-pressed pairs; they change
-// nothing, also when they come unmarked: a release ends keyboard driving only when no press of
-// the same key follows at once.
+// The releases act from here, whatever widget has the focus (KeyRouter).
 void MainWindow::windowKeyEvent(const QKeyEvent* event) {
-  if (event->isAutoRepeat()) return;
-  const int key = event->key();
-  if (event->type() == QEvent::KeyPress) {
-    repeatPress_ = keyRelease_->isActive() && key == releasedKey_;
-    if (repeatPress_) keyRelease_->stop();
-    keysDownHere_.insert(key);
-    return;
-  }
-  if (keyRelease_->isActive() && key != releasedKey_ && car_) car_->keyReleased();
-  keyRelease_->stop();
-  if (keysDownHere_.erase(key) > 0 && (key == Qt::Key_Delete || isBackKey(key))) {
-    onKeyReleased(key);
-    return;
-  }
-  releasedKey_ = key;
-  keyRelease_->start();
-}
-
-void MainWindow::onKeyReleased(int key) {
-  if (car_) car_->keyReleased();
-  if (key == Qt::Key_Delete && labEvents_) labEvents_->deleteKeyPressed();
-  if (isBackKey(key)) goBack();
+  keys_->windowKey(event->type() == QEvent::KeyPress, event->key(), event->isAutoRepeat());
 }
 
 }  // namespace kubrio::shell
