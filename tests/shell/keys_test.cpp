@@ -228,8 +228,13 @@ TEST(KeysTest, HeldNumberKeyIsAnnouncedAsPressed) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !pressedForScreenReaders(h.find(name)); }, 2000));
     for (const char* other : pad) EXPECT_FALSE(pressedForScreenReaders(h.find(other))) << other;
   }
-  // A mouse press is announced the same way.
+  // A mouse press is announced the same way; the button is still a button with its press.
   auto* forward = h.find<QAbstractButton>("BtFrente");
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(forward);
+  EXPECT_EQ(spoken->role(), QAccessible::Button);
+  ASSERT_NE(spoken->actionInterface(), nullptr);
+  EXPECT_TRUE(
+      spoken->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
   QTest::mousePress(forward, Qt::LeftButton);
   EXPECT_TRUE(pressedForScreenReaders(forward));
   QTest::mouseRelease(forward, Qt::LeftButton);
