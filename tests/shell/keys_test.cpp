@@ -44,7 +44,7 @@ TEST(KeysTest, EscapeThatClosedTheFirmwareWindowDoesNothingOnTheMainWindow) {
 TEST(KeysTest, BackNeedsItsPressAndItsReleaseHere) {
   ShellHarness h;
   h.show();
-  h.main->openMenuEntry(0);
+  h.clickMenuItem(0);
   ASSERT_EQ(h.main->currentPage(), h.find("TabMenuSwitch"));
   QWindow* w = h.main->windowHandle();
   ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_Escape);
@@ -63,7 +63,7 @@ TEST(KeysTest, AutoRepeatedKeysChangeNothing) {
   ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
   h.show();
   h.network->raise(true);
-  h.main->openMenuEntry(0);  // Explorer; the focus goes to the start switch
+  h.clickMenuItem(0);  // Explorer; the focus goes to the start switch
   h.find<QAbstractButton>("SwCarStart")->click();
   FrameReceiver::pump(3 * kTiming.startRearm + 4 * kTiming.framePause);  // the re-arms are past
   h.kit.clear();
@@ -107,7 +107,7 @@ TEST(KeysTest, UnmarkedRepeatPairsChangeNothing) {
   ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
   h.show();
   h.network->raise(true);
-  h.main->openMenuEntry(0);
+  h.clickMenuItem(0);
   h.find<QAbstractButton>("SwCarStart")->click();
   FrameReceiver::pump(3 * kTiming.startRearm + 4 * kTiming.framePause);
   h.kit.clear();
@@ -248,7 +248,7 @@ TEST(KeysTest, EscapeClosesTheNamingWithoutSaving) {
     SCOPED_TRACE(focus);
     ShellHarness h;
     h.show();
-    h.main->openMenuEntry(6);  // LAB BUZZER
+    h.clickMenuItem(6);  // LAB BUZZER
     ASSERT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
     h.find<QAbstractButton>("BtAddLabFile")->click();
     auto* name = h.find<QLineEdit>("EdLabFileName");

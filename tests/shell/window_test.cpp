@@ -116,7 +116,7 @@ TEST(WindowTest, ActivityAreasShowInTheWindow) {
   h.show();
   h.setNetwork(QStringLiteral("KBRIO-AREAS"));
   for (const Case& c : cases) {
-    h.main->openMenuEntry(c.item);
+    h.clickMenuItem(c.item);
     if (c.claw) {
       h.find<QAbstractButton>("SwCarStart")->click();
       h.find<QAbstractButton>("SwCarGarra")->click();
