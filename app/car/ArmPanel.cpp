@@ -11,7 +11,7 @@ namespace kubrio::car {
 
 ArmPanel::ArmPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("LytCarExp"));
-  setFixedHeight(330);  // 300 plus the 30-unit top margin
+  setFixedHeight(kHeight);
   hide();
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 30, 0, 0);

@@ -10,6 +10,9 @@ namespace kubrio::car {
 class ArmPanel : public QWidget {
   Q_OBJECT
  public:
+  // 300 plus the 30-unit top margin, where the window is tall enough.
+  static constexpr int kHeight = 330;
+
   explicit ArmPanel(QWidget* parent = nullptr);
 
   int claw() const;

@@ -1,8 +1,46 @@
 #include "car/PadButton.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace kubrio::car {
+
+namespace {
+
+// Qt's own button interface reads isDown() alone, so a held number key, which lights the button
+// but is no click, was never announced as pressed.
+class PadButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit PadButtonAccessible(PadButton* button)
+      : QAccessibleWidget(button, QAccessible::Button) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.pressed = button()->shownPressed();
+    return s;
+  }
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& name) override {
+    if (name != pressAction()) {
+      QAccessibleWidget::doAction(name);
+    } else if (button()->isEnabled()) {
+      button()->animateClick();  // as Qt's button interface presses
+    }
+  }
+
+ private:
+  PadButton* button() const { return static_cast<PadButton*>(widget()); }
+};
+
+QAccessibleInterface* padButtonInterface(const QString&, QObject* object) {
+  if (auto* button = qobject_cast<PadButton*>(object)) return new PadButtonAccessible(button);
+  return nullptr;
+}
+
+}  // namespace
 
 PadButton::PadButton(const QString& text, const QString& name, QWidget* parent)
     : QAbstractButton(parent) {
@@ -11,6 +49,11 @@ PadButton::PadButton(const QString& text, const QString& name, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setAttribute(Qt::WA_AcceptTouchEvents);
+  static const bool interfaceInstalled = [] {
+    QAccessible::installFactory(padButtonInterface);
+    return true;
+  }();
+  (void)interfaceInstalled;
 }
 
 QSize PadButton::sizeHint() const { return {80, 60}; }
@@ -25,6 +68,10 @@ void PadButton::setKeyHeld(bool held) {
   if (held == keyHeld_) return;
   keyHeld_ = held;
   update();
+  QAccessible::State changed;
+  changed.pressed = true;
+  QAccessibleStateChangeEvent event(this, changed);
+  QAccessible::updateAccessibility(&event);
 }
 
 // White text on each of these stays above 4.5:1, the disabled grey included.

@@ -16,7 +16,7 @@ class PadButton : public QAbstractButton {
   QSize minimumSizeHint() const override;
   void setKeyHint(const QString& key);
   QString keyHint() const { return keyHint_; }
-  // Only the looks: what drives the car reads the key itself.
+  // The looks and what a screen reader hears (pressed); what drives the car reads the key itself.
   void setKeyHeld(bool held);
   bool shownPressed() const { return isDown() || keyHeld_; }
   QColor fillColour() const;

@@ -29,6 +29,7 @@
 #include "store/DataModule.h"
 #include "store/FirmwareStore.h"
 #include "widgets/BusyOverlay.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/UiThread.h"
 
 namespace kubrio::firmware {
@@ -70,7 +71,7 @@ void FirmwareWindow::buildWindow() {
   setObjectName(QStringLiteral("FrmFirmware"));
   setWindowTitle(QStringLiteral("Atualizador de firmware"));
   setModal(true);
-  resize(kWidth, kHeight);
+  widgets::ScreenFit::apply(this, QSize(kWidth, kHeight));
   buildControls();
 
   serial_ = new SerialConsole(this);

@@ -15,6 +15,7 @@
 
 #include "firmware/Esptool.h"
 #include "firmware/EsptoolProbe.h"
+#include "widgets/ScreenFit.h"
 
 namespace kubrio::firmware {
 namespace {
@@ -141,6 +142,7 @@ SettingsDialog::SettingsDialog(const QString& dataDirInUse, QWidget* parent)
 
   check();
   probeEsptool();
+  widgets::ScreenFit::apply(this, sizeHint());
 }
 
 SettingsDialog::~SettingsDialog() = default;

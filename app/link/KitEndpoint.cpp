@@ -9,26 +9,86 @@
 
 namespace kubrio::link {
 
+namespace {
+
+const QString kAddressForm = QStringLiteral("use ENDEREÇO:PORTA, por exemplo 127.0.0.1:1025");
+
+bool allDigits(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (const QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+// The host part, or why it is refused.
+std::optional<QHostAddress> parseHost(const QString& text, QString* why) {
+  if (text.isEmpty()) {
+    *why = QStringLiteral("falta o endereço (%1)").arg(kAddressForm);
+    return std::nullopt;
+  }
+  if (text.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+    return QHostAddress(QHostAddress::LocalHost);
+  QHostAddress host;
+  if (!host.setAddress(text) || host.protocol() != QAbstractSocket::IPv4Protocol) {
+    *why = QStringLiteral("o endereço precisa ser IPv4, como 127.0.0.1, ou localhost");
+    return std::nullopt;
+  }
+  return host;
+}
+
+// The whole check, with the reason for a refusal.
+std::optional<KitAddress> parseAddress(const QString& hostPort, KitAddress base, QString* why) {
+  const int colon = hostPort.lastIndexOf(QLatin1Char(':'));
+  if (colon < 0) {
+    *why = QStringLiteral("falta a porta (%1)").arg(kAddressForm);
+    return std::nullopt;
+  }
+  const auto host = parseHost(hostPort.left(colon).trimmed(), why);
+  if (!host) return std::nullopt;
+  const auto port = parsePort(hostPort.mid(colon + 1));
+  if (!port) {
+    *why = portProblem(hostPort.mid(colon + 1));
+    return std::nullopt;
+  }
+  base.host = *host;
+  base.port = *port;
+  return base;
+}
+
+}  // namespace
+
+QString portProblem(const QString& text, bool allowZero) {
+  const QString digits = text.trimmed();
+  const QString range = allowZero ? QStringLiteral("0 a 65535") : QStringLiteral("1 a 65535");
+  if (digits.isEmpty()) return QStringLiteral("falta o número da porta");
+  if (!allDigits(digits))
+    return QStringLiteral("a porta precisa ser um número inteiro de %1").arg(range);
+  // Digits only, however many, make a number: one too big (2^64 is one) is out of range.
+  bool ok = false;
+  const qulonglong value = digits.toULongLong(&ok);
+  if (!ok || value > 65535 || (value == 0 && !allowZero))
+    return QStringLiteral("a porta %1 está fora do intervalo de %2").arg(digits, range);
+  return {};
+}
+
+std::optional<quint16> parsePort(const QString& text, bool allowZero) {
+  if (!portProblem(text, allowZero).isEmpty()) return std::nullopt;
+  return static_cast<quint16>(text.trimmed().toUInt());
+}
+
 std::optional<KitAddress> KitAddress::parse(const QString& hostPort) {
   return parse(hostPort, KitAddress{});
 }
 
 std::optional<KitAddress> KitAddress::parse(const QString& hostPort, KitAddress base) {
-  const int colon = hostPort.lastIndexOf(QLatin1Char(':'));
-  if (colon <= 0) return std::nullopt;
-  const QString hostText = hostPort.left(colon).trimmed();
-  bool ok = false;
-  const uint port = hostPort.mid(colon + 1).toUInt(&ok);
-  if (!ok || port == 0 || port > 65535) return std::nullopt;
-  QHostAddress host;
-  if (hostText.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
-    host = QHostAddress(QHostAddress::LocalHost);
-  } else if (!host.setAddress(hostText) || host.protocol() != QAbstractSocket::IPv4Protocol) {
-    return std::nullopt;
-  }
-  base.host = host;
-  base.port = static_cast<quint16>(port);
-  return base;
+  QString why;
+  return parseAddress(hostPort, base, &why);
+}
+
+QString KitAddress::problem(const QString& hostPort) {
+  QString why;
+  parseAddress(hostPort, KitAddress{}, &why);
+  return why;
 }
 
 QString KitAddress::toString() const {
@@ -41,13 +101,12 @@ KitEndpoint::KitEndpoint(const KitAddress& address, QObject* parent)
   // would start a lookup thread on every bind.
   socket_.setProxy(QNetworkProxy::NoProxy);
   if (!socket_.bind(address_.bindHost, address_.bindPort)) {
+    const QAbstractSocket::SocketError error = socket_.error();
     const QString reason = socket_.errorString();
     // Another program (or a second copy of this one) holds the port: send from any free port.
-    socket_.bind(address_.bindHost, 0);
-    bindProblem_ = tr("A porta UDP %1 está ocupada (%2). Os comandos serão enviados pela porta %3.")
-                       .arg(address_.bindPort)
-                       .arg(reason)
-                       .arg(socket_.localPort());
+    const bool fallback = socket_.bind(address_.bindHost, 0);
+    bindProblem_ =
+        bindProblemText(error, fallback) + QStringLiteral(" (") + reason + QLatin1Char(')');
   }
   fd_ = static_cast<int>(socket_.socketDescriptor());
   if (fd_ >= 0) {
@@ -58,6 +117,30 @@ KitEndpoint::KitEndpoint(const KitAddress& address, QObject* parent)
 }
 
 KitEndpoint::~KitEndpoint() = default;
+
+// What is wrong and what the user can do, in the user's words; Qt's own text follows it.
+QString KitEndpoint::bindProblemText(QAbstractSocket::SocketError error, bool fallback) const {
+  const quint16 wanted = address_.bindPort;
+  const bool inUse = error == QAbstractSocket::AddressInUseError;
+  QString text;
+  if (inUse) {
+    text = tr("A porta UDP %1 já está em uso por outro programa (talvez outra cópia do Kubrio).")
+               .arg(wanted);
+  } else if (error == QAbstractSocket::SocketAccessError) {
+    text = tr("O sistema não deixa este programa usar a porta UDP %1.").arg(wanted);
+  } else {
+    text = tr("Não foi possível abrir a porta UDP %1.").arg(wanted);
+  }
+  if (fallback) {
+    text += tr(" Os comandos serão enviados pela porta %1.").arg(socket_.localPort());
+  } else {
+    text += tr(" Nenhuma outra porta pôde ser aberta: os comandos não chegarão ao kit.");
+  }
+  text += inUse ? tr(" Feche o outro programa e abra o Kubrio de novo, ou escolha outra porta "
+                     "local nas Configurações.")
+                : tr(" Escolha outra porta local nas Configurações (acima de 1024).");
+  return text;
+}
 
 quint16 KitEndpoint::localPort() const { return socket_.localPort(); }
 

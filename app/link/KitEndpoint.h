@@ -20,8 +20,15 @@ struct KitAddress {
   // "HOST:PORT" (IPv4 address or "localhost"); nullopt when malformed.
   static std::optional<KitAddress> parse(const QString& hostPort);
   static std::optional<KitAddress> parse(const QString& hostPort, KitAddress base);
+  // Why "HOST:PORT" is refused, in words for the user; empty when parse takes it.
+  static QString problem(const QString& hostPort);
   QString toString() const;
 };
+
+// Why `text` is not a port number (1 to 65535; 0 too when allowZero), in words for the user;
+// empty when it is one.
+QString portProblem(const QString& text, bool allowZero = false);
+std::optional<quint16> parsePort(const QString& text, bool allowZero = false);
 
 // The program's one UDP endpoint towards the kit. Nothing is read from the kit: incoming
 // datagrams are drained and dropped. Send is safe from any thread: each frame is one sendto(),
@@ -40,6 +47,7 @@ class KitEndpoint : public QObject {
 
  private:
   void drain();
+  QString bindProblemText(QAbstractSocket::SocketError error, bool fallback) const;
 
   KitAddress address_;
   QUdpSocket socket_;

@@ -12,29 +12,31 @@ namespace kubrio::shell {
 
 namespace {
 
-std::optional<quint16> parsePort(const QString& text, bool allowZero) {
-  bool ok = false;
-  const uint port = text.trimmed().toUInt(&ok);
-  if (!ok || port > 65535 || (port == 0 && !allowZero)) return std::nullopt;
-  return static_cast<quint16>(port);
+QString addressProblemText(const QString& origin, const QString& text, const QString& why) {
+  return QStringLiteral("Endereço do kit inválido em %1: \"%2\": %3.").arg(origin, text, why);
 }
 
-void applyAddress(ShellOptions& options, const QString& text, const QString& origin) {
+QString bindPortProblemText(const QString& origin, const QString& text, const QString& why) {
+  return QStringLiteral("Porta local inválida em %1: \"%2\": %3.").arg(origin, text, why);
+}
+
+// A value from the settings: a bad one is said in the window, and the default stays.
+void applyAddressSetting(ShellOptions& options, const QString& text) {
   if (auto parsed = link::KitAddress::parse(text, options.kit)) {
     options.kit = *parsed;
     options.kitGiven = true;
   } else {
-    options.problems << QStringLiteral(
-                            "Endereço do kit inválido em %1: \"%2\" (use ENDEREÇO:PORTA).")
-                            .arg(origin, text);
+    options.problems << addressProblemText(QStringLiteral("configurações"), text,
+                                           link::KitAddress::problem(text));
   }
 }
 
-void applyBindPort(ShellOptions& options, const QString& text, const QString& origin) {
-  if (auto port = parsePort(text, true)) {
+void applyBindPortSetting(ShellOptions& options, const QString& text) {
+  if (auto port = link::parsePort(text, true)) {
     options.kit.bindPort = *port;
   } else {
-    options.problems << QStringLiteral("Porta local inválida em %1: \"%2\".").arg(origin, text);
+    options.problems << bindPortProblemText(QStringLiteral("configurações"), text,
+                                            link::portProblem(text, true));
   }
 }
 
@@ -140,12 +142,10 @@ QString userDataFolder() {
 ShellOptions parseCommandLine(const QStringList& args, QSettings& settings) {
   ShellOptions options;
 
-  const QString settingsOrigin = QStringLiteral("configurações");
   if (settings.contains(QStringLiteral("kit/address")))
-    applyAddress(options, settings.value(QStringLiteral("kit/address")).toString(), settingsOrigin);
+    applyAddressSetting(options, settings.value(QStringLiteral("kit/address")).toString());
   if (settings.contains(QStringLiteral("kit/bindPort")))
-    applyBindPort(options, settings.value(QStringLiteral("kit/bindPort")).toString(),
-                  settingsOrigin);
+    applyBindPortSetting(options, settings.value(QStringLiteral("kit/bindPort")).toString());
 
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);  // -platform
@@ -204,7 +204,6 @@ ShellOptions parseCommandLine(const QStringList& args, QSettings& settings) {
     return options;
   }
 
-  const QString cliOrigin = QStringLiteral("linha de comando");
   options.simulate = parser.isSet(simulateOption);
   if (options.simulate) {
     // The simulator always runs on this machine: a kit address from the settings is not it.
@@ -212,8 +211,31 @@ ShellOptions parseCommandLine(const QStringList& args, QSettings& settings) {
     options.kitGiven = false;
     options.fixedSsid = QString::fromLatin1(kSimulatorSSID);
   }
-  if (parser.isSet(kitOption)) applyAddress(options, parser.value(kitOption), cliOrigin);
-  if (parser.isSet(bindOption)) applyBindPort(options, parser.value(bindOption), cliOrigin);
+  // Typed by the user just now: refused as a bad option is, before any window.
+  auto refuse = [&options](const QString& text) {
+    options.exitText = QStringLiteral("kubrio: %1\n%2").arg(text, kUsage);
+    options.exitWithError = true;
+  };
+  if (parser.isSet(kitOption)) {
+    const QString text = parser.value(kitOption);
+    const auto parsed = link::KitAddress::parse(text, options.kit);
+    if (!parsed) {
+      refuse(addressProblemText(QStringLiteral("--kit"), text, link::KitAddress::problem(text)));
+      return options;
+    }
+    options.kit = *parsed;
+    options.kitGiven = true;
+  }
+  if (parser.isSet(bindOption)) {
+    const QString text = parser.value(bindOption);
+    const auto port = link::parsePort(text, true);
+    if (!port) {
+      refuse(
+          bindPortProblemText(QStringLiteral("--bind-port"), text, link::portProblem(text, true)));
+      return options;
+    }
+    options.kit.bindPort = *port;
+  }
   if (parser.isSet(ssidOption)) options.fixedSsid = parser.value(ssidOption);
   return options;
 }

@@ -23,7 +23,8 @@ struct ShellOptions {
   QString fixedSsid;  // non-empty: the fixed-network backend with this name
   bool simulate = false;
   bool kitGiven = false;  // --kit or the setting chose the address
-  // Bad values that were ignored, in words for the user; the defaults were kept for them.
+  // Bad values of the settings that were ignored, in words for the user; the defaults were kept
+  // for them. A bad value on the command line ends the program instead (exitText).
   QStringList problems;
   // --help or --version: the text to print, and the program ends.
   QString exitText;

@@ -3,6 +3,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUdpSocket>
 #include <csignal>
@@ -42,7 +43,10 @@ QString KitSimulator::start(const QString& program, const link::KitAddress& addr
                                       QStringLiteral("--bind"), address.toString()} +
                               extraArgs);
   if (!process_.waitForStarted(3000))
-    return QStringLiteral("Não foi possível iniciar o simulador: %1").arg(process_.errorString());
+    return QStringLiteral(
+               "Não foi possível iniciar o simulador %1. Confira se ele foi instalado junto com o "
+               "Kubrio e se pode ser executado. (%2)")
+        .arg(QDir::toNativeSeparators(program), process_.errorString());
   return {};
 }
 

@@ -11,9 +11,9 @@
 #include <QListWidget>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QThread>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -24,6 +24,7 @@
 #include "car/MotorPanel.h"
 #include "car/PadPanel.h"
 #include "firmware/RestClient.h"
+#include "firmware/Settings.h"
 #include "labs/LabEventsPage.h"
 #include "labs/LabFileDrop.h"
 #include "labs/LabFilesPage.h"
@@ -35,11 +36,13 @@
 #include "link/WifiMonitor.h"
 #include "shell/AppVersion.h"
 #include "shell/FirmwareLauncher.h"
+#include "shell/KeyRouter.h"
 #include "shell/MenuPosition.h"
 #include "shell/VerticalLabel.h"
 #include "store/DataModule.h"
 #include "widgets/LinkIndicator.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ScreenFit.h"
 
 // The icons live in this library's resources; a static library must register them itself.
 static void initShellResources() { Q_INIT_RESOURCE(resources); }
@@ -77,22 +80,24 @@ QWidget* page(QStackedWidget* tabs, const char* name, QWidget* content) {
   return page;
 }
 
-// Escape stands for the hardware Back key of a phone.
-bool isBackKey(int key) { return key == Qt::Key_Escape || key == Qt::Key_Back; }
-
 }  // namespace
 
 MainWindow::MainWindow(link::KitLink& link, store::DataModule* db, MainWindowOptions options,
                        QWidget* parent)
     : QMainWindow(parent), options_(options), link_(link), db_(db) {
-  keyRelease_ = new QTimer(this);
-  keyRelease_->setSingleShot(true);
-  keyRelease_->setInterval(std::chrono::milliseconds(30));
-  connect(keyRelease_, &QTimer::timeout, this, [this] {
+  keys_ = new KeyRouter(std::chrono::milliseconds(30), this);
+  connect(keys_, &KeyRouter::keyReleased, this, [this] {
     if (car_) car_->keyReleased();
   });
+  connect(keys_, &KeyRouter::deleteReleased, this, [this] {
+    if (labEvents_) labEvents_->deleteKeyPressed();
+  });
+  connect(keys_, &KeyRouter::backReleased, this, &MainWindow::goBack);
   initShellResources();
   buildWindow();
+  // Portrait, as the form was drawn; smaller on a short screen, down to the 320 x 480 the form
+  // was designed for, and as the user left it before.
+  widgets::ScreenFit::apply(this, QSize(493, 816), savedGeometry(), QSize(320, 480));
 }
 
 MainWindow::~MainWindow() {
@@ -169,23 +174,28 @@ void MainWindow::buildCarPage() {
   auto* motorPanel = new car::MotorPanel;
   car_ = new car::CarActivityPage(session(), link_.timing(), *padPanel, *armPanel, *motorPanel);
   connect(car_, &car::CarActivityPage::messageRequested, this, &MainWindow::showMessage);
-  connect(car_, &car::CarActivityPage::barsRequested, this, [this, padPanel](bool carBars) {
-    setActivityBars(carBars);
-    // A car activity's pad takes 60% of the window's height.
-    const int h = LayoutMain->height();
-    if (carBars && h > 0) padPanel->setFixedHeight(static_cast<int>(h * 0.6));
-  });
+  connect(car_, &car::CarActivityPage::barsRequested, this,
+          [this, padPanel, armPanel](bool carBars) {
+            setActivityBars(carBars);
+            // A car activity's pad takes 60% of the window's height; the claw's sliders as much at
+            // most, so that on a short screen they never grow the window past it.
+            const int h = LayoutMain->height();
+            if (carBars && h > 0) {
+              padPanel->setFixedHeight(static_cast<int>(h * 0.6));
+              armPanel->setFixedHeight(std::min(car::ArmPanel::kHeight, static_cast<int>(h * 0.6)));
+            }
+          });
   connect(car_, &car::CarActivityPage::menuListVisibilityRequested, LVMenu, &QWidget::setVisible);
   connect(car_, &car::CarActivityPage::activityPageRequested, this, &MainWindow::showActivityPage);
   place(TabMenuSwitch, car_);
   // The car page shows and hides these areas itself: from here on the frame's names are the
-  // areas, and their slots stay open, else a shown area would sit in a hidden slot. Every area
-  // starts hidden.
-  auto placeArea = [](QWidget*& slot, QWidget* content) {
-    place(slot, content);
+  // areas, each in its slot's place in the column. Inside a slot, an area hidden and another
+  // shown at once (the claw's sliders for the pad) was still counted by the column for a moment,
+  // and the window grew by the hidden one's height. Every area starts hidden.
+  auto placeArea = [this](QWidget*& slot, QWidget* content) {
     content->hide();
-    slot->setObjectName(QString());
-    slot->show();
+    delete LayoutMain->layout()->replaceWidget(slot, content);
+    delete slot;
     slot = content;
   };
   placeArea(LayoutAcel, padPanel);
@@ -239,8 +249,6 @@ link::KitEndpoint& MainWindow::udpSrv() { return link_.endpoint(); }
 link::WifiMonitor& MainWindow::connectivity() { return link_.wifi(); }
 
 void MainWindow::buildForm() {
-  resize(493, 816);  // portrait
-
   LayoutMain = named(new QWidget, "LayoutMain");
   setCentralWidget(LayoutMain);
   auto* mainRow = new QHBoxLayout(LayoutMain);
@@ -431,7 +439,19 @@ void MainWindow::initData() {
   }
 }
 
+QByteArray MainWindow::savedGeometry() {
+  const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                           QCoreApplication::organizationName(),
+                           QCoreApplication::applicationName());
+  return settings.value(QLatin1String(kWindowGeometryKey)).toByteArray();
+}
+
+void MainWindow::keepGeometry() {
+  firmware::openSettingsFile()->setValue(QLatin1String(kWindowGeometryKey), saveGeometry());
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  keepGeometry();
   formClose();
   QMainWindow::closeEvent(event);
 }
@@ -655,7 +675,7 @@ void MainWindow::changeEvent(QEvent* event) {
     // A key-up that goes to another window must never leave the car driving, and its press
     // must not act here later.
     if (car_) car_->releaseAllInputs();
-    keysDownHere_.clear();
+    keys_->windowDeactivated();
   } else if (event->type() == QEvent::WindowStateChange) {
     if (windowState() & Qt::WindowMinimized) {
       appEventHandler(AppEvent::EnteredBackground);
@@ -683,6 +703,8 @@ void MainWindow::appEventHandler(AppEvent event) {
       break;
     case AppEvent::WillTerminate:
       terminated_ = true;
+      // Ended by a signal or the session, the window never sees a close.
+      if (!closing_) keepGeometry();
       break;
     case AppEvent::BecameActive:
     case AppEvent::WillEnterForeground:
@@ -727,45 +749,25 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // Digit keys that no widget used: keyboard driving. A held key's repeats change nothing.
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  if (repeatPress_ && event->key() == releasedKey_) {
-    repeatPress_ = false;
-    event->accept();
-    return;
-  }
-  if (!event->isAutoRepeat() && carPage().keyPressed(event)) {
-    event->accept();
-    return;
+  switch (keys_->unusedPress(event->key(), event->isAutoRepeat())) {
+    case KeyRouter::Press::Repeat:
+      event->accept();
+      return;
+    case KeyRouter::Press::New:
+      if (carPage().keyPressed(event)) {
+        event->accept();
+        return;
+      }
+      break;
+    case KeyRouter::Press::AutoRepeated:
+      break;
   }
   QMainWindow::keyPressEvent(event);
 }
 
-// The releases act from here: whatever widget has the focus, and only for a key whose press came
-// to this window too. The desktop's key repeat sends released-and-pressed pairs; they change
-// nothing, also when they come unmarked: a release ends keyboard driving only when no press of
-// the same key follows at once.
+// The releases act from here, whatever widget has the focus (KeyRouter).
 void MainWindow::windowKeyEvent(const QKeyEvent* event) {
-  if (event->isAutoRepeat()) return;
-  const int key = event->key();
-  if (event->type() == QEvent::KeyPress) {
-    repeatPress_ = keyRelease_->isActive() && key == releasedKey_;
-    if (repeatPress_) keyRelease_->stop();
-    keysDownHere_.insert(key);
-    return;
-  }
-  if (keyRelease_->isActive() && key != releasedKey_ && car_) car_->keyReleased();
-  keyRelease_->stop();
-  if (keysDownHere_.erase(key) > 0 && (key == Qt::Key_Delete || isBackKey(key))) {
-    onKeyReleased(key);
-    return;
-  }
-  releasedKey_ = key;
-  keyRelease_->start();
-}
-
-void MainWindow::onKeyReleased(int key) {
-  if (car_) car_->keyReleased();
-  if (key == Qt::Key_Delete && labEvents_) labEvents_->deleteKeyPressed();
-  if (isBackKey(key)) goBack();
+  keys_->windowKey(event->type() == QEvent::KeyPress, event->key(), event->isAutoRepeat());
 }
 
 }  // namespace kubrio::shell

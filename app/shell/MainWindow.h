@@ -6,7 +6,6 @@
 #include <QString>
 #include <chrono>
 #include <memory>
-#include <set>
 
 #include "link/KitEndpoint.h"
 #include "link/NetworkBackend.h"
@@ -17,7 +16,6 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
-class QTimer;
 class QToolButton;
 class QWidget;
 
@@ -45,6 +43,7 @@ class DataModule;
 
 namespace kubrio::shell {
 
+class KeyRouter;
 class MenuPosition;
 
 // The kit menu items, in list order.
@@ -65,6 +64,9 @@ inline const QString& kNoKitLinkText = widgets::LinkIndicator::kNoLinkText;
 // One spelling for the menu's bar and the pages' indicator.
 inline const QString& kConnectedText = widgets::LinkIndicator::kConnectedText;
 inline const QString& kDisconnectedText = widgets::LinkIndicator::kDisconnectedText;
+
+// Where the window's size and place are kept between runs (QWidget::saveGeometry).
+inline constexpr char kWindowGeometryKey[] = "window/geometry";
 
 // How the main screen behaves; tests turn the slide off.
 struct MainWindowOptions {
@@ -100,8 +102,6 @@ class MainWindow : public QMainWindow {
   void goBack();
   void leaveActivity();
   void openFirmwareWindow();
-  // The release of a key whose press also came to this window.
-  void onKeyReleased(int key);
 
   // Page changes the pages ask for.
   void changeTabMenu();
@@ -162,6 +162,8 @@ class MainWindow : public QMainWindow {
   void applicationStateChanged(Qt::ApplicationState state);
   void showUnavailableOnce(const QString& reason);
   void finishOnQuit();
+  static QByteArray savedGeometry();
+  void keepGeometry();
   void windowKeyEvent(const QKeyEvent* event);
 
   MainWindowOptions options_;
@@ -178,14 +180,7 @@ class MainWindow : public QMainWindow {
   bool closing_ = false;
   bool terminated_ = false;
   bool unavailableShown_ = false;
-  // Keys pressed while this window had the keyboard and not yet released: only their releases
-  // act here, never one whose press closed a dialog or went to another window.
-  std::set<int> keysDownHere_;
-  // A key release held back for a moment: X11 without detectable auto-repeat hands a held key's
-  // repeats over as a release and a press that Qt does not always mark as auto-repeated.
-  QTimer* keyRelease_ = nullptr;
-  int releasedKey_ = 0;
-  bool repeatPress_ = false;
+  KeyRouter* keys_ = nullptr;  // Back, Delete, the end of keyboard driving, held-key repeats
 
   QWidget* LayoutMain = nullptr;
   QFrame* PanelHorizontal = nullptr;

@@ -2,16 +2,66 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <utility>
 
+#include "widgets/ScreenFit.h"
 #include "widgets/UiThread.h"
 
 namespace kubrio::widgets {
 namespace {
+
+// Room left on each side between a box and the window it belongs to, for the box's own frame.
+constexpr int kSideRoom = 12;
+
+// QMessageBox makes itself as wide as its text wants on show, up to 500 pixels whatever the
+// window: a box over the portrait window stood out on both sides. It stays inside its window
+// (and its screen), the text wrapped, and is centred again over the window.
+class FittedMessageBox : public QMessageBox {
+ public:
+  explicit FittedMessageBox(QWidget* parent) : QMessageBox(parent) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    fit();
+    adjustPosition(parentWidget());
+  }
+  bool event(QEvent* event) override {
+    const bool done = QMessageBox::event(event);
+    // QMessageBox sizes itself again on every layout request.
+    if (event->type() == QEvent::LayoutRequest && isVisible()) fit();
+    return done;
+  }
+
+ private:
+  void fit() {
+    int limit = widthLimit();
+    if (width() <= limit || !layout()) return;
+    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      label->setWordWrap(true);
+    layout()->activate();
+    // A word longer than the window (a long path) is not cut: the box is as wide as that word.
+    limit = std::max(limit, layout()->totalMinimumSize().width());
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(limit)
+                                                     : layout()->totalMinimumSize().height();
+    setFixedSize(limit, height);
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+  }
+  int widthLimit() const {
+    int limit = ScreenFit::availableArea(this).width() - 2 * kSideRoom;
+    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+      limit = std::min(limit, owner->width() - 2 * kSideRoom);
+    return limit;
+  }
+};
 
 MessageHandler& currentHandler() {
   static MessageHandler handler = showMessageDialog;
@@ -66,12 +116,14 @@ class MessageQueue : public QObject {
         next.ticket->close();  // its window is gone, and the message with it
         continue;
       }
-      auto* box = new QMessageBox(next.parent);
+      auto* box = new FittedMessageBox(next.parent);
       box->setAttribute(Qt::WA_DeleteOnClose);
       box->setObjectName(QStringLiteral("MessageBox"));
       box->setWindowTitle(QStringLiteral("Kubrio"));
       box->setText(next.text);
       box->setStandardButtons(QMessageBox::Ok);
+      // Some desktop styles put an icon on dialog buttons; one OK button needs none.
+      box->button(QMessageBox::Ok)->setIcon(QIcon());
       box->setWindowModality(next.parent ? Qt::WindowModal : Qt::ApplicationModal);
       // Closed by OK, or destroyed with its window: either way the next one may come.
       auto done = [this, box, ticket = next.ticket] { Done(box, *ticket); };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QListWidget>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -52,6 +54,10 @@ struct ShellHarness {
   explicit ShellHarness(QString ssid = {}, link::Timing timing = link::Timing::scaled(0.05),
                         QString unavailable = {}) {
     QApplication::setQuitOnLastWindowClosed(false);
+    // Each test starts as a first run: no window size kept from a test before it.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+              QCoreApplication::applicationName())
+        .remove(QLatin1String(shell::kWindowGeometryKey));
     auto net = std::make_unique<FakeNetwork>(std::move(ssid), std::move(unavailable));
     network = net.get();
     link = std::make_unique<link::KitLink>(loopbackKit(kit.port()), timing, std::move(net));
@@ -103,6 +109,16 @@ struct ShellHarness {
       main->labEvents();
       main->showLabEventsPage();
     }
+  }
+  // The user's click on a menu item, where the list shows it: scrolled into view first, as on a
+  // short screen the user scrolls to it.
+  void clickMenuItem(int row) {
+    auto* menu = find<QListWidget>("LVMenu");
+    QListWidgetItem* item = menu->item(row);
+    menu->scrollToItem(item);
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      menu->visualItemRect(item).center());
+    QCoreApplication::processEvents();
   }
   // A key as the desktop hands it to a window: through the platform to the window, which gives
   // it to its focus widget. Press or release, auto-repeated or not.

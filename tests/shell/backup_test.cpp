@@ -72,7 +72,7 @@ TEST(LibraryBackupBar, BackupThenRestoreBringsTheLabsBackAndReloadsTheList) {
       << h.messages.last().toStdString();
   EXPECT_EQ(hash(h.db->databasePath()), before);
 
-  h.main->openMenuEntry(shell::LAB_LED);
+  h.clickMenuItem(shell::LAB_LED);
   auto* files = h.find<QListWidget>("LVLabFiles");
   EXPECT_EQ(names(files), (std::vector<QString>{"Outra"}));
   dialogs.source = copy;

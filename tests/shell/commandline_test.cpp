@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include "shell/KitSimulator.h"
 
 namespace kubrio::shell {
 namespace {
@@ -95,19 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 0,
                 false},
-        CliCase{"BadAddresses",
-                {"--kit", "kit.local:1025"},
-                "1.2.3.4",
-                {},
-                kKit,
-                1025,
-                {},
-                false,
-                2,
-                false},
-        CliCase{"BadPorts", {"--bind-port", "70000"}, {}, "x", kKit, 1025, {}, false, 2, false},
-        CliCase{
-            "PortZeroRefused", {"--kit", "127.0.0.1:0"}, {}, {}, kKit, 1025, {}, false, 1, false},
+        // Bad values in the settings: said in the window, and the defaults kept for them.
+        CliCase{"BadAddressSetting", {}, "1.2.3.4", {}, kKit, 1025, {}, false, 1, false},
+        CliCase{"BadPortSettings", {}, "127.0.0.1:0", "x", kKit, 1025, {}, false, 2, false},
         CliCase{"UnknownOption", {"--fly"}, {}, {}, {}, 0, {}, false, 0, true},
         CliCase{"Help", {"--help"}, {}, {}, {}, 0, {}, false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -143,6 +136,92 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MissingValue", {"--kit"}, "Falta o valor da opção --kit."},
         RefusalCase{"UnexpectedValue", {"--simulate=sim"}, "A opção --simulate não leva valor."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A bad --kit or --bind-port ends the program as a bad option does, before any window: what is
+// wrong with the value, in Portuguese, and the usage.
+struct ValueRefusalCase {
+  const char* name;
+  QStringList args;
+  QString text;
+};
+
+void PrintTo(const ValueRefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineValueRefusal : public ::testing::TestWithParam<ValueRefusalCase> {};
+
+TEST_P(CommandLineValueRefusal, EndsWithWhatIsWrong) {
+  QTemporaryDir dir;
+  QSettings settings(dir.filePath(QStringLiteral("kubrio.ini")), QSettings::IniFormat);
+  const ShellOptions o =
+      parseCommandLine(QStringList{QStringLiteral("kubrio")} + GetParam().args, settings);
+  EXPECT_TRUE(o.exitWithError);
+  EXPECT_EQ(o.exitText, QStringLiteral("kubrio: ") + GetParam().text +
+                            QStringLiteral("\nUso: kubrio [opções]\n"));
+}
+
+const QString kKitForm = QStringLiteral("(use ENDEREÇO:PORTA, por exemplo 127.0.0.1:1025)");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineValueRefusal,
+    ::testing::Values(
+        ValueRefusalCase{
+            "KitWithoutPort",
+            {"--kit", "127.0.0.1"},
+            "Endereço do kit inválido em --kit: \"127.0.0.1\": falta a porta " + kKitForm + "."},
+        ValueRefusalCase{
+            "KitWithoutAddress",
+            {"--kit=:1025"},
+            "Endereço do kit inválido em --kit: \":1025\": falta o endereço " + kKitForm + "."},
+        ValueRefusalCase{"KitHostName",
+                         {"--kit", "kit.local:1025"},
+                         "Endereço do kit inválido em --kit: \"kit.local:1025\": o endereço "
+                         "precisa ser IPv4, como 127.0.0.1, ou localhost."},
+        ValueRefusalCase{"KitPortEmpty",
+                         {"--kit", "127.0.0.1:"},
+                         "Endereço do kit inválido em --kit: \"127.0.0.1:\": falta o número da "
+                         "porta."},
+        ValueRefusalCase{"KitPortZero",
+                         {"--kit", "127.0.0.1:0"},
+                         "Endereço do kit inválido em --kit: \"127.0.0.1:0\": a porta 0 está fora "
+                         "do intervalo de 1 a 65535."},
+        ValueRefusalCase{"KitPortTooBig",
+                         {"--kit", "127.0.0.1:70000"},
+                         "Endereço do kit inválido em --kit: \"127.0.0.1:70000\": a porta 70000 "
+                         "está fora do intervalo de 1 a 65535."},
+        ValueRefusalCase{"BindPortTooBig",
+                         {"--bind-port", "99999"},
+                         "Porta local inválida em --bind-port: \"99999\": a porta 99999 está fora "
+                         "do intervalo de 0 a 65535."},
+        // 2^64 written out is a number, only far too big; "2^64" as typed is not a number.
+        ValueRefusalCase{"BindPortTwoToThe64",
+                         {"--bind-port", "18446744073709551616"},
+                         "Porta local inválida em --bind-port: \"18446744073709551616\": a porta "
+                         "18446744073709551616 está fora do intervalo de 0 a 65535."},
+        ValueRefusalCase{"BindPortNotANumber",
+                         {"--bind-port", "2^64"},
+                         "Porta local inválida em --bind-port: \"2^64\": a porta precisa ser um "
+                         "número inteiro de 0 a 65535."},
+        ValueRefusalCase{"BindPortNegative",
+                         {"--bind-port=-1"},
+                         "Porta local inválida em --bind-port: \"-1\": a porta precisa ser um "
+                         "número inteiro de 0 a 65535."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The settings' bad values are told in the window with the same reasons.
+TEST(CommandLineText, BadSettingsSayWhatIsWrong) {
+  QTemporaryDir dir;
+  QSettings settings(dir.filePath(QStringLiteral("kubrio.ini")), QSettings::IniFormat);
+  settings.setValue(QStringLiteral("kit/address"), QStringLiteral("1.2.3.4"));
+  settings.setValue(QStringLiteral("kit/bindPort"), QStringLiteral("65536"));
+  const ShellOptions o = parseCommandLine({QStringLiteral("kubrio")}, settings);
+  EXPECT_TRUE(o.exitText.isEmpty());
+  EXPECT_EQ(o.problems,
+            (QStringList{QStringLiteral("Endereço do kit inválido em configurações: \"1.2.3.4\": "
+                                        "falta a porta ") +
+                             kKitForm + QLatin1Char('.'),
+                         QStringLiteral("Porta local inválida em configurações: \"65536\": a "
+                                        "porta 65536 está fora do intervalo de 0 a 65535.")}));
+}
 
 }  // namespace
 }  // namespace kubrio::shell
@@ -234,6 +313,35 @@ TEST(CommandLineText, HelpShowsTheFolderInUseAndErrorsShowTheUsage) {
     EXPECT_TRUE(o.exitText.contains(QStringLiteral("Uso: kubrio [opções]")))
         << o.exitText.toStdString();
   }
+}
+
+}  // namespace
+}  // namespace kubrio::shell
+
+namespace kubrio::shell {
+namespace {
+
+// A simulator file that cannot run: what went wrong and what to check come first, in
+// Portuguese; the system's words only after them, in parentheses.
+TEST(KitSimulatorText, StartFailureSaysWhatToCheck) {
+  QTemporaryDir dir;
+  const QString program = dir.filePath(QStringLiteral("kitsim"));
+  QFile file(program);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a program\n");
+  file.close();
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  KitSimulator simulator;
+  link::KitAddress address;
+  address.host = QHostAddress(QHostAddress::LocalHost);
+  address.port = 0;
+  const QString text = simulator.start(program, address);
+  EXPECT_TRUE(text.startsWith(
+      QStringLiteral("Não foi possível iniciar o simulador %1. Confira se ele foi instalado junto "
+                     "com o Kubrio e se pode ser executado. (")
+          .arg(program)))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QLatin1Char(')'))) << text.toStdString();
 }
 
 }  // namespace

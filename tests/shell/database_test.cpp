@@ -33,14 +33,14 @@ TEST(DatabaseAtStart, HeldByAnotherProgramLabsTryAgain) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(h.messages.isEmpty()) << h.messages.join(QLatin1Char('|')).toStdString();
 
-  h.main->openMenuEntry(shell::LAB_LED);
+  h.clickMenuItem(shell::LAB_LED);
   ASSERT_EQ(h.messages.size(), 1);
   EXPECT_TRUE(h.messages.front().contains(QStringLiteral("em uso por outro programa")))
       << h.messages.front().toStdString();
   EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
 
   holder.release();
-  h.main->openMenuEntry(shell::LAB_LED);
+  h.clickMenuItem(shell::LAB_LED);
   EXPECT_EQ(h.messages.size(), 1) << h.messages.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
   h.main.reset();
@@ -63,7 +63,7 @@ TEST(DatabaseAtStart, OutdatedDatabaseIsPutAsideAndToldOnce) {
           .arg(h.dir.filePath(QStringLiteral("Data")));
   EXPECT_TRUE(h.messages.front().startsWith(putAside)) << h.messages.front().toStdString();
 
-  h.main->openMenuEntry(shell::LAB_LED);
+  h.clickMenuItem(shell::LAB_LED);
   EXPECT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
   EXPECT_EQ(h.find<QListWidget>("LVLabFiles")->count(), 0);
   EXPECT_EQ(h.messages.size(), 1) << h.messages.join(QLatin1Char('|')).toStdString();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,7 +44,7 @@ TEST(KeysTest, EscapeThatClosedTheFirmwareWindowDoesNothingOnTheMainWindow) {
 TEST(KeysTest, BackNeedsItsPressAndItsReleaseHere) {
   ShellHarness h;
   h.show();
-  h.main->openMenuEntry(0);
+  h.clickMenuItem(0);
   ASSERT_EQ(h.main->currentPage(), h.find("TabMenuSwitch"));
   QWindow* w = h.main->windowHandle();
   ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_Escape);
@@ -62,7 +63,7 @@ TEST(KeysTest, AutoRepeatedKeysChangeNothing) {
   ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
   h.show();
   h.network->raise(true);
-  h.main->openMenuEntry(0);  // Explorer; the focus goes to the start switch
+  h.clickMenuItem(0);  // Explorer; the focus goes to the start switch
   h.find<QAbstractButton>("SwCarStart")->click();
   FrameReceiver::pump(3 * kTiming.startRearm + 4 * kTiming.framePause);  // the re-arms are past
   h.kit.clear();
@@ -106,7 +107,7 @@ TEST(KeysTest, UnmarkedRepeatPairsChangeNothing) {
   ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
   h.show();
   h.network->raise(true);
-  h.main->openMenuEntry(0);
+  h.clickMenuItem(0);
   h.find<QAbstractButton>("SwCarStart")->click();
   FrameReceiver::pump(3 * kTiming.startRearm + 4 * kTiming.framePause);
   h.kit.clear();
@@ -138,6 +139,108 @@ TEST(KeysTest, UnmarkedRepeatPairsChangeNothing) {
       std::chrono::seconds(2)));
 }
 
+bool pressedForScreenReaders(QWidget* w) {
+  return QAccessible::queryAccessibleInterface(w)->state().pressed;
+}
+
+// The same two keys on X11 without detectable auto-repeat: the repeats of "4" come as plain
+// release and press pairs. After "5" is let go, those pairs must not start the car again.
+TEST(KeysTest, UnmarkedRepeatsOfTheKeyStillHeldDoNotRestartTheCar) {
+  ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
+  h.show();
+  h.network->raise(true);
+  h.clickMenuItem(0);
+  h.find<QAbstractButton>("SwCarStart")->click();
+  FrameReceiver::pump(3 * kTiming.startRearm + 4 * kTiming.framePause);
+  h.kit.clear();
+
+  QWindow* w = h.main->windowHandle();
+  const QString five = QStringLiteral("5"), four = QStringLiteral("4");
+  auto moves = [&] {
+    std::vector<int> out;
+    for (const auto& f : drivesOf(h.kit))
+      if (!out.empty() || f.at_(2) != 0) out.push_back(f.at_(2));
+    return out;
+  };
+  auto unmarkedRepeats = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      qt_handleKeyEvent(w, QEvent::KeyRelease, Qt::Key_4, Qt::NoModifier, four, false);
+      qt_handleKeyEvent(w, QEvent::KeyPress, Qt::Key_4, Qt::NoModifier, four, false);
+      QCoreApplication::processEvents();
+      FrameReceiver::pump(2 * kTiming.framePause);
+    }
+  };
+  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_5, five);
+  ASSERT_TRUE(waitUntil([&] { return !moves().empty(); }, std::chrono::seconds(2)));
+  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_4, four);
+  ASSERT_TRUE(waitUntil([&] { return moves().size() >= 2; }, std::chrono::seconds(2)));
+  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_5, five);
+  unmarkedRepeats(12);
+  const std::vector<int> all = moves();
+  ASSERT_GE(all.size(), 4u) << ::testing::PrintToString(all) << ": stop packets stream";
+  EXPECT_EQ(std::vector<int>(all.begin(), all.begin() + 2), (std::vector<int>{2, 5}));
+  EXPECT_EQ(std::vector<int>(all.begin() + 2, all.end()), std::vector<int>(all.size() - 2, 0))
+      << "only stop packets after the release of 5";
+  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_4, four);
+}
+
+// Escape held on an activity page: the desktop repeats it as auto-repeated release and press
+// pairs. Back happens once, at the real release; a repeat taken for a release would go back
+// again on the menu and, with the link down, close the program.
+TEST(KeysTest, HeldEscapeGoesBackOnce) {
+  ShellHarness h;
+  h.show();
+  h.clickMenuItem(0);
+  ASSERT_EQ(h.main->currentPage(), h.find("TabMenuSwitch"));
+  QWindow* w = h.main->windowHandle();
+  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_Escape);
+  for (int i = 0; i < 5; ++i) {
+    ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_Escape, {}, true);
+    ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_Escape, {}, true);
+  }
+  EXPECT_EQ(h.main->currentPage(), h.find("TabMenuSwitch")) << "nothing before the release";
+  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_TRUE(h.main->isVisible());
+  EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
+}
+
+// A held number key lights its pad button, and a screen reader hears it pressed as it hears a
+// button held with the mouse; the release lets it go. The keys come as the desktop sends them.
+TEST(KeysTest, HeldNumberKeyIsAnnouncedAsPressed) {
+  ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
+  h.show();
+  h.network->raise(true);
+  h.clickMenuItem(0);  // EXPLORADOR
+  h.find<QAbstractButton>("SwCarStart")->click();
+  QWindow* w = h.main->windowHandle();
+  const char* const pad[] = {"BtFreEsq",  "BtFrente", "BtFreDir",
+                             "BtTrasEsq", "BtTras",   "BtTrasDir"};
+  const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_5, "BtFrente"},
+                                                  {Qt::Key_1, "BtTrasEsq"}};
+  for (const auto& [key, name] : keys) {
+    SCOPED_TRACE(name);
+    const QString text = QString(QChar(key));
+    ShellHarness::sendKey(w, QEvent::KeyPress, key, text);
+    for (const char* other : pad)
+      EXPECT_EQ(pressedForScreenReaders(h.find(other)), std::string_view(other) == name) << other;
+    ShellHarness::sendKey(w, QEvent::KeyRelease, key, text);
+    // A release is held back a moment, in case the press of a repeat follows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pressedForScreenReaders(h.find(name)); }, 2000));
+    for (const char* other : pad) EXPECT_FALSE(pressedForScreenReaders(h.find(other))) << other;
+  }
+  // A mouse press is announced the same way; the button is still a button with its press.
+  auto* forward = h.find<QAbstractButton>("BtFrente");
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(forward);
+  EXPECT_EQ(spoken->role(), QAccessible::Button);
+  ASSERT_NE(spoken->actionInterface(), nullptr);
+  EXPECT_TRUE(
+      spoken->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  QTest::mousePress(forward, Qt::LeftButton);
+  EXPECT_TRUE(pressedForScreenReaders(forward));
+  QTest::mouseRelease(forward, Qt::LeftButton);
+  EXPECT_FALSE(pressedForScreenReaders(forward));
+}
+
 // "Adicionar" opens the naming with the focus in the name field; Escape, wherever the focus is
 // on the page, closes it without saving and stays on the files page.
 TEST(KeysTest, EscapeClosesTheNamingWithoutSaving) {
@@ -145,7 +248,7 @@ TEST(KeysTest, EscapeClosesTheNamingWithoutSaving) {
     SCOPED_TRACE(focus);
     ShellHarness h;
     h.show();
-    h.main->openMenuEntry(6);  // LAB BUZZER
+    h.clickMenuItem(6);  // LAB BUZZER
     ASSERT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
     h.find<QAbstractButton>("BtAddLabFile")->click();
     auto* name = h.find<QLineEdit>("EdLabFileName");

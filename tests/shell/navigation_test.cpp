@@ -2,6 +2,7 @@
 // which page follows, what activity becomes and what the kit hears.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QToolButton>
 
 #include "ShellHarness.h"
@@ -131,6 +132,45 @@ TEST(NavigationKeysTest, KeyReleaseClearsKeyMove) {
   // A moment later: a press of the same key right after would make it a desktop's key repeat.
   EXPECT_TRUE(waitUntil([&] { return !forwardRight->shownPressed(); }, std::chrono::seconds(2)));
   EXPECT_TRUE(h.main->isVisible());
+}
+
+// Each menu item clicked where the list shows it opens its activity on its page; Back returns to
+// the menu for the next one.
+TEST(MenuClickTest, EachItemOpensItsActivity) {
+  struct Item {
+    const char* text;
+    KitContext activity;
+    const char* page;
+  };
+  const Item items[] = {
+      {"EXPLORADOR", link::KBRIO_EXPLORADOR, "TabMenuSwitch"},
+      {"INTELIGENTE", link::KBRIO_INTELIGENTE, "TabMenuSwitch"},
+      {"SUMO", link::KBRIO_INTELIGENTE, "TabMenuSwitch"},
+      {"SEGUIDOR DE LINHA", link::KBRIO_SENSECAR, "TabMenuSwitch"},
+      {"SEGUIDOR DE LUZ", link::KBRIO_SENSECAR, "TabMenuSwitch"},
+      {"LAB MOTOR", link::KBRIO_LABMOTOR, "TabMenuSwitch"},
+      {"LAB BUZZER", link::KBRIO_LABBUZZER, "TabLabFiles"},
+      {"LAB LED", link::KBRIO_LABLED, "TabLabFiles"},
+      {"LAB PROG CAR", link::KBRIO_LABPROG, "TabLabFiles"},
+  };
+  ShellHarness h;
+  h.show();
+  auto* menu = h.find<QListWidget>("LVMenu");
+  for (int row = 0; row < 9; ++row) {
+    SCOPED_TRACE(items[row].text);
+    ASSERT_EQ(menu->item(row)->text(), QString::fromLatin1(items[row].text));
+    h.clickMenuItem(row);
+    EXPECT_EQ(h.main->currentPage(), h.find(items[row].page));
+    EXPECT_EQ(h.S().activity, items[row].activity);
+    h.keyClick(Qt::Key_Escape);
+    ASSERT_EQ(h.main->currentPage(), h.find("TabMenu"));
+  }
+  // The intelligent row tells the two items that share an activity apart.
+  h.clickMenuItem(1);
+  EXPECT_TRUE(h.find("LytInteliMode")->isVisible());
+  h.keyClick(Qt::Key_Escape);
+  h.clickMenuItem(2);
+  EXPECT_FALSE(h.find("LytInteliMode")->isVisible());
 }
 
 }  // namespace

@@ -72,17 +72,16 @@ TEST_P(LinkOnPagesTest, IndicatorFollowsTheLinkAndSaysADrop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, LinkOnPagesTest,
-    ::testing::Values(PageCase{"Explorer", [](ShellHarness& h) { h.main->openMenuEntry(0); },
-                               "TabMenuSwitch"},
-                      PageCase{"MotorLab", [](ShellHarness& h) { h.main->openMenuEntry(5); },
-                               "TabMenuSwitch"},
-                      PageCase{"LabEvents",
-                               [](ShellHarness& h) {
-                                 h.main->openMenuEntry(7);
-                                 h.enter(h.find("TabLabEvents"), link::KBRIO_LABLED);
-                                 h.main->prepareBarsForLabEvents();
-                               },
-                               "TabLabEvents"}),
+    ::testing::Values(
+        PageCase{"Explorer", [](ShellHarness& h) { h.clickMenuItem(0); }, "TabMenuSwitch"},
+        PageCase{"MotorLab", [](ShellHarness& h) { h.clickMenuItem(5); }, "TabMenuSwitch"},
+        PageCase{"LabEvents",
+                 [](ShellHarness& h) {
+                   h.clickMenuItem(7);
+                   h.enter(h.find("TabLabEvents"), link::KBRIO_LABLED);
+                   h.main->prepareBarsForLabEvents();
+                 },
+                 "TabLabEvents"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The link state is on screen once on every page: the menu's bar or the indicator.
@@ -94,7 +93,7 @@ TEST(LinkOnPagesTest, OneLinkStateOnEveryPage) {
   };
   EXPECT_TRUE(shownOnce()) << "menu";
   for (int item = 0; item < shell::kMenuItemCount; ++item) {
-    h.main->openMenuEntry(item);
+    h.clickMenuItem(item);
     EXPECT_TRUE(shownOnce()) << "item " << item;
     if (item == shell::LAB_LED) {
       h.enter(h.find("TabLabEvents"), link::KBRIO_LABLED);
@@ -114,7 +113,7 @@ TEST(LinkOnPagesTest, DropOffPageLeavesNoMessage) {
   h.show();
   h.setNetwork(QStringLiteral("KBRIO-PAGES"));
   h.setNetwork(QString());
-  h.main->openMenuEntry(0);
+  h.clickMenuItem(0);
   auto* indicator = h.find<widgets::LinkIndicator>("LinkIndicator");
   EXPECT_EQ(indicator->stateText(), QStringLiteral("Desconectado"));
   EXPECT_TRUE(indicator->messageText().isEmpty());
@@ -135,7 +134,7 @@ TEST(MenuPositionTest, ScrollAndSelectionKeptThroughAnActivity) {
         menu->setCurrentRow(item);
         bar->setValue(bottom ? bar->maximum() : 0);
         const int scroll = bar->value();
-        h.main->openMenuEntry(item);
+        h.main->openMenuEntry(item);  // at the scroll the test set, seen or not
         ASSERT_NE(h.main->currentPage(), h.find("TabMenu"));
         if (item >= shell::LAB_BUZZER) {  // on to the lab's events, as opening a file does
           h.enter(h.find("TabLabEvents"), h.S().activity);
@@ -163,7 +162,7 @@ TEST(PagesOnFirstUseTest, MenuFirstThenEachPageInItsPlace) {
   EXPECT_EQ(h.find("LabFilesPage"), nullptr);
   EXPECT_EQ(h.find("LabEventsPage"), nullptr);
 
-  h.main->openMenuEntry(shell::LAB_LED);
+  h.clickMenuItem(shell::LAB_LED);
   ASSERT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
   EXPECT_EQ(h.find("LabFilesPage")->parentWidget(), h.find("TabLabFiles"));
   EXPECT_EQ(h.find("LabEventsPage")->parentWidget(), h.find("TabLabEvents"));
@@ -172,7 +171,7 @@ TEST(PagesOnFirstUseTest, MenuFirstThenEachPageInItsPlace) {
     h.keyClick(Qt::Key_Escape);
   ASSERT_EQ(h.main->currentPage(), h.find("TabMenu"));
 
-  h.main->openMenuEntry(shell::EXPLORADOR);
+  h.clickMenuItem(shell::EXPLORADOR);
   ASSERT_EQ(h.main->currentPage(), h.find("TabMenuSwitch"));
   EXPECT_EQ(h.find("LytMenuSwitchMain")->parentWidget(), h.find("TabMenuSwitch"));
   EXPECT_TRUE(h.find("SwCarStart")->isVisible());
@@ -210,7 +209,7 @@ TEST(PagesOnFirstUseTest, LabFileDroppedOnTheMenuIsImported) {
       << h.messages.last().toStdString();
   EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
 
-  h.main->openMenuEntry(shell::LAB_LED);
+  h.clickMenuItem(shell::LAB_LED);
   auto* files = h.find<QListWidget>("LVLabFiles");
   ASSERT_EQ(files->count(), 1);
   EXPECT_EQ(files->item(0)->text(), QStringLiteral("Pisca"));

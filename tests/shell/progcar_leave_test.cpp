@@ -51,7 +51,7 @@ TEST_P(ProgCarLeaveTest, TheRunEndsWithOneStop) {
       st.exec();
     }
   }
-  h.main->openMenuEntry(8);  // LAB PROG CAR
+  h.clickMenuItem(8);  // LAB PROG CAR
   auto* files = h.find<QListWidget>("LVLabFiles");
   ASSERT_EQ(files->count(), 1);
   emit files->itemClicked(files->item(0));

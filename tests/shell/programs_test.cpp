@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include "Version.h"
@@ -93,6 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
         MannersCase{"KubrioHelp", KUBRIO_PATH, {"--help"}, 0, true, "Uso: kubrio [opções]\n"},
         MannersCase{"KubrioVersion", KUBRIO_PATH, {"--version"}, 0, true, "kubrio " + kVersion},
         MannersCase{"KubrioUnknown", KUBRIO_PATH, {"--fly"}, 2, false, "kubrio: "},
+        // Without a display, a window would abort the program: the values are refused first.
+        MannersCase{"KubrioKitWithoutPort",
+                    KUBRIO_PATH,
+                    {"--kit", "127.0.0.1"},
+                    2,
+                    false,
+                    "kubrio: Endereço do kit inválido em --kit: \"127.0.0.1\": falta a porta"},
+        MannersCase{"KubrioBindPortTooBig",
+                    KUBRIO_PATH,
+                    {"--bind-port", "99999"},
+                    2,
+                    false,
+                    "kubrio: Porta local inválida em --bind-port: \"99999\": a porta 99999 está "
+                    "fora do intervalo de 0 a 65535.\nUso: kubrio [opções]\n"},
         MannersCase{"KitsimHelp", KITSIM_PATH, {"-h"}, 0, true, "Uso: kitsim "},
         MannersCase{"KitsimVersion", KITSIM_PATH, {"--version"}, 0, true, "kitsim " + kVersion},
         MannersCase{"KitsimUnknown",
@@ -192,10 +207,19 @@ TEST(KubrioDataDir, WritesOnlyIntoTheChosenFolder) {
   if (!kubrio.waitForFinished(5000)) kubrio.kill();
   kubrio.waitForFinished();
 
+  // Outside the data folder only the user's settings file, where the window's size and place
+  // are kept for the next start.
   QStringList outside;
   for (const QString& entry : tree(root))
     if (!entry.startsWith(QStringLiteral("data/"))) outside << entry;
-  EXPECT_EQ(outside, QStringList({"cwd", "data", "home"}));
+  const QString settingsFile = QStringLiteral("home/config/Kubrio/kubrio.ini");
+  EXPECT_EQ(outside, QStringList({"cwd", "data", "home", "home/config", "home/config/Kubrio",
+                                  settingsFile}));
+  const QSettings settings(root + QLatin1Char('/') + settingsFile, QSettings::IniFormat);
+  EXPECT_EQ(settings.allKeys(), QStringList{QStringLiteral("window/geometry")});
+  const QFile::Permissions others =
+      QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+  EXPECT_EQ(QFile::permissions(settings.fileName()) & others, QFile::Permissions()) << "0600";
   for (const char* dir : {"Data", "Logs", "Firmwares"})
     EXPECT_TRUE(QFileInfo(data + QLatin1Char('/') + QLatin1String(dir)).isDir()) << dir;
 }

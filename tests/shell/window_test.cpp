@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QUdpSocket>
 
 #include "ShellHarness.h"
 
@@ -19,7 +21,10 @@ TEST(WindowTest, FrameAsFirstShown) {
   ShellHarness h;
   h.show();
   EXPECT_EQ(h.main->windowTitle(), QStringLiteral("Kubrio"));
-  EXPECT_EQ(h.main->size(), QSize(493, 816));
+  // The drawn 493 x 816 where the screen has room for it, else smaller (screen_test.cpp).
+  EXPECT_LE(h.main->width(), 493);
+  EXPECT_LE(h.main->height(), 816);
+  EXPECT_TRUE(h.main->screen()->availableGeometry().contains(h.main->frameGeometry()));
   EXPECT_LT(h.main->width(), h.main->height());
 
   for (const char* name :
@@ -111,7 +116,7 @@ TEST(WindowTest, ActivityAreasShowInTheWindow) {
   h.show();
   h.setNetwork(QStringLiteral("KBRIO-AREAS"));
   for (const Case& c : cases) {
-    h.main->openMenuEntry(c.item);
+    h.clickMenuItem(c.item);
     if (c.claw) {
       h.find<QAbstractButton>("SwCarStart")->click();
       h.find<QAbstractButton>("SwCarGarra")->click();
@@ -183,6 +188,35 @@ TEST(WindowTest, kitLinkGuard) {
   h.setNetwork(QStringLiteral("KBRIO-G"));
   EXPECT_TRUE(h.main->kitLinkGuard());
   EXPECT_EQ(h.messages.size(), 1);
+}
+
+// The local port held by another program: the window says so in Portuguese, what happens and
+// what to do, with the system's own words only after that, and the frames leave by another port.
+TEST(WindowTest, BusyLocalPortIsToldInPortuguese) {
+  QUdpSocket holder;
+  ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::LocalHost), 0));
+  const quint16 held = holder.localPort();
+  ShellHarness h;
+  h.main.reset();
+  link::KitAddress kit = loopbackKit(h.kit.port());
+  kit.bindPort = held;
+  h.link = std::make_unique<link::KitLink>(kit, link::Timing::scaled(0.05),
+                                           std::make_unique<FakeNetwork>());
+  h.useDataModule(std::make_unique<store::DataModule>(h.dir.path().toStdString()));
+  h.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 2000));
+  ASSERT_EQ(h.messages.size(), 1);
+  const QString text = h.messages.front();
+  const QString from = QString::number(h.main->udpSrv().localPort());
+  EXPECT_NE(h.main->udpSrv().localPort(), held);
+  EXPECT_TRUE(text.startsWith(
+      QStringLiteral("A porta UDP %1 já está em uso por outro programa (talvez outra cópia do "
+                     "Kubrio). Os comandos serão enviados pela porta %2. Feche o outro programa e "
+                     "abra o Kubrio de novo, ou escolha outra porta local nas Configurações. (")
+          .arg(held)
+          .arg(from)))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QLatin1Char(')'))) << text.toStdString();
 }
 
 // Wi-Fi that cannot be observed: said once, kept in the status tooltip, the link stays down.

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -149,4 +151,56 @@ TEST(MessageBoxTest, WindowClosedUnderItsBoxLetsTheNextOneCome) {
 
   ASSERT_TRUE(script.allReturned());
   EXPECT_EQ(seen, (std::vector<std::string>{"primeira", "seguinte"}));
+}
+
+// A style as some desktops have: dialog buttons carry icons.
+class IconButtonsStyle : public QProxyStyle {
+ public:
+  IconButtonsStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+// Over the narrow portrait window a long message wraps inside it: the box is never wider than
+// its window and is centred over it; short messages keep their own size. The one OK button has
+// no icon, also where the style puts icons on dialog buttons.
+TEST(MessageBoxTest, BoxStaysInsideItsWindowWithAPlainOk) {
+  QApplication::setStyle(new IconButtonsStyle);
+  QWidget window;
+  window.resize(360, 600);
+  window.show();
+  const QString longText = QStringLiteral(
+      "O arquivo escolhido não é um laboratório do Kubrio: ele não pôde ser lido como JSON. "
+      "Escolha um arquivo exportado pelo Kubrio e tente de novo.");
+  struct Seen {
+    QRect box;
+    bool iconless = false;
+    QString text;
+  };
+  std::vector<Seen> seen;
+  MessageScript script(
+      {{&window, longText}, {&window, QStringLiteral("Salvo.")}}, [&](const std::string& onScreen) {
+        if (onScreen.empty()) return;
+        QMessageBox* box = visibleBoxes().front();
+        seen.push_back(
+            {box->frameGeometry(), box->button(QMessageBox::Ok)->icon().isNull(), box->text()});
+        pressOk();
+      });
+  ASSERT_TRUE(script.allReturned());
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+  ASSERT_EQ(seen.size(), 2u);
+  const QRect frame = window.frameGeometry();
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.text.toStdString());
+    EXPECT_TRUE(s.iconless);
+    EXPECT_LE(s.box.width(), frame.width());
+    EXPECT_GE(s.box.left(), frame.left());
+    EXPECT_LE(s.box.right(), frame.right());
+  }
+  EXPECT_EQ(seen[0].text, longText);
+  EXPECT_LT(seen[1].box.width(), seen[0].box.width()) << "a short message keeps its own size";
 }
