@@ -3,7 +3,8 @@
 # Widgets. Each object it compiles is checked against the headers it really used, read from the
 # compiler's own dependency file (cmake/check-layer-headers runs as the compiler launcher), so a
 # widget header fails the build however the include is spelled and through however many headers.
-# Its links are checked too: nothing it links may bring Qt Gui or Widgets.
+# Its headers are compiled once more together (<target>_headers), so one that no source of the
+# target includes is checked as well; and nothing it links may bring Qt Gui or Widgets.
 # NO_QT refuses every Qt header (binforge links nothing of the application and no Qt).
 function(kubrio_logic_target target)
   cmake_parse_arguments(L "NO_QT" "" "" ${ARGN})
@@ -27,6 +28,32 @@ function(_kubrio_check_logic_links target)
   if(chain)
     message(FATAL_ERROR "${target} is a logic target (no Qt Gui or Widgets) but links ${chain}")
   endif()
+  # A header of the library that none of its own sources includes is compiled on its own too,
+  # all of them in one object beside the library, checked the same way.
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "LIBRARY$")
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(includes "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.h$")
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE)
+      string(APPEND includes "#include \"${source}\"\n")
+    endif()
+  endforeach()
+  if(includes STREQUAL "")
+    return()
+  endif()
+  set(checker ${target}_headers)
+  set(file ${CMAKE_BINARY_DIR}/layer_check/${checker}.cpp)
+  file(GENERATE OUTPUT ${file} CONTENT "${includes}")
+  add_library(${checker} OBJECT ${file})
+  set_target_properties(${checker} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+  target_link_libraries(${checker} PRIVATE ${target})
+  get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
+  set_target_properties(${checker} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
 endfunction()
 
 # kubrio_gui_link_chain(<target> <out>)
