@@ -83,6 +83,9 @@ class LabEventsPage : public QWidget {
   void carStepStarted(int index, QPrivateSignal);
   void carRunEnded(const QString& error, QPrivateSignal);
 
+ protected:
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void buildPage();
   void preparePage();
@@ -108,7 +111,9 @@ class LabEventsPage : public QWidget {
   void onPlayOnceClicked();
   void onPlayChanged(bool playing);
   void onLoopChanged(bool looping);
-  void sendAllEvents(uint32_t& totalMs);
+  std::vector<link::LabEventPayload> loadPayloads();
+  // The summary on the row, and its accessible description with it.
+  void setRowDetail(QListWidgetItem* item, const QString& detail);
   link::LabEventPayload payloadOf(const store::LabEvent& event) const;
   void startProgCarRun(ProgrammedCarRun::StepSource source, std::vector<int> rows,
                        RunningTime time);
@@ -148,9 +153,11 @@ class LabEventsPage : public QWidget {
   QListWidget* events_ = nullptr;
   QPushButton* addEvent_ = nullptr;
   QLabel* duration_ = nullptr;
-  QPushButton* stop_ = nullptr;  // ends a programmed-car run
   PlayProgress* progress_ = nullptr;
-  // "Evento excluído — Desfazer"; a few seconds, scaled in tests.
+  // The row and time of an event played on its own.
+  int singleRow_ = -1;
+  RunningTime singleTime_;
+  // "Evento excluído — Desfazer", for every deletion made while the page is open.
   UndoBanner* eventUndo_ = nullptr;
 };
 
