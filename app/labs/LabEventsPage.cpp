@@ -366,7 +366,6 @@ int LabEventsPage::rowOf(store::RowId eventId) const {
 void LabEventsPage::onEventClicked(QListWidgetItem* item) {
   const store::RowId id = idOf(item);
   armedEvent_ = id;
-  armedFile_ = fileId_;
   if (database_.ensureReady()) {
     std::optional<store::LabEvent> event;
     database_.guarded([&] { event = database_.store().event(id); });
@@ -425,7 +424,6 @@ bool LabEventsPage::deleteKeyPressed() {
       (qobject_cast<QComboBox*>(focus) && static_cast<QComboBox*>(focus)->isEditable()))
     return false;
   const store::RowId armed = std::exchange(armedEvent_, 0);
-  if (armedFile_ != fileId_) return false;
   deleteEvent(armed);
   return true;
 }

@@ -130,9 +130,8 @@ class LabEventsPage : public QWidget {
   store::RowId fileId_ = 0;
   std::unique_ptr<LabPlayer> player_;
   std::unique_ptr<ProgrammedCarRun> progRun_;
-  // The event the Delete key deletes, and the file it belongs to.
+  // The event the Delete key deletes; always one of the open file's (opening another disarms).
   store::RowId armedEvent_ = 0;
-  store::RowId armedFile_ = 0;
 
   struct LoadedEvents {
     std::vector<store::LabEvent> events;
