@@ -3,7 +3,6 @@
 // Delete key never reaching into another lab file than the one on screen.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -11,6 +10,7 @@
 #include <QToolButton>
 
 #include "ShellHarness.h"
+#include "fixtures/LabPlayFixtures.h"
 #include "labs/LabEventsPage.h"
 
 namespace kubrio::test {
@@ -22,26 +22,8 @@ using namespace std::chrono_literals;
 constexpr int kMenuLabBuzzer = 6;
 constexpr int kMenuLabLed = 7;
 
-// A lab file written behind the screen's back, with `events` events of 100 ms each.
 int64_t addLab(ShellHarness& h, int kind, const char* name, int events) {
-  SQLite::Database db(h.db->databasePath().string(), SQLite::OPEN_READWRITE);
-  SQLite::Statement file(db, "INSERT INTO TabLabFiles (Tipo, Nome) VALUES (?, ?)");
-  file.bind(1, kind);
-  file.bind(2, name);
-  file.exec();
-  const int64_t id = db.getLastInsertRowid();
-  SQLite::Transaction t(db);
-  SQLite::Statement ev(db,
-                       "INSERT INTO TabEventos (IDArquivo, EvtOrder, Detail, BuzTime, LedTime) "
-                       "VALUES (?, ?, 'Beep (100ms, 535Hz)', 100, 500)");
-  for (int i = 1; i <= events; ++i) {
-    ev.bind(1, id);
-    ev.bind(2, i);
-    ev.exec();
-    ev.reset();
-  }
-  t.commit();
-  return id;
+  return insertLab(h.db->databasePath(), kind, name, events);
 }
 
 long long eventsOf(ShellHarness& h, int64_t file) {
@@ -92,13 +74,7 @@ TEST_P(LabTransferCut, LeavingDropsTheRestAndSendsOneStop) {
   h.network->raise(true);
   openLab(h, kMenuLabBuzzer, 0);
   QTest::mouseClick(h.find("RctLabPlayOnce"), Qt::LeftButton);
-  auto labWords = [&] {
-    Words lab;
-    for (const std::string& w : describeAll(h.kit.frames()))
-      if (w.rfind("evt", 0) == 0 || w.rfind("play", 0) == 0 || w.rfind("stop 1", 0) == 0)
-        lab.push_back(w);
-    return lab;
-  };
+  auto labWords = [&] { return test::labWords(h.kit); };
   ASSERT_TRUE(QTest::qWaitFor([&] { return labWords().size() >= 20; }, 5000));
 
   QElapsedTimer took;
@@ -130,13 +106,7 @@ TEST_P(LabTransferCut, LeavingDropsTheRestAndSendsOneStop) {
       << "no stop frame";
   EXPECT_LT(took.elapsed(), 1000);
   FrameReceiver::pump(300ms);
-  const Words lab = labWords();
-  // Events 1..k in order, at most the one already on its way when leaving, then the stop alone.
-  ASSERT_GE(lab.size(), 2u);
-  EXPECT_LE(lab.size(), atLeave + 2);
-  for (std::size_t i = 0; i + 1 < lab.size(); ++i)
-    EXPECT_EQ(lab[i].rfind("evt " + std::to_string(i + 1) + " ", 0), 0u) << lab[i];
-  EXPECT_EQ(lab.back(), "stop 1");
+  expectCutShort(labWords(), atLeave);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LabTransferCut,
