@@ -130,7 +130,7 @@ void LabEventsPage::buildPage() {
   duration_ = named(new QLabel, "LbLabDuration");
   timeRow->addWidget(duration_, 1);
   auto* sending = named(new QProgressBar, "PbLabSending");
-  sending->setAccessibleName(QStringLiteral("Enviando eventos"));
+  sending->setAccessibleName(tr("Enviando eventos"));
   sending->setTextVisible(false);
   // Its place is kept while hidden: the list below never moves during a play.
   QSizePolicy keep = sending->sizePolicy();

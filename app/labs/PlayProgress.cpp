@@ -103,7 +103,7 @@ void PlayProgress::tickPlayer() {
     const bool counted = player_->sending();
     const auto total = static_cast<int>(counted ? player_->eventsToSend() : rows_.size());
     const auto sent = static_cast<int>(counted ? player_->eventsSent() : 0);
-    showText(QStringLiteral("Enviando eventos: %1 de %2").arg(sent).arg(total));
+    showText(tr("Enviando eventos: %1 de %2").arg(sent).arg(total));
     sending_->setRange(0, total);
     sending_->setValue(sent);
     sending_->show();
@@ -117,7 +117,7 @@ void PlayProgress::tickPlayer() {
     if (time_.total() > ms(0)) elapsed = elapsed % time_.total();
     const auto step = time_.stepAt(elapsed);
     highlight(step && *step < rows_.size() ? rows_[*step] : -1);
-    showText(QStringLiteral("Tocando em loop"));
+    showText(tr("Tocando em loop"));
     return;
   }
   show(time_.stepAt(elapsed), time_.remaining(elapsed));
@@ -139,10 +139,9 @@ void PlayProgress::highlight(int row) {
 
 void PlayProgress::describeRow(QListWidgetItem* item, bool playing) {
   const QString detail = item->data(kEventDetailRole).toString();
-  item->setData(Qt::AccessibleDescriptionRole,
-                playing ? (detail.isEmpty() ? QStringLiteral("tocando")
-                                            : detail + QStringLiteral(", tocando"))
-                        : detail);
+  item->setData(
+      Qt::AccessibleDescriptionRole,
+      playing ? (detail.isEmpty() ? tr("tocando") : tr("%1, tocando").arg(detail)) : detail);
 }
 
 void PlayProgress::show(std::optional<std::size_t> step, ms left) {
