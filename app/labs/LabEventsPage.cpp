@@ -101,7 +101,7 @@ LabEventsPage::~LabEventsPage() {
 
 std::unique_ptr<LabPlayer> LabEventsPage::makePlayer() {
   auto player = std::make_unique<LabPlayer>(
-      session_, [this] { return loadPayloads(); }, [this](bool s) { onPlayChanged(s); },
+      session_, kind_, [this] { return loadEventsToPlay(); }, [this](bool s) { onPlayChanged(s); },
       [this](bool s) { onLoopChanged(s); });
   player->setOnSent([this] { progress_->refresh(); });
   return player;
@@ -428,34 +428,17 @@ bool LabEventsPage::deleteKeyPressed() {
   return true;
 }
 
-link::LabEventPayload LabEventsPage::payloadOf(const store::LabEvent& event) const {
-  link::LabEventPayload p;
-  p.id = static_cast<uint8_t>(event.order);
-  if (kind_ == link::KBRIO_LABBUZZER) {
-    p.device = 2;
-    p.frequency = LabPlayer::noteFrequency(event.buzzerNote);
-    p.time = static_cast<uint16_t>(event.buzzerTimeMs);
-  } else if (kind_ == link::KBRIO_LABLED) {
-    p.device = LabPlayer::ledDevice(event.ledColor);
-    p.frequency = static_cast<uint16_t>(event.ledBlink);
-    p.time = static_cast<uint16_t>(event.ledTimeMs);
-  }
-  return p;
-}
-
-std::vector<link::LabEventPayload> LabEventsPage::loadPayloads() {
-  std::vector<link::LabEventPayload> payloads;
-  if (!database_.attached()) return payloads;
+std::vector<store::LabEvent> LabEventsPage::loadEventsToPlay() {
+  if (!database_.attached()) return {};
   try {
-    for (const store::LabEvent& e : database_.store().eventsOfFile(fileId_))
-      payloads.push_back(payloadOf(e));
+    return database_.store().eventsOfFile(fileId_);
   } catch (const std::exception& e) {
     // Told after this tick: a modal box inside the tick would let the loop tick again.
     const QString text = QString::fromUtf8(e.what());
     QMetaObject::invokeMethod(
         this, [this, text] { emit messageRequested(text); }, Qt::QueuedConnection);
   }
-  return payloads;
+  return {};
 }
 
 void LabEventsPage::onPlayChanged(bool playing) {
@@ -534,7 +517,7 @@ void LabEventsPage::playEvent(store::RowId eventId) {
     // A play of this one event: the page shows it as any play.
     singleRow_ = rowOf(eventId);
     singleTime_ = RunningTime(kind_, {*event}, timing_);
-    player_->playEvent(payloadOf(*event));
+    player_->playEvent(*event);
   }
 }
 

@@ -111,10 +111,10 @@ class LabEventsPage : public QWidget {
   void onPlayOnceClicked();
   void onPlayChanged(bool playing);
   void onLoopChanged(bool looping);
-  std::vector<link::LabEventPayload> loadPayloads();
+  // The open file's events for the player; a read error is told, and nothing is played.
+  std::vector<store::LabEvent> loadEventsToPlay();
   // The summary on the row, and its accessible description with it.
   void setRowDetail(QListWidgetItem* item, const QString& detail);
-  link::LabEventPayload payloadOf(const store::LabEvent& event) const;
   void startProgCarRun(ProgrammedCarRun::StepSource source, std::vector<int> rows,
                        RunningTime time);
   void onCarRunEnded(const QString& error);

@@ -15,9 +15,10 @@ QString oneDecimalHz(double v) {
 }
 }  // namespace
 
-LabPlayer::LabPlayer(link::KitSession& session, LoadEvents loadEvents, Switched playChanged,
-                     Switched loopChanged)
+LabPlayer::LabPlayer(link::KitSession& session, int kind, LoadEvents loadEvents,
+                     Switched playChanged, Switched loopChanged)
     : session_(session),
+      kind_(kind),
       loadEvents_(std::move(loadEvents)),
       playChanged_(std::move(playChanged)),
       loopChanged_(std::move(loopChanged)) {}
@@ -50,10 +51,10 @@ void LabPlayer::exit() {
   mode_ = MLAB_MODE_STOP;
 }
 
-void LabPlayer::playEvent(const link::LabEventPayload& event) {
+void LabPlayer::playEvent(const store::LabEvent& event) {
   if (busy()) return;
   single_ = true;
-  pending_ = {event};
+  pending_ = {payloadOf(kind_, event)};
   sending_ = true;
   next_ = 0;
   totalMs_ = 0;
@@ -81,7 +82,9 @@ void LabPlayer::update() {
     if (lastMode_ == MLAB_MODE_STOP) {
       // A play is starting: its events first, one frame per tick.
       if (!sending_) {
-        pending_ = loadEvents_ ? loadEvents_() : std::vector<link::LabEventPayload>{};
+        pending_.clear();
+        if (loadEvents_)
+          for (const store::LabEvent& e : loadEvents_()) pending_.push_back(payloadOf(kind_, e));
         next_ = 0;
         totalMs_ = 0;
         sending_ = true;
@@ -121,6 +124,21 @@ void LabPlayer::update() {
     }
   }
   if (lastMode_ == MLAB_MODE_STOP && !sending_) single_ = false;
+}
+
+link::LabEventPayload LabPlayer::payloadOf(int kind, const store::LabEvent& event) {
+  link::LabEventPayload p;
+  p.id = static_cast<uint8_t>(event.order);
+  if (kind == link::KBRIO_LABBUZZER) {
+    p.device = link::kDeviceBuzzer;
+    p.frequency = noteFrequency(event.buzzerNote);
+    p.time = static_cast<uint16_t>(event.buzzerTimeMs);
+  } else if (kind == link::KBRIO_LABLED) {
+    p.device = ledDevice(event.ledColor);
+    p.frequency = static_cast<uint16_t>(event.ledBlink);
+    p.time = static_cast<uint16_t>(event.ledTimeMs);
+  }
+  return p;
 }
 
 bool LabPlayer::timedOut(Clock::time_point start, uint32_t timeoutMs, Clock::time_point now) {

@@ -11,6 +11,7 @@
 #include "link/Frame.h"
 #include "link/KitSession.h"
 #include "link/KitVocabulary.h"
+#include "store/LabStore.h"
 
 namespace kubrio::link {
 class KitSession;
@@ -36,12 +37,13 @@ using link::kNoteNames;
 class LabPlayer final : public link::TickTarget {
  public:
   using Clock = std::chrono::steady_clock;
-  // The events of the open lab file, as the kit receives them, in their order.
-  using LoadEvents = std::function<std::vector<link::LabEventPayload>()>;
+  // The events of the open lab file, in their order.
+  using LoadEvents = std::function<std::vector<store::LabEvent>()>;
   // The play (or loop) switch changed: the page shows it.
   using Switched = std::function<void(bool on)>;
 
-  LabPlayer(link::KitSession& session, LoadEvents loadEvents, Switched playChanged,
+  // `kind`: the lab's KitContext (5 buzzer, 6 LED), which says how an event goes to the kit.
+  LabPlayer(link::KitSession& session, int kind, LoadEvents loadEvents, Switched playChanged,
             Switched loopChanged);
   // Told after each event frame and after the start frame, so the page follows the kit at once.
   void setOnSent(std::function<void()> sent) { sent_ = std::move(sent); }
@@ -53,7 +55,7 @@ class LabPlayer final : public link::TickTarget {
   void update() override;
   // One event played on its own: a play of that one event, shown and stopped like any play.
   // It ends without a stop frame, as the kit's single play does. Ignored while a play runs.
-  void playEvent(const link::LabEventPayload& event);
+  void playEvent(const store::LabEvent& event);
 
   LabMode mode() const { return mode_; }
   LabMode lastMode() const { return lastMode_; }
@@ -69,6 +71,10 @@ class LabPlayer final : public link::TickTarget {
   std::optional<Clock::time_point> kitStartedAt() const { return kitStartedAt_; }
   // When the time-out counts from: after the start frame's pause, as with a blocking sender.
   Clock::time_point startedAt() const { return startedAt_; }
+
+  // An event of a `kind` lab as the kit receives it: its order as id, the kit device of the
+  // buzzer or of its LED colour, its time, and the tone of its note or its blink code.
+  static link::LabEventPayload payloadOf(int kind, const store::LabEvent& event);
 
   static bool timedOut(Clock::time_point start, uint32_t timeoutMs,
                        Clock::time_point now = Clock::now());
@@ -88,6 +94,7 @@ class LabPlayer final : public link::TickTarget {
   void sendStop();
 
   link::KitSession& session_;
+  int kind_;
   LoadEvents loadEvents_;
   Switched playChanged_;
   Switched loopChanged_;
