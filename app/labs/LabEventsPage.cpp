@@ -475,7 +475,7 @@ void LabEventsPage::onPlayOnceClicked() {
     progRun_->requestStop();
     return;
   }
-  if (player_ && player_->busy()) {
+  if (player_ && player_->mode() != MLAB_MODE_STOP) {
     player_->playOnce();
     return;
   }
