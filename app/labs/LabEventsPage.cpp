@@ -224,7 +224,7 @@ void LabEventsPage::setLoading(bool on) {
 void LabEventsPage::loadEvents() {
   if (!database_.ensureReady()) return;
   setLoading(true);
-  loadWatcher_.setFuture(runInPool(&loadWatcher_, [store = database_.store(), file = fileId_] {
+  loadWatcher_.setFuture(runInPool([store = database_.store(), file = fileId_] {
     LoadedEvents loaded;
     try {
       loaded.events = store.eventsOfFile(file);

@@ -300,7 +300,7 @@ void LabFilesPage::importFiles(const QStringList& paths) {
 void LabFilesPage::startTransfer(std::function<TransferOutcome()> work) {
   transferBusy_ = true;
   navigation_->setEnabled(false);
-  transfer_.setFuture(runInPool(&transfer_, std::move(work)));
+  transfer_.setFuture(runInPool(std::move(work)));
 }
 
 void LabFilesPage::onTransferFinished() {
