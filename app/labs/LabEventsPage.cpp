@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QTimer>
@@ -18,9 +22,9 @@
 #include "labs/EventEditor.h"
 #include "labs/LabFilesPage.h"
 #include "labs/LabPlayer.h"
-#include "labs/PoolTask.h"
 #include "labs/LabWidgets.h"
 #include "labs/PlayProgress.h"
+#include "labs/PoolTask.h"
 #include "labs/UndoBanner.h"
 #include "link/FrameSender.h"
 #include "link/KitSession.h"
@@ -78,9 +82,10 @@ LabEventsPage::LabEventsPage(link::KitSession& session, link::KitEndpoint& endpo
   progRun_ = std::make_unique<ProgrammedCarRun>(session_, endpoint, timing_);
   buildPage();
   connect(&loadWatcher_, &QFutureWatcherBase::finished, this, &LabEventsPage::onEventsLoaded);
-  connect(this, &LabEventsPage::carStepStarted, this,
-          [this](int i) { progress_->carStepStarted(static_cast<std::size_t>(i)); },
-          Qt::QueuedConnection);
+  connect(
+      this, &LabEventsPage::carStepStarted, this,
+      [this](int i) { progress_->carStepStarted(static_cast<std::size_t>(i)); },
+      Qt::QueuedConnection);
   connect(this, &LabEventsPage::carRunEnded, this, &LabEventsPage::onCarRunEnded,
           Qt::QueuedConnection);
   // An idle player until a lab is opened.
@@ -95,9 +100,11 @@ LabEventsPage::~LabEventsPage() {
 }
 
 std::unique_ptr<LabPlayer> LabEventsPage::makePlayer() {
-  return std::make_unique<LabPlayer>(
-      session_.uiSender(), [this](uint32_t& t) { sendAllEvents(t); },
-      [this](bool s) { onPlayChanged(s); }, [this](bool s) { onLoopChanged(s); });
+  auto player = std::make_unique<LabPlayer>(
+      session_, kind_, [this] { return loadEventsToPlay(); }, [this](bool s) { onPlayChanged(s); },
+      [this](bool s) { onLoopChanged(s); });
+  player->setOnSent([this] { progress_->refresh(); });
+  return player;
 }
 
 void LabEventsPage::buildPage() {
@@ -119,14 +126,23 @@ void LabEventsPage::buildPage() {
   grid->addWidget(leave_, 0, 2);
   for (int c = 0; c < 3; ++c) grid->setColumnStretch(c, 1);
   col->addWidget(playButtons_);
-  stop_ = named(new QPushButton(QStringLiteral("STOP")), "BtLabStop");
-  stop_->setAccessibleDescription(QStringLiteral("Parar o carro"));
-  stop_->hide();
-  col->addWidget(stop_);
+  auto* timeRow = new QHBoxLayout;
   duration_ = named(new QLabel, "LbLabDuration");
-  col->addWidget(duration_);
-  eventUndo_ = new UndoBanner(timing_.lock * 60);
+  timeRow->addWidget(duration_, 1);
+  auto* sending = named(new QProgressBar, "PbLabSending");
+  sending->setAccessibleName(tr("Enviando eventos"));
+  sending->setTextVisible(false);
+  // Its place is kept while hidden: the list below never moves during a play.
+  QSizePolicy keep = sending->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  sending->setSizePolicy(keep);
+  timeRow->addWidget(sending, 1);
+  col->addLayout(timeRow);
+  eventUndo_ = new UndoBanner;
   col->addWidget(eventUndo_);
+  auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+  undoKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(undoKey, &QShortcut::activated, eventUndo_, &UndoBanner::undoLast);
 
   eventsArea_ = named(new QWidget, "LytEvents");
   auto* ev = new QVBoxLayout(eventsArea_);
@@ -135,7 +151,7 @@ void LabEventsPage::buildPage() {
   events_->setUniformItemSizes(true);
   events_->setItemDelegate(new RowWidgetDelegate(events_));
   addEvent_ = addButton("BtEvtAdd");
-  progress_ = new PlayProgress(events_, duration_, this);
+  progress_ = new PlayProgress(events_, duration_, sending, this);
   ev->addWidget(events_, 1);
   ev->addWidget(addEvent_);
   col->addWidget(eventsArea_, 1);
@@ -146,7 +162,6 @@ void LabEventsPage::buildPage() {
   });
   connect(leave_, &QAbstractButton::clicked, this, &LabEventsPage::leaveRequested);
   connect(addEvent_, &QPushButton::clicked, this, &LabEventsPage::onAddEventClicked);
-  connect(stop_, &QPushButton::clicked, this, [this] { progRun_->requestStop(); });
   connect(events_, &QListWidget::itemClicked, this, &LabEventsPage::onEventClicked);
   connect(events_, &QListWidget::itemActivated, this, &LabEventsPage::onEventClicked);
   // Rows coming into sight get their row widgets.
@@ -209,7 +224,7 @@ void LabEventsPage::setLoading(bool on) {
 void LabEventsPage::loadEvents() {
   if (!database_.ensureReady()) return;
   setLoading(true);
-  loadWatcher_.setFuture(runInPool(&loadWatcher_, [store = database_.store(), file = fileId_] {
+  loadWatcher_.setFuture(runInPool([store = database_.store(), file = fileId_] {
     LoadedEvents loaded;
     try {
       loaded.events = store.eventsOfFile(file);
@@ -246,7 +261,7 @@ QSize LabEventsPage::rowSize() {
 QListWidgetItem* LabEventsPage::appendRow(const store::LabEvent& event) {
   auto* item = new QListWidgetItem(QString::number(event.order));
   item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(event.id));
-  item->setData(Qt::AccessibleDescriptionRole, event.detail);
+  setRowDetail(item, event.detail);
   item->setSizeHint(rowSize());
   events_->addItem(item);
   return item;
@@ -264,7 +279,7 @@ void LabEventsPage::ensureRowWidgets() {
   for (int row = first; row <= std::min(last + 1, events_->count() - 1); ++row) {
     QListWidgetItem* item = events_->item(row);
     if (events_->itemWidget(item)) continue;
-    auto* w = new EventRow(item->text(), item->data(Qt::AccessibleDescriptionRole).toString());
+    auto* w = new EventRow(item->text(), item->data(kEventDetailRole).toString());
     events_->setItemWidget(item, w);
     connect(w, &EventRow::playClicked, this, [this, item] { playEvent(idOf(item)); });
     connect(w, &EventRow::deleteClicked, this, [this, item] {
@@ -280,6 +295,12 @@ void LabEventsPage::scheduleRowWidgets() {
   if (rowWidgetsDue_) return;
   rowWidgetsDue_ = true;
   QMetaObject::invokeMethod(this, &LabEventsPage::ensureRowWidgets, Qt::QueuedConnection);
+}
+
+void LabEventsPage::hideEvent(QHideEvent* event) {
+  // The page left (not the window minimised): its deletions stand.
+  if (!event->spontaneous()) eventUndo_->clear();
+  QWidget::hideEvent(event);
 }
 
 bool LabEventsPage::eventFilter(QObject* watched, QEvent* event) {
@@ -306,7 +327,7 @@ void LabEventsPage::showEvents(const std::vector<store::LabEvent>& events) {
     const QString order = QString::number(e.order);
     item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(e.id));
     item->setText(order);
-    item->setData(Qt::AccessibleDescriptionRole, e.detail);
+    setRowDetail(item, e.detail);
     if (auto* w = qobject_cast<EventRow*>(events_->itemWidget(item))) {
       w->setOrder(order);
       w->setDetail(e.detail);
@@ -330,6 +351,12 @@ void LabEventsPage::refreshRunningTime(const std::vector<store::LabEvent>& event
   progress_->setLab(RunningTime(kind_, events, timing_));
 }
 
+void LabEventsPage::setRowDetail(QListWidgetItem* item, const QString& detail) {
+  item->setData(kEventDetailRole, detail);
+  const int playing = progress_->playingRow();
+  PlayProgress::describeRow(item, playing >= 0 && events_->row(item) == playing);
+}
+
 int LabEventsPage::rowOf(store::RowId eventId) const {
   for (int i = 0; i < events_->count(); ++i)
     if (idOf(events_->item(i)) == eventId) return i;
@@ -339,7 +366,6 @@ int LabEventsPage::rowOf(store::RowId eventId) const {
 void LabEventsPage::onEventClicked(QListWidgetItem* item) {
   const store::RowId id = idOf(item);
   armedEvent_ = id;
-  armedFile_ = fileId_;
   if (database_.ensureReady()) {
     std::optional<store::LabEvent> event;
     database_.guarded([&] { event = database_.store().event(id); });
@@ -351,7 +377,7 @@ void LabEventsPage::onEventClicked(QListWidgetItem* item) {
 
 void LabEventsPage::onEventEdited(const store::LabEvent& event) {
   if (QListWidgetItem* item = events_->item(rowOf(event.id))) {
-    item->setData(Qt::AccessibleDescriptionRole, event.detail);
+    setRowDetail(item, event.detail);
     if (auto* row = qobject_cast<EventRow*>(events_->itemWidget(item)))
       row->setDetail(event.detail);
   }
@@ -398,42 +424,21 @@ bool LabEventsPage::deleteKeyPressed() {
       (qobject_cast<QComboBox*>(focus) && static_cast<QComboBox*>(focus)->isEditable()))
     return false;
   const store::RowId armed = std::exchange(armedEvent_, 0);
-  if (armedFile_ != fileId_) return false;
   deleteEvent(armed);
   return true;
 }
 
-link::LabEventPayload LabEventsPage::payloadOf(const store::LabEvent& event) const {
-  link::LabEventPayload p;
-  p.id = static_cast<uint8_t>(event.order);
-  if (kind_ == link::KBRIO_LABBUZZER) {
-    p.device = 2;
-    p.frequency = LabPlayer::noteFrequency(event.buzzerNote);
-    p.time = static_cast<uint16_t>(event.buzzerTimeMs);
-  } else if (kind_ == link::KBRIO_LABLED) {
-    p.device = LabPlayer::ledDevice(event.ledColor);
-    p.frequency = static_cast<uint16_t>(event.ledBlink);
-    p.time = static_cast<uint16_t>(event.ledTimeMs);
-  }
-  return p;
-}
-
-void LabEventsPage::sendAllEvents(uint32_t& totalMs) {
-  totalMs = 0;
-  if (!database_.attached()) return;
+std::vector<store::LabEvent> LabEventsPage::loadEventsToPlay() {
+  if (!database_.attached()) return {};
   try {
-    for (const store::LabEvent& e : database_.store().eventsOfFile(fileId_)) {
-      if (!session_.linkUp()) break;
-      const link::LabEventPayload p = payloadOf(e);
-      link::sendFrame(session_.uiSender(), link::CMD_LAB, link::LAB_SUB_EVENT, p.toBytes(), 7);
-      totalMs += p.time;
-    }
+    return database_.store().eventsOfFile(fileId_);
   } catch (const std::exception& e) {
     // Told after this tick: a modal box inside the tick would let the loop tick again.
     const QString text = QString::fromUtf8(e.what());
     QMetaObject::invokeMethod(
         this, [this, text] { emit messageRequested(text); }, Qt::QueuedConnection);
   }
+  return {};
 }
 
 void LabEventsPage::onPlayChanged(bool playing) {
@@ -442,10 +447,15 @@ void LabEventsPage::onPlayChanged(bool playing) {
   playLoop_->setEnabled(!playing);
   editor_->setPlaying(playing);
   if (player_) player_->setLabMode(playing);
-  if (playing)
-    progress_->followPlayer(player_.get());
-  else
+  if (!playing) {
     progress_->stopped();
+  } else if (player_ && player_->playingOneEvent()) {
+    progress_->followPlayer(player_.get(), {singleRow_}, singleTime_);
+  } else {
+    std::vector<int> rows(static_cast<std::size_t>(events_->count()));
+    std::iota(rows.begin(), rows.end(), 0);
+    progress_->followPlayer(player_.get(), std::move(rows), progress_->lab());
+  }
 }
 
 void LabEventsPage::onLoopChanged(bool looping) {
@@ -460,6 +470,15 @@ bool LabEventsPage::kitLinkGuard() {
 }
 
 void LabEventsPage::onPlayOnceClicked() {
+  // PLAY turned STOP: stopping needs no link.
+  if (progRun_->busy()) {
+    progRun_->requestStop();
+    return;
+  }
+  if (player_ && player_->mode() != MLAB_MODE_STOP) {
+    player_->playOnce();
+    return;
+  }
   if (!kitLinkGuard()) return;
   if (kind_ == link::KBRIO_LABPROG) {
     if (!database_.ensureReady()) return;
@@ -494,8 +513,11 @@ void LabEventsPage::playEvent(store::RowId eventId) {
     one.carTime = s.time;
     startProgCarRun([s] { return std::vector<ProgrammedCarStep>{s}; }, {rowOf(eventId)},
                     RunningTime(link::KBRIO_LABPROG, {one}, timing_));
-  } else if (player_) {
-    player_->playEvent(payloadOf(*event));
+  } else if (player_ && !player_->busy()) {
+    // A play of this one event: the page shows it as any play.
+    singleRow_ = rowOf(eventId);
+    singleTime_ = RunningTime(kind_, {*event}, timing_);
+    player_->playEvent(*event);
   }
 }
 
@@ -520,11 +542,11 @@ void LabEventsPage::onCarRunEnded(const QString& error) {
 
 void LabEventsPage::setLabControlsEnabled(bool enabled) {
   editor_->setCarControlsEnabled(enabled);
-  for (QWidget* w : std::initializer_list<QWidget*>{playOnce_, leave_, addEvent_, events_})
+  for (QWidget* w : std::initializer_list<QWidget*>{leave_, addEvent_, events_})
     w->setEnabled(enabled);
+  // PLAY turns into the run's STOP in its place, as in the buzzer and LED labs.
   playOnce_->setFill(enabled ? kGreen : kRed);
-  // The run's own "STOP" while it lasts.
-  stop_->setVisible(!enabled);
+  playOnce_->setLabel(enabled ? QStringLiteral("PLAY") : QStringLiteral("STOP"));
   if (enabled) progress_->stopped();
 }
 

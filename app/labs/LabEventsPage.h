@@ -83,6 +83,9 @@ class LabEventsPage : public QWidget {
   void carStepStarted(int index, QPrivateSignal);
   void carRunEnded(const QString& error, QPrivateSignal);
 
+ protected:
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void buildPage();
   void preparePage();
@@ -108,8 +111,10 @@ class LabEventsPage : public QWidget {
   void onPlayOnceClicked();
   void onPlayChanged(bool playing);
   void onLoopChanged(bool looping);
-  void sendAllEvents(uint32_t& totalMs);
-  link::LabEventPayload payloadOf(const store::LabEvent& event) const;
+  // The open file's events for the player; a read error is told, and nothing is played.
+  std::vector<store::LabEvent> loadEventsToPlay();
+  // The summary on the row, and its accessible description with it.
+  void setRowDetail(QListWidgetItem* item, const QString& detail);
   void startProgCarRun(ProgrammedCarRun::StepSource source, std::vector<int> rows,
                        RunningTime time);
   void onCarRunEnded(const QString& error);
@@ -125,9 +130,8 @@ class LabEventsPage : public QWidget {
   store::RowId fileId_ = 0;
   std::unique_ptr<LabPlayer> player_;
   std::unique_ptr<ProgrammedCarRun> progRun_;
-  // The event the Delete key deletes, and the file it belongs to.
+  // The event the Delete key deletes; always one of the open file's (opening another disarms).
   store::RowId armedEvent_ = 0;
-  store::RowId armedFile_ = 0;
 
   struct LoadedEvents {
     std::vector<store::LabEvent> events;
@@ -148,9 +152,11 @@ class LabEventsPage : public QWidget {
   QListWidget* events_ = nullptr;
   QPushButton* addEvent_ = nullptr;
   QLabel* duration_ = nullptr;
-  QPushButton* stop_ = nullptr;  // ends a programmed-car run
   PlayProgress* progress_ = nullptr;
-  // "Evento excluído — Desfazer"; a few seconds, scaled in tests.
+  // The row and time of an event played on its own.
+  int singleRow_ = -1;
+  RunningTime singleTime_;
+  // "Evento excluído — Desfazer", for every deletion made while the page is open.
   UndoBanner* eventUndo_ = nullptr;
 };
 

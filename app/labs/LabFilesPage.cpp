@@ -3,16 +3,18 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "labs/LabTransfer.h"
-#include "labs/PoolTask.h"
 #include "labs/LabWidgets.h"
+#include "labs/PoolTask.h"
 #include "labs/UndoBanner.h"
 #include "link/Frame.h"
 #include "link/KitSession.h"
@@ -48,7 +50,7 @@ QStringList LabFileDialogs::importPaths(QWidget* parent) {
   return QFileDialog::getOpenFileNames(parent, QStringLiteral("Importar"), QString(), kFilter);
 }
 
-LabFilesPage::LabFilesPage(link::KitSession& session, const link::Timing& timing, QWidget* parent)
+LabFilesPage::LabFilesPage(link::KitSession& session, const link::Timing&, QWidget* parent)
     : QWidget(parent),
       session_(session),
       database_([this](const QString& text) { emit messageRequested(text); }),
@@ -91,8 +93,11 @@ LabFilesPage::LabFilesPage(link::KitSession& session, const link::Timing& timing
   nav->addWidget(files_, 1);
   nav->addWidget(add_);
   buildTransferControls(navigation_);
-  fileUndo_ = new UndoBanner(timing.lock * 60);
+  fileUndo_ = new UndoBanner;
   nav->addWidget(fileUndo_);
+  auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+  undoKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(undoKey, &QShortcut::activated, fileUndo_, &UndoBanner::undoLast);
   col->addWidget(navigation_, 1);
 
   connect(add_, &QPushButton::clicked, this, &LabFilesPage::onAddClicked);
@@ -107,6 +112,12 @@ LabFilesPage::LabFilesPage(link::KitSession& session, const link::Timing& timing
 }
 
 LabFilesPage::~LabFilesPage() { transfer_.waitForFinished(); }
+
+void LabFilesPage::hideEvent(QHideEvent* event) {
+  // The page left (not the window minimised): its deletions stand.
+  if (!event->spontaneous()) fileUndo_->clear();
+  QWidget::hideEvent(event);
+}
 
 void LabFilesPage::buildTransferControls(QWidget* nav) {
   auto* row = new QHBoxLayout;
@@ -289,7 +300,7 @@ void LabFilesPage::importFiles(const QStringList& paths) {
 void LabFilesPage::startTransfer(std::function<TransferOutcome()> work) {
   transferBusy_ = true;
   navigation_->setEnabled(false);
-  transfer_.setFuture(runInPool(&transfer_, std::move(work)));
+  transfer_.setFuture(runInPool(std::move(work)));
 }
 
 void LabFilesPage::onTransferFinished() {

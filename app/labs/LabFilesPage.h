@@ -70,6 +70,9 @@ class LabFilesPage : public QWidget {
   void fileOpened(qint64 fileId);
   void fileDeleted(qint64 fileId);
 
+ protected:
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void buildTransferControls(QWidget* nav);
   void fillList();
@@ -102,7 +105,7 @@ class LabFilesPage : public QWidget {
   QWidget* navigation_ = nullptr;
   QListWidget* files_ = nullptr;
   QPushButton* add_ = nullptr;
-  // "Arquivo excluído — Desfazer"; a few seconds, scaled in tests.
+  // "Arquivo excluído — Desfazer", for every deletion made while the page is open.
   UndoBanner* fileUndo_ = nullptr;
 };
 

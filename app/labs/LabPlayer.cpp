@@ -1,8 +1,9 @@
 #include "labs/LabPlayer.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "link/FrameSender.h"
+#include "link/KitSession.h"
 
 namespace kubrio::labs {
 
@@ -14,16 +15,18 @@ QString oneDecimalHz(double v) {
 }
 }  // namespace
 
-LabPlayer::LabPlayer(link::FrameSender& sender, SendEvents sendEvents, Switched playChanged,
-                     Switched loopChanged)
-    : sender_(sender),
-      sendEvents_(std::move(sendEvents)),
+LabPlayer::LabPlayer(link::KitSession& session, int kind, LoadEvents loadEvents,
+                     Switched playChanged, Switched loopChanged)
+    : session_(session),
+      kind_(kind),
+      loadEvents_(std::move(loadEvents)),
       playChanged_(std::move(playChanged)),
       loopChanged_(std::move(loopChanged)) {}
 
 LabMode LabPlayer::modeFor(bool playing) const {
   if (!playing) return MLAB_MODE_STOP;
-  return looping_ ? MLAB_MODE_PLAY_LOOP : MLAB_MODE_PLAY_ONCE;
+  // One event is always played once.
+  return looping_ && !single_ ? MLAB_MODE_PLAY_LOOP : MLAB_MODE_PLAY_ONCE;
 }
 
 void LabPlayer::playOnce() {
@@ -48,38 +51,99 @@ void LabPlayer::exit() {
   mode_ = MLAB_MODE_STOP;
 }
 
+void LabPlayer::playEvent(const store::LabEvent& event) {
+  if (busy()) return;
+  single_ = true;
+  pending_ = {payloadOf(kind_, event)};
+  sending_ = true;
+  next_ = 0;
+  totalMs_ = 0;
+  playOnce();
+}
+
+bool LabPlayer::sendNextEvent() {
+  // The link gone mid-send: the events not sent yet stay unsent, the play starts with the rest.
+  if (next_ >= pending_.size() || !session_.linkUp()) return false;
+  const link::LabEventPayload& e = pending_[next_++];
+  link::sendFrame(session_.uiSender(), link::CMD_LAB, link::LAB_SUB_EVENT, e.toBytes(), 7);
+  totalMs_ += e.time;
+  if (sent_) sent_();
+  return true;
+}
+
+void LabPlayer::sendStop() {
+  link::sendFrameByte(session_.uiSender(), link::CMD_LAB, link::LAB_SUB_STOP, MLAB_MODE_STOP);
+  startStampDue_ = false;
+  kitStartedAt_.reset();
+}
+
 void LabPlayer::update() {
   if (lastMode_ != mode_) {
     if (lastMode_ == MLAB_MODE_STOP) {
-      totalMs_ = 0;
-      if (sendEvents_) sendEvents_(totalMs_);
+      // A play is starting: its events first, one frame per tick.
+      if (!sending_) {
+        pending_.clear();
+        if (loadEvents_)
+          for (const store::LabEvent& e : loadEvents_()) pending_.push_back(payloadOf(kind_, e));
+        next_ = 0;
+        totalMs_ = 0;
+        sending_ = true;
+      }
+      if (sendNextEvent()) return;
+      sending_ = false;
     }
     if (mode_ == MLAB_MODE_STOP) {
-      link::sendFrameByte(sender_, link::CMD_LAB, link::LAB_SUB_STOP, MLAB_MODE_STOP);
-      startStampDue_ = false;
+      sendStop();
     } else {
-      link::sendFrameByte(sender_, link::CMD_LAB, link::LAB_SUB_PLAY, mode_);
-      startedAt_ = Clock::now();
+      link::sendFrameByte(session_.uiSender(), link::CMD_LAB, link::LAB_SUB_PLAY, mode_);
+      kitStartedAt_ = Clock::now();
+      startedAt_ = *kitStartedAt_;
       startStampDue_ = true;
     }
     lastMode_ = mode_;
+    if (sent_) sent_();
+  } else if (sending_) {
+    // Stopped, left or quit while the events were going out: the rest is dropped and the kit
+    // hears one stop.
+    sending_ = false;
+    pending_.clear();
+    next_ = 0;
+    single_ = false;
+    sendStop();
   } else if (startStampDue_) {
     startedAt_ = Clock::now();
     startStampDue_ = false;
   }
-  if (mode_ != MLAB_MODE_STOP && !looping_ && timedOut(startedAt_, totalMs_)) {
+  if (mode_ == MLAB_MODE_PLAY_ONCE && lastMode_ == mode_ && timedOut(startedAt_, totalMs_)) {
+    const bool single = std::exchange(single_, false);
     if (playChanged_) playChanged_(false);
+    // One event played on its own ends as the kit's single play does: without a stop frame.
+    if (single && mode_ == MLAB_MODE_STOP) {
+      lastMode_ = MLAB_MODE_STOP;
+      kitStartedAt_.reset();
+    }
   }
+  if (lastMode_ == MLAB_MODE_STOP && !sending_) single_ = false;
+}
+
+link::LabEventPayload LabPlayer::payloadOf(int kind, const store::LabEvent& event) {
+  link::LabEventPayload p;
+  p.id = static_cast<uint8_t>(event.order);
+  if (kind == link::KBRIO_LABBUZZER) {
+    p.device = link::kDeviceBuzzer;
+    p.frequency = noteFrequency(event.buzzerNote);
+    p.time = static_cast<uint16_t>(event.buzzerTimeMs);
+  } else if (kind == link::KBRIO_LABLED) {
+    p.device = ledDevice(event.ledColor);
+    p.frequency = static_cast<uint16_t>(event.ledBlink);
+    p.time = static_cast<uint16_t>(event.ledTimeMs);
+  }
+  return p;
 }
 
 bool LabPlayer::timedOut(Clock::time_point start, uint32_t timeoutMs, Clock::time_point now) {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
   return elapsed.count() >= static_cast<int64_t>(timeoutMs);
-}
-
-void LabPlayer::playEvent(const link::LabEventPayload& event) {
-  link::sendFrame(sender_, link::CMD_LAB, link::LAB_SUB_EVENT, event.toBytes(), 7);
-  link::sendFrameByte(sender_, link::CMD_LAB, link::LAB_SUB_PLAY, MLAB_MODE_PLAY_ONCE);
 }
 
 uint16_t LabPlayer::noteFrequency(int note) {

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
+#include <algorithm>
 #include <numeric>
 
 #include "labs/LabPlayer.h"
@@ -15,10 +17,11 @@ using ms = RunningTime::ms;
 const QColor kPlayingRow(255, 229, 127);
 }  // namespace
 
-PlayProgress::PlayProgress(QListWidget* list, QLabel* label, QObject* parent)
-    : QObject(parent), list_(list), label_(label) {
+PlayProgress::PlayProgress(QListWidget* list, QLabel* label, QProgressBar* sending, QObject* parent)
+    : QObject(parent), list_(list), label_(label), sending_(sending) {
   ticker_.setInterval(100);
   connect(&ticker_, &QTimer::timeout, this, &PlayProgress::tick);
+  sending_->hide();
   showIdle();
 }
 
@@ -27,21 +30,26 @@ void PlayProgress::setLab(const RunningTime& time) {
   if (!ticker_.isActive()) showIdle();
 }
 
-void PlayProgress::followPlayer(const LabPlayer* player) {
-  player_ = player;
-  carRows_.clear();
+void PlayProgress::start(std::vector<int> rows, RunningTime time) {
+  rows_ = std::move(rows);
+  time_ = std::move(time);
+  carStep_ = 0;
+  carStepStart_.reset();
+  lastLeft_.reset();
   ticker_.start();
   tick();
 }
 
+void PlayProgress::followPlayer(const LabPlayer* player, std::vector<int> rows, RunningTime time) {
+  player_ = player;
+  carRun_ = false;
+  start(std::move(rows), std::move(time));
+}
+
 void PlayProgress::carRunStarted(std::vector<int> rows, RunningTime time) {
   player_ = nullptr;
-  carRows_ = std::move(rows);
-  carTime_ = std::move(time);
-  carStep_ = 0;
-  carStepStart_.reset();
-  ticker_.start();
-  tick();
+  carRun_ = true;
+  start(std::move(rows), std::move(time));
 }
 
 void PlayProgress::carStepStarted(std::size_t index) {
@@ -53,58 +61,105 @@ void PlayProgress::carStepStarted(std::size_t index) {
 void PlayProgress::stopped() {
   ticker_.stop();
   player_ = nullptr;
-  carRows_.clear();
+  carRun_ = false;
+  rows_.clear();
   carStepStart_.reset();
   showIdle();
 }
 
-void PlayProgress::tick() {
-  const auto sinceStart = [](Clock::time_point t) {
-    return std::chrono::duration_cast<ms>(Clock::now() - t);
-  };
-  if (player_) {
-    // Stopped and its stop frame sent (also when the lab was left): nothing plays any more.
-    if (player_->mode() == MLAB_MODE_STOP && player_->lastMode() == MLAB_MODE_STOP) {
-      stopped();
-      return;
-    }
-    // Until the start frame has left, the pass has not begun.
-    if (player_->mode() == MLAB_MODE_STOP || player_->lastMode() == MLAB_MODE_STOP) {
-      show(std::nullopt, lab_.total());
-      return;
-    }
-    ms elapsed = sinceStart(player_->startedAt());
-    // A loop starts its pass again and again.
-    if (player_->looping() && lab_.total() > ms(0)) elapsed = elapsed % lab_.total();
-    const auto step = lab_.stepAt(elapsed);
-    show(step ? std::optional<int>(static_cast<int>(*step)) : std::nullopt,
-         lab_.remaining(elapsed));
-    return;
-  }
-  if (carRows_.empty() || carStep_ >= carRows_.size()) return;
-  const auto& steps = carTime_.steps();
-  const ms before = std::accumulate(steps.begin(), steps.begin() + carStep_, ms(0));
-  const ms inStep = carStepStart_ ? sinceStart(*carStepStart_) : ms(0);
-  show(carRows_[carStep_], carTime_.remaining(before + inStep));
+namespace {
+ms since(PlayProgress::Clock::time_point t) {
+  return std::chrono::duration_cast<ms>(PlayProgress::Clock::now() - t);
+}
+}  // namespace
+
+void PlayProgress::refresh() {
+  if (ticker_.isActive()) tick();
 }
 
-void PlayProgress::show(std::optional<int> row, ms left) {
-  const int r = row.value_or(-1);
-  if (r != playingRow_) {
-    if (QListWidgetItem* old = list_->item(playingRow_)) old->setBackground(QBrush());
-    if (QListWidgetItem* item = list_->item(r)) {
-      item->setBackground(kPlayingRow);
-      list_->scrollToItem(item);
-    }
-    playingRow_ = r;
+void PlayProgress::tick() {
+  if (player_) {
+    tickPlayer();
+    return;
   }
-  label_->setText(QStringLiteral("Restam: ") + RunningTime::secondsText(left));
+  if (!carRun_ || carStep_ >= rows_.size()) return;
+  const auto& steps = time_.steps();
+  const ms before = std::accumulate(steps.begin(), steps.begin() + carStep_, ms(0));
+  const ms inStep = carStepStart_ ? since(*carStepStart_) : ms(0);
+  show(carStep_, time_.remaining(before + inStep));
+}
+
+void PlayProgress::tickPlayer() {
+  // Stopped and its stop frame sent (also when the lab was left): nothing plays any more.
+  if (!player_->busy()) {
+    stopped();
+    return;
+  }
+  const auto started = player_->kitStartedAt();
+  if (!started) {
+    // The kit has not been told to play yet: nothing is lit and nothing counts down. Before the
+    // first tick the player has not read the events yet; they are the rows played.
+    highlight(-1);
+    const bool counted = player_->sending();
+    const auto total = static_cast<int>(counted ? player_->eventsToSend() : rows_.size());
+    const auto sent = static_cast<int>(counted ? player_->eventsSent() : 0);
+    showText(tr("Enviando eventos: %1 de %2").arg(sent).arg(total));
+    sending_->setRange(0, total);
+    sending_->setValue(sent);
+    sending_->show();
+    return;
+  }
+  sending_->hide();
+  ms elapsed = since(*started);
+  if (player_->mode() == MLAB_MODE_PLAY_LOOP ||
+      (player_->mode() == MLAB_MODE_STOP && player_->looping())) {
+    // A loop plays its pass again and again: the row follows, there is no end to count to.
+    if (time_.total() > ms(0)) elapsed = elapsed % time_.total();
+    const auto step = time_.stepAt(elapsed);
+    highlight(step && *step < rows_.size() ? rows_[*step] : -1);
+    showText(tr("Tocando em loop"));
+    return;
+  }
+  show(time_.stepAt(elapsed), time_.remaining(elapsed));
+}
+
+void PlayProgress::highlight(int row) {
+  if (row == playingRow_) return;
+  if (QListWidgetItem* old = list_->item(playingRow_)) {
+    old->setBackground(QBrush());
+    describeRow(old, false);
+  }
+  if (QListWidgetItem* item = list_->item(row)) {
+    item->setBackground(kPlayingRow);
+    describeRow(item, true);
+    list_->scrollToItem(item);
+  }
+  playingRow_ = row;
+}
+
+void PlayProgress::describeRow(QListWidgetItem* item, bool playing) {
+  const QString detail = item->data(kEventDetailRole).toString();
+  item->setData(
+      Qt::AccessibleDescriptionRole,
+      playing ? (detail.isEmpty() ? tr("tocando") : tr("%1, tocando").arg(detail)) : detail);
+}
+
+void PlayProgress::show(std::optional<std::size_t> step, ms left) {
+  highlight(step && *step < rows_.size() ? rows_[*step] : -1);
+  // A late step or a tick's jitter never makes the time left go up.
+  if (lastLeft_) left = std::min(left, *lastLeft_);
+  lastLeft_ = left;
+  showText(QStringLiteral("Restam: ") + RunningTime::secondsText(left));
+}
+
+void PlayProgress::showText(const QString& text) {
+  if (label_->text() != text) label_->setText(text);
 }
 
 void PlayProgress::showIdle() {
-  if (QListWidgetItem* old = list_->item(playingRow_)) old->setBackground(QBrush());
-  playingRow_ = -1;
-  label_->setText(QStringLiteral("Duração: ") + RunningTime::secondsText(lab_.total()));
+  highlight(-1);
+  sending_->hide();
+  showText(QStringLiteral("Duração: ") + RunningTime::secondsText(lab_.total()));
 }
 
 }  // namespace kubrio::labs

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+#include <QRunnable>
+#include <QThreadPool>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SANITIZE_THREAD__)
@@ -10,25 +13,38 @@
 
 namespace kubrio::labs {
 
-// QtConcurrent::run for the lab pages' store work. Qt's thread pool hands a task to its thread
-// under a lock inside Qt, which ThreadSanitizer cannot see in a Qt built without it: `token`
-// marks that hand-over for it, so what this thread did before the call comes before what `work`
-// does. The marks are nothing in other builds.
+// Runs the lab pages' store work on Qt's thread pool. The pool hands a task to a waiting thread
+// under a lock inside Qt, which ThreadSanitizer cannot see in a Qt built without it: the task's
+// own address marks that hand-over for it, once the task is built whole (its work moved in), so
+// everything this thread wrote before comes before what `work` does. The marks are nothing in
+// other builds.
 template <typename Work>
-auto runInPool(const void* token, Work work) {
+auto runInPool(Work work) {
+  using Result = std::invoke_result_t<Work&>;
+  class Task final : public QRunnable {
+   public:
+    explicit Task(Work work) : work_(std::move(work)) {}
+    QFuture<Result> future() { return promise_.future(); }
+    void run() override {
 #if defined(__SANITIZE_THREAD__)
-  __tsan_release(const_cast<void*>(token));
-#else
-  (void)token;
+      __tsan_acquire(this);  // before any of the task's fields is read
 #endif
-  return QtConcurrent::run([token, work = std::move(work)]() mutable {
+      promise_.start();
+      promise_.addResult(work_());
+      promise_.finish();
+    }
+
+   private:
+    Work work_;
+    QPromise<Result> promise_;
+  };
+  auto* task = new Task(std::move(work));  // the pool deletes it after its run
+  QFuture<Result> future = task->future();
 #if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(const_cast<void*>(token));
-#else
-    (void)token;
+  __tsan_release(task);
 #endif
-    return work();
-  });
+  QThreadPool::globalInstance()->start(task);
+  return future;
 }
 
 }  // namespace kubrio::labs

@@ -7,7 +7,7 @@
 
 namespace kubrio::labs {
 
-UndoBanner::UndoBanner(std::chrono::milliseconds shown, QWidget* parent)
+UndoBanner::UndoBanner(QWidget* parent)
     : QWidget(parent), text_(new QLabel), undo_(new QPushButton(QStringLiteral("Desfazer"))) {
   setObjectName(QStringLiteral("UndoBanner"));
   text_->setObjectName(QStringLiteral("LbUndo"));
@@ -16,32 +16,42 @@ UndoBanner::UndoBanner(std::chrono::milliseconds shown, QWidget* parent)
   row->setContentsMargins(6, 2, 6, 2);
   row->addWidget(text_, 1);
   row->addWidget(undo_);
-  timer_.setSingleShot(true);
-  timer_.setInterval(shown);
-  connect(&timer_, &QTimer::timeout, this, &UndoBanner::dismiss);
-  connect(undo_, &QPushButton::clicked, this, [this] {
-    // Taken first: the undo may refill the lists and offer nothing twice.
-    auto action = std::exchange(action_, nullptr);
-    dismiss();
-    if (action) action();
-  });
+  connect(undo_, &QPushButton::clicked, this, &UndoBanner::undoLast);
   hide();
 }
 
 void UndoBanner::offer(const QString& what, std::function<void()> undo) {
-  action_ = std::move(undo);
-  text_->setText(what + QStringLiteral(" —"));
-  undo_->setAccessibleDescription(what);
-  show();
-  timer_.start();
-  QAccessibleEvent event(text_, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&event);
+  stack_.push_back({what, std::move(undo)});
+  showTop();
 }
 
-void UndoBanner::dismiss() {
-  timer_.stop();
-  action_ = nullptr;
-  hide();
+void UndoBanner::undoLast() {
+  if (stack_.empty()) return;
+  // Taken first: the undo may refill the lists and offer something again.
+  const std::function<void()> action = std::move(stack_.back().undo);
+  stack_.pop_back();
+  showTop();
+  if (action) action();
+}
+
+void UndoBanner::clear() {
+  stack_.clear();
+  showTop();
+}
+
+void UndoBanner::showTop() {
+  if (stack_.empty()) {
+    hide();
+    return;
+  }
+  const QString& what = stack_.back().what;
+  const std::size_t more = stack_.size() - 1;
+  text_->setText(more == 0 ? what + QStringLiteral(" —")
+                           : tr("%1 (mais %n para desfazer) —", nullptr, int(more)).arg(what));
+  undo_->setAccessibleDescription(what);
+  show();
+  QAccessibleEvent event(text_, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace kubrio::labs

@@ -1,31 +1,38 @@
 #pragma once
 
-#include <QTimer>
+#include <QString>
 #include <QWidget>
-#include <chrono>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
 
 namespace kubrio::labs {
 
-// "Evento excluído — Desfazer": a deletion told for a few seconds, with the way back. A new
-// deletion takes the place of the last one, whose undo is then no longer offered.
+// "Evento excluído — Desfazer": the deletions made on a page, newest last, each with its way
+// back. "Desfazer" (or Ctrl+Z on the page) undoes the newest; the banner stays while there is
+// anything left to undo. Leaving the page clears it: the deletions then stand.
 class UndoBanner : public QWidget {
   Q_OBJECT
  public:
-  explicit UndoBanner(std::chrono::milliseconds shown = std::chrono::seconds(6),
-                      QWidget* parent = nullptr);
+  explicit UndoBanner(QWidget* parent = nullptr);
 
   void offer(const QString& what, std::function<void()> undo);
-  void dismiss();
+  void undoLast();
+  void clear();
+  std::size_t count() const { return stack_.size(); }
 
  private:
+  void showTop();
+
+  struct Deletion {
+    QString what;
+    std::function<void()> undo;
+  };
   QLabel* text_;
   QPushButton* undo_;
-  QTimer timer_;
-  std::function<void()> action_;
+  std::vector<Deletion> stack_;
 };
 
 }  // namespace kubrio::labs

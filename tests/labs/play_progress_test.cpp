@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QProgressBar>
 #include <QPushButton>
 #include <cmath>
 
@@ -11,7 +14,9 @@
 using namespace kubrio;
 using kubrio::test::LabRig;
 using link::KBRIO_LABBUZZER;
+using link::KBRIO_LABLED;
 using link::KBRIO_LABPROG;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 // The row painted as playing, or -1.
@@ -26,6 +31,13 @@ double secondsLeft(QString text) {
       .remove(QStringLiteral(" s"))
       .replace(',', '.')
       .toDouble();
+}
+// What a screen reader is told of the list's row.
+std::string accessibleDescription(LabRig& r, int row) {
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(r.events());
+  if (!list || !list->tableInterface()) return "(no table)";
+  QAccessibleInterface* cell = list->tableInterface()->cellAt(row, 0);
+  return cell ? cell->text(QAccessible::Description).toStdString() : "(no cell)";
 }
 }  // namespace
 
@@ -99,17 +111,17 @@ TEST(PlayProgress, CarRunLightsEachStepAndStopEndsIt) {
   r.addEvent(f, 2, {{"PgCarMov", 1}, {"PgCarTime", 100}});
   r.open(KBRIO_LABPROG);
   r.linkUp();
-  auto* stop = r.W<QPushButton>("BtLabStop");
-  EXPECT_FALSE(stop->isVisible());
-  QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
-  EXPECT_TRUE(stop->isVisible());
-  EXPECT_TRUE(stop->isEnabled());
+  auto* play = r.W<labs::RectButton>("RctLabPlayOnce");
+  QTest::mouseClick(play, Qt::LeftButton);
+  // PLAY itself turns into the run's STOP.
+  EXPECT_EQ(r.label("LbLabPlayOnce"), "STOP");
+  EXPECT_TRUE(play->isEnabled());
   ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 0; }, 2000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 1; }, 2000));
   EXPECT_TRUE(r.label("LbLabDuration").startsWith(QStringLiteral("Restam: ")));
-  QTest::mouseClick(stop, Qt::LeftButton);
+  QTest::mouseClick(play, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.W("BtEvtAdd")->isEnabled(); }, 2000));
-  EXPECT_FALSE(stop->isVisible());
+  EXPECT_EQ(r.label("LbLabPlayOnce"), "PLAY");
   EXPECT_EQ(playingRow(r), -1);
   // The step cut short still ends with its stop packet.
   ASSERT_TRUE(QTest::qWaitFor([&] { return test::drivesOf(r.rx).size() >= 4; }, 2000));
@@ -136,4 +148,150 @@ TEST(PlayProgress, DisabledPlayButtonStaysReadable) {
     const double b = luminance(text) + 0.05;
     EXPECT_GE(std::max(a, b) / std::min(a, b), 4.5) << std::hex << fill;
   }
+}
+
+// 50 events take half a second to send at the scaled pace. Until the start frame leaves, the page
+// says how far the sending is and lights nothing; from then on the rows and the time left follow
+// the kit, and the time left only ever goes down.
+TEST(PlayProgress, EventsBeingSentAreToldAndTheCountdownFollowsTheStartFrame) {
+  LabRig r;  // 10 ms frame pauses
+  const int f = r.addFile(KBRIO_LABBUZZER, "Longo");
+  for (int i = 1; i <= 50; ++i) r.addEvent(f, i, {{"BuzTime", 20}}, "Beep (20ms, 535Hz)");
+  r.open(KBRIO_LABBUZZER);
+  r.linkUp();
+  auto* bar = r.W<QProgressBar>("PbLabSending");
+  struct Sample {
+    Clock::time_point at;
+    QString text;
+    int row;
+    bool bar;
+  };
+  std::vector<Sample> samples;
+  QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        samples.push_back(
+            {Clock::now(), r.label("LbLabDuration"), playingRow(r), bar->isVisible()});
+        return r.label("LbLabPlayOnce") == "PLAY";
+      },
+      10000));
+  std::optional<Clock::time_point> startFrame;
+  for (const auto& fr : r.rx.frames())
+    if (test::describe(fr.bytes) == "play 2") startFrame = fr.at;
+  ASSERT_TRUE(startFrame);
+
+  bool toldSending = false;
+  std::optional<double> lastLeft;
+  for (const Sample& x : samples) {
+    const std::string text = x.text.toStdString();
+    if (x.text.startsWith(QStringLiteral("Enviando eventos: "))) {
+      toldSending = toldSending || (x.text.endsWith(QStringLiteral(" de 50")) && x.bar);
+      EXPECT_EQ(x.row, -1) << "a row lit while the events are still sent";
+      EXPECT_LT(x.at, *startFrame + std::chrono::milliseconds(20)) << text;
+    } else if (x.text.startsWith(QStringLiteral("Restam: "))) {
+      EXPECT_GE(x.at, *startFrame - std::chrono::milliseconds(2)) << "counting before the start";
+      const double left = secondsLeft(x.text);
+      if (lastLeft) {
+        EXPECT_LE(left, *lastLeft) << "the countdown went up: " << text;
+      }
+      lastLeft = left;
+    }
+    if (x.row >= 0) {
+      EXPECT_GE(x.at, *startFrame - std::chrono::milliseconds(2)) << "lit early";
+    }
+  }
+  EXPECT_TRUE(toldSending);
+  EXPECT_TRUE(lastLeft);
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// A row's "Play" is a play of that one event: STOP, the row lit, its own time left; it ends by
+// itself without a stop frame, or with one when STOP is pressed.
+TEST(PlayProgress, OneEventPlayedFromItsRowShowsAsAPlayOfOneEvent) {
+  LabRig r;
+  const int f = r.addFile(KBRIO_LABBUZZER, "Tres");
+  for (int i = 1; i <= 3; ++i) r.addEvent(f, i, {{"BuzTime", 200 * i}}, "Beep");
+  r.open(KBRIO_LABBUZZER);
+  r.linkUp();
+  auto* play = r.W<labs::RectButton>("RctLabPlayOnce");
+  QTest::mouseClick(r.rowButton(1, "BtEvtPlay"), Qt::LeftButton);
+  EXPECT_EQ(r.label("LbLabPlayOnce"), "STOP");
+  EXPECT_EQ(play->fill(), labs::kRed);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 1; }, 2000));
+  EXPECT_LE(secondsLeft(r.label("LbLabDuration")), 0.4);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.label("LbLabPlayOnce") == "PLAY"; }, 2000));
+  EXPECT_EQ(playingRow(r), -1);
+  EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 1,2 s"));
+  test::FrameReceiver::pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(r.Seq(), (std::vector<std::string>{"evt 2 2 0 400 535", "play 2"}));
+
+  QTest::mouseClick(r.rowButton(2, "BtEvtPlay"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 2; }, 2000));
+  QTest::mouseClick(play, Qt::LeftButton);
+  ASSERT_TRUE(r.waitFrames(5));
+  EXPECT_EQ(r.Seq(), (std::vector<std::string>{"evt 2 2 0 400 535", "play 2", "evt 3 2 0 600 535",
+                                               "play 2", "stop 1"}));
+  EXPECT_EQ(r.label("LbLabPlayOnce"), "PLAY");
+  EXPECT_EQ(playingRow(r), -1);
+}
+
+// One STOP for all three kinds: PLAY itself turns into a red STOP, still enabled, and nothing is
+// added above the list, which stays where it was.
+struct StopCase {
+  const char* name;
+  int kind;
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+class StopDesign : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopDesign, PlayTurnsIntoARedStopInPlace) {
+  const StopCase& c = GetParam();
+  LabRig r;
+  const int f = r.addFile(c.kind, "Um");
+  r.addEvent(f, 1, {{"BuzTime", 3000}, {"LedTime", 3000}, {"PgCarTime", 100}});
+  r.open(c.kind);
+  r.linkUp();
+  auto* play = r.W<labs::RectButton>("RctLabPlayOnce");
+  const QPoint listAt = r.events()->mapTo(&r.window, QPoint(0, 0));
+  QTest::mouseClick(play, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 0; }, 2000));
+  EXPECT_EQ(r.label("LbLabPlayOnce"), "STOP");
+  EXPECT_EQ(play->fill(), labs::kRed);
+  EXPECT_TRUE(play->isEnabled());
+  EXPECT_EQ(r.events()->mapTo(&r.window, QPoint(0, 0)), listAt) << "the list moved";
+  for (auto* b : r.window.findChildren<QAbstractButton*>()) {
+    if (b != play && b->isVisible()) {
+      EXPECT_NE(b->text(), QStringLiteral("STOP"));
+    }
+  }
+  QTest::mouseClick(play, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.label("LbLabPlayOnce") == "PLAY"; }, 2000));
+  EXPECT_EQ(play->fill(), labs::kGreen);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == -1; }, 2000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StopDesign,
+                         ::testing::Values(StopCase{"Buzzer", KBRIO_LABBUZZER},
+                                           StopCase{"Led", KBRIO_LABLED},
+                                           StopCase{"ProgrammedCar", KBRIO_LABPROG}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The lit row is told to screen readers too: its description says it plays, and only its own.
+TEST(PlayProgress, ThePlayingRowIsToldToScreenReaders) {
+  LabRig r;
+  const int f = r.addFile(KBRIO_LABBUZZER, "Dois");
+  r.addEvent(f, 1, {{"BuzTime", 300}}, "Beep (300ms, 535Hz)");
+  r.addEvent(f, 2, {{"BuzTime", 300}}, "Beep (300ms, 535Hz)");
+  r.open(KBRIO_LABBUZZER);
+  r.linkUp();
+  EXPECT_EQ(accessibleDescription(r, 0), "Beep (300ms, 535Hz)");
+  QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 0; }, 2000));
+  EXPECT_EQ(accessibleDescription(r, 0), "Beep (300ms, 535Hz), tocando");
+  EXPECT_EQ(accessibleDescription(r, 1), "Beep (300ms, 535Hz)");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 1; }, 2000));
+  EXPECT_EQ(accessibleDescription(r, 0), "Beep (300ms, 535Hz)");
+  EXPECT_EQ(accessibleDescription(r, 1), "Beep (300ms, 535Hz), tocando");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.label("LbLabPlayOnce") == "PLAY"; }, 2000));
+  EXPECT_EQ(accessibleDescription(r, 1), "Beep (300ms, 535Hz)");
 }

@@ -36,6 +36,27 @@ TEST(LabTables, NotesColoursAndLabels) {
   QLocale::setDefault(QLocale::system());
 }
 
+// An event as the kit receives it, by lab kind: id from its order, the device, time, frequency.
+TEST(LabTables, EventPayloadsByKind) {
+  store::LabEvent e;
+  e.order = 3;
+  e.buzzerNote = 23;
+  e.buzzerTimeMs = 500;
+  e.ledColor = 2;
+  e.ledBlink = 12;
+  e.ledTimeMs = 750;
+  struct {
+    int kind;
+    const char* bytes;
+  } cases[] = {{KBRIO_LABBUZZER, "evt 3 2 0 500 1970"}, {KBRIO_LABLED, "evt 3 4 0 750 12"}};
+  for (auto c : cases) {
+    const link::LabEventPayload p = labs::LabPlayer::payloadOf(c.kind, e);
+    link::Frame f{};
+    ASSERT_TRUE(link::buildFrame(link::CMD_LAB, link::LAB_SUB_EVENT, p.toBytes().data(), 7, f));
+    EXPECT_EQ(test::describe(std::vector<uint8_t>(f.begin(), f.end())), c.bytes) << c.kind;
+  }
+}
+
 TEST(LabTables, TimeoutCheckCountsWholeMilliseconds) {
   using C = labs::LabPlayer::Clock;
   const auto t0 = C::now();

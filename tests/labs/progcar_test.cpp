@@ -17,16 +17,18 @@ namespace {
 long ms(Clock::time_point a, Clock::time_point b) {
   return long(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
 }
+// RctLabPlayOnce is not among them: it stays enabled, as the run's STOP.
 const char* kControls[] = {"ComboBoxPgCarMovimento",
                            "SpinBoxPgCarTempo",
                            "TrackBarLabProgCarCurve",
                            "TrackBarLabProgCarVel",
-                           "RctLabPlayOnce",
                            "RctLabOut",
                            "BtEvtAdd",
                            "LVEvents"};
 void expectControls(LabRig& r, bool enabled) {
   for (const char* n : kControls) EXPECT_EQ(r.W(n)->isEnabled(), enabled) << n;
+  EXPECT_TRUE(r.W("RctLabPlayOnce")->isEnabled());
+  EXPECT_EQ(r.label("LbLabPlayOnce"), enabled ? "PLAY" : "STOP");
 }
 }  // namespace
 

@@ -1,9 +1,11 @@
-// Deleting an event or a lab file offers "Desfazer" for a few seconds; undo puts the rows back
-// exactly: same ids, same order, same values.
+// Deleting an event or a lab file offers "Desfazer" while the page stays open, for every deletion
+// made on it (Ctrl+Z too); undo puts the rows back exactly: same ids, same order, same values.
+// Leaving the page lets the deletions stand.
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QWindow>
 
 #include "LabRig.h"
 
@@ -33,6 +35,24 @@ QWidget* bannerOf(QWidget* page) {
   for (auto* w : page->findChildren<QWidget*>(QStringLiteral("UndoBanner")))
     if (w->isVisible()) return w;
   return nullptr;
+}
+std::string bannerText(QWidget* page) {
+  QWidget* banner = bannerOf(page);
+  return banner ? banner->findChild<QLabel*>("LbUndo")->text().toStdString() : "(none)";
+}
+void clickUndo(QWidget* page) {
+  QWidget* banner = bannerOf(page);
+  ASSERT_NE(banner, nullptr);
+  QTest::mouseClick(banner->findChild<QPushButton*>("BtUndo"), Qt::LeftButton);
+}
+// Ctrl+Z as the desktop hands it to the window, the focus on `focus`.
+void pressUndoKey(LabRig& r, QWidget* focus) {
+  r.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&r.window));
+  focus->setFocus(Qt::OtherFocusReason);
+  for (auto type : {QEvent::KeyPress, QEvent::KeyRelease})
+    qt_handleKeyEvent(r.window.windowHandle(), type, Qt::Key_Z, Qt::ControlModifier);
+  QCoreApplication::processEvents();
 }
 }  // namespace
 
@@ -81,12 +101,62 @@ TEST(Undo, DeletedFileComesBackWithItsEventsAndTheOfferGoesAway) {
   EXPECT_EQ(dump(r), before);
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"L1", "L2", "L3"}));
 
-  // Unused, the offer leaves after its few seconds (scaled here) and the deletion stays.
+  // Leaving the page lets the deletion stand: the offer goes with it.
   r.files()->setCurrentRow(0);
   QTest::mouseClick(r.W("BtLabFileDelete"), Qt::LeftButton);
   ASSERT_NE(bannerOf(r.filesPage), nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !bannerOf(r.filesPage); }, 3000));
+  LabRig::clickItem(r.files(), 0);  // opens L2: the events page
+  r.waitListed();
+  r.filesPage->openActivity(KBRIO_LABLED);
+  EXPECT_EQ(bannerOf(r.filesPage), nullptr);
+  pressUndoKey(r, r.files());
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"L2", "L3"}));
+  EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabLabFiles"), 2);
+}
+
+// Two deletions in a row: both stay undoable, the newest first, by "Desfazer" and by Ctrl+Z.
+TEST(Undo, TwoEventDeletionsAreBothUndone) {
+  LabRig r;
+  const int f = r.addFile(KBRIO_LABBUZZER, "Toque");
+  for (int i = 1; i <= 4; ++i) r.addEvent(f, i, {{"BuzTime", 100 * i}}, "Beep");
+  r.open(KBRIO_LABBUZZER);
+  const std::string before = dump(r);
+
+  QTest::mouseClick(r.rowButton(0, "BtEvtDelete"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 3; }, 2000));
+  QTest::mouseClick(r.rowButton(1, "BtEvtDelete"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 2; }, 2000));
+  EXPECT_EQ(r.column("SELECT BuzTime FROM TabEventos ORDER BY ID"),
+            (std::vector<long long>{200, 400}));
+  EXPECT_EQ(bannerText(r.eventsPage), "Evento excluído (mais 1 para desfazer) —");
+
+  clickUndo(r.eventsPage);
+  EXPECT_EQ(r.column("SELECT BuzTime FROM TabEventos ORDER BY ID"),
+            (std::vector<long long>{200, 300, 400}));
+  EXPECT_EQ(bannerText(r.eventsPage), "Evento excluído —");
+  pressUndoKey(r, r.events());
+  EXPECT_EQ(dump(r), before);
+  EXPECT_EQ(r.events()->count(), 4);
+  EXPECT_EQ(bannerOf(r.eventsPage), nullptr);
+}
+
+TEST(Undo, TwoFileDeletionsAreBothUndone) {
+  LabRig r;
+  for (const char* name : {"A", "B", "C"}) r.addFile(KBRIO_LABLED, name);
+  r.filesPage->openActivity(KBRIO_LABLED);
+  const std::string before = dump(r);
+  for (int row : {2, 0}) {
+    r.files()->setCurrentRow(row);
+    QTest::mouseClick(r.W("BtLabFileDelete"), Qt::LeftButton);
+  }
+  EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"B"}));
+  EXPECT_EQ(bannerText(r.filesPage), "Arquivo excluído (mais 1 para desfazer) —");
+  pressUndoKey(r, r.files());
+  EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"A", "B"}));
+  clickUndo(r.filesPage);
+  EXPECT_EQ(dump(r), before);
+  EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"A", "B", "C"}));
+  EXPECT_EQ(bannerOf(r.filesPage), nullptr);
 }
 
 TEST(Undo, LongFileNamesAreElidedWithTheWholeNameInTheTooltip) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,6 +19,9 @@
 #include "fixtures/ChildProcess.h"
 #include "fixtures/FrameReceiver.h"
 #include "fixtures/KitLinkRig.h"
+#include "fixtures/LabPlayFixtures.h"
+#include "fixtures/TrueTime.h"
+#include "store/DataModule.h"
 
 namespace kubrio::test {
 namespace {
@@ -130,6 +134,23 @@ class SignalQuitTest : public ::testing::TestWithParam<SignalCase> {
     process_.start(QStringLiteral(KUBRIO_PATH), args);
     ASSERT_TRUE(process_.waitForStarted(10000));
   }
+  // kubrio towards `kit`, on a fixed kit network, its keyboard `keys`.
+  void startWithKit(const FrameReceiver& kit, const PipeKeyboard& keys) {
+    env_.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), keys.spec());
+    start({QStringLiteral("--kit"), QStringLiteral("127.0.0.1:%1").arg(kit.port()),
+           QStringLiteral("--bind-port"), QStringLiteral("0"), QStringLiteral("--ssid"),
+           QStringLiteral("KBRIO-SINAL")});
+  }
+  // Presses `codes` again and again until `heard` holds: the window may not be up for the first
+  // keys, nor a page for the keys that follow it.
+  static bool pressUntil(PipeKeyboard& keys, const std::vector<uint16_t>& codes,
+                         const std::function<bool()>& heard) {
+    for (int attempt = 0; attempt < 30; ++attempt) {
+      for (uint16_t code : codes) keys.click(code);
+      if (waitUntil(heard, 300ms)) return true;
+    }
+    return false;
+  }
   // Sends the signal, then waits for a normal exit.
   void stop(int signal) {
     ASSERT_EQ(::kill(static_cast<pid_t>(process_.processId()), signal), 0);
@@ -166,19 +187,11 @@ TEST_P(SignalQuitTest, QuitsTheNormalWay) {
 
   FrameReceiver kit;
   PipeKeyboard keys;
-  env_.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), keys.spec());
-  start({QStringLiteral("--kit"), QStringLiteral("127.0.0.1:%1").arg(kit.port()),
-         QStringLiteral("--bind-port"), QStringLiteral("0"), QStringLiteral("--ssid"),
-         QStringLiteral("KBRIO-SINAL")});
-  // The first item of the menu, "EXPLORADOR", until the kit hears it: the window may not be up
-  // for the first keys.
-  bool entered = false;
-  for (int attempt = 0; attempt < 30 && !entered; ++attempt) {
-    keys.click(KEY_HOME);
-    keys.click(KEY_ENTER);
-    entered = waitUntil([&] { return inOrder(describeAll(kit.frames()), {"ctx 1"}); }, 300ms);
-  }
-  ASSERT_TRUE(entered) << "the Explorer was not entered";
+  startWithKit(kit, keys);
+  // The first item of the menu, "EXPLORADOR", until the kit hears it.
+  ASSERT_TRUE(pressUntil(keys, {KEY_HOME, KEY_ENTER}, [&] {
+    return inOrder(describeAll(kit.frames()), {"ctx 1"});
+  })) << "the Explorer was not entered";
   keys.click(KEY_SPACE);  // the start switch has the focus: the car starts
   ASSERT_TRUE(waitUntil(
       [&] {
@@ -203,6 +216,41 @@ INSTANTIATE_TEST_SUITE_P(Table, SignalQuitTest,
                                            SignalCase{"TermWithSimulator", SIGTERM, true},
                                            SignalCase{"InterruptWithSimulator", SIGINT, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// SIGTERM while a 300-event buzzer lab is being sent (30 s at the kit's pace): the frames not sent
+// yet are dropped, the kit hears one stop frame and nothing after it, and the program has ended
+// within a second of the signal.
+class SignalQuitDuringPlay : public SignalQuitTest {};
+
+TEST_F(SignalQuitDuringPlay, DropsTheUnsentEventsAndEndsWithinASecond) {
+  {
+    // The library in the folder kubrio starts in, with the program's own schema.
+    store::DataModule library(dir_.path().toStdString());
+    insertLab(library.databasePath(), 5, "Longo", 300);
+  }
+  FrameReceiver kit;
+  PipeKeyboard keys;
+  startWithKit(kit, keys);
+  // "LAB BUZZER", the seventh item of the menu, until the kit hears it.
+  ASSERT_TRUE(pressUntil(
+      keys, {KEY_HOME, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER},
+      [&] { return inOrder(describeAll(kit.frames()), {"ctx 5"}); }))
+      << "the buzzer lab was not entered";
+  // The file list has the focus: its first file opens; PLAY is then the first control.
+  keys.click(KEY_HOME);
+  keys.click(KEY_ENTER);
+  ASSERT_TRUE(pressUntil(keys, {KEY_SPACE}, [&] { return !labWords(kit).empty(); }))
+      << "PLAY was not pressed";
+  ASSERT_TRUE(waitUntil([&] { return labWords(kit).size() >= 10; }, 5s));
+
+  const std::size_t atSignal = labWords(kit).size();
+  QElapsedTimer took;
+  took.start();
+  stop(SIGTERM);
+  EXPECT_LT(took.elapsed(), trueTimeTolerance(1000)) << "the program took that long to end";
+  FrameReceiver::pump(300ms);
+  expectCutShort(labWords(kit), atSignal);
+}
 
 }  // namespace
 }  // namespace kubrio::test
