@@ -53,7 +53,10 @@ QString writeWorkingDir(const QString& workDir) { return QDir(workDir).absoluteP
 QString configuredEsptoolPath() { return SettingsForm::load().esptoolPath; }
 
 EsptoolNotFound::EsptoolNotFound(const QStringList& searched)
-    : std::runtime_error(QStringLiteral("esptool não encontrado. Procurado em: %1")
+    : std::runtime_error(QStringLiteral("esptool não encontrado. Procurado em: %1. Instale com "
+                                        "\"pipx install esptool\" (ou pelo pacote esptool da "
+                                        "distribuição, onde houver); versões que funcionam: 2.x, "
+                                        "3.x, 4.8 e 5.3.")
                              .arg(searched.join(QStringLiteral(", ")))
                              .toStdString()),
       searched(searched) {}

@@ -37,8 +37,10 @@ QString KitSimulator::start(const QString& program, const link::KitAddress& addr
     return QStringLiteral("Já há um simulador em %1; os quadros aparecem na janela dele.")
         .arg(address.toString());
   }
+  // Packaged apart (kubrio-sim), so that the program alone pulls no sound libraries.
   if (!QFileInfo(program).isExecutable())
-    return QStringLiteral("Simulador não encontrado: %1").arg(program);
+    return QStringLiteral("Simulador não encontrado: %1. Instale o pacote kubrio-sim.")
+        .arg(program);
   process_.start(program, QStringList{QStringLiteral("--window"), QStringLiteral("--json"),
                                       QStringLiteral("--bind"), address.toString()} +
                               extraArgs);

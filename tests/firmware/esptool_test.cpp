@@ -212,6 +212,8 @@ TEST(EsptoolLookupTest, NothingFoundSaysWhereItLooked) {
                                  QString("esptool.py (PATH)")}) {
       EXPECT_TRUE(text.contains(place)) << text.toStdString();
     }
+    // and how to get one: Debian 12 has no esptool package.
+    EXPECT_TRUE(text.contains("pipx install esptool")) << text.toStdString();
   }
   qputenv("PATH", oldPath);
 }

@@ -54,6 +54,16 @@ class Reports {
   std::vector<QJsonObject> kits_;
 };
 
+// kitsim comes in a package of its own: without it the user is told which one to install.
+TEST(simulate, MissingSimulatorNamesItsPackage) {
+  QTemporaryDir dir;
+  shell::KitSimulator simulator;
+  const QString program = dir.filePath(QStringLiteral("kitsim"));
+  EXPECT_EQ(
+      simulator.start(program, test::loopbackKit(test::freeLoopbackPort())),
+      QStringLiteral("Simulador não encontrado: %1. Instale o pacote kubrio-sim.").arg(program));
+}
+
 TEST(simulate, ForwardHeldForOneSecondMovesTheSimulatedCarForward) {
   QApplication::setQuitOnLastWindowClosed(false);
   const link::KitAddress kit = test::loopbackKit(test::freeLoopbackPort());

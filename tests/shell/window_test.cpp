@@ -45,7 +45,7 @@ TEST(WindowTest, FrameAsFirstShown) {
   EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
   EXPECT_EQ(h.main->focusWidget(), h.find("LVMenu"));
   EXPECT_EQ(h.find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
-  EXPECT_EQ(h.find<QLabel>("LbVersionInfo")->text(), QStringLiteral("Versão: 1.0.1.0"));
+  EXPECT_EQ(h.find<QLabel>("LbVersionInfo")->text(), QStringLiteral("Versão: 1.0.2.0"));
   EXPECT_FALSE(h.find<QLabel>("LabelHorizontal")->text().isEmpty());
   EXPECT_EQ(h.S().activity, link::KBRIO_RESERVED);
   EXPECT_TRUE(h.messages.isEmpty()) << h.messages.join(QLatin1Char('|')).toStdString();
