@@ -31,6 +31,7 @@ namespace kubrio::labs {
 class EventEditor;
 class LabFilesPage;
 class LabPlayer;
+class PathPanel;
 class PlayProgress;
 class RectButton;
 class UndoBanner;
@@ -150,6 +151,7 @@ class LabEventsPage : public QWidget {
   QLabel* duration_ = nullptr;
   QPushButton* stop_ = nullptr;  // ends a programmed-car run
   PlayProgress* progress_ = nullptr;
+  PathPanel* path_ = nullptr;  // the programmed car's path preview, beside the list
   // "Evento excluído — Desfazer"; a few seconds, scaled in tests.
   UndoBanner* eventUndo_ = nullptr;
 };
