@@ -19,10 +19,10 @@
 #include "labs/EventEditor.h"
 #include "labs/LabFilesPage.h"
 #include "labs/LabPlayer.h"
-#include "labs/PathPanel.h"
-#include "labs/PoolTask.h"
 #include "labs/LabWidgets.h"
+#include "labs/PathPanel.h"
 #include "labs/PlayProgress.h"
+#include "labs/PoolTask.h"
 #include "labs/UndoBanner.h"
 #include "link/FrameSender.h"
 #include "link/KitSession.h"
@@ -80,18 +80,20 @@ LabEventsPage::LabEventsPage(link::KitSession& session, link::KitEndpoint& endpo
   progRun_ = std::make_unique<ProgrammedCarRun>(session_, endpoint, timing_);
   buildPage();
   connect(&loadWatcher_, &QFutureWatcherBase::finished, this, &LabEventsPage::onEventsLoaded);
-  connect(this, &LabEventsPage::carStepStarted, this,
-          [this](int i) { progress_->carStepStarted(static_cast<std::size_t>(i)); },
-          Qt::QueuedConnection);
+  connect(
+      this, &LabEventsPage::carStepStarted, this,
+      [this](int i) { progress_->carStepStarted(static_cast<std::size_t>(i)); },
+      Qt::QueuedConnection);
   connect(this, &LabEventsPage::carRunEnded, this, &LabEventsPage::onCarRunEnded,
           Qt::QueuedConnection);
   // The path preview follows the selected step and, after the progress has moved on, the run.
   connect(events_, &QListWidget::currentRowChanged, path_, &PathPanel::setSelectedStep);
+  connect(events_, &QListWidget::itemClicked, path_,
+          [this](QListWidgetItem* item) { path_->setSelectedStep(events_->row(item)); });
   connect(
       this, &LabEventsPage::carStepStarted, path_,
       [this] { path_->carStepStarted(progress_->playingRow()); }, Qt::QueuedConnection);
-  connect(this, &LabEventsPage::carRunEnded, path_, &PathPanel::carRunEnded,
-          Qt::QueuedConnection);
+  connect(this, &LabEventsPage::carRunEnded, path_, &PathPanel::carRunEnded, Qt::QueuedConnection);
   connect(path_, &PathPanel::messageRequested, this, &LabEventsPage::messageRequested);
   // An idle player until a lab is opened.
   player_ = makePlayer();
