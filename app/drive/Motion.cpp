@@ -113,17 +113,25 @@ Pose driveOnFloor(const Pose& start, WheelSpeeds wheels, double seconds, const F
   double c = std::cos(pose.heading);
   double s = std::sin(pose.heading);
   QPointF traced = pose.point();
+  bool tracing = trace.points && trace.points->size() < trace.maxPoints;
+  // Once round is enough for the drawing, along the edge too.
+  const long traceSlices = still(omega) ? slices : static_cast<long>(kTwoPi / std::abs(turn)) + 1;
+  const double step2 = trace.stepM * trace.stepM;
+  const double hiX = floor.width() - kTableMarginM;
+  const double hiY = floor.height() - kTableMarginM;
   for (long i = 0; i < slices; ++i) {
     const double x = pose.x;
     const double y = pose.y;
-    pose.x += ahead * c - left * s;
-    pose.y += ahead * s + left * c;
-    keepOnTable(pose, floor);
-    if (trace.points && trace.points->size() < trace.maxPoints &&
-        std::hypot(pose.x - traced.x(), pose.y - traced.y()) >= trace.stepM) {
+    pose.x = std::clamp(pose.x + ahead * c - left * s, kTableMarginM, hiX);
+    pose.y = std::clamp(pose.y + ahead * s + left * c, kTableMarginM, hiY);
+    if (tracing && (pose.x - traced.x()) * (pose.x - traced.x()) +
+                           (pose.y - traced.y()) * (pose.y - traced.y()) >=
+                       step2) {
       traced = pose.point();
       trace.points->push_back(traced);
+      tracing = trace.points->size() < trace.maxPoints;
     }
+    if (i == traceSlices) tracing = false;
     // Straight into the edge: nothing changes any more.
     if (still(omega) && pose.x == x && pose.y == y) break;
     const double c1 = c * ct - s * st;

@@ -53,17 +53,18 @@ PathPanel::PathPanel(const link::Timing& timing, QWidget* parent)
   connect(floors_, &QComboBox::activated, this, &PathPanel::onFloorChosen);
   markerTimer_.setInterval(kMarkerMs);
   connect(&markerTimer_, &QTimer::timeout, this, &PathPanel::moveMarker);
-  recompute();
+  recompute(false);
 }
 
 void PathPanel::showLab(int kind, const std::vector<store::LabEvent>& events) {
   setVisible(kind == link::KBRIO_LABPROG);
   events_ = events;
-  recompute();
+  recompute(true);
 }
 
-void PathPanel::recompute() {
-  preview_->setPlan(PathPlan(events_, floor_, timing_));
+void PathPanel::recompute(bool sameFloor) {
+  // On the same floor the steps before the first changed one are taken over as they are.
+  preview_->setPlan(PathPlan(events_, floor_, timing_, sameFloor ? &preview_->plan() : nullptr));
   QStringList orders;
   for (int order : preview_->plan().clampedOrders()) orders << QString::number(order);
   clamped_->setVisible(!orders.isEmpty());
@@ -147,7 +148,7 @@ bool PathPanel::useFloorFile(const QString& path) {
 
 void PathPanel::setFloor(const drive::Floor& floor) {
   floor_ = floor;
-  recompute();
+  recompute(false);
 }
 
 }  // namespace kubrio::labs

@@ -46,14 +46,14 @@ class PathPanel : public QWidget {
   void onFloorChosen(int index);
   void chooseFloorFile();
   void setFloor(const drive::Floor& floor);
-  void recompute();
+  void recompute(bool sameFloor);
   void moveMarker();
 
   link::Timing timing_;
   std::vector<store::LabEvent> events_;
   drive::Floor floor_;
   std::optional<drive::Floor> fileFloor_;  // the floor of the file opened last
-  QStringList floorSources_;  // by combo index; the last item opens a file
+  QStringList floorSources_;               // by combo index; the last item opens a file
   int floorIndex_ = 0;
   QLabel* title_ = nullptr;
   QComboBox* floors_ = nullptr;

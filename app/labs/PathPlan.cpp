@@ -13,6 +13,10 @@ namespace {
 // The simulator's control tick: the table's edge is applied as often as there.
 constexpr double kSliceSeconds = drive::kControlTickMs / 1000.0;
 
+bool sameSent(const SentValues& a, const SentValues& b) {
+  return a.move == b.move && a.speed == b.speed && a.curve == b.curve && a.time == b.time;
+}
+
 double seconds(std::chrono::milliseconds t) { return static_cast<double>(t.count()) / 1000.0; }
 
 QString decimal(double value, int digits) {
@@ -37,11 +41,20 @@ bool PathPlan::outOfRange(const store::LabEvent& e) {
 }
 
 PathPlan::PathPlan(const std::vector<store::LabEvent>& events, const drive::Floor& floor,
-                   const link::Timing& timing)
+                   const link::Timing& timing, const PathPlan* earlier)
     : floor_(floor), timing_(timing) {
   steps_.reserve(events.size());
   drive::Pose pose = floor_.startPose();
+  bool same = earlier != nullptr;
   for (const store::LabEvent& e : events) {
+    const std::size_t i = steps_.size();
+    same = same && i < earlier->steps_.size() && sameSent(earlier->steps_[i].sent, sentStep(e)) &&
+           earlier->steps_[i].order == e.order && outOfRange(e) == earlier->steps_[i].clamped;
+    if (same) {
+      steps_.push_back(earlier->steps_[i]);
+      pose = steps_.back().end;
+      continue;
+    }
     PathStep step;
     step.order = e.order;
     step.sent = sentStep(e);

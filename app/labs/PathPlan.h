@@ -45,8 +45,10 @@ class PathPlan {
 
  public:
   PathPlan() = default;
+  // `earlier`: a plan on the same floor and timing whose steps may be taken over where the list
+  // still begins the same way (an edit computes again only from the edited step on).
   PathPlan(const std::vector<store::LabEvent>& events, const drive::Floor& floor,
-           const link::Timing& timing);
+           const link::Timing& timing, const PathPlan* earlier = nullptr);
 
   const std::vector<PathStep>& steps() const { return steps_; }
   const drive::Floor& floor() const { return floor_; }
