@@ -29,6 +29,8 @@ PathPreview::PathPreview(QWidget* parent) : QWidget(parent) {
   setAccessibleName(QStringLiteral("trajeto aproximado"));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Reached with Tab, so a screen reader reads where the car ends.
+  setFocusPolicy(Qt::TabFocus);
   setAccessibleDescription(plan_.endDescription());
 }
 
@@ -55,6 +57,16 @@ void PathPreview::setMarker(std::optional<drive::Pose> pose) {
 void PathPreview::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   layoutFloor();
+}
+
+void PathPreview::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void PathPreview::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void PathPreview::layoutFloor() {
@@ -167,6 +179,10 @@ void PathPreview::paintEvent(QPaintEvent*) {
   if (!layerValid_ || layer_.deviceIndependentSize() != QSizeF(size())) drawPathLayer();
   QPainter p(this);
   p.drawPixmap(0, 0, layer_);
+  if (hasFocus()) {
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
   if (marker_) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::white, 2));

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include "LabRig.h"
 #include "labs/PathPanel.h"
@@ -100,4 +105,53 @@ TEST(PathPreview, MarkerMovesWhileTheLabPlays) {
       5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !r.eventsPage->busy(); }, 5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->marker(); }, 2000));
+}
+
+// A teacher's floor file is taken through "Abrir arquivo…"; a bad one is refused with its
+// reason and the floor shown stays.
+TEST(PathPreview, FloorFileIsTakenOrRefusedKeepingTheFloor) {
+  LabRig r;
+  const int f = r.addFile(KBRIO_LABPROG, "Chão");
+  r.addEvent(f, 1, {{"PgCarMov", link::FRENTE}});
+  r.open(KBRIO_LABPROG);
+  QTemporaryDir dir;
+  auto write = [&](const char* name, const QByteArray& text) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return file.fileName();
+  };
+  const QString bad =
+      write("ruim.json", R"({"width_m": 900, "height_m": 1, "start": {"x": 0.5, "y": 0.5}})");
+  const QString good = write("sala.json", R"({"name": "Sala 3", "width_m": 1.5, "height_m": 1,
+      "start": {"x": 0.3, "y": 0.3}, "tapes": [{"width_m": 0.03, "points": [[0.1, 0.1], [1.4, 0.1]]}]})");
+  auto* floors = r.W<QComboBox>("CBPathFloor");
+  labs::PathPreview* preview = previewOf(r);
+  auto openFile = [&](const QString& path) {
+    QTimer::singleShot(0, [path] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_EQ(dialog->objectName(), QStringLiteral("PathFloorDialog"));
+      // Typed into the dialog's file name and Enter, as a user does.
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->setText(path);  // typed keys would open the completer over the dialog
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    floors->setFocus();
+    QTest::keyClick(floors, Qt::Key_End);  // the last item: "Abrir arquivo…"
+  };
+
+  openFile(bad);
+  ASSERT_EQ(r.messages.size(), 1u);
+  EXPECT_TRUE(r.messages[0].startsWith(QStringLiteral("Tamanho de chão absurdo")))
+      << r.messages[0].toStdString();
+  EXPECT_EQ(preview->plan().floor().name(), QStringLiteral("Pista com linha"));
+  EXPECT_EQ(floors->currentText(), QStringLiteral("Pista com linha"));
+
+  openFile(good);
+  EXPECT_EQ(r.messages.size(), 1u);
+  EXPECT_EQ(preview->plan().floor().name(), QStringLiteral("Sala 3"));
+  EXPECT_EQ(floors->currentText(), QStringLiteral("Sala 3"));
+  EXPECT_DOUBLE_EQ(preview->plan().startPose().x, 0.3);
 }
