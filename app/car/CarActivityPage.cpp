@@ -425,7 +425,9 @@ void CarActivityPage::buildRecording(QWidget* column, QVBoxLayout* rows) {
       [this] { return drive::DriveRecorder::ms(recordClock_.elapsed()); }, timing_.progCarUnit);
   connect(record_, &QPushButton::clicked, this, &CarActivityPage::onRecordClicked);
   // Recorded only with the car started; a change of the sliders ends the stretch driven.
-  connect(start_, &QAbstractButton::toggled, record_, &QWidget::setEnabled);
+  // A recording going on can always be stopped.
+  connect(start_, &QAbstractButton::toggled, record_,
+          [this](bool on) { record_->setEnabled(on || recorder_->recording()); });
   connect(&pad_, &PadPanel::slidersChanged, this, [this](int speed, int curve) {
     const int move = command_.command() == PadCommand::kNone ? PARADO : command_.command();
     recorder_->observe(move, speed, curve);
@@ -440,6 +442,7 @@ void CarActivityPage::onRecordClicked() {
     return;
   }
   record_->setText(QStringLiteral("Gravar percurso"));
+  record_->setEnabled(start_->isChecked());
   const std::vector<drive::RecordedStep> steps = recorder_->stop();
   if (steps.empty()) {
     emit messageRequested(QStringLiteral("Nada foi gravado: dirija o carro durante a gravação."));

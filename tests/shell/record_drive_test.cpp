@@ -39,6 +39,9 @@ TEST(RecordDrive, ExplorerDriveBecomesANamedLabWithItsPreview) {
   QTest::qWait(2 * 173);      // a pause of two
   hold("BtTrasEsq", 173);     // one unit
   QTest::qWait(300);          // a wait after the last move is not a step either
+  // The car stopped with its switch: the recording can still be ended.
+  h.find<QAbstractButton>("SwCarStart")->click();
+  ASSERT_TRUE(record->isEnabled());
 
   // The name is asked in a dialog of its own; the student types it and saves.
   QTimer::singleShot(0, [] {
@@ -52,6 +55,7 @@ TEST(RecordDrive, ExplorerDriveBecomesANamedLabWithItsPreview) {
   });
   QTest::mouseClick(record, Qt::LeftButton);
 
+  EXPECT_EQ(record->text(), QStringLiteral("Gravar percurso"));
   auto* page = h.find<labs::LabEventsPage>("LabEventsPage");
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && !page->loading(); }, 5000));
   const std::vector<store::LabFile> files = store::LabStore(*h.db).filesOfKind(link::KBRIO_LABPROG);
