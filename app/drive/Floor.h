@@ -60,8 +60,8 @@ class Floor {
   const std::vector<Tape>& tapes() const { return tapes_; }
 
   QPointF centre() const { return {widthM_ / 2, heightM_ / 2}; }
-  // The line track's: on the lower straight, in its middle, heading along the line
-  // (counter-clockwise round).
+  // Where the car starts; on the line track on the lower straight, in its middle, heading along
+  // the line (counter-clockwise round).
   Pose startPose() const { return start_; }
 
   // Distance from p to the nearest tape's centre line (a large value on a floor without tape).

@@ -5,6 +5,7 @@
 
 #include "drive/Followers.h"
 #include "drive/Motion.h"
+#include "labs/EventSummary.h"
 #include "link/KitVocabulary.h"
 
 namespace kubrio::labs {
@@ -37,7 +38,7 @@ SentValues PathPlan::sentStep(const store::LabEvent& e) {
 bool PathPlan::outOfRange(const store::LabEvent& e) {
   return e.carMove < link::PARADO || e.carMove > link::FRENTE_DIREITA || e.carSpeed < 1 ||
          e.carSpeed > 100 || e.carCurve < drive::kCurveMin || e.carCurve > drive::kCurveMax ||
-         e.carTime < 1 || e.carTime > 120;
+         e.carTime < kCarTimeRange.min || e.carTime > kCarTimeRange.max;
 }
 
 PathPlan::PathPlan(const std::vector<store::LabEvent>& events, const drive::Floor& floor,
