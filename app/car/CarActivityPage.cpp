@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -84,6 +85,7 @@ void CarActivityPage::buildRows() {
   dual_ = dualRow_->switchButton();
   direction_ = directionRow_->switchButton();
   for (SwitchRow* r : optionalRows()) r->hide();
+  buildRecording(column, rows);
   startReset_ = new QTimer(start_);
   startReset_->setSingleShot(true);
   startReset_->setTimerType(Qt::PreciseTimer);  // a coarse timer may end the half second early
@@ -168,6 +170,7 @@ void CarActivityPage::writeDriveCommand() {
   if (!write) return;
   session_.setDriveCommand(*write);
   if (PadCommand::marksDue(source)) session_.markDriveDue();
+  recorder_->observe(*write, pad_.speed(), pad_.curve());
 }
 
 // A press or release is applied at once instead of at the next manual tick, so the packet
@@ -193,6 +196,7 @@ void CarActivityPage::enter(int menuEntry) {
       session_.activity = link::KBRIO_EXPLORADOR;
       arm_.useFineSteps();
       clawRow_->show();
+      record_->show();
       car_->setServoTargets(arm_.claw(), arm_.arm());
       emit activityPageRequested();
       break;
@@ -310,6 +314,7 @@ void CarActivityPage::onDirectionToggled(bool counterClockwise) {
 
 void CarActivityPage::prepareForEntry() {
   for (SwitchRow* r : optionalRows()) r->hide();
+  endRecording();
   start_->setChecked(false);
   updateStartDependentRows();
 }
@@ -361,6 +366,7 @@ void CarActivityPage::updateStartDependentRows() {
 void CarActivityPage::onPageShown() { claw_->setChecked(false); }
 
 void CarActivityPage::restoreAfterLeave() {
+  endRecording();
   pad_.setSpeedEnabled(true);
   // Also for a leave without goBack (the window going inactive): no area outlives its activity.
   arm_.hide();
@@ -404,6 +410,52 @@ void CarActivityPage::showTouchPad(bool buttons) {
   }
   pad_.showButtons(buttons);
   touchRow_->setText(buttons ? QStringLiteral("Teclado") : QStringLiteral("Movimento"));
+}
+
+void CarActivityPage::buildRecording(QWidget* column, QVBoxLayout* rows) {
+  record_ = new QPushButton(QStringLiteral("Gravar percurso"), column);
+  record_->setObjectName(QStringLiteral("BtRecordDrive"));
+  record_->setAccessibleDescription(
+      QStringLiteral("Grava o que você dirige como passos de um laboratório"));
+  record_->setEnabled(false);
+  record_->hide();
+  rows->insertWidget(rows->count() - 1, record_);  // above the column's stretch
+  recordClock_.start();
+  recorder_ = std::make_unique<drive::DriveRecorder>(
+      [this] { return drive::DriveRecorder::ms(recordClock_.elapsed()); }, timing_.progCarUnit);
+  connect(record_, &QPushButton::clicked, this, &CarActivityPage::onRecordClicked);
+  // Recorded only with the car started; a change of the sliders ends the stretch driven.
+  // A recording going on can always be stopped.
+  connect(start_, &QAbstractButton::toggled, record_,
+          [this](bool on) { record_->setEnabled(on || recorder_->recording()); });
+  connect(&pad_, &PadPanel::slidersChanged, this, [this](int speed, int curve) {
+    const int move = command_.command() == PadCommand::kNone ? PARADO : command_.command();
+    recorder_->observe(move, speed, curve);
+  });
+}
+
+void CarActivityPage::onRecordClicked() {
+  if (!recorder_->recording()) {
+    const int move = command_.command() == PadCommand::kNone ? PARADO : command_.command();
+    recorder_->start(move, pad_.speed(), pad_.curve());
+    record_->setText(QStringLiteral("Parar gravação"));
+    return;
+  }
+  record_->setText(QStringLiteral("Gravar percurso"));
+  record_->setEnabled(start_->isChecked());
+  const std::vector<drive::RecordedStep> steps = recorder_->stop();
+  if (steps.empty()) {
+    emit messageRequested(QStringLiteral("Nada foi gravado: dirija o carro durante a gravação."));
+    return;
+  }
+  emit driveRecorded(steps);
+}
+
+void CarActivityPage::endRecording() {
+  if (!record_) return;
+  recorder_->cancel();
+  record_->setText(QStringLiteral("Gravar percurso"));
+  record_->hide();
 }
 
 }  // namespace kubrio::car

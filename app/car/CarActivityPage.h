@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "car/CarController.h"
 #include "car/KeyMoves.h"
 #include "car/PadCommand.h"
+#include "drive/DriveRecorder.h"
 #include "link/Timing.h"
 
 class QKeyEvent;
+class QPushButton;
+class QVBoxLayout;
 class QTimer;
 
 namespace kubrio::link {
@@ -71,6 +76,8 @@ class CarActivityPage : public QWidget {
   void barsRequested(bool carBars);
   void menuListVisibilityRequested(bool visible);  // LVMenu
   void activityPageRequested();                    // TabMain -> TabMenuSwitch, direct
+  // "Parar gravação": what the user drove since "Gravar percurso", as programmed-car steps.
+  void driveRecorded(const std::vector<drive::RecordedStep>& steps);
 
  private:
   void buildRows();
@@ -93,6 +100,10 @@ class CarActivityPage : public QWidget {
   void onFollowToggled(bool reject);
   void onDualToggled(bool dual);
   void onDirectionToggled(bool counterClockwise);
+  // "Gravar percurso" in the Explorer: watches the drive packet, sends nothing itself.
+  void buildRecording(QWidget* column, QVBoxLayout* rows);
+  void onRecordClicked();
+  void endRecording();
 
   link::KitSession& session_;
   link::Timing timing_;
@@ -108,6 +119,9 @@ class CarActivityPage : public QWidget {
       *dualRow_, *directionRow_;
   widgets::Switch *start_, *touch_, *claw_, *intelligent_, *sensor_, *follow_, *dual_, *direction_;
   QTimer* startReset_ = nullptr;  // turns the start switch back off after the no-kit message
+  QPushButton* record_ = nullptr;
+  QElapsedTimer recordClock_;
+  std::unique_ptr<drive::DriveRecorder> recorder_;
 };
 
 }  // namespace kubrio::car

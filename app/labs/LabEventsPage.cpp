@@ -23,6 +23,7 @@
 #include "labs/LabFilesPage.h"
 #include "labs/LabPlayer.h"
 #include "labs/LabWidgets.h"
+#include "labs/PathPanel.h"
 #include "labs/PlayProgress.h"
 #include "labs/PoolTask.h"
 #include "labs/UndoBanner.h"
@@ -88,6 +89,15 @@ LabEventsPage::LabEventsPage(link::KitSession& session, link::KitEndpoint& endpo
       Qt::QueuedConnection);
   connect(this, &LabEventsPage::carRunEnded, this, &LabEventsPage::onCarRunEnded,
           Qt::QueuedConnection);
+  // The path preview follows the selected step and, after the progress has moved on, the run.
+  connect(events_, &QListWidget::currentRowChanged, path_, &PathPanel::setSelectedStep);
+  connect(events_, &QListWidget::itemClicked, path_,
+          [this](QListWidgetItem* item) { path_->setSelectedStep(events_->row(item)); });
+  connect(
+      this, &LabEventsPage::carStepStarted, path_,
+      [this] { path_->carStepStarted(progress_->playingRow()); }, Qt::QueuedConnection);
+  connect(this, &LabEventsPage::carRunEnded, path_, &PathPanel::carRunEnded, Qt::QueuedConnection);
+  connect(path_, &PathPanel::messageRequested, this, &LabEventsPage::messageRequested);
   // An idle player until a lab is opened.
   player_ = makePlayer();
   session_.labTarget = player_.get();
@@ -152,7 +162,12 @@ void LabEventsPage::buildPage() {
   events_->setItemDelegate(new RowWidgetDelegate(events_));
   addEvent_ = addButton("BtEvtAdd");
   progress_ = new PlayProgress(events_, duration_, sending, this);
-  ev->addWidget(events_, 1);
+  path_ = new PathPanel(timing_);
+  path_->hide();
+  auto* listAndPath = new QHBoxLayout;
+  listAndPath->addWidget(events_, 1);
+  listAndPath->addWidget(path_, 1);
+  ev->addLayout(listAndPath, 1);
   ev->addWidget(addEvent_);
   col->addWidget(eventsArea_, 1);
 
@@ -349,6 +364,7 @@ void LabEventsPage::refillEvents() {
 
 void LabEventsPage::refreshRunningTime(const std::vector<store::LabEvent>& events) {
   progress_->setLab(RunningTime(kind_, events, timing_));
+  path_->showLab(kind_, events);
 }
 
 void LabEventsPage::setRowDetail(QListWidgetItem* item, const QString& detail) {

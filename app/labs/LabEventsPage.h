@@ -31,6 +31,7 @@ namespace kubrio::labs {
 class EventEditor;
 class LabFilesPage;
 class LabPlayer;
+class PathPanel;
 class PlayProgress;
 class RectButton;
 class UndoBanner;
@@ -156,6 +157,7 @@ class LabEventsPage : public QWidget {
   // The row and time of an event played on its own.
   int singleRow_ = -1;
   RunningTime singleTime_;
+  PathPanel* path_ = nullptr;  // the programmed car's path preview, beside the list
   // "Evento excluído — Desfazer", for every deletion made while the page is open.
   UndoBanner* eventUndo_ = nullptr;
 };

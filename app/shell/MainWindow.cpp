@@ -29,6 +29,7 @@
 #include "labs/LabFileDrop.h"
 #include "labs/LabFilesPage.h"
 #include "labs/LibraryBackupBar.h"
+#include "labs/PathRecording.h"
 #include "link/ControlLoop.h"
 #include "link/FrameSender.h"
 #include "link/KitLink.h"
@@ -187,6 +188,21 @@ void MainWindow::buildCarPage() {
           });
   connect(car_, &car::CarActivityPage::menuListVisibilityRequested, LVMenu, &QWidget::setVisible);
   connect(car_, &car::CarActivityPage::activityPageRequested, this, &MainWindow::showActivityPage);
+  // A drive recorded in the Explorer becomes a programmed-car lab, opened on its events page.
+  connect(car_, &car::CarActivityPage::driveRecorded, this,
+          [this](const std::vector<drive::RecordedStep>& steps) {
+            const std::optional<QString> name =
+                labs::PathRecording::askName(this, static_cast<int>(steps.size()));
+            if (!name) return;
+            labs::LabDatabase database([this](const QString& text) { showMessage(text); });
+            database.attach(db_);
+            const std::optional<store::RowId> id =
+                labs::PathRecording::save(database, *name, steps);
+            if (!id) return;
+            leaveActivity();
+            openMenuEntry(LAB_PROG);
+            labEvents().openFile(*id);
+          });
   place(TabMenuSwitch, car_);
   // The car page shows and hides these areas itself: from here on the frame's names are the
   // areas, each in its slot's place in the column. Inside a slot, an area hidden and another

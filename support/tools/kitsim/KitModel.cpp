@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "drive/Motion.h"
 #include "link/Frame.h"
 #include "link/FrameDecoder.h"
 
@@ -21,9 +22,6 @@ constexpr int kLabPlayLoop = 3;
 constexpr int kDeviceBuzzer = 2;
 constexpr int kDeviceRedLed = 3;
 constexpr int kDeviceGreenLed = 5;
-
-// Half the car's width: the car stays whole on the table.
-constexpr double kTableMarginM = 0.06;
 
 int fieldOr(const link::DecodedFrame& f, QStringView name, int fallback) {
   return static_cast<int>(f.value(name).value_or(fallback));
@@ -43,6 +41,11 @@ void KitModel::resetCar() {
   pose_ = floor_.startPose();
   clearTrail();
   updateWheels();
+}
+
+void KitModel::setFloor(const Floor& floor) {
+  floor_ = floor;
+  resetCar();
 }
 
 void KitModel::clearTrail() {
@@ -167,23 +170,9 @@ void KitModel::advanceTo(qint64 nowMs) {
   }
 }
 
-// Differential drive over one stretch of constant wheel speeds: the axle's centre runs on an arc
-// (or a straight line), integrated exactly so the result does not depend on how time is cut.
 void KitModel::integrate(double seconds) {
-  const double v = (wheels_.left + wheels_.right) / 2;
-  const double omega = (wheels_.right - wheels_.left) / kTrackWidthM;
-  const double h0 = pose_.heading;
-  if (std::abs(omega) < 1e-12) {
-    pose_.x += v * std::cos(h0) * seconds;
-    pose_.y += v * std::sin(h0) * seconds;
-  } else {
-    const double h1 = h0 + omega * seconds;
-    pose_.x += v / omega * (std::sin(h1) - std::sin(h0));
-    pose_.y -= v / omega * (std::cos(h1) - std::cos(h0));
-    pose_.heading = std::remainder(h1, 2 * std::numbers::pi);
-  }
-  pose_.x = std::clamp(pose_.x, kTableMarginM, Floor::kWidthM - kTableMarginM);
-  pose_.y = std::clamp(pose_.y, kTableMarginM, Floor::kHeightM - kTableMarginM);
+  integrateArc(pose_, wheels_, seconds);
+  keepOnTable(pose_, floor_);
   motorAngle_ +=
       motorDirection() * kMotorTurnsPerSecond * speed_ / 100.0 * 2 * std::numbers::pi * seconds;
 }

@@ -6,15 +6,18 @@
 #include <optional>
 #include <vector>
 
-#include "DriveMapping.h"
-#include "Floor.h"
-#include "Followers.h"
+#include "drive/DriveMapping.h"
+#include "drive/Floor.h"
+#include "drive/Followers.h"
 
 namespace kubrio::link {
 struct DecodedFrame;
 }
 
 namespace kubrio::kitsim {
+
+// The drive model is the program's own; the simulator uses it under its own names.
+using namespace kubrio::drive;
 
 // One lab event as the kit stored it.
 struct LabEvent {
@@ -65,6 +68,8 @@ class KitModel {
   void resetCar();
   void clearTrail();
   void moveLight(QPointF p);
+  // Another floor: the car goes to its start.
+  void setFloor(const Floor& floor);
 
   int activity() const { return activity_; }
   int carMode() const { return carMode_; }

@@ -12,22 +12,19 @@
 #include <numbers>
 
 #include "KitModel.h"
+#include "drive/FloorPainter.h"
 #include "link/Frame.h"
 #include "link/FrameDecoder.h"
 
 namespace kubrio::kitsim {
 namespace {
 
-const QColor kTable(0xF4, 0xF1, 0xEA);
-const QColor kGrid(0xE0, 0xDA, 0xCC);
-const QColor kTableEdge(0x8A, 0x81, 0x70);
-const QColor kLine(0x11, 0x11, 0x11);
 const QColor kCarBody(0x1E, 0x5F, 0xD0);  // the tests find the car by this colour
 const QColor kWheel(0x22, 0x22, 0x22);
 const QColor kTrail(0x8F, 0xB0, 0xF0);  // opaque: pieces drawn at different times overlap
 const QColor kLamp(0xFF, 0xD4, 0x00);
 const QColor kSensorBlack(0xE5, 0x39, 0x35);
-const QColor kCaption(0x70, 0x70, 0x70);
+const QColor kCaption = drive::kFloorCaption;
 const QColor kPanel(0xFA, 0xFA, 0xFA);
 const QColor kTitle(0x17, 0x4E, 0xA6);
 
@@ -91,25 +88,6 @@ QPen trailPen(double scale) {
 }
 
 QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("—") : text; }
-
-// The line's centre line in floor metres, as a closed polygon.
-QPolygonF trackPolygon() {
-  constexpr int kSegments = 72;  // per half circle
-  const QPointF c(Floor::kWidthM / 2, Floor::kHeightM / 2);
-  const double a = Floor::kStraightHalfM;
-  const double r = Floor::kLineRadiusM;
-  QPolygonF poly;
-  for (int i = 0; i <= kSegments; ++i) {  // right half circle, from bottom to top
-    const double t = -std::numbers::pi / 2 + std::numbers::pi * i / kSegments;
-    poly << QPointF(c.x() + a + r * std::cos(t), c.y() + r * std::sin(t));
-  }
-  for (int i = 0; i <= kSegments; ++i) {  // left half circle, from top to bottom
-    const double t = std::numbers::pi / 2 + std::numbers::pi * i / kSegments;
-    poly << QPointF(c.x() - a + r * std::cos(t), c.y() + r * std::sin(t));
-  }
-  poly << poly.front();
-  return poly;
-}
 
 // Writes panel lines top to bottom.
 class PanelWriter {
@@ -177,8 +155,9 @@ void KitView::layout() {
   const double h = height();
   const double panelWidth = std::clamp(w * 0.32, 220.0, 520.0);
   const QRectF area = QRectF(0, 0, w - panelWidth, h).adjusted(10, 10, -10, -10);
-  scale_ = std::max(1.0, std::min(area.width() / Floor::kWidthM, area.height() / Floor::kHeightM));
-  const QSizeF floorSize(Floor::kWidthM * scale_, Floor::kHeightM * scale_);
+  const Floor& floor = model_.floorPlan();
+  scale_ = std::max(1.0, std::min(area.width() / floor.width(), area.height() / floor.height()));
+  const QSizeF floorSize(floor.width() * scale_, floor.height() * scale_);
   floorRect_ = QRectF(area.left() + (area.width() - floorSize.width()) / 2,
                       area.top() + (area.height() - floorSize.height()) / 2, floorSize.width(),
                       floorSize.height());
@@ -195,35 +174,9 @@ QPointF KitView::viewToFloor(QPointF pixels) const {
   return {(pixels.x() - floorRect_.left()) / scale_, (floorRect_.bottom() - pixels.y()) / scale_};
 }
 
-// The table and its line change only with the size: drawn once into a pixmap.
+// The table and its tape change only with the size: drawn once into a pixmap.
 void KitView::drawFloorBackground() {
-  const qreal dpr = devicePixelRatioF();
-  floorPixmap_ = QPixmap((floorRect_.size() * dpr).toSize());
-  floorPixmap_.setDevicePixelRatio(dpr);
-  floorPixmap_.fill(kTable);
-  QPainter p(&floorPixmap_);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QTransform toView(scale_, 0, 0, -scale_, 0, floorRect_.height());
-  p.setPen(QPen(kGrid, 1));
-  for (double x = 0.1; x < Floor::kWidthM; x += 0.1)
-    p.drawLine(toView.map(QPointF(x, 0)), toView.map(QPointF(x, Floor::kHeightM)));
-  for (double y = 0.1; y < Floor::kHeightM; y += 0.1)
-    p.drawLine(toView.map(QPointF(0, y)), toView.map(QPointF(Floor::kWidthM, y)));
-  p.setPen(QPen(kLine, Floor::kLineWidthM * scale_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  p.drawPolyline(toView.map(trackPolygon()));
-  p.setPen(QPen(kTableEdge, 2));
-  p.drawRect(QRectF(QPointF(0, 0), floorRect_.size()).adjusted(1, 1, -1, -1));
-  // A 50 cm scale bar in the lower left corner.
-  const QPointF a = toView.map(QPointF(0.05, 0.04));
-  const QPointF b = toView.map(QPointF(0.55, 0.04));
-  p.setPen(QPen(kCaption, 2));
-  p.drawLine(a, b);
-  QFont f = p.font();
-  f.setPixelSize(std::max(9, static_cast<int>(scale_ * 0.035)));
-  p.setFont(f);
-  p.drawText(QRectF(a.x(), a.y() - f.pixelSize() * 1.5, b.x() - a.x(), f.pixelSize() * 1.4),
-             Qt::AlignCenter, QStringLiteral("50 cm"));
+  floorPixmap_ = floorPixmap(model_.floorPlan(), scale_, devicePixelRatioF());
 }
 
 void KitView::paintEvent(QPaintEvent*) {

@@ -18,6 +18,7 @@
 #include "KitSimWindow.h"
 #include "SimClock.h"
 #include "Version.h"
+#include "drive/FloorFile.h"
 #include "link/KitEndpoint.h"
 #include "link/QuitOnSignals.h"
 
@@ -26,7 +27,7 @@ namespace {
 constexpr int kExitUsage = 2;
 
 const char kHelp[] =
-    "Uso: kitsim [--bind ENDEREÇO:PORTA] [--json] [--window [--mute]]\n"
+    "Uso: kitsim [--bind ENDEREÇO:PORTA] [--json] [--floor ARQUIVO] [--window [--mute]]\n"
     "\n"
     "Simulador do kit Kubrio: recebe os quadros UDP que o programa envia ao kit e mostra\n"
     "uma linha por datagrama, com a hora de chegada, o intervalo desde o anterior da mesma\n"
@@ -36,6 +37,8 @@ const char kHelp[] =
     "  --bind ENDEREÇO:PORTA  onde escutar (padrão 127.0.0.1:1025)\n"
     "  --json                 uma linha JSON por datagrama, com o estado simulado do kit\n"
     "                         depois dele em \"kit\" (posição do carro, modo, LED, buzzer...)\n"
+    "  --floor ARQUIVO        o chão simulado, de um arquivo JSON (tamanho, fitas, partida,\n"
+    "                         luz); sem ele, a pista com a linha preta\n"
     "  --window               abre a janela do simulador: o carro num chão com uma linha\n"
     "                         preta e uma luz, o braço e a garra, o LED, o buzzer e os quadros\n"
     "  --mute                 com --window, começa sem som\n"
@@ -52,7 +55,7 @@ void fail(const QString& message, int status) {
   std::exit(status);
 }
 
-kubrio::kitsim::Options parseArguments(const QStringList& args) {
+kubrio::kitsim::Options parseArguments(const QStringList& args, QString& floorPath) {
   kubrio::kitsim::Options options;
   for (int i = 1; i < args.size(); ++i) {
     const QString& arg = args[i];
@@ -68,6 +71,14 @@ kubrio::kitsim::Options parseArguments(const QStringList& args) {
       options.window = true;
     } else if (arg == QLatin1String("--mute")) {
       options.mute = true;
+    } else if (arg == QLatin1String("--floor") || arg.startsWith(QLatin1String("--floor="))) {
+      if (arg.startsWith(QLatin1String("--floor="))) {
+        floorPath = arg.mid(8);
+      } else if (i + 1 < args.size()) {
+        floorPath = args[++i];
+      } else {
+        fail(QStringLiteral("falta o arquivo depois de --floor"), kExitUsage);
+      }
     } else if (arg == QLatin1String("--bind") || arg.startsWith(QLatin1String("--bind="))) {
       QString value;
       if (arg.startsWith(QLatin1String("--bind="))) {
@@ -117,7 +128,8 @@ int main(int argc, char** argv) {
     app = std::make_unique<QCoreApplication>(argc, argv);
   }
   QCoreApplication::setApplicationName(QStringLiteral("kitsim"));
-  kubrio::kitsim::Options options = parseArguments(QCoreApplication::arguments());
+  QString floorPath;
+  kubrio::kitsim::Options options = parseArguments(QCoreApplication::arguments(), floorPath);
   options.colour = !options.json && colourWanted();
 
   // A reader that goes away must end us through a failed write, not kill us mid-line.
@@ -126,6 +138,11 @@ int main(int argc, char** argv) {
   if (!quitOnSignals.installed()) fail(QStringLiteral("não foi possível preparar os sinais"), 1);
 
   kubrio::kitsim::KitModel model;
+  if (!floorPath.isEmpty()) {
+    const kubrio::drive::FloorFile::Result floor = kubrio::drive::FloorFile::load(floorPath);
+    if (!floor.floor) fail(floor.problem, kExitUsage);
+    model.setFloor(*floor.floor);
+  }
   kubrio::kitsim::SimClock clock;
   kubrio::kitsim::KitSim sim(options, stdout, model, clock);
   QString problem;

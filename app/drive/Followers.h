@@ -23,10 +23,10 @@
 // - The light followers stop when a sensor reads at least kLightArrived (the car is at the lamp).
 // All run at kFollowerSpeedMps, half the top speed, whatever the last drive packet said.
 
-#include "DriveMapping.h"
-#include "Floor.h"
+#include "drive/DriveMapping.h"
+#include "drive/Floor.h"
 
-namespace kubrio::kitsim {
+namespace kubrio::drive {
 
 inline constexpr int kControlTickMs = 10;
 inline constexpr double kFollowerSpeedMps = kTopSpeedMps / 2;
@@ -55,4 +55,4 @@ WheelSpeeds followerWheels(int mode, const SensorReadings& s);
 bool isFollowerMode(int mode);
 bool isLineMode(int mode);
 
-}  // namespace kubrio::kitsim
+}  // namespace kubrio::drive

@@ -1,8 +1,9 @@
 #pragma once
 
-// How the simulated kit turns a drive packet into wheel speeds. The real firmware's rule is not
-// known; this is the one place that decides it for the simulator, so changing it here changes
-// the whole simulation (the model, the window, the console's JSON).
+// How the simulated kit turns a drive packet into wheel speeds: a simulation, not the kit's
+// firmware, whose rule is not known. This is the one place that decides it, for the simulator
+// (the model, the window, the console's JSON) and for the program's path preview alike, so
+// changing it here changes both.
 //
 // The rule:
 // - speed (1..100) scales the car's linear speed: the centre of the axle moves at
@@ -20,7 +21,7 @@
 
 #include <cstdint>
 
-namespace kubrio::kitsim {
+namespace kubrio::drive {
 
 inline constexpr double kTopSpeedMps = 0.30;        // centre speed at speed 100
 inline constexpr double kRadiusAtCurve100M = 0.15;  // arc radius at curve 100
@@ -41,4 +42,4 @@ WheelSpeeds wheelsForDrive(int move, int speed, int curve);
 // The arc radius, in metres, of the centre of the axle for a curve value.
 double turnRadiusM(int curve);
 
-}  // namespace kubrio::kitsim
+}  // namespace kubrio::drive

@@ -1,10 +1,10 @@
-#include "DriveMapping.h"
+#include "drive/DriveMapping.h"
 
 #include <algorithm>
 
 #include "link/KitVocabulary.h"
 
-namespace kubrio::kitsim {
+namespace kubrio::drive {
 
 double turnRadiusM(int curve) {
   return kRadiusAtCurve100M * 100.0 / std::clamp(curve, kCurveMin, kCurveMax);
@@ -34,4 +34,4 @@ WheelSpeeds wheelsForDrive(int move, int speed, int curve) {
   return {};
 }
 
-}  // namespace kubrio::kitsim
+}  // namespace kubrio::drive

@@ -1,10 +1,10 @@
-#include "Followers.h"
+#include "drive/Followers.h"
 
 #include <algorithm>
 
 #include "link/KitVocabulary.h"
 
-namespace kubrio::kitsim {
+namespace kubrio::drive {
 namespace {
 
 constexpr double kV = kFollowerSpeedMps;
@@ -82,4 +82,4 @@ WheelSpeeds followerWheels(int mode, const SensorReadings& s) {
   }
 }
 
-}  // namespace kubrio::kitsim
+}  // namespace kubrio::drive

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Path preview figures as "name: value". $1: the build folder.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+cd "$build"
+QT_QPA_PLATFORM=offscreen "$build/bin/path_bench" 2>/dev/null
