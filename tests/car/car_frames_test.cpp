@@ -140,6 +140,7 @@ TEST(CarFrames, SumoIsManualDrivingInTheIntelligentContext) {
 
 // Follower switches, as the user sets them after the start, and the mode the kit receives.
 struct FollowCase {
+  const char* name;
   int kind;  // 3 line, 4 light
   bool reject;
   bool dual;
@@ -180,13 +181,15 @@ TEST_P(Followers, SensorOnSendsTheModeOfTheSwitches) {
   EXPECT_TRUE(r.W("LayoutAcel")->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(car, Followers,
-                         testing::Values(FollowCase{3, false, false, 3, "Segue linha"},
-                                         FollowCase{3, true, false, 4, "Rejeita linha"},
-                                         FollowCase{4, false, false, 5, "Segue luz"},
-                                         FollowCase{4, true, false, 6, "Rejeita luz"},
-                                         FollowCase{4, false, true, 7, "Segue luz"},
-                                         FollowCase{4, true, true, 8, "Rejeita luz"}));
+INSTANTIATE_TEST_SUITE_P(
+    car, Followers,
+    testing::Values(FollowCase{"LineFollows", 3, false, false, 3, "Segue linha"},
+                    FollowCase{"LineRejects", 3, true, false, 4, "Rejeita linha"},
+                    FollowCase{"LightFollowsSingle", 4, false, false, 5, "Segue luz"},
+                    FollowCase{"LightRejectsSingle", 4, true, false, 6, "Rejeita luz"},
+                    FollowCase{"LightFollowsDual", 4, false, true, 7, "Segue luz"},
+                    FollowCase{"LightRejectsDual", 4, true, true, 8, "Rejeita luz"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CarFrames, FollowerChangesWhileSensingAndStartOff) {
   CarRig r;
@@ -254,11 +257,19 @@ TEST_P(Leaving, StopBeforeTheMenuAnnouncement) {
   EXPECT_FALSE(r.shown("LytLabMotorVel"));
 }
 
+// "ExplorerStarted": the menu item's activity, and whether its car was started.
+std::string leaveCaseName(const testing::TestParamInfo<LeaveCase>& info) {
+  static const char* const kItems[] = {"Explorer",     "Intelligent",   "Sumo",
+                                       "LineFollower", "LightFollower", "MotorLab"};
+  return std::string(kItems[info.param.item]) + (info.param.started ? "Started" : "Stopped");
+}
+
 INSTANTIATE_TEST_SUITE_P(car, Leaving,
                          testing::Values(LeaveCase{0, true}, LeaveCase{0, false},
                                          LeaveCase{1, true}, LeaveCase{2, true}, LeaveCase{3, true},
                                          LeaveCase{4, true}, LeaveCase{5, true},
-                                         LeaveCase{5, false}));
+                                         LeaveCase{5, false}),
+                         leaveCaseName);
 
 TEST(CarFrames, MotorLabStartSpeedAndDirection) {
   CarRig r;

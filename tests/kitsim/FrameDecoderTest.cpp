@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <random>
 
+#include "fixtures/CaseName.h"
 #include "link/Frame.h"
 #include "link/FrameDecoder.h"
 
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                    FrameVerdict::Ok, "CMD_LAB/LAB_SUB_PLAY", "mode=2 MLAB_MODE_PLAY_ONCE", ""},
         DecodeCase{"lab event buzzer", fromHex("03 00 01 02 00 01 F4 03 E8 00 00 A0"),
                    FrameVerdict::Ok, "CMD_LAB/LAB_SUB_EVENT",
-                   "id=1  device=2 buzzer  state=0  time=500ms  frequency=1000Hz", ""}));
+                   "id=1  device=2 buzzer  state=0  time=500ms  frequency=1000Hz", ""}),
+    [](const auto& info) { return test::caseName(info.param.title); });
 
 INSTANTIATE_TEST_SUITE_P(
     EachKindBuilt, DecodeTable,
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "valor 1, esperado 2 ou 3"},
         DecodeCase{"bytes after the payload", built(CMD_CAR, CAR_SUB_STOP, {1, 0, 7}),
                    FrameVerdict::Ok, "CMD_CAR/CAR_SUB_STOP", "value=1",
-                   "bytes após os dados não são zero"}));
+                   "bytes após os dados não são zero"}),
+    [](const auto& info) { return test::caseName(info.param.title); });
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, DecodeTable,
@@ -124,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "09 00 01 02 00 00 00 00 00 00 00 09"},
                       DecodeCase{"unknown sub-code", built(CMD_CAR, 7, {}),
                                  FrameVerdict::UnknownCommand, "CMD_CAR/sub 7", "",
-                                 "02 07 00 00 00 00 00 00 00 00 00 EB"}));
+                                 "02 07 00 00 00 00 00 00 00 00 00 EB"}),
+    [](const auto& info) { return test::caseName(info.param.title); });
 
 TEST(FrameDecoder, FieldLookupAndJsonForm) {
   const DecodedFrame frame = decodeFrame(fromHex("02 00 02 00 64 00 64 00 00 00 00 30"));

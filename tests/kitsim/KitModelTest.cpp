@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KitModel.h"
+#include "fixtures/CaseName.h"
 #include "kitsim/KitFrames.h"
 #include "link/FrameDecoder.h"
 
@@ -181,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                     s.push_back({2000, kit::labPlay(2)});
                     return s;
                   }(),
-                  2100, {.buzzerHz = 535}}));
+                  2100, {.buzzerHz = 535}}),
+    test::CaseNamed());
 
 TEST(KitModel, JsonCarriesWhereTheCarEndedUp) {
   KitModel model;
@@ -257,7 +259,8 @@ TEST_P(LightFollower, DistanceToTheLightShrinks) {
 
 INSTANTIATE_TEST_SUITE_P(modes, LightFollower,
                          ::testing::Values(LightCase{"single_sensor", 5},
-                                           LightCase{"two_sensors", 7}));
+                                           LightCase{"two_sensors", 7}),
+                         test::CaseNamed());
 
 }  // namespace
 }  // namespace kubrio::kitsim

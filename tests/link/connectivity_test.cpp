@@ -10,6 +10,7 @@ namespace kubrio::link {
 namespace {
 
 struct SSIDCase {
+  const char* name;
   const char* ssid;
   bool kubrio;
 };
@@ -26,13 +27,19 @@ TEST_P(ConnectivitySSIDTest, PrefixRules) {
   EXPECT_EQ(monitor.isWifiConnected(), *c.ssid != '\0');
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ConnectivitySSIDTest,
-    ::testing::Values(SSIDCase{"KBRIO-1234", true}, SSIDCase{"KBRIO", true},
-                      SSIDCase{"KBRIOÇ ☺", true}, SSIDCase{"kbrio-1234", false},
-                      SSIDCase{"Kbrio-1234", false}, SSIDCase{"MEU-KBRIO", false},
-                      SSIDCase{" KBRIO", false}, SSIDCase{"KBRI", false}, SSIDCase{"", false},
-                      SSIDCase{"NRVAN-OFICINA", false}, SSIDCase{"KBRIO-NRVAN", true}));
+INSTANTIATE_TEST_SUITE_P(Table, ConnectivitySSIDTest,
+                         ::testing::Values(SSIDCase{"PrefixAndNumber", "KBRIO-1234", true},
+                                           SSIDCase{"PrefixAlone", "KBRIO", true},
+                                           SSIDCase{"PrefixThenNonAscii", "KBRIOÇ ☺", true},
+                                           SSIDCase{"LowerCase", "kbrio-1234", false},
+                                           SSIDCase{"MixedCase", "Kbrio-1234", false},
+                                           SSIDCase{"PrefixNotAtTheStart", "MEU-KBRIO", false},
+                                           SSIDCase{"LeadingSpace", " KBRIO", false},
+                                           SSIDCase{"PrefixCutShort", "KBRI", false},
+                                           SSIDCase{"NoNetwork", "", false},
+                                           SSIDCase{"OtherNetwork", "NRVAN-OFICINA", false},
+                                           SSIDCase{"PrefixThenOtherName", "KBRIO-NRVAN", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConnectivityIPAddressTest, ConvertsDottedText) {
   struct Case {

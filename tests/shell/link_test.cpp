@@ -18,6 +18,7 @@ void expectLink(ShellHarness& h, bool up) {
 }
 
 struct SSIDCase {
+  const char* name;
   const char* ssid;
   bool up;
 };
@@ -34,12 +35,15 @@ TEST_P(LinkSSIDTest, PrefixRuleThroughIFaceEnable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LinkSSIDTest,
-                         ::testing::Values(SSIDCase{"KBRIO-0042", true}, SSIDCase{"KBRIO", true},
-                                           SSIDCase{"KBRIOx y", true},
-                                           SSIDCase{"kbrio-0042", false},
-                                           SSIDCase{"Kbrio-0042", false},
-                                           SSIDCase{"CASA-KBRIO", false}, SSIDCase{"KBRI", false},
-                                           SSIDCase{"", false}));
+                         ::testing::Values(SSIDCase{"PrefixAndNumber", "KBRIO-0042", true},
+                                           SSIDCase{"PrefixAlone", "KBRIO", true},
+                                           SSIDCase{"PrefixThenLettersAndSpace", "KBRIOx y", true},
+                                           SSIDCase{"LowerCase", "kbrio-0042", false},
+                                           SSIDCase{"MixedCase", "Kbrio-0042", false},
+                                           SSIDCase{"PrefixNotAtTheStart", "CASA-KBRIO", false},
+                                           SSIDCase{"PrefixCutShort", "KBRI", false},
+                                           SSIDCase{"NoNetwork", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Each trigger re-reads the network: up on the kit's network, down elsewhere.
 struct TriggerCase {
