@@ -64,7 +64,7 @@ class PlayProgress : public QObject {
   QListWidget* list_;
   QLabel* label_;
   QProgressBar* sending_;
-  QTimer ticker_;
+  QTimer ticker_{this};  // a child, so a test can see whether a play is still followed
   RunningTime lab_;
   const LabPlayer* player_ = nullptr;
   // What is played: list rows by step, and their times.

@@ -7,9 +7,11 @@
 #include <QAccessibleInterface>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <cmath>
 
 #include "LabRig.h"
+#include "labs/PlayProgress.h"
 
 using namespace kubrio;
 using kubrio::test::LabRig;
@@ -100,7 +102,10 @@ TEST(PlayProgress, LeavingALoopEndsTheRunningState) {
   EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 0,4 s"));
   // A new activity replaces the player the page followed.
   r.filesPage->openActivity(KBRIO_LABBUZZER);
-  QTest::qWait(250);
+  // Only the progress's ticker could light a row later: it must have stopped.
+  const auto* ticker = r.eventsPage->findChild<labs::PlayProgress*>()->findChild<QTimer*>();
+  ASSERT_NE(ticker, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !ticker->isActive(); }, 2000));
   EXPECT_EQ(playingRow(r), -1);
 }
 
