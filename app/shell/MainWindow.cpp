@@ -40,6 +40,7 @@
 #include "store/DataModule.h"
 #include "widgets/LinkIndicator.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PaletteIcon.h"
 
 // The icons live in this library's resources; a static library must register them itself.
 static void initShellResources() { Q_INIT_RESOURCE(resources); }
@@ -254,7 +255,7 @@ void MainWindow::buildForm() {
   PanelHorizontal = named(new QFrame, "PanelHorizontal");
   auto* top = new QHBoxLayout(PanelHorizontal);
   BtBack = named(new QToolButton, "BtBack");
-  BtBack->setIcon(QIcon(QStringLiteral(":/icons/Back.svg")));
+  BtBack->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Back.svg")));
   BtBack->setAccessibleName(QStringLiteral("Voltar"));
   BtBack->setToolTip(QStringLiteral("Voltar"));
   auto* titles = new QVBoxLayout;
@@ -269,11 +270,11 @@ void MainWindow::buildForm() {
   titles->addWidget(LabelHorizontal);
   titles->addWidget(LbVersionInfo);
   BtReload = named(new QToolButton, "BtReload");
-  BtReload->setIcon(QIcon(QStringLiteral(":/icons/Reload.svg")));
+  BtReload->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Reload.svg")));
   BtReload->setAccessibleName(QStringLiteral("Atualizar firmware"));
   BtReload->setToolTip(QStringLiteral("Atualizar firmware"));
   BtSettings = named(new QToolButton, "BtSettings");
-  BtSettings->setIcon(QIcon(QStringLiteral(":/icons/Settings.svg")));
+  BtSettings->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Settings.svg")));
   BtSettings->setAccessibleName(QStringLiteral("Configurações"));
   BtSettings->setToolTip(QStringLiteral("Configurações"));
   top->addWidget(BtBack);
@@ -334,7 +335,7 @@ void MainWindow::buildForm() {
   PanelVertical->setFrameShape(QFrame::StyledPanel);
   auto* side = new QVBoxLayout(PanelVertical);
   BtBack2 = named(new QToolButton, "BtBack2");
-  BtBack2->setIcon(QIcon(QStringLiteral(":/icons/Back.svg")));
+  BtBack2->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Back.svg")));
   BtBack2->setAccessibleName(QStringLiteral("Voltar"));
   BtBack2->setToolTip(QStringLiteral("Voltar"));
   LabelVertical = named(new VerticalLabel(kWebAddress), "LabelVertical");

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QSettings>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "KitSimWindow.h"
 #include "SimClock.h"
 #include "Version.h"
+#include "language/Language.h"
 #include "link/KitEndpoint.h"
 #include "link/QuitOnSignals.h"
 
@@ -117,6 +119,11 @@ int main(int argc, char** argv) {
     app = std::make_unique<QCoreApplication>(argc, argv);
   }
   QCoreApplication::setApplicationName(QStringLiteral("kitsim"));
+  // The language the user chose for Kubrio, read from its settings.
+  const QSettings kubrioSettings(QSettings::IniFormat, QSettings::UserScope,
+                                 QStringLiteral("Kubrio"), QStringLiteral("kubrio"));
+  kubrio::language::Translations translations(kubrio::language::chosenLanguage(kubrioSettings));
+  translations.install();
   kubrio::kitsim::Options options = parseArguments(QCoreApplication::arguments());
   options.colour = !options.json && colourWanted();
 
