@@ -28,12 +28,11 @@ RectButton::RectButton(const QString& name, const QString& labelName, const QStr
 
 void RectButton::setFill(QRgb argb) {
   fill_ = argb;
-  // The label reads on the fill in either scheme; disabled, dark text on a paler opaque fill.
-  QPalette pal = label_->palette();
-  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
-    pal.setColor(g, QPalette::WindowText, widgets::textColourOn(QColor::fromRgba(argb)));
-  pal.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
-  label_->setPalette(pal);
+  // The label reads on the fill in either scheme; disabled, dark text on a paler opaque fill. A
+  // sheet, not the palette: the application's style sheet would win over a palette.
+  label_->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel:disabled { color: %2; }")
+                            .arg(widgets::textColourOn(QColor::fromRgba(argb)).name(),
+                                 QColor::fromRgba(kDisabledText).name()));
   update();
 }
 

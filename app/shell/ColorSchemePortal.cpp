@@ -39,8 +39,10 @@ void ColorSchemePortal::start(std::optional<QDBusConnection> bus,
     bus = QDBusConnection::sessionBus();
   }
   if (!bus->isConnected()) return;
-  bus->connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-               SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+  // Any sender on the path: matching the portal's name would need its owner looked up first,
+  // and a change announced before that lookup came back was lost.
+  bus->connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this,
+               SLOT(onSettingChanged(QDBusMessage)));
   ask(*bus, QStringLiteral("ReadOne"), static_cast<int>(timeout.count()));
 }
 
@@ -79,11 +81,11 @@ void ColorSchemePortal::onReply(QDBusPendingCallWatcher* watcher, QDBusConnectio
   take(fromReply(reply.arguments().constFirst()));
 }
 
-void ColorSchemePortal::onSettingChanged(const QString& group, const QString& key,
-                                         const QDBusVariant& value) {
-  if (group != kGroup || key != kKey) return;
+void ColorSchemePortal::onSettingChanged(const QDBusMessage& signal) {
+  const QVariantList args = signal.arguments();
+  if (args.size() < 3 || args[0].toString() != kGroup || args[1].toString() != kKey) return;
   changed_ = true;
-  take(fromReply(value.variant()));
+  take(fromReply(args[2]));
 }
 
 void ColorSchemePortal::take(std::optional<Scheme> scheme) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 #include <chrono>
@@ -28,6 +29,8 @@ class ColorSchemePortal : public QObject {
   // the first window is then styled in the right scheme from the start.
   void settle();
   std::optional<Scheme> scheme() const { return scheme_; }
+  // A question is still out (until its answer or its timeout).
+  bool waiting() const { return pending_ != nullptr; }
 
   static std::optional<Scheme> fromReply(const QVariant& value);
 
@@ -36,7 +39,7 @@ class ColorSchemePortal : public QObject {
   void schemeChanged(Scheme scheme);
 
  private slots:
-  void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+  void onSettingChanged(const QDBusMessage& signal);
 
  private:
   void ask(QDBusConnection bus, const QString& method, int timeoutMs);
