@@ -78,7 +78,8 @@ void LogFile::write(QtMsgType type, const char* category, const QString& text) {
   for (const QString& secret : secrets_) line.replace(secret, QStringLiteral("***"));
   const QByteArray bytes = line.toUtf8() + '\n';
   // Without a terminal only what went wrong goes to stderr, as Qt itself does.
-  if (toStderr_ || type >= QtWarningMsg || failed_) std::fputs(bytes.constData(), stderr);
+  const bool wrong = type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg;
+  if (toStderr_ || wrong || failed_) std::fputs(bytes.constData(), stderr);
   if (failed_) return;
   if (file_.size() + bytes.size() > maxBytes_) rotate();
   if (!file_.isOpen() || file_.write(bytes) != bytes.size() || !file_.flush()) {
