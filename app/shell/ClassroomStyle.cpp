@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cmath>
 #include <optional>
 #include <utility>
+
+#include "widgets/PaletteIcon.h"
 
 // The sheet may be read before the main screen has registered this library's resources.
 static void initStyleResources() { Q_INIT_RESOURCE(resources); }
@@ -58,6 +61,19 @@ bool userChoseStyle(const QApplication& app) {
       return true;
   return false;
 }
+
+// The style's own play and stop pictures are drawn in fixed black, lost on a dark window: these
+// follow the palette.
+class PaletteIconsStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    if (icon == SP_MediaPlay) return widgets::paletteIcon(QStringLiteral(":/icons/Play.svg"));
+    if (icon == SP_MediaStop) return widgets::paletteIcon(QStringLiteral(":/icons/Stop.svg"));
+    return QProxyStyle::standardIcon(icon, option, widget);
+  }
+};
 
 }  // namespace
 
@@ -132,8 +148,11 @@ QString ClassroomStyle::styleSheet() {
 void ClassroomStyle::apply(QApplication& app) {
   // Fusion draws from the palette alone, so the sheet, the dark scheme and the contrast the
   // palette promises hold on every desktop; a style the user asked for is kept.
-  if (!userChoseStyle(app))
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
+  initStyleResources();
+  const QString base =
+      userChoseStyle(app) ? QApplication::style()->name() : QStringLiteral("Fusion");
+  if (!dynamic_cast<PaletteIconsStyle*>(QApplication::style()))
+    app.setStyle(new PaletteIconsStyle(QStyleFactory::create(base)));
   // A desktop theme's own light colours are kept; a dark one is the dark scheme already.
   const QPalette given = app.palette();
   lightPalette() = readable(isDark(given) ? QApplication::style()->standardPalette() : given);

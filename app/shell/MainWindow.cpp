@@ -443,9 +443,9 @@ void MainWindow::buildMenu() {
   LVMenu->setUpdatesEnabled(false);
   LVMenu->clear();
   for (const MenuItem& m : kMenuItems) {
-    auto* item =
-        new QListWidgetItem(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(m.icon))),
-                            QString::fromLatin1(m.text));
+    auto* item = new QListWidgetItem(
+        widgets::paletteIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(m.icon))),
+        QString::fromLatin1(m.text));
     item->setData(Qt::UserRole, QString::fromLatin1(m.icon));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     item->setSizeHint(QSize(0, 85));

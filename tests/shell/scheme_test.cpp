@@ -53,10 +53,16 @@ TEST_P(SchemeWindowTest, EveryTextReads) {
   h.main->resize(493, 816);
   h.show();
 
-  const auto look = [&](const char* page, std::initializer_list<Part> parts) {
-    const QImage shot = h.main->grab().toImage();
+  // With KUBRIO_SCHEME_SHOTS naming a folder, the pictures measured are kept there to be seen.
+  const QString shots = qEnvironmentVariable("KUBRIO_SCHEME_SHOTS");
+  const auto look = [&](QWidget* window, const char* page, std::initializer_list<Part> parts) {
+    const QImage shot = window->grab().toImage();
+    if (!shots.isEmpty())
+      shot.save(QStringLiteral("%1/%2-%3.png")
+                    .arg(shots, QLatin1String(page), dark ? QStringLiteral("dark")
+                                                          : QStringLiteral("light")));
     for (const Part& p : parts) {
-      QWidget* w = h.find(p.name);
+      auto* w = window->findChild<QWidget*>(QLatin1String(p.name));
       ASSERT_NE(w, nullptr) << p.name;
       if (!w->isVisible()) continue;
       EXPECT_GE(paintedContrast(shot, inWindow(w) - p.inset), ClassroomStyle::kMinContrast)
@@ -64,16 +70,23 @@ TEST_P(SchemeWindowTest, EveryTextReads) {
     }
   };
   // The header, the status bar, the icons and the menu's rows.
-  look("menu", {{"LabelHorizontal"},
-                {"LbVersionInfo"},
-                {"LabelStatus"},
-                {"BtReload"},
-                {"BtSettings"},
-                {"LVMenu", QMargins(0, 0, 20, 0)}});
+  look(h.main.get(), "menu",
+       {{"LabelHorizontal"}, {"LbVersionInfo"}, {"LabelStatus"}, {"BtReload"}, {"BtSettings"},
+        {"LVMenu", QMargins(0, 0, 20, 0)}});
+  // The firmware window, opened by its button.
+  auto* reload = h.find<QToolButton>("BtReload");
+  QTest::mouseClick(reload, Qt::LeftButton, {}, reload->rect().center());
+  QWidget* firmware = h.main->firmwareWindow();
+  ASSERT_NE(firmware, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(firmware));
+  look(firmware, "firmware",
+       {{"LbCatalogueStatus"}, {"BtCheckUpdate"}, {"BtUART"}, {"BtFlashErase"}, {"BtFwSettings"}});
+  firmware->close();
   // A lab's events, with its play buttons in green.
   h.enter(h.find("TabLabEvents"), link::KBRIO_LABBUZZER);
   QCoreApplication::processEvents();
-  look("lab events", {{"BtBack"}, {"LbLabPlayOnce"}, {"LbLabPlayLoop"}, {"LbLabOut"}});
+  look(h.main.get(), "lab-events",
+       {{"BtBack"}, {"LbLabPlayOnce"}, {"LbLabPlayLoop"}, {"LbLabOut"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SchemeWindowTest, ::testing::Values(false, true),
