@@ -59,8 +59,8 @@ TEST_P(SchemeWindowTest, EveryTextReads) {
     const QImage shot = window->grab().toImage();
     if (!shots.isEmpty())
       shot.save(QStringLiteral("%1/%2-%3.png")
-                    .arg(shots, QLatin1String(page), dark ? QStringLiteral("dark")
-                                                          : QStringLiteral("light")));
+                    .arg(shots, QLatin1String(page),
+                         dark ? QStringLiteral("dark") : QStringLiteral("light")));
     for (const Part& p : parts) {
       auto* w = window->findChild<QWidget*>(QLatin1String(p.name));
       ASSERT_NE(w, nullptr) << p.name;
@@ -71,7 +71,11 @@ TEST_P(SchemeWindowTest, EveryTextReads) {
   };
   // The header, the status bar, the icons and the menu's rows.
   look(h.main.get(), "menu",
-       {{"LabelHorizontal"}, {"LbVersionInfo"}, {"LabelStatus"}, {"BtReload"}, {"BtSettings"},
+       {{"LabelHorizontal"},
+        {"LbVersionInfo"},
+        {"LabelStatus"},
+        {"BtReload"},
+        {"BtSettings"},
         {"LVMenu", QMargins(0, 0, 20, 0)}});
   // The firmware window, opened by its button.
   auto* reload = h.find<QToolButton>("BtReload");
