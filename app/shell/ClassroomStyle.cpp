@@ -149,10 +149,12 @@ void ClassroomStyle::apply(QApplication& app) {
   // Fusion draws from the palette alone, so the sheet, the dark scheme and the contrast the
   // palette promises hold on every desktop; a style the user asked for is kept.
   initStyleResources();
-  const QString base =
-      userChoseStyle(app) ? QApplication::style()->name() : QStringLiteral("Fusion");
-  if (!dynamic_cast<PaletteIconsStyle*>(QApplication::style()))
+  app.setStyleSheet(QString());  // the style in use, not the sheet's wrapper around it
+  QStyle* current = QApplication::style();
+  if (!dynamic_cast<PaletteIconsStyle*>(current)) {
+    const QString base = userChoseStyle(app) ? current->name() : QStringLiteral("Fusion");
     app.setStyle(new PaletteIconsStyle(QStyleFactory::create(base)));
+  }
   // A desktop theme's own light colours are kept; a dark one is the dark scheme already.
   const QPalette given = app.palette();
   lightPalette() = readable(isDark(given) ? QApplication::style()->standardPalette() : given);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
@@ -103,6 +104,30 @@ TEST(ClassroomStyleTest, TouchSizesReachTheCustomWidgets) {
     EXPECT_GE(w->width(), c.least.width()) << c.name;
     EXPECT_GE(w->height(), c.least.height()) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace kubrio::test
+
+namespace kubrio::test {
+namespace {
+
+// A Qt style the user asked for is kept (under the proxy that draws the play and stop pictures);
+// without one the program draws with Fusion.
+TEST(ClassroomStyleTest, KeepsTheStyleTheUserChose) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  for (const auto& [override, expected] :
+       {std::pair{"windows", "windows"}, std::pair{"", "fusion"}}) {
+    qputenv("QT_STYLE_OVERRIDE", override);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("windows")));
+    shell::ClassroomStyle::apply(*app);
+    app->setStyleSheet(QString());  // style() is the sheet's wrapper while a sheet is set
+    auto* proxy = dynamic_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->baseStyle()->name(), QLatin1String(expected)) << override;
+    app->setStyleSheet(shell::ClassroomStyle::styleSheet());
+  }
+  qunsetenv("QT_STYLE_OVERRIDE");
 }
 
 }  // namespace
