@@ -27,6 +27,12 @@ const char* levelName(QtMsgType type) {
   }
   return "?";
 }
+
+// "kubrio.store warning: the text", after the time.
+QString format(QtMsgType type, const char* category, const QString& text) {
+  return QStringLiteral("%1 %2: %3")
+      .arg(QLatin1String(category ? category : "default"), QLatin1String(levelName(type)), text);
+}
 }  // namespace
 
 LogFile::LogFile(QString folder, bool toStderr, qint64 maxBytes)
@@ -59,11 +65,6 @@ void LogFile::addSecrets(const QStringList& secrets) {
   QMutexLocker lock(&mutex_);
   for (const QString& s : secrets)
     if (!s.trimmed().isEmpty() && !secrets_.contains(s)) secrets_ << s;
-}
-
-QString LogFile::format(QtMsgType type, const char* category, const QString& text) {
-  return QStringLiteral("%1 %2: %3")
-      .arg(QLatin1String(category ? category : "default"), QLatin1String(levelName(type)), text);
 }
 
 void LogFile::handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {

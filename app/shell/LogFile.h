@@ -30,9 +30,6 @@ class LogFile {
   void addSecrets(const QStringList& secrets);
   QString filePath() const;
 
-  // What one line looks like, without the time (tests and the diagnostic file).
-  static QString format(QtMsgType type, const char* category, const QString& text);
-
  private:
   static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text);
   void write(QtMsgType type, const char* category, const QString& text);
