@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "firmware/FirmwareLog.h"
 #include "firmware/Settings.h"
 
 namespace kubrio::firmware {
@@ -222,8 +223,12 @@ void EsptoolRunner::start(const EsptoolCommand& command, const QStringList& argu
     killTimer_.stop();
     readOutput();
     emitLines(true);
+    qCInfo(lcFirmware) << "esptool ended:" << (how == QProcess::CrashExit ? "crashed" : "status")
+                       << status;
     emit finished(status, how == QProcess::CrashExit);
   });
+  qCInfo(lcFirmware).noquote() << "esptool runs:" << command.program
+                               << (command.prefix + arguments).join(QLatin1Char(' '));
   process_->start();
 }
 

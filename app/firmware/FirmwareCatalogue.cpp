@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "firmware/FirmwareErrors.h"
+#include "firmware/FirmwareLog.h"
 #include "firmware/HttpExchange.h"
 #include "firmware/ReplacingFile.h"
 #include "firmware/RestClient.h"
@@ -168,6 +169,7 @@ bool FirmwareUpdater::isInternetAvailable() const {
 void FirmwareUpdater::memo(const QString& line) const { client_.memoLine(line); }
 
 void FirmwareUpdater::report(const CheckOutcome& outcome) const {
+  qCInfo(lcFirmware).noquote() << "catalogue check:" << checkOutcomeText(outcome);
   client_.outcomeReported(outcome);
 }
 

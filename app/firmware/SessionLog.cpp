@@ -24,6 +24,7 @@ void SessionLog::prune(const QString& folder, qint64 limitBytes, const QString& 
   for (const QFileInfo& log : logs) {
     if (total <= limitBytes) break;
     if (!keep.isEmpty() && log.absoluteFilePath() == kept) continue;
+    if (log.fileName() == QLatin1String("kubrio.log")) continue;  // the program's, it rotates
     if (QFile::remove(log.absoluteFilePath())) total -= log.size();
   }
 }

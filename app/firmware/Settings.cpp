@@ -8,6 +8,7 @@
 #include <QSettings>
 
 #include "firmware/FirmwareErrors.h"
+#include "language/Language.h"
 #include "link/KitEndpoint.h"
 
 namespace kubrio::firmware {
@@ -110,6 +111,7 @@ SettingsForm SettingsForm::load() {
   bool ok = false;
   const int limit = settings->value(QLatin1String(keys::kLogLimitMB)).toInt(&ok);
   form.logLimitMB = ok && limit > 0 ? limit : kDefaultLogLimitMB;
+  form.language = language::settingValue(language::chosenLanguage(*settings));
   return form;
 }
 
@@ -194,6 +196,9 @@ QList<SettingsProblem> saveSettings(const SettingsForm& typed, const SettingsFor
   put(keys::kKitAddress, form.kitAddress, before.kitAddress);
   put(keys::kKitBindPort, form.bindPort, before.bindPort);
   put(keys::kDataDir, form.dataDir, before.dataDir);
+  if (form.language != before.language) {
+    settings->setValue(QLatin1String(keys::kLanguage), form.language);
+  }
   if (form.logLimitMB != before.logLimitMB) {
     settings->setValue(QLatin1String(keys::kLogLimitMB), form.logLimitMB);
   }

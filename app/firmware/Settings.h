@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <memory>
 
+#include "language/Language.h"
+
 class QSettings;
 
 namespace kubrio::firmware {
@@ -20,6 +22,7 @@ inline constexpr auto kKitAddress = "kit/address";
 inline constexpr auto kKitBindPort = "kit/bindPort";
 inline constexpr auto kDataDir = "data/dir";
 inline constexpr auto kLogLimitMB = "logs/maxSizeMB";
+inline constexpr auto kLanguage = language::kLanguageKey;  // "pt_BR" or "en"
 }  // namespace keys
 
 inline constexpr int kDefaultLogLimitMB = 20;
@@ -56,6 +59,7 @@ struct SettingsForm {
   QString bindPort;
   QString dataDir;
   int logLimitMB = kDefaultLogLimitMB;
+  QString language = QStringLiteral("pt_BR");  // applies at the next start
 
   static SettingsForm load();
   bool operator==(const SettingsForm&) const = default;

@@ -1,11 +1,13 @@
 #include "firmware/SettingsDialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "firmware/Diagnostic.h"
 #include "firmware/Esptool.h"
 #include "firmware/EsptoolProbe.h"
 #include "widgets/ScreenFit.h"
@@ -98,11 +101,27 @@ SettingsDialog::SettingsDialog(const QString& dataDirInUse, QWidget* parent)
   logLimit_->setSuffix(QStringLiteral(" MB"));
   logLimit_->setValue(loaded_.logLimitMB);
   folders->addRow(QStringLiteral("Logs até"), logLimit_);
+  auto* diagnostic = new QPushButton(tr("Salvar diagnóstico"), foldersBox);
+  diagnostic->setObjectName(QStringLiteral("BtSaveDiagnostic"));
+  folders->addRow(QString(), diagnostic);
+  connect(diagnostic, &QPushButton::clicked, this, &SettingsDialog::saveDiagnostic);
+
+  QFormLayout* languageForm = nullptr;
+  QGroupBox* languageBox = group(this, tr("Idioma"), &languageForm);
+  language_ = new QComboBox(languageBox);
+  language_->setObjectName(QStringLiteral("CBLanguage"));
+  language_->setAccessibleName(tr("Idioma"));
+  // Each language is named in itself, so it is found whatever the program speaks.
+  language_->addItem(QStringLiteral("Português"), QStringLiteral("pt_BR"));
+  language_->addItem(QStringLiteral("English"), QStringLiteral("en"));
+  language_->setCurrentIndex(std::max(0, language_->findData(loaded_.language)));
+  languageForm->addRow(tr("Idioma"), language_);
+  languageForm->addRow(note(tr("Vale na próxima vez que o programa abrir."), languageBox));
 
   problem_ = new QLabel(this);
   problem_->setObjectName(QStringLiteral("LbSettingsProblem"));
   problem_->setWordWrap(true);
-  problem_->setStyleSheet(QStringLiteral("color: #b00020"));
+  problem_->setStyleSheet(problemStyle());
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
   QPushButton* saveButton = buttons->button(QDialogButtonBox::Save);
@@ -115,7 +134,8 @@ SettingsDialog::SettingsDialog(const QString& dataDirInUse, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   for (QWidget* w : {static_cast<QWidget*>(catalogueBox), static_cast<QWidget*>(toolBox),
                      static_cast<QWidget*>(kitBox), static_cast<QWidget*>(foldersBox),
-                     static_cast<QWidget*>(problem_), static_cast<QWidget*>(buttons)}) {
+                     static_cast<QWidget*>(languageBox), static_cast<QWidget*>(problem_),
+                     static_cast<QWidget*>(buttons)}) {
     column->addWidget(w);
   }
 
@@ -190,7 +210,7 @@ QLabel* SettingsDialog::addProblemLabel(QFormLayout* form, const char* key) {
   auto* problem = new QLabel(form->parentWidget());
   problem->setObjectName(QStringLiteral("LbProblem_") +
                          QString::fromLatin1(key).replace(QLatin1Char('/'), QLatin1Char('_')));
-  problem->setStyleSheet(QStringLiteral("color: #b00020"));
+  problem->setStyleSheet(problemStyle());
   problem->hide();
   form->addRow(QString(), problem);
   problemLabels_.insert(QLatin1String(key), problem);
@@ -207,6 +227,7 @@ SettingsForm SettingsDialog::form() const {
   form.bindPort = bindPort_->text();
   form.dataDir = dataDir_->text();
   form.logLimitMB = logLimit_->value();
+  form.language = language_->currentData().toString();
   return form;
 }
 
@@ -219,6 +240,7 @@ void SettingsDialog::check() {
       label->show();
     }
   }
+  problem_->setStyleSheet(problemStyle());
   problem_->setText(problems.isEmpty() ? QString()
                                        : QStringLiteral("Corrija os campos marcados para salvar."));
 }
@@ -245,6 +267,30 @@ void SettingsDialog::probeEsptool() {
   } catch (const EsptoolNotFound&) {
     esptoolVersion_->setText(QStringLiteral("esptool não encontrado"));
   }
+}
+
+// A red that reads on the dialog's background, light or dark.
+QString SettingsDialog::problemStyle() const {
+  const bool dark = palette().color(QPalette::Window).lightness() < 128;
+  return QStringLiteral("color: %1")
+      .arg(dark ? QStringLiteral("#ff8a80") : QStringLiteral("#b00020"));
+}
+
+void SettingsDialog::saveDiagnostic() {
+  const QString logDir = QDir(dataDirInUse_).filePath(QStringLiteral("Logs"));
+  auto* dialog = new QFileDialog(this, tr("Salvar diagnóstico"),
+                                 QDir::home().filePath(QStringLiteral("kubrio-diagnostico.txt")));
+  dialog->setObjectName(QStringLiteral("DlgSaveDiagnostic"));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QFileDialog::fileSelected, this, [this, logDir](const QString& path) {
+    const QString problem = writeDiagnostic(path, logDir, QGuiApplication::platformName());
+    problem_->setStyleSheet(problem.isEmpty() ? QString() : problemStyle());
+    problem_->setText(problem.isEmpty()
+                          ? tr("Diagnóstico salvo em %1.").arg(QDir::toNativeSeparators(path))
+                          : problem);
+  });
+  dialog->open();
 }
 
 }  // namespace kubrio::firmware

@@ -9,6 +9,7 @@
 #include "firmware/Settings.h"
 
 class QCheckBox;
+class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -19,8 +20,9 @@ namespace kubrio::firmware {
 class EsptoolProbe;
 
 // "Configurações": the catalogue's server and keys, esptool, the kit's address for simulation,
-// the data folder and the size of the console logs. Values are checked as they are typed and
-// saved only when all of them are valid, so the settings file never holds a refused value.
+// the data folder, the size of the console logs, the language and the diagnostic file. Values are
+// checked as they are typed and saved only when all of them are valid, so the settings file never
+// holds a refused value.
 class SettingsDialog : public QDialog {
   Q_OBJECT
  public:
@@ -31,6 +33,8 @@ class SettingsDialog : public QDialog {
   // Saves a valid form and closes; otherwise the problems stay on screen and nothing is written.
   bool save();
   SettingsForm form() const;
+  // Asks for a file name and writes the diagnostic file there.
+  void saveDiagnostic();
 
  signals:
   void saved();
@@ -43,6 +47,7 @@ class SettingsDialog : public QDialog {
   QLabel* addProblemLabel(QFormLayout* form, const char* key);
   void check();
   void probeEsptool();
+  QString problemStyle() const;
 
   QString dataDirInUse_;
   SettingsForm loaded_;
@@ -57,6 +62,7 @@ class SettingsDialog : public QDialog {
   QLineEdit* bindPort_ = nullptr;
   QLineEdit* dataDir_ = nullptr;
   QSpinBox* logLimit_ = nullptr;
+  QComboBox* language_ = nullptr;
   QLabel* problem_ = nullptr;
   QTimer probeDelay_;
   EsptoolProbe* probe_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "labs/LabTransfer.h"
 #include "labs/LabWidgets.h"
+#include "labs/LabsLog.h"
 #include "labs/PoolTask.h"
 #include "labs/UndoBanner.h"
 #include "link/Frame.h"
@@ -283,6 +284,7 @@ void LabFilesPage::importFiles(const QStringList& paths) {
         refused << LabTransfer::refusal(path, QString::fromUtf8(e.what()));
       }
     }
+    for (const QString& r : refused) qCInfo(lcLabs).noquote() << "import refused:" << r;
     QString& summary = outcome.message;
     if (!imported.isEmpty())
       summary = (imported.size() == 1 ? QStringLiteral("Importado: ")

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/Contrast.h"
+
 namespace kubrio::labs {
 
 RectButton::RectButton(const QString& name, const QString& labelName, const QString& text,
@@ -19,16 +21,18 @@ RectButton::RectButton(const QString& name, const QString& labelName, const QStr
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(label_);
   setText(text);  // the accessible name
-  // Disabled, the label keeps dark text on a paler but opaque fill: still readable.
-  QPalette pal = label_->palette();
-  pal.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
-  label_->setPalette(pal);
+  setFill(fill_);
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void RectButton::setFill(QRgb argb) {
   fill_ = argb;
+  // The label reads on the fill in either scheme; disabled, dark text on a paler opaque fill. A
+  // sheet, not the palette: the application's style sheet would win over a palette.
+  label_->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel:disabled { color: %2; }")
+                            .arg(widgets::textColourOn(QColor::fromRgba(argb)).name(),
+                                 QColor::fromRgba(kDisabledText).name()));
   update();
 }
 

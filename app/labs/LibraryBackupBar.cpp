@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "labs/LabsLog.h"
 #include "store/DataModule.h"
 #include "store/LibraryBackup.h"
 
@@ -71,6 +72,7 @@ void LibraryBackupBar::restore() {
     emit messageRequested(QStringLiteral("Cópia restaurada. A biblioteca anterior ficou em %1.")
                               .arg(QString::fromStdString(kept.filename().string())));
   } catch (const std::exception& e) {
+    qCInfo(lcLabs) << "restore refused:" << e.what();
     emit messageRequested(QString::fromUtf8(e.what()));
   }
 }

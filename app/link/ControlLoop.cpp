@@ -4,6 +4,7 @@
 
 #include "link/FrameSender.h"
 #include "link/KitSession.h"
+#include "link/LinkLog.h"
 
 namespace kubrio::link {
 
@@ -18,6 +19,7 @@ ControlLoop::ControlLoop(KitSession& session, PacedSender& sender, const Timing&
 }
 
 void ControlLoop::setLinkState(LinkState state) {
+  if (session_.linkState() != state) qCInfo(lcLink) << "link state" << static_cast<int>(state);
   session_.setLinkState(state);
   applyTimer();
 }

@@ -1,14 +1,15 @@
 #include "shell/ClassroomStyle.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
 #include <QFile>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QStyleFactory>
 #include <cmath>
+#include <optional>
 #include <utility>
+
+#include "widgets/PaletteIcon.h"
 
 // The sheet may be read before the main screen has registered this library's resources.
 static void initStyleResources() { Q_INIT_RESOURCE(resources); }
@@ -16,15 +17,6 @@ static void initStyleResources() { Q_INIT_RESOURCE(resources); }
 namespace kubrio::shell {
 
 namespace {
-
-double linear(double channel) {
-  return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& c) {
-  const QColor rgb = c.toRgb();
-  return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
-}
 
 QColor mix(const QColor& from, const QColor& to, double t) {
   const QColor a = from.toRgb();
@@ -38,60 +30,79 @@ QColor mix(const QColor& from, const QColor& to, double t) {
 constexpr std::pair<QPalette::ColorRole, QPalette::ColorRole> kTextOnBackground[] = {
     {QPalette::WindowText, QPalette::Window},
     {QPalette::Text, QPalette::Base},
+    {QPalette::Text, QPalette::AlternateBase},
     {QPalette::ButtonText, QPalette::Button},
     {QPalette::PlaceholderText, QPalette::Base},
+    {QPalette::ToolTipText, QPalette::ToolTipBase},
+    {QPalette::Link, QPalette::Base},
 };
 
-// The desktop portal's colour scheme: 1 asks for dark. Asked without waiting; no portal, no
-// answer, or a theme that gives Qt a dark palette already leave the palette as it is.
-void followDesktopScheme(QApplication& app) {
-  // No session bus advertised, no portal to ask: connecting anyway would have libdbus start a bus
-  // of its own, which held the start-up for some 40 ms.
-  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
-  QDBusMessage read = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.portal.Desktop"),
-      QStringLiteral("/org/freedesktop/portal/desktop"),
-      QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
-  read << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
-  auto* watcher =
-      new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(read, 2000), &app);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &app, [&app, watcher] {
-    watcher->deleteLater();
-    const QDBusMessage reply = watcher->reply();
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
-    QVariant value = reply.arguments().constFirst();
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-      value = value.value<QDBusVariant>().variant();  // the portal wraps it once or twice
-    if (value.toUInt() == 1 && !ClassroomStyle::isDark(app.palette()))
-      app.setPalette(ClassroomStyle::readable(ClassroomStyle::dark()));
-  });
+// Moves `colour` towards `target` in small steps until it reads on `back`.
+QColor towards(const QColor& colour, const QColor& target, const QColor& back) {
+  QColor moved = colour;
+  for (int step = 1; step <= 20 && widgets::contrast(moved, back) < ClassroomStyle::kMinContrast;
+       ++step)
+    moved = mix(colour, target, step / 20.0);
+  return moved;
 }
+
+// The palette of the light scheme, kept from the first apply for a desktop that turns back.
+std::optional<QPalette>& lightPalette() {
+  static std::optional<QPalette> palette;
+  return palette;
+}
+
+bool userChoseStyle(const QApplication& app) {
+  if (!qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")) return true;
+  const QStringList args = app.arguments();
+  for (const QString& arg : args)
+    if (arg == QLatin1String("-style") || arg.startsWith(QLatin1String("-style=")) ||
+        arg == QLatin1String("--style") || arg.startsWith(QLatin1String("--style=")))
+      return true;
+  return false;
+}
+
+// The style's own play and stop pictures are drawn in fixed black, lost on a dark window: these
+// follow the palette.
+class PaletteIconsStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    if (icon == SP_MediaPlay) return widgets::paletteIcon(QStringLiteral(":/icons/Play.svg"));
+    if (icon == SP_MediaStop) return widgets::paletteIcon(QStringLiteral(":/icons/Stop.svg"));
+    return QProxyStyle::standardIcon(icon, option, widget);
+  }
+};
 
 }  // namespace
 
-double ClassroomStyle::contrast(const QColor& a, const QColor& b) {
-  const double la = luminance(a);
-  const double lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 bool ClassroomStyle::isDark(const QPalette& palette) {
-  return luminance(palette.color(QPalette::Active, QPalette::Window)) < 0.2;
+  // Darker than mid grey: black text would read worse on it than white.
+  return widgets::textColourOn(palette.color(QPalette::Active, QPalette::Window)) == Qt::white;
 }
 
 QPalette ClassroomStyle::readable(QPalette palette) {
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (const auto& [text, background] : kTextOnBackground) {
+      const QColor back = palette.color(group, background);
+      palette.setColor(group, text,
+                       towards(palette.color(group, text), widgets::textColourOn(back), back));
+    }
+    // The selection's colour gives way, not its text: the menu's chosen row stays marked.
+    const QColor selected = palette.color(group, QPalette::HighlightedText);
+    const QColor opposite =
+        widgets::textColourOn(selected) == Qt::white ? QColor(Qt::white) : QColor(Qt::black);
+    palette.setColor(group, QPalette::Highlight,
+                     towards(palette.color(group, QPalette::Highlight), opposite, selected));
+  }
   for (const auto& [text, background] : kTextOnBackground) {
     const QColor back = palette.color(QPalette::Disabled, background);
-    const QColor faded = palette.color(QPalette::Disabled, text);
     QColor target = palette.color(QPalette::Active, text);
-    if (contrast(target, back) < kMinContrast)
-      target = contrast(Qt::black, back) > contrast(Qt::white, back) ? QColor(Qt::black)
-                                                                     : QColor(Qt::white);
+    if (widgets::contrast(target, back) < kMinContrast) target = widgets::textColourOn(back);
     // Stays as faded as it can: disabled must still look different from enabled.
-    QColor readable = faded;
-    for (int step = 1; step <= 20 && contrast(readable, back) < kMinContrast; ++step)
-      readable = mix(faded, target, step / 20.0);
-    palette.setColor(QPalette::Disabled, text, readable);
+    palette.setColor(QPalette::Disabled, text,
+                     towards(palette.color(QPalette::Disabled, text), target, back));
   }
   return palette;
 }
@@ -109,10 +120,11 @@ QPalette ClassroomStyle::dark() {
     p.setColor(g, QPalette::Text, text);
     p.setColor(g, QPalette::Button, window.lighter(120));
     p.setColor(g, QPalette::ButtonText, text);
+    p.setColor(g, QPalette::BrightText, Qt::white);
     p.setColor(g, QPalette::ToolTipBase, base);
     p.setColor(g, QPalette::ToolTipText, text);
     p.setColor(g, QPalette::PlaceholderText, QColor(0xA0, 0xA0, 0xA0));
-    p.setColor(g, QPalette::Highlight, QColor(0x3D, 0x8E, 0xE0));
+    p.setColor(g, QPalette::Highlight, QColor(0x2A, 0x6F, 0xB8));
     p.setColor(g, QPalette::HighlightedText, Qt::white);
     p.setColor(g, QPalette::Link, QColor(0x6C, 0xB4, 0xFF));
     p.setColor(g, QPalette::Light, window.lighter(160));
@@ -134,12 +146,29 @@ QString ClassroomStyle::styleSheet() {
 }
 
 void ClassroomStyle::apply(QApplication& app) {
-  // Fusion draws from the palette alone, so the sheet and a dark desktop agree on every
-  // platform.
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
-  app.setPalette(readable(app.palette()));
+  // Fusion draws from the palette alone, so the sheet, the dark scheme and the contrast the
+  // palette promises hold on every desktop; a style the user asked for is kept.
+  initStyleResources();
+  app.setStyleSheet(QString());  // the style in use, not the sheet's wrapper around it
+  QStyle* current = QApplication::style();
+  if (!dynamic_cast<PaletteIconsStyle*>(current)) {
+    const QString base = userChoseStyle(app) ? current->name() : QStringLiteral("Fusion");
+    app.setStyle(new PaletteIconsStyle(QStyleFactory::create(base)));
+  }
+  // A desktop theme's own light colours are kept; a dark one is the dark scheme already.
+  const QPalette given = app.palette();
+  lightPalette() = readable(isDark(given) ? QApplication::style()->standardPalette() : given);
+  app.setPalette(isDark(given) ? readable(given) : *lightPalette());
   app.setStyleSheet(styleSheet());
-  followDesktopScheme(app);
+}
+
+void ClassroomStyle::setDark(QApplication& app, bool dark) {
+  if (!lightPalette()) lightPalette() = readable(QApplication::style()->standardPalette());
+  app.setPalette(dark ? readable(ClassroomStyle::dark()) : *lightPalette());
+  // Widgets polished by the sheet keep the colours they had: polish them all again.
+  const QString sheet = app.styleSheet();
+  app.setStyleSheet(QString());
+  app.setStyleSheet(sheet.isEmpty() ? styleSheet() : sheet);
 }
 
 }  // namespace kubrio::shell

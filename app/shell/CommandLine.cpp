@@ -2,7 +2,6 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -85,7 +84,9 @@ QString helpText(const QList<QCommandLineOption>& options, const ShellOptions& r
           "  Escolhida por --data-dir, pela configuração data/dir, por --user-data\n"
           "  (%3) ou, sem nenhum deles, a pasta atual. Uma pasta\n"
           "  que falta é criada quando a pasta acima dela existe.\n"
-          "Configurações: %4\n")
+          "Configurações: %4\n"
+          "Arquivos de laboratório (.kubrio-lab) dados depois das opções são importados,\n"
+          "no programa que já estiver aberto com a mesma pasta de dados.\n")
           .arg(QDir::toNativeSeparators(resolved.dataDir),
                origins[static_cast<int>(resolved.dataDirOrigin)],
                QDir::toNativeSeparators(userDataFolder()), QDir::toNativeSeparators(settingsFile));
@@ -110,7 +111,8 @@ void resolveDataDir(ShellOptions& options, const QString& given, bool userData,
   options.dataDir = QDir::cleanPath(QDir::current().absoluteFilePath(dir));
 }
 
-// Qt's parser words its refusals in English; the user reads them in Portuguese.
+// Qt's parser speaks through Qt's translation, installed before it runs; but it names an unknown
+// option without its dashes, so "-x" and "--x" read alike: that refusal is worded here.
 QString parserErrorText(const QCommandLineParser& parser) {
   const QString help = QStringLiteral(" Use --help para ver as opções.");
   if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
@@ -122,14 +124,7 @@ QString parserErrorText(const QCommandLineParser& parser) {
                .arg(typed.join(QStringLiteral(", "))) +
            help;
   }
-  const QString english = parser.errorText();
-  static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.$"));
-  static const QRegularExpression unexpected(QStringLiteral("^Unexpected value after '(.*)'\\.$"));
-  if (const auto m = missing.match(english); m.hasMatch())
-    return QStringLiteral("Falta o valor da opção %1.").arg(m.captured(1)) + help;
-  if (const auto m = unexpected.match(english); m.hasMatch())
-    return QStringLiteral("A opção %1 não leva valor.").arg(m.captured(1)) + help;
-  return english;
+  return parser.errorText() + help;
 }
 
 }  // namespace
@@ -197,12 +192,8 @@ ShellOptions parseCommandLine(const QStringList& args, QSettings& settings) {
     options.exitText = QStringLiteral("kubrio %1\n").arg(getAppVersion());
     return options;
   }
-  if (!parser.positionalArguments().isEmpty()) {
-    options.exitText = QStringLiteral("kubrio: argumento desconhecido: %1\n%2")
-                           .arg(parser.positionalArguments().join(QLatin1Char(' ')), kUsage);
-    options.exitWithError = true;
-    return options;
-  }
+  for (const QString& file : parser.positionalArguments())
+    options.files << QDir::cleanPath(QDir::current().absoluteFilePath(file));
 
   options.simulate = parser.isSet(simulateOption);
   if (options.simulate) {

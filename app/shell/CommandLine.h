@@ -32,6 +32,8 @@ struct ShellOptions {
   // The base folder of Data, Logs and Firmwares (absolute), and who chose it.
   QString dataDir;
   DataDirOrigin dataDirOrigin = DataDirOrigin::CurrentDir;
+  // Lab files to import (`kubrio FILE...`), as absolute paths.
+  QStringList files;
 };
 
 // args as QCoreApplication::arguments() gives them (program name first). Needs no application

@@ -43,6 +43,7 @@
 #include "store/DataModule.h"
 #include "widgets/LinkIndicator.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PaletteIcon.h"
 #include "widgets/ScreenFit.h"
 
 // The icons live in this library's resources; a static library must register them itself.
@@ -278,7 +279,7 @@ void MainWindow::buildForm() {
   PanelHorizontal = named(new QFrame, "PanelHorizontal");
   auto* top = new QHBoxLayout(PanelHorizontal);
   BtBack = named(new QToolButton, "BtBack");
-  BtBack->setIcon(QIcon(QStringLiteral(":/icons/Back.svg")));
+  BtBack->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Back.svg")));
   BtBack->setAccessibleName(QStringLiteral("Voltar"));
   BtBack->setToolTip(QStringLiteral("Voltar"));
   auto* titles = new QVBoxLayout;
@@ -293,11 +294,11 @@ void MainWindow::buildForm() {
   titles->addWidget(LabelHorizontal);
   titles->addWidget(LbVersionInfo);
   BtReload = named(new QToolButton, "BtReload");
-  BtReload->setIcon(QIcon(QStringLiteral(":/icons/Reload.svg")));
+  BtReload->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Reload.svg")));
   BtReload->setAccessibleName(QStringLiteral("Atualizar firmware"));
   BtReload->setToolTip(QStringLiteral("Atualizar firmware"));
   BtSettings = named(new QToolButton, "BtSettings");
-  BtSettings->setIcon(QIcon(QStringLiteral(":/icons/Settings.svg")));
+  BtSettings->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Settings.svg")));
   BtSettings->setAccessibleName(QStringLiteral("Configurações"));
   BtSettings->setToolTip(QStringLiteral("Configurações"));
   top->addWidget(BtBack);
@@ -358,7 +359,7 @@ void MainWindow::buildForm() {
   PanelVertical->setFrameShape(QFrame::StyledPanel);
   auto* side = new QVBoxLayout(PanelVertical);
   BtBack2 = named(new QToolButton, "BtBack2");
-  BtBack2->setIcon(QIcon(QStringLiteral(":/icons/Back.svg")));
+  BtBack2->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Back.svg")));
   BtBack2->setAccessibleName(QStringLiteral("Voltar"));
   BtBack2->setToolTip(QStringLiteral("Voltar"));
   LabelVertical = named(new VerticalLabel(kWebAddress), "LabelVertical");
@@ -478,9 +479,9 @@ void MainWindow::buildMenu() {
   LVMenu->setUpdatesEnabled(false);
   LVMenu->clear();
   for (const MenuItem& m : kMenuItems) {
-    auto* item =
-        new QListWidgetItem(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(m.icon))),
-                            QString::fromLatin1(m.text));
+    auto* item = new QListWidgetItem(
+        widgets::paletteIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(m.icon))),
+        QString::fromLatin1(m.text));
     item->setData(Qt::UserRole, QString::fromLatin1(m.icon));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     item->setSizeHint(QSize(0, 85));

@@ -19,6 +19,7 @@
 #include "store/Schema.h"
 #include "store/SqlRunner.h"
 #include "store/StoreError.h"
+#include "store/StoreLog.h"
 
 namespace kubrio::store {
 namespace fs = std::filesystem;
@@ -160,6 +161,7 @@ void DataModule::closeConnection(const std::string& reason, int sqliteCode) {
 
 void DataModule::remember(const std::exception& error) {
   startupError_ = error.what();
+  qCWarning(lcStore) << "database:" << error.what();
   startupErrorCode_ = sqliteCodeOf(error);
   if (!hasDatabase()) closeConnection(startupError_, startupErrorCode_);
 }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "shell/KitSimulator.h"
+#include "language/Language.h"
 
 namespace kubrio::shell {
 namespace {
@@ -115,8 +116,12 @@ void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
-// Qt's parser refuses in English; the user reads what is wrong and what to do in Portuguese.
+// With Qt's own translation in place, as main() installs it before parsing, the user reads what
+// is wrong and what to do in Portuguese: Qt's words for a value, the program's for an option Qt
+// would name without its dashes.
 TEST_P(CommandLineRefusal, SaysWhatIsWrongInPortuguese) {
+  language::Translations translations(language::UiLanguage::Portuguese);
+  translations.install();
   QTemporaryDir dir;
   QSettings settings(dir.filePath(QStringLiteral("kubrio.ini")), QSettings::IniFormat);
   const ShellOptions o =
@@ -133,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownLong", {"--fly"}, "Opção desconhecida: --fly."},
         RefusalCase{"UnknownShort", {"-x"}, "Opção desconhecida: -x."},
         RefusalCase{"TwoUnknown", {"--fly", "--swim"}, "Opções desconhecidas: --fly, --swim."},
-        RefusalCase{"MissingValue", {"--kit"}, "Falta o valor da opção --kit."},
-        RefusalCase{"UnexpectedValue", {"--simulate=sim"}, "A opção --simulate não leva valor."}),
+        RefusalCase{"MissingValue", {"--kit"}, "Faltando valor após '--kit'."},
+        RefusalCase{"UnexpectedValue", {"--simulate=sim"}, "Valor inesperado após '--simulate'."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A bad --kit or --bind-port ends the program as a bad option does, before any window: what is
@@ -306,8 +311,7 @@ TEST(CommandLineText, HelpShowsTheFolderInUseAndErrorsShowTheUsage) {
   EXPECT_FALSE(help.exitText.contains(QStringLiteral("platform")));  // Qt's options stay hidden
 
   for (const QStringList& bad :
-       {QStringList{QStringLiteral("--fly")}, QStringList{QStringLiteral("--data-dir=")},
-        QStringList{QStringLiteral("sobra")}}) {
+       {QStringList{QStringLiteral("--fly")}, QStringList{QStringLiteral("--data-dir=")}}) {
     const ShellOptions o = run(bad);
     EXPECT_TRUE(o.exitWithError) << bad.join(' ').toStdString();
     EXPECT_TRUE(o.exitText.contains(QStringLiteral("Uso: kubrio [opções]")))
@@ -342,6 +346,21 @@ TEST(KitSimulatorText, StartFailureSaysWhatToCheck) {
           .arg(program)))
       << text.toStdString();
   EXPECT_TRUE(text.endsWith(QLatin1Char(')'))) << text.toStdString();
+}
+
+// `kubrio FILE...`: what follows the options are lab files to import, made absolute here, since
+// a running program with another current folder may be the one to read them.
+TEST(CommandLineFiles, ArgumentsAreFilesToImport) {
+  QTemporaryDir dir;
+  QSettings settings(dir.filePath(QStringLiteral("kubrio.ini")), QSettings::IniFormat);
+  const ShellOptions o = parseCommandLine(
+      {QStringLiteral("kubrio"), QStringLiteral("--user-data"), QStringLiteral("toque.kubrio-lab"),
+       QStringLiteral("/tmp/b/../luz.kubrio-lab")},
+      settings);
+  EXPECT_TRUE(o.exitText.isEmpty()) << o.exitText.toStdString();
+  EXPECT_EQ(o.files,
+            QStringList({QDir::current().absoluteFilePath(QStringLiteral("toque.kubrio-lab")),
+                         QStringLiteral("/tmp/luz.kubrio-lab")}));
 }
 
 }  // namespace

@@ -5,16 +5,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "car/PadButton.h"
-#include "widgets/Switch.h"
+#include "fixtures/PaintedContrast.h"
 #include "shell/ClassroomStyle.h"
+#include "widgets/Switch.h"
 
 namespace kubrio::test {
 namespace {
@@ -25,23 +26,6 @@ TEST(ClassroomStyleTest, ContrastOfKnownPairs) {
   EXPECT_NEAR(ClassroomStyle::contrast(Qt::black, Qt::white), 21.0, 1e-6);
   EXPECT_NEAR(ClassroomStyle::contrast(Qt::white, Qt::white), 1.0, 1e-6);
   EXPECT_NEAR(ClassroomStyle::contrast(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
-}
-
-// Inside the area where the text is: the background is the colour most pixels have, the text
-// the pixel farthest from it.
-double paintedContrast(QWidget& w, const QRect& area) {
-  const QImage image = w.grab().toImage();
-  std::map<QRgb, int> counts;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
-  QRgb background = 0;
-  int most = 0;
-  for (const auto& [rgb, n] : counts)
-    if (n > most) most = n, background = rgb;
-  double best = 1;
-  for (const auto& [rgb, n] : counts)
-    best = std::max(best, ClassroomStyle::contrast(QColor(rgb), QColor(background)));
-  return best;
 }
 
 struct WidgetCase {
@@ -120,6 +104,30 @@ TEST(ClassroomStyleTest, TouchSizesReachTheCustomWidgets) {
     EXPECT_GE(w->width(), c.least.width()) << c.name;
     EXPECT_GE(w->height(), c.least.height()) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace kubrio::test
+
+namespace kubrio::test {
+namespace {
+
+// A Qt style the user asked for is kept (under the proxy that draws the play and stop pictures);
+// without one the program draws with Fusion.
+TEST(ClassroomStyleTest, KeepsTheStyleTheUserChose) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  for (const auto& [override, expected] :
+       {std::pair{"windows", "windows"}, std::pair{"", "fusion"}}) {
+    qputenv("QT_STYLE_OVERRIDE", override);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("windows")));
+    shell::ClassroomStyle::apply(*app);
+    app->setStyleSheet(QString());  // style() is the sheet's wrapper while a sheet is set
+    auto* proxy = dynamic_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->baseStyle()->name(), QLatin1String(expected)) << override;
+    app->setStyleSheet(shell::ClassroomStyle::styleSheet());
+  }
+  qunsetenv("QT_STYLE_OVERRIDE");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QSettings>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "SimClock.h"
 #include "Version.h"
 #include "drive/FloorFile.h"
+#include "language/Language.h"
 #include "link/KitEndpoint.h"
 #include "link/QuitOnSignals.h"
 
@@ -128,6 +130,11 @@ int main(int argc, char** argv) {
     app = std::make_unique<QCoreApplication>(argc, argv);
   }
   QCoreApplication::setApplicationName(QStringLiteral("kitsim"));
+  // The language the user chose for Kubrio, read from its settings.
+  const QSettings kubrioSettings(QSettings::IniFormat, QSettings::UserScope,
+                                 QStringLiteral("Kubrio"), QStringLiteral("kubrio"));
+  kubrio::language::Translations translations(kubrio::language::chosenLanguage(kubrioSettings));
+  translations.install();
   QString floorPath;
   kubrio::kitsim::Options options = parseArguments(QCoreApplication::arguments(), floorPath);
   options.colour = !options.json && colourWanted();
