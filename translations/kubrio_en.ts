@@ -151,6 +151,277 @@
     </message>
 </context>
 <context>
+    <name>StoreError</name>
+    <message>
+        <source>sem permissão</source>
+        <translation>no permission</translation>
+    </message>
+    <message>
+        <source>o disco só pode ser lido</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <source>o disco está cheio</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>parte do caminho é um arquivo</source>
+        <translation>part of the path is a file</translation>
+    </message>
+    <message>
+        <source>erro %1</source>
+        <translation>error %1</translation>
+    </message>
+    <message>
+        <source>A pasta de dados %1 não é uma pasta.</source>
+        <translation>The data folder %1 is not a folder.</translation>
+    </message>
+    <message>
+        <source>A pasta de dados %1 não existe e não pode ser criada: a pasta %2 não existe.</source>
+        <translation>The data folder %1 does not exist and cannot be created: the folder %2 does not exist.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar a pasta de dados %1 (%2).</source>
+        <translation>Could not create the data folder %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Não é possível gravar na pasta de dados %1 (%2).</source>
+        <translation>Cannot write to the data folder %1 (%2).</translation>
+    </message>
+    <message>
+        <source>O banco de dados antigo não pôde ser guardado, e nada foi apagado. </source>
+        <translation>The old database could not be kept aside, and nothing was deleted. </translation>
+    </message>
+    <message>
+        <source>Já existe uma transação aberta</source>
+        <translation>A transaction is already open</translation>
+    </message>
+    <message>
+        <source>Transação já encerrada</source>
+        <translation>Transaction already finished</translation>
+    </message>
+    <message>
+        <source>Banco de dados não aberto</source>
+        <translation>Database not open</translation>
+    </message>
+    <message>
+        <source>O módulo de dados foi encerrado</source>
+        <translation>The data module was closed</translation>
+    </message>
+    <message>
+        <source>Erro ao criar diretório: %1</source>
+        <translation>Error creating folder: %1</translation>
+    </message>
+    <message>
+        <source>Campo não encontrado: &quot;DBVersion&quot;</source>
+        <translation>Field not found: &quot;DBVersion&quot;</translation>
+    </message>
+    <message>
+        <source>Consulta sem registros</source>
+        <translation>Query returned no rows</translation>
+    </message>
+    <message>
+        <source>O banco de dados era de uma versão antiga, e um novo foi criado. O antigo foi guardado em %1.</source>
+        <translation>The database was from an old version, and a new one was created. The old one was kept in %1.</translation>
+    </message>
+    <message>
+        <source>O banco de dados não pode ser refeito durante uma transação</source>
+        <translation>The database cannot be rebuilt during a transaction</translation>
+    </message>
+    <message>
+        <source>O banco de dados está sendo refeito</source>
+        <translation>The database is being rebuilt</translation>
+    </message>
+    <message>
+        <source>O arquivo de laboratório não existe mais.</source>
+        <translation>The lab file no longer exists.</translation>
+    </message>
+    <message>
+        <source>Registro sem chave: não há o que restaurar.</source>
+        <translation>Record without a key: there is nothing to restore.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; não é uma cópia do Kubrio: %2. Escolha um arquivo gravado por &quot;Fazer cópia de segurança&quot;.</source>
+        <translation>&quot;%1&quot; is not a Kubrio backup: %2. Choose a file written by &quot;Make a backup&quot;.</translation>
+    </message>
+    <message>
+        <source>o arquivo não é um banco de dados</source>
+        <translation>the file is not a database</translation>
+    </message>
+    <message>
+        <source>o arquivo está danificado</source>
+        <translation>the file is damaged</translation>
+    </message>
+    <message>
+        <source>A cópia não pode substituir o próprio banco de dados em uso. Escolha outro nome ou outra pasta.</source>
+        <translation>The backup cannot replace the database in use. Choose another name or another folder.</translation>
+    </message>
+    <message>
+        <source>A cópia não foi gravada em %1: %2.</source>
+        <translation>The backup was not written to %1: %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; não pôde ser lido: %2.</source>
+        <translation>&quot;%1&quot; could not be read: %2.</translation>
+    </message>
+    <message>
+        <source>falta a tabela %1</source>
+        <translation>the table %1 is missing</translation>
+    </message>
+    <message>
+        <source>%1 não é uma tabela</source>
+        <translation>%1 is not a table</translation>
+    </message>
+    <message>
+        <source>falta a coluna %1 em %2</source>
+        <translation>the column %1 is missing in %2</translation>
+    </message>
+    <message>
+        <source>a tabela %1 tem a coluna estranha %2</source>
+        <translation>the table %1 has the unknown column %2</translation>
+    </message>
+    <message>
+        <source>falta a linha de TabApp</source>
+        <translation>the TabApp row is missing</translation>
+    </message>
+    <message>
+        <source>o formato %1 não é o deste programa</source>
+        <translation>the format %1 is not this program&apos;s</translation>
+    </message>
+    <message>
+        <source>o arquivo não pôde ser lido como banco de dados</source>
+        <translation>the file could not be read as a database</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; é o banco de dados em uso, não uma cópia. Escolha um arquivo gravado por &quot;Fazer cópia de segurança&quot;.</source>
+        <translation>&quot;%1&quot; is the database in use, not a backup. Choose a file written by &quot;Make a backup&quot;.</translation>
+    </message>
+    <message>
+        <source>os dados dela não cabem nas tabelas deste programa</source>
+        <translation>its data does not fit this program&apos;s tables</translation>
+    </message>
+    <message>
+        <source>A cópia não foi restaurada, e a biblioteca ficou como estava: %1.</source>
+        <translation>The backup was not restored, and the library was left as it was: %1.</translation>
+    </message>
+    <message>
+        <source>não é um arquivo comum (é um FIFO, um dispositivo ou um soquete); escolha um arquivo comum</source>
+        <translation>not a regular file (it is a FIFO, a device or a socket); choose a regular file</translation>
+    </message>
+    <message>
+        <source>o arquivo não existe; verifique o nome e a pasta</source>
+        <translation>the file does not exist; check the name and the folder</translation>
+    </message>
+    <message>
+        <source>a pasta escolhida não existe; escolha outra pasta</source>
+        <translation>the chosen folder does not exist; choose another folder</translation>
+    </message>
+    <message>
+        <source>não há permissão para ler o arquivo; peça acesso a ele ou copie-o para uma pasta sua</source>
+        <translation>no permission to read the file; ask for access to it or copy it to a folder of yours</translation>
+    </message>
+    <message>
+        <source>não há permissão para gravar nessa pasta; escolha uma pasta sua</source>
+        <translation>no permission to write to that folder; choose a folder of yours</translation>
+    </message>
+    <message>
+        <source>é uma pasta, não um arquivo; escolha um arquivo dentro dela</source>
+        <translation>it is a folder, not a file; choose a file inside it</translation>
+    </message>
+    <message>
+        <source>já existe uma pasta com esse nome; escolha outro nome</source>
+        <translation>a folder with that name already exists; choose another name</translation>
+    </message>
+    <message>
+        <source>o caminho passa por um link simbólico que aponta para si mesmo; escolha o arquivo pela pasta verdadeira</source>
+        <translation>the path goes through a symbolic link that points to itself; choose the file through the real folder</translation>
+    </message>
+    <message>
+        <source>uma parte do caminho é um arquivo, não uma pasta; verifique o caminho</source>
+        <translation>part of the path is a file, not a folder; check the path</translation>
+    </message>
+    <message>
+        <source>o nome ou o caminho é longo demais; use um nome mais curto</source>
+        <translation>the name or the path is too long; use a shorter name</translation>
+    </message>
+    <message>
+        <source>o disco é só para leitura; escolha outra pasta</source>
+        <translation>the disk is read-only; choose another folder</translation>
+    </message>
+    <message>
+        <source>não há espaço no disco; libere espaço ou escolha outro disco</source>
+        <translation>there is no space on the disk; free some space or choose another disk</translation>
+    </message>
+    <message>
+        <source>há arquivos demais abertos; feche outros programas e tente de novo</source>
+        <translation>too many files are open; close other programs and try again</translation>
+    </message>
+    <message>
+        <source>o arquivo não pôde ser lido; verifique o disco e tente de novo</source>
+        <translation>the file could not be read; check the disk and try again</translation>
+    </message>
+    <message>
+        <source>o arquivo não pôde ser gravado; verifique o disco e tente de novo</source>
+        <translation>the file could not be written; check the disk and try again</translation>
+    </message>
+    <message>
+        <source>O banco de dados %1 está em uso por outro programa. Feche esse programa e tente de novo.</source>
+        <translation>The database %1 is in use by another program. Close that program and try again.</translation>
+    </message>
+    <message>
+        <source>O banco de dados %1 não pode ser alterado: o arquivo ou a pasta dele é só para leitura. Libere a gravação e tente de novo.</source>
+        <translation>The database %1 cannot be changed: its file or folder is read-only. Allow writing and try again.</translation>
+    </message>
+    <message>
+        <source>O banco de dados %1 está danificado. Feche o programa e mova esse arquivo para outra pasta; ao abrir de novo, um banco novo será criado.</source>
+        <translation>The database %1 is damaged. Close the program and move that file to another folder; when it opens again, a new database will be created.</translation>
+    </message>
+    <message>
+        <source>O arquivo %1 não é um banco de dados do Kubrio. Feche o programa e mova esse arquivo para outra pasta; ao abrir de novo, um banco novo será criado.</source>
+        <translation>The file %1 is not a Kubrio database. Close the program and move that file to another folder; when it opens again, a new database will be created.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1. Verifique se a pasta existe e se você pode gravar nela, e tente de novo.</source>
+        <translation>Could not open the database %1. Check that the folder exists and that you can write to it, and try again.</translation>
+    </message>
+    <message>
+        <source>Sem permissão para usar o banco de dados %1. Verifique as permissões do arquivo e tente de novo.</source>
+        <translation>No permission to use the database %1. Check the file&apos;s permissions and try again.</translation>
+    </message>
+    <message>
+        <source>Não há espaço no disco para gravar o banco de dados %1. Libere espaço e tente de novo.</source>
+        <translation>There is no space on the disk to write the database %1. Free some space and try again.</translation>
+    </message>
+    <message>
+        <source>Erro de leitura ou gravação no banco de dados %1. Verifique o disco e tente de novo.</source>
+        <translation>Read or write error in the database %1. Check the disk and try again.</translation>
+    </message>
+    <message>
+        <source>Erro no banco de dados %1.</source>
+        <translation>Error in the database %1.</translation>
+    </message>
+    <message>
+        <source>Sem permissão para usar %1. Verifique as permissões e tente de novo.</source>
+        <translation>No permission to use %1. Check the permissions and try again.</translation>
+    </message>
+    <message>
+        <source>%1 está num disco só para leitura. Use uma pasta gravável e tente de novo.</source>
+        <translation>%1 is on a read-only disk. Use a writable folder and try again.</translation>
+    </message>
+    <message>
+        <source>Não há espaço no disco para %1. Libere espaço e tente de novo.</source>
+        <translation>There is no space on the disk for %1. Free some space and try again.</translation>
+    </message>
+    <message>
+        <source>%1 não existe. Verifique a pasta e tente de novo.</source>
+        <translation>%1 does not exist. Check the folder and try again.</translation>
+    </message>
+    <message>
+        <source>Erro ao usar %1.</source>
+        <translation>Error using %1.</translation>
+    </message>
+</context>
+<context>
     <name>kubrio::firmware::Diagnostic</name>
     <message>
         <source>Não foi possível gravar o diagnóstico em %1: %2</source>
