@@ -83,6 +83,22 @@
         <source>O arquivo de chão é grande demais.</source>
         <translation>The floor file is too large.</translation>
     </message>
+    <message>
+        <source>Pista com linha</source>
+        <translation>Line track</translation>
+    </message>
+    <message>
+        <source>Quadrado</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>Labirinto</source>
+        <translation>Maze</translation>
+    </message>
+    <message>
+        <source>Chão vazio</source>
+        <translation>Empty floor</translation>
+    </message>
 </context>
 <context>
     <name>FrameDecoder</name>
@@ -599,6 +615,32 @@
     <message>
         <source>Não foi possível gravar o log em %1 (%2). O programa continua sem ele.</source>
         <translation>Could not write the log to %1 (%2). The program goes on without it.</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::widgets::BusyOverlay</name>
+    <message>
+        <source>Aguarde</source>
+        <translation>Please wait</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::widgets::LinkIndicator</name>
+    <message>
+        <source>Conectado</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Desconectado</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>Conecte-se em seu Kubrio primeiro!</source>
+        <translation>Connect to your Kubrio first!</translation>
+    </message>
+    <message>
+        <source>Conexão perdida: o kit não recebe mais comandos.</source>
+        <translation>Connection lost: the kit no longer receives commands.</translation>
     </message>
 </context>
 </TS>
