@@ -144,6 +144,173 @@
     </message>
 </context>
 <context>
+    <name>KitVocabulary</name>
+    <message>
+        <source>PARADO</source>
+        <translation>STOPPED</translation>
+    </message>
+    <message>
+        <source>TRAS</source>
+        <translation>BACK</translation>
+    </message>
+    <message>
+        <source>FRENTE</source>
+        <translation>FORWARD</translation>
+    </message>
+    <message>
+        <source>TRAS_ESQUERDA</source>
+        <translation>BACK_LEFT</translation>
+    </message>
+    <message>
+        <source>TRAS_DIREITA</source>
+        <translation>BACK_RIGHT</translation>
+    </message>
+    <message>
+        <source>FRENTE_ESQUERDA</source>
+        <translation>FORWARD_LEFT</translation>
+    </message>
+    <message>
+        <source>FRENTE_DIREITA</source>
+        <translation>FORWARD_RIGHT</translation>
+    </message>
+    <message>
+        <source>LED Vermelho</source>
+        <translation>Red LED</translation>
+    </message>
+    <message>
+        <source>LED Verde</source>
+        <translation>Green LED</translation>
+    </message>
+    <message>
+        <source>LED Amarelo</source>
+        <translation>Yellow LED</translation>
+    </message>
+    <message>
+        <source>Led vermelho</source>
+        <translation>Red LED</translation>
+    </message>
+    <message>
+        <source>Led verde</source>
+        <translation>Green LED</translation>
+    </message>
+    <message>
+        <source>Led amarelo</source>
+        <translation>Yellow LED</translation>
+    </message>
+    <message>
+        <source>(1)DÓ</source>
+        <translation>(1)C</translation>
+    </message>
+    <message>
+        <source>(1)DÓ#</source>
+        <translation>(1)C#</translation>
+    </message>
+    <message>
+        <source>(1)RÉ</source>
+        <translation>(1)D</translation>
+    </message>
+    <message>
+        <source>(1)RÉ#</source>
+        <translation>(1)D#</translation>
+    </message>
+    <message>
+        <source>(1)MI</source>
+        <translation>(1)E</translation>
+    </message>
+    <message>
+        <source>(1)FÁ</source>
+        <translation>(1)F</translation>
+    </message>
+    <message>
+        <source>(1)FÁ#</source>
+        <translation>(1)F#</translation>
+    </message>
+    <message>
+        <source>(1)SOL</source>
+        <translation>(1)G</translation>
+    </message>
+    <message>
+        <source>(1)SOL#</source>
+        <translation>(1)G#</translation>
+    </message>
+    <message>
+        <source>(1)LÁ</source>
+        <translation>(1)A</translation>
+    </message>
+    <message>
+        <source>(1)LÁ#</source>
+        <translation>(1)A#</translation>
+    </message>
+    <message>
+        <source>(1)SI</source>
+        <translation>(1)B</translation>
+    </message>
+    <message>
+        <source>(2)DÓ</source>
+        <translation>(2)C</translation>
+    </message>
+    <message>
+        <source>(2)DÓ#</source>
+        <translation>(2)C#</translation>
+    </message>
+    <message>
+        <source>(2)RÉ</source>
+        <translation>(2)D</translation>
+    </message>
+    <message>
+        <source>(2)RÉ#</source>
+        <translation>(2)D#</translation>
+    </message>
+    <message>
+        <source>(2)MI</source>
+        <translation>(2)E</translation>
+    </message>
+    <message>
+        <source>(2)FÁ</source>
+        <translation>(2)F</translation>
+    </message>
+    <message>
+        <source>(2)FÁ#</source>
+        <translation>(2)F#</translation>
+    </message>
+    <message>
+        <source>(2)SOL</source>
+        <translation>(2)G</translation>
+    </message>
+    <message>
+        <source>(2)SOL#</source>
+        <translation>(2)G#</translation>
+    </message>
+    <message>
+        <source>(2)LÁ</source>
+        <translation>(2)A</translation>
+    </message>
+    <message>
+        <source>(2)LÁ#</source>
+        <translation>(2)A#</translation>
+    </message>
+    <message>
+        <source>(2)SI</source>
+        <translation>(2)B</translation>
+    </message>
+    <message>
+        <source>buzzer</source>
+        <translation>buzzer</translation>
+    </message>
+    <message>
+        <source>LED vermelho</source>
+        <translation>red LED</translation>
+    </message>
+    <message>
+        <source>LED amarelo</source>
+        <translation>yellow LED</translation>
+    </message>
+    <message>
+        <source>LED verde</source>
+        <translation>green LED</translation>
+    </message>
+</context>
+<context>
     <name>PathPlan</name>
     <message>
         <source>virado para o mesmo lado da partida</source>
@@ -438,6 +605,93 @@
     </message>
 </context>
 <context>
+    <name>kitsim</name>
+    <message>
+        <source>Uso: kitsim [--bind ENDEREÇO:PORTA] [--json] [--floor ARQUIVO] [--window [--mute]]
+
+Simulador do kit Kubrio: recebe os quadros UDP que o programa envia ao kit e mostra
+uma linha por datagrama, com a hora de chegada, o intervalo desde o anterior da mesma
+origem, a origem, o veredito (OK, tamanho errado, CRC errado, comando desconhecido)
+e os campos decodificados.
+
+  --bind ENDEREÇO:PORTA  onde escutar (padrão 127.0.0.1:1025)
+  --json                 uma linha JSON por datagrama, com o estado simulado do kit
+                         depois dele em &quot;kit&quot; (posição do carro, modo, LED, buzzer...)
+  --floor ARQUIVO        o chão simulado, de um arquivo JSON (tamanho, fitas, partida,
+                         luz); sem ele, a pista com a linha preta
+  --window               abre a janela do simulador: o carro num chão com uma linha
+                         preta e uma luz, o braço e a garra, o LED, o buzzer e os quadros
+  --mute                 com --window, começa sem som
+  --help                 mostra esta ajuda
+  --version              mostra a versão
+
+No mesmo computador o programa também usa a porta local 1025: escolha outra,
+por exemplo --bind 127.0.0.1:41025, e envie o programa para lá (kubrio --kit 127.0.0.1:41025).
+Termina com Ctrl+C.
+</source>
+        <translation>Usage: kitsim [--bind ADDRESS:PORT] [--json] [--floor FILE] [--window [--mute]]
+
+Kubrio kit simulator: receives the UDP frames the program sends to the kit and shows
+one line per datagram, with the arrival time, the gap since the previous one from the same
+source, the source, the verdict (OK, wrong length, bad CRC, unknown command)
+and the decoded fields.
+
+  --bind ADDRESS:PORT    where to listen (default 127.0.0.1:1025)
+  --json                 one JSON line per datagram, with the simulated state of the kit
+                         after it in &quot;kit&quot; (car position, mode, LED, buzzer...)
+  --floor FILE           the simulated floor, from a JSON file (size, tapes, start,
+                         light); without it, the track with the black line
+  --window               opens the simulator window: the car on a floor with a black
+                         line and a light, the arm and the claw, the LED, the buzzer and the frames
+  --mute                 with --window, starts without sound
+  --help                 shows this help
+  --version              shows the version
+
+On the same computer the program also uses local port 1025: choose another,
+for example --bind 127.0.0.1:41025, and point the program there (kubrio --kit 127.0.0.1:41025).
+Ends with Ctrl+C.
+</translation>
+    </message>
+    <message>
+        <source>falta o arquivo depois de --floor</source>
+        <translation>missing the file after --floor</translation>
+    </message>
+    <message>
+        <source>falta o endereço depois de --bind (ENDEREÇO:PORTA)</source>
+        <translation>missing the address after --bind (ADDRESS:PORT)</translation>
+    </message>
+    <message>
+        <source>endereço inválido: %1 (esperado ENDEREÇO:PORTA, ex. 127.0.0.1:41025)</source>
+        <translation>invalid address: %1 (expected ADDRESS:PORT, e.g. 127.0.0.1:41025)</translation>
+    </message>
+    <message>
+        <source>opção desconhecida: %1
+%2Veja kitsim --help.</source>
+        <translation>unknown option: %1
+%2See kitsim --help.</translation>
+    </message>
+    <message>
+        <source>não foi possível preparar os sinais</source>
+        <translation>could not set up the signals</translation>
+    </message>
+    <message>
+        <source>escutando em %1 (Ctrl+C termina)</source>
+        <translation>listening on %1 (Ctrl+C ends)</translation>
+    </message>
+    <message>
+        <source>datagrama recebido</source>
+        <translation>datagram received</translation>
+    </message>
+    <message>
+        <source>datagramas recebidos</source>
+        <translation>datagrams received</translation>
+    </message>
+    <message>
+        <source>terminado, %1 %2</source>
+        <translation>finished, %1 %2</translation>
+    </message>
+</context>
+<context>
     <name>kubrio::firmware::Diagnostic</name>
     <message>
         <source>Não foi possível gravar o diagnóstico em %1: %2</source>
@@ -461,6 +715,271 @@
     <message>
         <source>Diagnóstico salvo em %1.</source>
         <translation>Diagnostics saved to %1.</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::kitsim::KitSim</name>
+    <message>
+        <source>HORA</source>
+        <translation>TIME</translation>
+    </message>
+    <message>
+        <source>INTERVALO</source>
+        <translation>GAP</translation>
+    </message>
+    <message>
+        <source>ORIGEM</source>
+        <translation>SOURCE</translation>
+    </message>
+    <message>
+        <source>VEREDITO</source>
+        <translation>VERDICT</translation>
+    </message>
+    <message>
+        <source>QUADRO</source>
+        <translation>FRAME</translation>
+    </message>
+    <message>
+        <source>CAMPOS</source>
+        <translation>FIELDS</translation>
+    </message>
+    <message>
+        <source>não foi possível escutar em %1: %2</source>
+        <translation>could not listen on %1: %2</translation>
+    </message>
+    <message>
+        <source>a porta já está em uso por outro programa</source>
+        <translation>the port is already in use by another program</translation>
+    </message>
+    <message>
+        <source>o endereço não pertence a este computador</source>
+        <translation>the address does not belong to this computer</translation>
+    </message>
+    <message>
+        <source>sem permissão para usar esta porta</source>
+        <translation>no permission to use this port</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::kitsim::KitSimWindow</name>
+    <message>
+        <source>Simulador do kit</source>
+        <translation>Kit simulator</translation>
+    </message>
+    <message>
+        <source>Voltar ao início</source>
+        <translation>Back to the start</translation>
+    </message>
+    <message>
+        <source>Limpar rastro</source>
+        <translation>Clear trail</translation>
+    </message>
+    <message>
+        <source>Pausar</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Sem som</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>escutando em %1</source>
+        <translation>listening on %1</translation>
+    </message>
+    <message>
+        <source>Quadros recebidos pelo simulador</source>
+        <translation>Frames received by the simulator</translation>
+    </message>
+    <message>
+        <source>[%1 quadros não listados: chegaram depressa demais]</source>
+        <translation>[%1 frames not listed: they arrived too fast]</translation>
+    </message>
+    <message>
+        <source>Continuar</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>som desligado</source>
+        <translation>sound off</translation>
+    </message>
+    <message>
+        <source>sem saída de áudio: só a nota aparece</source>
+        <translation>no audio output: only the note is shown</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::kitsim::KitView</name>
+    <message>
+        <source>garra e braço</source>
+        <translation>claw and arm</translation>
+    </message>
+    <message>
+        <source>carro desligado</source>
+        <translation>car off</translation>
+    </message>
+    <message>
+        <source>direção manual</source>
+        <translation>manual driving</translation>
+    </message>
+    <message>
+        <source>segue a linha (simulado)</source>
+        <translation>follows the line (simulated)</translation>
+    </message>
+    <message>
+        <source>evita a linha (simulado)</source>
+        <translation>avoids the line (simulated)</translation>
+    </message>
+    <message>
+        <source>segue a luz, 1 sensor (simulado)</source>
+        <translation>follows the light, 1 sensor (simulated)</translation>
+    </message>
+    <message>
+        <source>foge da luz, 1 sensor (simulado)</source>
+        <translation>flees the light, 1 sensor (simulated)</translation>
+    </message>
+    <message>
+        <source>segue a luz, 2 sensores (simulado)</source>
+        <translation>follows the light, 2 sensors (simulated)</translation>
+    </message>
+    <message>
+        <source>foge da luz, 2 sensores (simulado)</source>
+        <translation>flees the light, 2 sensors (simulated)</translation>
+    </message>
+    <message>
+        <source>modo inteligente (não simulado)</source>
+        <translation>intelligent mode (not simulated)</translation>
+    </message>
+    <message>
+        <source>nenhum modo recebido</source>
+        <translation>no mode received</translation>
+    </message>
+    <message>
+        <source>desconhecido</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Chão simulado com o carro</source>
+        <translation>Simulated floor with the car</translation>
+    </message>
+    <message>
+        <source>Arraste a luz com o mouse ou mova-a com as setas do teclado.</source>
+        <translation>Drag the light with the mouse or move it with the arrow keys.</translation>
+    </message>
+    <message>
+        <source>PAUSADO</source>
+        <translation>PAUSED</translation>
+    </message>
+    <message>
+        <source>SIMULAÇÃO</source>
+        <translation>SIMULATION</translation>
+    </message>
+    <message>
+        <source>comportamento aproximado,</source>
+        <translation>approximate behaviour,</translation>
+    </message>
+    <message>
+        <source>não é o firmware do kit</source>
+        <translation>not the kit&apos;s firmware</translation>
+    </message>
+    <message>
+        <source>Atividade</source>
+        <translation>Activity</translation>
+    </message>
+    <message>
+        <source>Modo do carro</source>
+        <translation>Car mode</translation>
+    </message>
+    <message>
+        <source>o carro fica parado aqui</source>
+        <translation>the car stays still here</translation>
+    </message>
+    <message>
+        <source>Motor</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>parado</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>sentido horário · %1</source>
+        <translation>clockwise · %1</translation>
+    </message>
+    <message>
+        <source>sentido anti-horário · %1</source>
+        <translation>anticlockwise · %1</translation>
+    </message>
+    <message>
+        <source>Comando de direção</source>
+        <translation>Drive command</translation>
+    </message>
+    <message>
+        <source>velocidade %1 · curva %2</source>
+        <translation>speed %1 · curve %2</translation>
+    </message>
+    <message>
+        <source>rodas: %1 e %2 m/s</source>
+        <translation>wheels: %1 and %2 m/s</translation>
+    </message>
+    <message>
+        <source>preto</source>
+        <translation>black</translation>
+    </message>
+    <message>
+        <source>branco</source>
+        <translation>white</translation>
+    </message>
+    <message>
+        <source>IR esq. %1 · dir. %2</source>
+        <translation>IR left %1 · right %2</translation>
+    </message>
+    <message>
+        <source>luz esq. %1 · dir. %2</source>
+        <translation>light left %1 · right %2</translation>
+    </message>
+    <message>
+        <source>luz à frente %1</source>
+        <translation>light ahead %1</translation>
+    </message>
+    <message>
+        <source>Braço e garra</source>
+        <translation>Arm and claw</translation>
+    </message>
+    <message>
+        <source>braço %1 · garra %2</source>
+        <translation>arm %1 · claw %2</translation>
+    </message>
+    <message>
+        <source>LED</source>
+        <translation>LED</translation>
+    </message>
+    <message>
+        <source>apagado</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source> · aceso</source>
+        <translation> · on</translation>
+    </message>
+    <message>
+        <source>Buzzer</source>
+        <translation>Buzzer</translation>
+    </message>
+    <message>
+        <source>em silêncio</source>
+        <translation>silent</translation>
+    </message>
+    <message>
+        <source>Lab</source>
+        <translation>Lab</translation>
+    </message>
+    <message>
+        <source>evento %1 de %2</source>
+        <translation>event %1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 eventos carregados</source>
+        <translation>%1 events loaded</translation>
     </message>
 </context>
 <context>
