@@ -108,6 +108,48 @@ EsptoolCommand findEsptool(const QString& workDir, const QString& configured) {
   throw EsptoolNotFound(searched);
 }
 
+QProcessEnvironment esptoolEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // Unbuffered Python output, so progress lines arrive while esptool works.
+  env.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
+  env.insert(QStringLiteral("NO_COLOR"), QStringLiteral("1"));
+  env.insert(QStringLiteral("TERM"), QStringLiteral("dumb"));
+  return env;
+}
+
+QString stripTerminalEscapes(const QString& text) {
+  const auto at = [&text](qsizetype i) { return i < text.size() ? text.at(i).unicode() : 0; };
+  QString plain;
+  plain.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text.at(i).unicode();
+    const bool csi = (c == 0x1b && at(i + 1) == u'[') || c == 0x9b;
+    if (csi) {
+      // Parameters and intermediates (0x20-0x3F), then one final character (0x40-0x7E).
+      i += c == 0x9b ? 1 : 2;
+      while (i < text.size() && at(i) >= 0x20 && at(i) <= 0x3f) ++i;
+      if (at(i) < 0x40 || at(i) > 0x7e) --i;  // cut short: the character is looked at again
+      continue;
+    }
+    if (c == 0x1b && at(i + 1) == u']') {
+      // Operating system command: ends at BEL or at ESC backslash.
+      i += 2;
+      while (i < text.size() && at(i) != 0x07 && !(at(i) == 0x1b && at(i + 1) == u'\\')) ++i;
+      if (at(i) == 0x1b) ++i;
+      continue;
+    }
+    if (c == 0x1b) {
+      // ESC, any intermediates (0x20-0x2F), one final character: ESC 7, ESC ( B.
+      ++i;
+      while (i < text.size() && at(i) >= 0x20 && at(i) <= 0x2f) ++i;
+      continue;
+    }
+    if ((c < 0x20 && c != u'\t') || c == 0x7f) continue;
+    plain.append(QChar(c));
+  }
+  return plain;
+}
+
 int startProblem(const QString& program) {
   return ::access(QFile::encodeName(program).constData(), X_OK) == 0 ? 0 : errno;
 }
@@ -203,10 +245,7 @@ void EsptoolRunner::start(const EsptoolCommand& command, const QStringList& argu
   process_->setWorkingDirectory(workingDir);
   process_->setProgram(command.program);
   process_->setArguments(command.prefix + arguments);
-  // Unbuffered Python output, so progress lines arrive while esptool works.
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
-  process_->setProcessEnvironment(env);
+  process_->setProcessEnvironment(esptoolEnvironment());
   QProcess* process = process_.get();
   connect(process, &QProcess::readyRead, this, &EsptoolRunner::readOutput);
   connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError e) {
@@ -228,6 +267,10 @@ void EsptoolRunner::readOutput() {
   if (!process_) return;
   pending_ += process_->readAll();
   emitLines(false);
+  if (const QString tail = stripTerminalEscapes(QString::fromUtf8(pending_)).trimmed();
+      !tail.isEmpty()) {
+    emit unfinishedLine(tail);
+  }
 }
 
 void EsptoolRunner::emitLines(bool flushAll) {
@@ -236,13 +279,14 @@ void EsptoolRunner::emitLines(bool flushAll) {
   for (qsizetype i = 0; i < pending_.size(); ++i) {
     const char c = pending_.at(i);
     if (c != '\n' && c != '\r') continue;
-    const QString line = QString::fromUtf8(pending_.mid(start, i - start)).trimmed();
+    const QString line =
+        stripTerminalEscapes(QString::fromUtf8(pending_.mid(start, i - start))).trimmed();
     if (!line.isEmpty()) emitLine(line);
     start = i + 1;
   }
   pending_.remove(0, start);
   if (flushAll) {
-    const QString rest = QString::fromUtf8(pending_).trimmed();
+    const QString rest = stripTerminalEscapes(QString::fromUtf8(pending_)).trimmed();
     if (!rest.isEmpty()) emitLine(rest);
     pending_.clear();
   }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -59,6 +60,13 @@ EsptoolCommand findEsptool(const QString& workDir, const QString& configured);
 // it can.
 int startProblem(const QString& program);
 
+// esptool 5 colours its output and rewrites lines with terminal escapes when TERM names a
+// terminal, even into a pipe. This asks every release for plain output.
+QProcessEnvironment esptoolEnvironment();
+// The text without terminal escape sequences (CSI, OSC, two- and three-character ESC sequences)
+// and without the control characters a terminal would act on; tabs stay.
+QString stripTerminalEscapes(const QString& text);
+
 // What esptool said about its failure: the line that starts "A fatal error occurred:" and the
 // lines after it (the reason may follow on its own line), or else the last line it printed.
 class EsptoolErrorLines {
@@ -100,6 +108,8 @@ class EsptoolRunner : public QObject {
 
  signals:
   void output(const QString& line);
+  // What has come of a line esptool has not ended yet; output follows once it is ended.
+  void unfinishedLine(const QString& text);
   void startFailed(int code, const QString& systemText);
   void finished(int status, bool crashed);
 

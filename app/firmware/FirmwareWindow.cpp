@@ -94,6 +94,10 @@ void FirmwareWindow::buildWindow() {
 
   esptool_ = new EsptoolRunner(this);
   connect(esptool_, &EsptoolRunner::output, this, &FirmwareWindow::esptoolLine);
+  connect(esptool_, &EsptoolRunner::unfinishedLine, this, [this](const QString& text) {
+    if (const std::optional<FlashStep> step = progress_.readUnfinished(text))
+      flash_->showStep(*step);
+  });
   connect(esptool_, &EsptoolRunner::startFailed, this, [this](int code, const QString& text) {
     esptoolEnded({QStringLiteral("Erro: %1 - %2").arg(code).arg(text)});
   });

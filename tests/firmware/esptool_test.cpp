@@ -145,6 +145,45 @@ TEST(FlashProgressTest, OverallPercentFromEachFilesLines) {
   EXPECT_EQ(erase.read("Chip erase completed successfully in 2.4s")->percent, 100);
 }
 
+// What esptool 5 writes when TERM names a terminal: colours, "\x1b[K" before each progress
+// rewrite, and "\x1b[1A\x1b[2K" to fold a finished stage away.
+TEST(TerminalEscapesTest, OnlyTheTextIsLeft) {
+  const struct {
+    const char* name;
+    const char* raw;
+    const char* plain;
+  } cases[] = {
+      {"colour", "\x1b[0;33mWarning:\x1b[0m Deprecated", "Warning: Deprecated"},
+      {"bold red error", "\x1b[1;31mA fatal error occurred: x\x1b[0m", "A fatal error occurred: x"},
+      {"clear to end of line", "\x1b[KWriting at 0x00001000 [=>  ]  12.3%",
+       "Writing at 0x00001000 [=>  ]  12.3%"},
+      {"folded stage", "\x1b[1A\x1b[2K\x1b[1A\x1b[2KWrote 3856 bytes", "Wrote 3856 bytes"},
+      {"private mode", "\x1b[?25lhidden cursor\x1b[?25h", "hidden cursor"},
+      {"window title", "\x1b]0;esptool\x07text", "text"},
+      {"title ended by ESC backslash", "\x1b]2;t\x1b\\text", "text"},
+      {"charset and keypad",
+       "\x1b(B\x1b=text\x1b"
+       "7",
+       "text"},
+      {"eight-bit CSI",
+       "\xc2\x9b"
+       "31mred",
+       "red"},
+      {"bell and backspace",
+       "a\x07"
+       "b\x08"
+       "c\td",
+       "abc\td"},
+      {"cut short at the end", "text\x1b[1", "text"},
+      {"lone ESC at the end", "text\x1b", "text"},
+      {"brackets of the bar stay", "[====] 100.0%", "[====] 100.0%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(stripTerminalEscapes(QString::fromUtf8(c.raw)).toStdString(), c.plain);
+  }
+}
+
 TEST(FlashImageTest, FilesMustExistAndFitTheFlash) {
   QTemporaryDir work;
   QDir(work.path()).mkpath("Firmwares");
@@ -259,6 +298,15 @@ class FlashTest : public ::testing::TestWithParam<bool> {
   }
 
   QString standIn() const { return work.filePath("ESP8266/esptool"); }
+  // The window's own buttons, clicked where they are drawn.
+  void click(const char* name) {
+    auto* button = window->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  void clickErase() { click("BtFlashErase"); }
+  void clickRecord() { click("BtRecord"); }
   void choosePort() { window->findChild<QComboBox*>("CbUART")->setCurrentIndex(1); }
   void exitWith(int status) { writeFile("ESP8266/status", QByteArray::number(status)); }
   void print(const QByteArray& output) { writeFile("ESP8266/output", output); }
@@ -649,6 +697,48 @@ TEST_P(FlashTest, ProgressBarFollowsEsptoolsWritingLines) {
     waitForEnd();
     EXPECT_FALSE(bar->isVisible());
     QFile::remove(gate);
+  }
+}
+
+// esptool 5 under a terminal's TERM: it is asked for plain output, and what escapes it writes
+// anyway are taken out before the bar, the phase and the console read its lines.
+TEST_P(FlashTest, Esptool5TerminalEscapesAreAskedOffAndStripped) {
+  const QByteArray term = qgetenv("TERM");
+  qputenv("TERM", "xterm-256color");
+  qunsetenv("NO_COLOR");
+  writeFile("ESP8266/version", "\x1b[0;33mWarning:\x1b[0m DEPRECATED\nesptool v5.3.0\n5.3.0\n");
+  storeRow(3, entry, "kit.bin");
+  print(
+      "esptool v5.3.0\nConnecting....\n"
+      "Flash will be erased from 0x00000000 to 0x00000fff...\n"
+      "\r\x1b[KWriting at 0x00000000 [                              ]   0.0% 0/2771 bytes... "
+      "\r\x1b[KWriting at 0x00000000 [==============================] 100.0% 2771/2771 bytes... \n"
+      "\x1b[1A\x1b[2KWrote 3856 bytes (2771 compressed) at 0x00000000 in 0.1 seconds.\n"
+      "\x1b[0;33mWarning:\x1b[0m flash size 1MB\n"
+      "Flash will be erased from 0x00001000 to 0x00001fff...\n"
+      "\r\x1b[KWriting at 0x00001000 [===============>              ]  50.0% 1024/2048 bytes... ");
+  const QString gate = gateFile();
+  choosePort();
+  clickRecord();
+  auto* bar = window->findChild<QProgressBar*>("PbFlash");
+  auto* phase = window->findChild<QLabel*>("LbFlashPhase");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->maximum() == 100 && bar->value() == 25; }, 10000))
+      << bar->value() << " " << memo().toStdString();
+  EXPECT_EQ(phase->text(), "Gravando arquivo 2 de 6");
+  release(gate);
+  waitForEnd();
+  qputenv("TERM", term);
+  const QStringList lines = window->memoLines();
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(QChar(0x1b))) << line.toStdString();
+  EXPECT_TRUE(lines.contains("Wrote 3856 bytes (2771 compressed) at 0x00000000 in 0.1 seconds."))
+      << memo().toStdString();
+  EXPECT_TRUE(lines.contains("Warning: flash size 1MB"));
+  EXPECT_FALSE(memo().contains("Writing at"));
+  EXPECT_EQ(lines.last(), "Gravação concluída");
+  for (const char* log : {"ESP8266/env.log", "ESP8266/env-version.log"}) {
+    QFile env(work.filePath(log));
+    ASSERT_TRUE(env.open(QIODevice::ReadOnly)) << log;
+    EXPECT_EQ(env.readAll().trimmed(), "TERM=dumb NO_COLOR=1") << log;
   }
 }
 
