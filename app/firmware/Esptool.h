@@ -64,11 +64,17 @@ int startProblem(const QString& program);
 // terminal, even into a pipe. This asks every release for plain output.
 QProcessEnvironment esptoolEnvironment();
 // The text without terminal escape sequences (CSI, OSC, two- and three-character ESC sequences)
-// and without the control characters a terminal would act on; tabs stay.
+// and without the control characters a terminal would act on; tabs and line breaks stay.
 QString stripTerminalEscapes(const QString& text);
 
-// What esptool said about its failure: the line that starts "A fatal error occurred:" and the
-// lines after it (the reason may follow on its own line), or else the last line it printed.
+// The system's reason why esptool could not be started, for the user: "Erro: <code> - ", what is
+// wrong and what to do, then the system's own text in parentheses.
+QString startFailureText(int code, const QString& systemText);
+
+// What esptool said about its failure: its reason line ("A fatal error occurred: ...", "A serial
+// exception error occurred: ...") and the lines after it (the reason may go on in its own line),
+// or else the last line it printed. Its fixed trailer (the pySerial note, the troubleshooting
+// link) is no reason and is left out.
 class EsptoolErrorLines {
  public:
   void clear();
@@ -77,15 +83,16 @@ class EsptoolErrorLines {
 
  private:
   QStringList lines_;
-  bool fatalSeen_ = false;
+  bool reasonSeen_ = false;
 };
 
-// The memo lines for an esptool that ended without success: "Erro: <status> - " with esptool's
-// own error line, then a hint for the cases a user can mend.
-QStringList failureLines(int status, bool crashed, const QStringList& errorLines);
-
-// Said after a run that did not end by itself.
+// Said after a run that did not end well: what was written may be cut short.
 inline constexpr auto kMayNeedNewFlash = "O módulo pode precisar de uma nova gravação.";
+
+// The memo lines for an esptool that ended without success: "Erro: <status> - " with what went
+// wrong in Portuguese and esptool's own reason in parentheses, kMayNeedNewFlash, then a hint
+// for the cases a user can mend.
+QStringList failureLines(int status, bool crashed, const QStringList& errorLines);
 
 // Runs one esptool process without a shell, reports its output line by line as it comes, and
 // its outcome once. Never blocks the caller.

@@ -98,9 +98,8 @@ void FirmwareWindow::buildWindow() {
     if (const std::optional<FlashStep> step = progress_.readUnfinished(text))
       flash_->showStep(*step);
   });
-  connect(esptool_, &EsptoolRunner::startFailed, this, [this](int code, const QString& text) {
-    esptoolEnded({QStringLiteral("Erro: %1 - %2").arg(code).arg(text)});
-  });
+  connect(esptool_, &EsptoolRunner::startFailed, this,
+          [this](int code, const QString& text) { esptoolEnded({startFailureText(code, text)}); });
   connect(esptool_, &EsptoolRunner::finished, this, [this](int status, bool crashed) {
     QStringList outcome;
     if (esptool_->cancelled()) {
@@ -109,7 +108,6 @@ void FirmwareWindow::buildWindow() {
       outcome = {job_.successText};
     } else {
       outcome = failureLines(status, crashed, esptool_->errorLines());
-      if (crashed) outcome << QString::fromUtf8(kMayNeedNewFlash);
     }
     esptoolEnded(outcome);
   });
@@ -575,8 +573,7 @@ void FirmwareWindow::startFlash(FlashJob job) {
     return;
   }
   if (const int code = startProblem(job.command.program); code != 0) {
-    updateMemo(
-        QStringLiteral("Erro: %1 - %2").arg(code).arg(QString::fromLocal8Bit(std::strerror(code))));
+    updateMemo(startFailureText(code, QString::fromLocal8Bit(std::strerror(code))));
     return;
   }
   // The console's own open port is no problem: it is handed over below.

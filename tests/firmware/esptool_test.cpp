@@ -176,6 +176,7 @@ TEST(TerminalEscapesTest, OnlyTheTextIsLeft) {
        "abc\td"},
       {"cut short at the end", "text\x1b[1", "text"},
       {"lone ESC at the end", "text\x1b", "text"},
+      {"line breaks stay", "esptool v5.3.0\n\x1b[K5.3.0\r\n", "esptool v5.3.0\n5.3.0\r\n"},
       {"brackets of the bar stay", "[====] 100.0%", "[====] 100.0%"},
   };
   for (const auto& c : cases) {
@@ -361,7 +362,7 @@ class FlashTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
   choosePort();
-  window->eraseFlash();
+  clickErase();
   EXPECT_EQ(window->serialUse(), SerialUse::FirmwareUpdate);
   waitForEnd();
   EXPECT_EQ(call(), Recorded(work.filePath("ESP8266"), eraseArguments(pair.A(), kV4)));
@@ -369,9 +370,10 @@ TEST_P(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
                                               "Connecting...", "Concluído com sucesso."}));
 
   exitWith(1);
-  window->eraseFlash();
+  clickErase();
   waitForEnd();
-  EXPECT_TRUE(window->memoLines().last().startsWith("Erro: 1 - "));
+  EXPECT_TRUE(window->memoLines().value(window->memoLines().size() - 2).startsWith("Erro: 1 - "));
+  EXPECT_EQ(window->memoLines().last(), "O módulo pode precisar de uma nova gravação.");
   EXPECT_EQ(window->memoLines().count("Concluído com sucesso."), 1);
 }
 
@@ -383,11 +385,12 @@ TEST_P(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
   storeRow(1, R"({"brd_model":1,"fmw_version":99,"fmw_date":"x"})", "other.bin");
   storeRow(3, entry, "kit fw.bin");
   writeImage("kit fw.bin", 1000);
-  for (const Case& c : {Case{0, "Gravação concluída"}, Case{2, "Erro: 2 - "}}) {
+  for (const Case& c :
+       {Case{0, "Gravação concluída"}, Case{2, "O módulo pode precisar de uma nova gravação."}}) {
     SCOPED_TRACE(c.status);
     exitWith(c.status);
     choosePort();
-    window->flashFirmware();
+    clickRecord();
     waitForEnd();
     EXPECT_EQ(call(), Recorded(QDir(work.path()).absolutePath(),
                                writeArguments(pair.A(), "kit fw.bin", kV4)));
@@ -431,7 +434,7 @@ TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
     window->hide();
     window->show();
     if (c.choosePort) choosePort();
-    window->flashFirmware();
+    clickRecord();
     EXPECT_EQ(window->serialUse(), SerialUse::FirmwareUpdate);
     EXPECT_EQ(window->memoLines(), QStringList{c.message});
     EXPECT_FALSE(window->esptoolRunning());
@@ -439,7 +442,7 @@ TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
   }
   window->hide();
   window->show();
-  window->eraseFlash();
+  clickErase();
   EXPECT_EQ(window->memoLines(),
             QStringList{"Selecione a COM que está conectada no módulo Kubrio"});
   EXPECT_TRUE(call().isEmpty());
@@ -451,14 +454,14 @@ TEST_P(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
   window->toggleConsole();
   ASSERT_TRUE(window->console().connected());
 
-  window->eraseFlash();
+  clickErase();
   EXPECT_FALSE(window->console().connected());
   EXPECT_TRUE(window->memoLines().contains("Porta " + pair.A() + " liberada para o esptool"));
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window->memoLines().contains("esptool stand-in"); }, 10000));
   // The window keeps working while esptool runs, and refuses a second run meanwhile.
   EXPECT_TRUE(window->esptoolRunning());
-  window->eraseFlash();
+  clickErase();
   EXPECT_EQ(window->memoLines().last(), "Aguarde: o esptool ainda está em execução.");
 
   release(gate);
@@ -468,14 +471,25 @@ TEST_P(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
             (QStringList{"Concluído com sucesso.", "Conectado na " + pair.A()}));
 }
 
-// esptool 4 and 5 end every fatal error with status 2; only its own words tell what went wrong.
-TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
+// esptool 4 and 5 end every fatal error with status 2 and a serial exception with status 1; only
+// its own words tell what went wrong. They follow a Portuguese sentence, in parentheses; its
+// closing boilerplate is no reason; and a failed run may have left the flash half written.
+TEST_P(FlashTest, FailureShowsEsptoolsReasonAndAHint) {
+  const QString mayNeed = "O módulo pode precisar de uma nova gravação.";
   const QString bootHint =
       "Dica: o módulo não respondeu. Segure o botão de boot (FLASH) do "
       "módulo ao iniciar e tente de novo.";
   const QString dialoutHint =
       "Dica: sem permissão na porta. O usuário precisa estar no grupo "
       "dialout (sudo usermod -aG dialout $USER) e entrar de novo na sessão.";
+  const QString stopped = "o esptool parou com um erro. Veja as mensagens acima e tente de novo. ";
+  const QString cable =
+      "a comunicação com o módulo pela porta serial falhou. Confira o cabo USB e tente de novo. ";
+  const QByteArray trailer =
+      "Note: This error originates from pySerial. It is likely not a problem with esptool, but "
+      "with the hardware connection or drivers.\n"
+      "For troubleshooting steps visit: "
+      "https://docs.espressif.com/projects/esptool/en/latest/troubleshooting.html\n";
   const struct {
     const char* name;
     int status;
@@ -488,25 +502,45 @@ TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
        "A fatal error occurred: Failed to connect to ESP8266: No serial data received.\n"
        "For troubleshooting steps visit: https://docs.espressif.com/projects/esptool/en/latest/"
        "troubleshooting.html\n",
-       {"Erro: 2 - A fatal error occurred: Failed to connect to ESP8266: No serial data received.",
-        bootHint}},
+       {"Erro: 2 - " + stopped + "(Failed to connect to ESP8266: No serial data received.)",
+        mayNeed, bootHint}},
       {"esptool 4, no permission on the port",
        2,
        "esptool.py v4.7.0\nSerial port /dev/ttyUSB0\n\nA fatal error occurred: Could not open "
        "/dev/ttyUSB0, the port is busy or doesn't exist.\n([Errno 13] could not open port "
        "/dev/ttyUSB0: [Errno 13] Permission denied: '/dev/ttyUSB0')\n\n"
        "Hint: Try to add user into dialout or uucp group.\n\n",
-       {"Erro: 2 - A fatal error occurred: Could not open /dev/ttyUSB0, the port is busy or "
-        "doesn't exist.",
-        dialoutHint}},
+       {"Erro: 2 - " + stopped +
+            "(Could not open /dev/ttyUSB0, the port is busy or doesn't exist.)",
+        mayNeed, dialoutHint}},
+      {"esptool 4.8, cable pulled while writing",
+       1,
+       "Writing at 0x00004000... (40 %)\n\nA serial exception error occurred: Could not "
+       "configure port: (5, 'Input/output error')\n" +
+           trailer,
+       {"Erro: 1 - " + cable + "(Could not configure port: (5, 'Input/output error'))", mayNeed}},
+      {"esptool 5.3, cable pulled while writing, in colour",
+       1,
+       "\r\x1b[KWriting at 0x00004000 [=====>     ]  40.0% 4096/8192 bytes... \x1b[1;31m\n"
+       "A serial exception error occurred: read failed: device reports readiness to read but "
+       "returned no data (device disconnected or multiple access on port?)\x1b[0m\n"
+       "\x1b[1;31mNote: This error originates from pySerial. It is likely not a problem with "
+       "esptool, but with the hardware connection or drivers.\x1b[0m\n"
+       "\x1b[1;31mFor troubleshooting steps visit: "
+       "https://docs.espressif.com/projects/esptool/en/latest/troubleshooting.html\x1b[0m\n",
+       {"Erro: 1 - " + cable +
+            "(read failed: device reports readiness to read but returned no data (device "
+            "disconnected or multiple access on port?))",
+        mayNeed}},
       {"esptool 3, traceback without a fatal line",
        1,
        "esptool.py v3.0\nTraceback (most recent call last):\n  File \"esptool.py\", line 1\n"
        "serial.serialutil.SerialException: [Errno 13] could not open port /dev/ttyUSB0: "
        "[Errno 13] Permission denied: '/dev/ttyUSB0'\n",
-       {"Erro: 1 - serial.serialutil.SerialException: [Errno 13] could not open port "
-        "/dev/ttyUSB0: [Errno 13] Permission denied: '/dev/ttyUSB0'",
-        dialoutHint}},
+       {"Erro: 1 - " + stopped +
+            "(serial.serialutil.SerialException: [Errno 13] could not open port "
+            "/dev/ttyUSB0: [Errno 13] Permission denied: '/dev/ttyUSB0')",
+        mayNeed, dialoutHint}},
       {"refused argument, no hint",
        2,
        "usage: esptool write_flash [-h]\nesptool: error: argument <address> <filename>: "
@@ -514,8 +548,10 @@ TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
        {"Gravando firmware. Aguarde ...", "usage: esptool write_flash [-h]",
         "esptool: error: argument <address> <filename>: [Errno 2] No such file or directory: "
         "'Firmwares/boot_v1.7.bin'",
-        "Erro: 2 - esptool: error: argument <address> <filename>: [Errno 2] No such file or "
-        "directory: 'Firmwares/boot_v1.7.bin'"}},
+        "Erro: 2 - " + stopped +
+            "(esptool: error: argument <address> <filename>: [Errno 2] No such file or "
+            "directory: 'Firmwares/boot_v1.7.bin')",
+        mayNeed}},
       {"unreadable file, no port hint",
        2,
        "esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
@@ -523,12 +559,15 @@ TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
        {"Gravando firmware. Aguarde ...",
         "esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
         "'Firmwares/kit.bin'",
-        "Erro: 2 - esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
-        "'Firmwares/kit.bin'"}},
+        "Erro: 2 - " + stopped +
+            "(esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
+            "'Firmwares/kit.bin')",
+        mayNeed}},
       {"nothing printed",
        2,
        "",
-       {"Gravando firmware. Aguarde ...", "Erro: 2 - o esptool terminou com falha"}},
+       {"Gravando firmware. Aguarde ...",
+        "Erro: 2 - o esptool terminou com falha sem dizer o motivo. Tente de novo.", mayNeed}},
   };
   storeRow(3, entry, "kit.bin");
   for (const auto& c : cases) {
@@ -536,11 +575,12 @@ TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
     print(c.output);
     exitWith(c.status);
     choosePort();
-    window->flashFirmware();
+    clickRecord();
     waitForEnd();
     const QStringList lines = window->memoLines();
     EXPECT_EQ(lines.mid(lines.size() - c.ending.size()).join('\n').toStdString(),
               c.ending.join('\n').toStdString());
+    EXPECT_FALSE(lines.join('\n').contains(QChar(0x1b)));
   }
 }
 
@@ -553,10 +593,10 @@ TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
   window->toggleConsole();
   ASSERT_TRUE(window->console().connected());
 
-  window->flashFirmware();  // no stored firmware: nothing starts, the controls stay
+  clickRecord();  // no stored firmware: nothing starts, the controls stay
   EXPECT_TRUE(ports->isEnabled());
   EXPECT_TRUE(uart->isEnabled());
-  window->eraseFlash();
+  clickErase();
   ASSERT_TRUE(window->esptoolRunning());
   EXPECT_FALSE(ports->isEnabled());
   EXPECT_FALSE(uart->isEnabled());
@@ -577,8 +617,11 @@ TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
 TEST_P(FlashTest, FailedStartGivesTheSystemReason) {
   QFile::setPermissions(standIn(), QFile::ReadOwner | QFile::WriteOwner);  // not executable
   choosePort();
-  window->eraseFlash();
-  EXPECT_EQ(window->memoLines().last(), "Erro: 13 - Permission denied");
+  clickErase();
+  EXPECT_EQ(window->memoLines().last(),
+            "Erro: 13 - o esptool não pôde ser iniciado: falta permissão de execução. Dê permissão "
+            "de execução ao arquivo (chmod +x) ou escolha outro esptool em Configurações. "
+            "(Permission denied)");
   EXPECT_FALSE(window->esptoolRunning());
 }
 
@@ -628,7 +671,7 @@ TEST_P(FlashTest, PreFlightChecksRefuseBeforeEsptoolStarts) {
     SCOPED_TRACE(c.name);
     c.arrange();
     window->findChild<QComboBox*>("CbUART")->setEditText(c.port);
-    window->flashFirmware();
+    clickRecord();
     waitForEnd();
     const QStringList lines = window->memoLines();
     EXPECT_EQ(lines.mid(lines.size() - c.said.size()), c.said) << memo().toStdString();
@@ -641,7 +684,7 @@ TEST_P(FlashTest, Esptool5GetsTheDashedCommands) {
   writeFile("ESP8266/version", "esptool v5.0.2\n5.0.2\n");
   storeRow(3, entry, "kit.bin");
   choosePort();
-  window->flashFirmware();
+  clickRecord();
   waitForEnd();
   EXPECT_EQ(call(), Recorded(QDir(work.path()).absolutePath(),
                              writeArguments(pair.A(), "kit.bin", EsptoolVersion{5, 0, 2})));
@@ -679,7 +722,7 @@ TEST_P(FlashTest, ProgressBarFollowsEsptoolsWritingLines) {
     print(c.output);
     const QString gate = gateFile();
     choosePort();
-    window->flashFirmware();
+    clickRecord();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
           return !c.unknown ? bar->value() == c.percent
@@ -751,7 +794,7 @@ TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
     window->clearMemo();
     choosePort();
     window->toggleConsole();
-    window->eraseFlash();
+    clickErase();
     ASSERT_TRUE(memoHas("esptool stand-in")) << memo().toStdString();
     auto* cancel = window->findChild<QPushButton*>("BtCancelFlash");
     ASSERT_TRUE(cancel->isVisible());
@@ -770,7 +813,7 @@ TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
 TEST_P(FlashTest, EsptoolKilledFromOutsideIsReported) {
   const QString gate = gateFile();
   choosePort();
-  window->eraseFlash();
+  clickErase();
   ASSERT_TRUE(memoHas("esptool stand-in"));
   QFile pidFile(work.filePath("ESP8266/pid"));
   ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
@@ -789,7 +832,7 @@ TEST_P(FlashTest, PortThatVanishesMidFlashIsSaidAndTakenBackWhenItReturns) {
   const QString gate = gateFile();
   choosePort();
   window->toggleConsole();
-  window->eraseFlash();
+  clickErase();
   ASSERT_TRUE(memoHas("esptool stand-in"));
   pair.stop();
   ASSERT_TRUE(memoHas("Cabo desconectado durante a gravação: a porta " + pair.A() + " sumiu."))
