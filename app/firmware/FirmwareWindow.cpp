@@ -510,8 +510,8 @@ QString FirmwareWindow::portForEsptool() {
   return port;
 }
 
+// A refusal before esptool starts changes nothing: the console goes on showing and logging.
 void FirmwareWindow::eraseFlash() {
-  serialUse_ = SerialUse::FirmwareUpdate;
   const QString port = portForEsptool();
   if (port.isEmpty()) return;
   updateMemo(QStringLiteral("Limpando a flash. Aguarde ..."));
@@ -524,7 +524,6 @@ void FirmwareWindow::eraseFlash() {
 }
 
 void FirmwareWindow::flashFirmware() {
-  serialUse_ = SerialUse::FirmwareUpdate;
   const QString port = portForEsptool();
   if (port.isEmpty()) return;
   std::vector<store::FirmwareRow> rows;
@@ -576,17 +575,22 @@ void FirmwareWindow::startFlash(FlashJob job) {
     updateMemo(startFailureText(code, QString::fromLocal8Bit(std::strerror(code))));
     return;
   }
-  // The console's own open port is no problem: it is handed over below.
-  const bool ours = serial_->connected() && serial_->portPath() == job.port;
-  if (const PortProblem problem = checkPortDevice(job.port);
-      problem != PortProblem::None && !ours) {
-    updateMemo(portProblemText(problem, job.port));
-    return;
-  }
   if (!job.erase) {
     const QStringList problems = checkFlashImage(needs_.workDir, kitFlashLayout(job.firmwareFile));
     if (!problems.isEmpty()) {
       for (const QString& problem : problems) updateMemo(problem);
+      return;
+    }
+  }
+  // The console's own open port is no problem: it is handed over below. Another port is tried
+  // while the console still has its own, so that a refusal leaves the console as it was.
+  const bool ours = serial_->connected() && serial_->portPath() == job.port;
+  if (!ours) {
+    PortProblem problem = checkPortDevice(job.port);
+    QString detail;
+    if (problem == PortProblem::None) problem = probePortOpen(job.port, &detail);
+    if (problem != PortProblem::None) {
+      updateMemo(portProblemText(problem, job.port, detail));
       return;
     }
   }
@@ -600,16 +604,12 @@ void FirmwareWindow::startFlash(FlashJob job) {
   }
   job_ = std::move(job);
   flashState_ = FlashState::Preparing;
+  serialUse_ = SerialUse::FirmwareUpdate;
   flashPortGone_ = false;
   unknownProgressSaid_ = false;
   setSerialControlsEnabled(false);
   flash_->begin(QStringLiteral("Verificando o esptool..."));
   updatePortCheck();
-  QString detail;
-  if (const PortProblem problem = probePortOpen(job_.port, &detail); problem != PortProblem::None) {
-    esptoolEnded({portProblemText(problem, job_.port, detail)});
-    return;
-  }
   probe_->start(job_.command);
 }
 

@@ -435,7 +435,7 @@ TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
     window->show();
     if (c.choosePort) choosePort();
     clickRecord();
-    EXPECT_EQ(window->serialUse(), SerialUse::FirmwareUpdate);
+    EXPECT_EQ(window->serialUse(), SerialUse::Console);
     EXPECT_EQ(window->memoLines(), QStringList{c.message});
     EXPECT_FALSE(window->esptoolRunning());
     EXPECT_TRUE(call().isEmpty());
@@ -677,6 +677,62 @@ TEST_P(FlashTest, PreFlightChecksRefuseBeforeEsptoolStarts) {
     EXPECT_EQ(lines.mid(lines.size() - c.said.size()), c.said) << memo().toStdString();
     EXPECT_TRUE(call().isEmpty()) << "esptool ran";
     EXPECT_TRUE(window->findChild<QComboBox*>("CbUART")->isEnabled());
+  }
+}
+
+// With the console connected, whatever refuses a flash before esptool starts leaves the console
+// as it was: what the module goes on sending is shown and reaches the same session log. (A port
+// without permission cannot be made here: the tests run as root.)
+TEST_P(FlashTest, RefusedFlashLeavesTheConsoleShowingAndLogging) {
+  storeRow(3, entry, "kit.bin");
+  const QByteArray path = qgetenv("PATH");
+  QTemporaryDir emptyBin;
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<void()> undo;
+  } cases[] = {
+      {"no port chosen", [&] { window->findChild<QComboBox*>("CbUART")->setCurrentIndex(0); },
+       [] {}},
+      {"esptool missing",
+       [&] {
+         QFile::rename(standIn(), standIn() + ".away");
+         qputenv("PATH", QFile::encodeName(emptyBin.path()));
+       },
+       [&] {
+         qputenv("PATH", path);
+         QFile::rename(standIn() + ".away", standIn());
+       }},
+      {"boot loader missing", [&] { QFile::remove(work.filePath("Firmwares/boot_v1.7.bin")); },
+       [&] { writeImage("kit.bin", 2048); }},
+      {"firmware too large", [&] { writeImage("kit.bin", 0x7E000); },
+       [&] { writeImage("kit.bin", 2048); }},
+      {"port missing",
+       [&] { window->findChild<QComboBox*>("CbUART")->setEditText(pair.A() + "-gone"); }, [] {}},
+  };
+  choosePort();
+  QTest::mouseClick(window->findChild<QToolButton*>("BtUART"), Qt::LeftButton);
+  ASSERT_TRUE(window->console().connected());
+  const QString log = window->sessionLogPath();
+  ASSERT_FALSE(log.isEmpty());
+  int tick = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    clickRecord();
+    EXPECT_FALSE(window->esptoolRunning());
+    EXPECT_TRUE(call().isEmpty()) << "esptool ran";
+    EXPECT_EQ(window->serialUse(), SerialUse::Console);
+    EXPECT_TRUE(window->console().connected());
+    const QByteArray said = "tick " + QByteArray::number(++tick);
+    ASSERT_TRUE(pair.writeB(said));
+    EXPECT_TRUE(memoHas("raw: " + said)) << memo().toStdString();
+    EXPECT_EQ(window->sessionLogPath(), log);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(" raw: " + said));
+    c.undo();
+    choosePort();
   }
 }
 

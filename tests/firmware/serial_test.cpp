@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,10 +16,10 @@
 #include "firmware/Settings.h"
 #include "fixtures/SocatPair.h"
 
-using kubrio::firmware::SerialUse;
 using kubrio::firmware::FirmwareWindow;
 using kubrio::firmware::FirmwareWindowNeeds;
 using kubrio::firmware::SerialConsole;
+using kubrio::firmware::SerialUse;
 using kubrio::testing::SocatPair;
 using namespace std::chrono_literals;
 
@@ -119,21 +120,23 @@ TEST_F(SerialTest, ConnectReceiveOneLinePerChunkAndDisconnect) {
   EXPECT_EQ(uartStyle(), "playtoolbutton");
 }
 
-TEST_F(SerialTest, DataIsDroppedOnceFlashingStartedUntilShownAgain) {
+// A flash refused before esptool starts (no esptool here, then no port chosen) leaves the console
+// showing what the module sends.
+TEST_F(SerialTest, RefusedFlashKeepsShowingDataAndShowingAgainKeepsTheConnection) {
   choose(1);
   clickUart();
-  window->eraseFlash();  // no esptool here: nothing starts, the console stops showing data
+  auto* erase = window->findChild<QPushButton*>(QStringLiteral("BtFlashErase"));
+  QTest::mouseClick(erase, Qt::LeftButton);
+  EXPECT_TRUE(window->memoLines().last().startsWith("esptool não encontrado"))
+      << memo().toStdString();
   choose(0);
-  window->eraseFlash();
-  EXPECT_EQ(window->serialUse(), SerialUse::FirmwareUpdate);
-  const int before = window->memoLines().size();
+  QTest::mouseClick(erase, Qt::LeftButton);
+  EXPECT_EQ(window->memoLines().last(), "Selecione a COM que está conectada no módulo Kubrio");
+  EXPECT_EQ(window->serialUse(), SerialUse::Console);
+  modulePrints("still shown");
+  EXPECT_TRUE(memoHas("raw: still shown")) << memo().toStdString();
 
-  QSignalSpy chunks(&window->console(), &SerialConsole::dataReceived);
-  modulePrints("dropped\n");
-  ASSERT_TRUE(chunks.wait(5000));
-  EXPECT_EQ(window->memoLines().size(), before);
-
-  // Showing again keeps the connection but reloads the list and shows data again.
+  // Showing again keeps the connection but reloads the list.
   window->hide();
   window->show();
   EXPECT_EQ(window->serialUse(), SerialUse::Console);
