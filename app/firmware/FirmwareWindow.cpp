@@ -315,10 +315,24 @@ void FirmwareWindow::updateMemo(const QString& text) {
   widgets::runOnUiThread([&] {
     const QDateTime now = QDateTime::currentDateTime();
     console_->appendLine(text, now);
-    if (log_.isOpen() && !log_.write(now, text)) {
-      console_->appendLine(QStringLiteral("Não foi possível gravar o log %1: %2. O console segue "
-                                          "sem log.")
-                               .arg(QDir::toNativeSeparators(log_.filePath()), log_.errorText()));
+    if (!log_.isOpen()) return;
+    switch (log_.write(now, text)) {
+      case SessionLog::Written::Ok:
+        break;
+      case SessionLog::Written::NewFile: {
+        const QString said = QStringLiteral("O log %1 chegou a %2 KB; o console segue no log %3.")
+                                 .arg(QFileInfo(log_.previousFilePath()).fileName())
+                                 .arg(log_.fileLimit() / 1024)
+                                 .arg(QDir::toNativeSeparators(log_.filePath()));
+        console_->appendLine(said, now);
+        log_.write(now, said);
+        break;
+      }
+      case SessionLog::Written::Failed:
+        console_->appendLine(log_.failureText() + QStringLiteral(". O console segue sem log."),
+                             now);
+        log_.close();
+        break;
     }
   });
 }

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,8 +10,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <mutex>
+#include <thread>
 
 #include "firmware/FirmwareWindow.h"
 #include "firmware/Settings.h"
@@ -378,8 +381,75 @@ TEST_F(SerialTest, LogFolderThatCannotBeWrittenLeavesTheConsoleWorking) {
   clickUart();
   ASSERT_TRUE(window->console().connected());
   EXPECT_EQ(window->memoLines().value(0),
-            "Não foi possível criar a pasta de logs " + notAFolder + ". O console segue sem log.");
+            "Não foi possível criar a pasta de logs " + notAFolder +
+                ": confira a permissão da pasta de dados ou escolha outra em Configurações. O "
+                "console segue sem log.");
   EXPECT_TRUE(window->sessionLogPath().isEmpty());
   modulePrints("still here");
   EXPECT_TRUE(memoHas("raw: still here"));
+}
+
+// A module flooding the port at a pseudo-terminal's speed: the console keeps its caps, and the
+// session log goes on in new files of a quarter of the log limit each, which the limit prunes.
+TEST_F(SerialTest, FloodKeepsTheConsoleAndEachLogFileWithinTheirCaps) {
+  kubrio::firmware::SettingsForm limit = kubrio::firmware::SettingsForm::load();
+  limit.logLimitMB = 1;
+  ASSERT_TRUE(
+      kubrio::firmware::saveSettings(limit, kubrio::firmware::SettingsForm::load()).isEmpty());
+  choose(1);
+  clickUart();
+  ASSERT_TRUE(window->console().connected());
+  const QString first = window->sessionLogPath();
+
+  // 30,000 lines of 80 characters, 2.4 MB, then an end mark; written from another thread, as the
+  // window reads on this one.
+  QByteArray flood;
+  for (int i = 0; i < 30000; ++i) {
+    const QByteArray number = QByteArray::number(i);
+    flood += number + QByteArray(79 - number.size(), 'x') + '\n';
+  }
+  flood += "fim\n";
+  // The window reads as fast as the events come: no pause between rounds as in qWaitFor.
+  QEventLoop loop;
+  QByteArray tail;
+  qint64 received = 0;
+  QObject::connect(&window->console(), &SerialConsole::dataReceived, &loop,
+                   [&](const QByteArray& chunk) {
+                     tail = (tail + chunk).right(8);
+                     received += chunk.size();
+                     if (tail.endsWith("fim\n")) loop.quit();
+                   });
+  QTimer::singleShot(60000, &loop, [&] { loop.exit(1); });
+  bool written = false;
+  std::thread writer([&] { written = pair.writeB(flood); });
+  const int timedOut = loop.exec();
+  writer.join();
+  ASSERT_TRUE(written);
+  ASSERT_EQ(timedOut, 0);
+  EXPECT_EQ(received, flood.size());
+  ASSERT_TRUE(window->memoLines().last().trimmed().endsWith("fim")) << window->memoLines().size();
+
+  qsizetype lines = 0;
+  for (const QString& line : window->memoLines()) lines += line.count(u'\n') + 1;
+  EXPECT_LE(lines, 10000);
+  EXPECT_GT(lines, 5000);
+
+  const qint64 fileLimit = 256 * 1024;
+  const QFileInfoList logs =
+      QDir(work.filePath("Logs")).entryInfoList({"*.log"}, QDir::Files, QDir::Time);
+  ASSERT_GE(logs.size(), 3);
+  qint64 total = 0;
+  for (const QFileInfo& log : logs) {
+    EXPECT_LE(log.size(), fileLimit) << log.fileName().toStdString();
+    total += log.size();
+  }
+  EXPECT_LE(total, 1024 * 1024 + fileLimit);
+  EXPECT_FALSE(QFileInfo::exists(first)) << "the oldest part was pruned";
+  EXPECT_EQ(logs.first().absoluteFilePath(),
+            QFileInfo(window->sessionLogPath()).absoluteFilePath());
+  QFile newest(window->sessionLogPath());
+  ASSERT_TRUE(newest.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(newest.readAll().contains("fim"));
+  const QStringList said = window->memoLines().filter("chegou a 256 KB; o console segue no log");
+  EXPECT_FALSE(said.isEmpty());
 }

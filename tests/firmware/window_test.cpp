@@ -15,9 +15,9 @@
 
 #include "firmware/FirmwareWindow.h"
 
-using kubrio::firmware::SerialUse;
 using kubrio::firmware::FirmwareWindow;
 using kubrio::firmware::FirmwareWindowNeeds;
+using kubrio::firmware::SerialUse;
 
 namespace {
 
@@ -161,16 +161,87 @@ TEST(FirmwareWindowTest, ConsoleToolsTimestampsCopyAndSave) {
   window.findChild<QToolButton*>("BtClearMemo")->click();
   EXPECT_TRUE(window.memoLines().isEmpty());
 
-  // Paused, new lines leave the view where the reader put it.
+  // Paused, new lines leave the view where the reader put it. Lines in quick succession are
+  // drawn in batches.
+  auto* memo = window.findChild<QPlainTextEdit*>("Memo");
+  const auto drawn = [memo](int lines) {
+    return QTest::qWaitFor([&] { return memo->document()->blockCount() == lines; }, 5000);
+  };
   for (int i = 0; i < 300; ++i) window.updateMemo(QString::number(i));
-  QScrollBar* bar = window.findChild<QPlainTextEdit*>("Memo")->verticalScrollBar();
+  ASSERT_TRUE(drawn(300));
+  QScrollBar* bar = memo->verticalScrollBar();
   EXPECT_EQ(bar->value(), bar->maximum());
   auto* pause = window.findChild<QToolButton*>("BtPauseScroll");
   pause->click();
   bar->setValue(10);
   window.updateMemo("novo");
+  ASSERT_TRUE(drawn(301));
   EXPECT_EQ(bar->value(), 10);
   pause->click();
   window.updateMemo("mais um");
+  ASSERT_TRUE(drawn(302));
   EXPECT_EQ(bar->value(), bar->maximum());
 }
+
+namespace {
+
+struct ConsoleCapCase {
+  const char* name;
+  int appends;
+  int linesEach;
+  int charsEachLine;
+  qsizetype keptLines;  // in all memo lines together
+  qsizetype keptChars;  // at most
+};
+
+// The console keeps the newest 10,000 lines and 2,000,000 characters, however the module's
+// output was cut into memo lines (one per received chunk); a chunk of more than 10,000 characters
+// is drawn as several memo lines.
+class ConsoleCapTest : public ::testing::TestWithParam<ConsoleCapCase> {};
+
+}  // namespace
+
+TEST_P(ConsoleCapTest, KeepsTheNewestLinesWithinTheCaps) {
+  const ConsoleCapCase& c = GetParam();
+  FirmwareWindow window(withPorts({}));
+  window.show();
+  QString lastChunk;
+  for (int a = 0; a < c.appends; ++a) {
+    QStringList chunk;
+    for (int l = 0; l < c.linesEach; ++l) {
+      const QString number = QString::number(a * c.linesEach + l);
+      chunk << number + QString(std::max<qsizetype>(c.charsEachLine - number.size(), 0), u'x');
+    }
+    lastChunk = chunk.join(u'\n');
+    window.updateMemo(lastChunk);
+  }
+  const QStringList lines = window.memoLines();
+  qsizetype total = 0;
+  qsizetype chars = 0;
+  for (const QString& line : lines) {
+    total += line.count(u'\n') + 1;
+    chars += line.size();
+  }
+  // Whole memo lines go, so a little less than a cap may be left.
+  EXPECT_LE(total, c.keptLines);
+  EXPECT_GE(total, c.keptLines * 8 / 10);
+  EXPECT_LE(chars, c.keptChars);
+  // The newest line is there; a longer one was drawn as several.
+  EXPECT_GT(lines.last().size(), 0);
+  EXPECT_TRUE(lastChunk.endsWith(lines.last()));
+  EXPECT_LE(lines.last().size(), 10000);
+  // What is drawn is what is kept, once the batch is drawn.
+  auto* memo = window.findChild<QPlainTextEdit*>("Memo");
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return memo->document()->blockCount() == lines.size(); }, 5000));
+  EXPECT_EQ(memo->toPlainText().replace(QChar::LineSeparator, u'\n'), lines.join(u'\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Floods, ConsoleCapTest,
+    ::testing::Values(ConsoleCapCase{"one_line_each", 30000, 1, 20, 10000, 200000},
+                      ConsoleCapCase{"fifty_lines_each", 1000, 50, 80, 10000, 810000},
+                      ConsoleCapCase{"long_lines", 250, 1, 10000, 200, 2000000},
+                      ConsoleCapCase{"one_chunk_of_many_lines", 1, 15000, 5, 10000, 60000},
+                      ConsoleCapCase{"one_huge_line", 1, 1, 3000000, 200, 2000000}),
+    [](const auto& info) { return std::string(info.param.name); });
