@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "firmware/NamedComboBox.h"
+
 namespace kubrio::firmware {
 namespace {
 
@@ -81,7 +83,7 @@ ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent) {
   input_->setPlaceholderText(QStringLiteral("Texto para enviar ao módulo"));
   input_->setAccessibleName(QStringLiteral("Texto para enviar"));
   input_->installEventFilter(this);
-  ending_ = new QComboBox(sendRow);
+  ending_ = new NamedComboBox(sendRow);
   ending_->setObjectName(QStringLiteral("CbLineEnding"));
   ending_->setAccessibleName(QStringLiteral("Fim de linha"));
   ending_->addItem(QStringLiteral("Nenhum"), static_cast<int>(LineEnding::None));

@@ -24,6 +24,7 @@
 #include "firmware/ConsoleView.h"
 #include "firmware/EsptoolProbe.h"
 #include "firmware/FlashPanel.h"
+#include "firmware/NamedComboBox.h"
 #include "firmware/Settings.h"
 #include "firmware/SettingsDialog.h"
 #include "store/DataModule.h"
@@ -132,10 +133,11 @@ void FirmwareWindow::buildControls() {
   statusRow->setObjectName(QStringLiteral("LytCatalogueStatus"));
   auto* statusLayout = new QHBoxLayout(statusRow);
   statusLayout->setContentsMargins(0, 0, 0, 0);
-  LbCatalogueStatus = new QLabel(QStringLiteral("Catálogo ainda não consultado."), statusRow);
+  LbCatalogueStatus = new QLabel(statusRow);
   LbCatalogueStatus->setObjectName(QStringLiteral("LbCatalogueStatus"));
   LbCatalogueStatus->setWordWrap(true);
   LbCatalogueStatus->setAccessibleName(QStringLiteral("Situação do catálogo"));
+  setCatalogueStatus(QStringLiteral("Catálogo ainda não consultado."));
   BtStatusSettings = new QPushButton(QStringLiteral("Configurar"), statusRow);
   BtStatusSettings->setObjectName(QStringLiteral("BtStatusSettings"));
   BtStatusSettings->hide();
@@ -156,7 +158,7 @@ void FirmwareWindow::buildControls() {
 
   BtCheckUpdate = new QPushButton(QStringLiteral("Buscar atualizações"), GPLButtons);
   BtCheckUpdate->setObjectName(QStringLiteral("BtCheckUpdate"));
-  CbUART = new QComboBox(GPLButtons);
+  CbUART = new NamedComboBox(GPLButtons);
   CbUART->setObjectName(QStringLiteral("CbUART"));
   CbUART->setAccessibleName(QStringLiteral("Porta serial"));
   CbUART->setEditable(true);  // virtual ports and network adapters are typed as device paths
@@ -272,9 +274,15 @@ void FirmwareWindow::outcomeReported(const CheckOutcome& outcome) {
 }
 
 void FirmwareWindow::showOutcome(const CheckOutcome& outcome) {
-  LbCatalogueStatus->setText(QTime::currentTime().toString(QStringLiteral("HH:mm ")) +
-                             checkOutcomeText(outcome));
+  setCatalogueStatus(QTime::currentTime().toString(QStringLiteral("HH:mm ")) +
+                     checkOutcomeText(outcome));
   BtStatusSettings->setVisible(outcome.kind == CheckOutcome::Kind::NotConfigured);
+}
+
+// The label's name says what it is; screen readers read its text as the description.
+void FirmwareWindow::setCatalogueStatus(const QString& text) {
+  LbCatalogueStatus->setText(text);
+  LbCatalogueStatus->setAccessibleDescription(text);
 }
 
 void FirmwareWindow::openSettings() {
@@ -282,8 +290,7 @@ void FirmwareWindow::openSettings() {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &SettingsDialog::saved, this, [this] {
     if (BtStatusSettings->isVisible()) {
-      LbCatalogueStatus->setText(
-          QStringLiteral("Configurações salvas: clique em Buscar atualizações."));
+      setCatalogueStatus(QStringLiteral("Configurações salvas: clique em Buscar atualizações."));
       BtStatusSettings->hide();
     }
   });

@@ -127,6 +127,7 @@ class FirmwareWindow : public QDialog, private CheckClient {
   void onShown();
   void createUpdater();
   void showOutcome(const CheckOutcome& outcome);
+  void setCatalogueStatus(const QString& text);
   void setUartButton(bool connected);
   // The port list, BtUART and the send line: off while esptool has the port.
   void setSerialControlsEnabled(bool enabled);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -864,6 +865,21 @@ TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
     window->toggleConsole();
     QFile::remove(gate);
   }
+}
+
+// A screen reader hears the elapsed time itself, not only its name.
+TEST_P(FlashTest, ElapsedTimeIsReadAsTheLabelsDescription) {
+  const QString gate = gateFile();
+  choosePort();
+  clickErase();
+  ASSERT_TRUE(memoHas("esptool stand-in"));
+  auto* time = window->findChild<QLabel*>("LbFlashTime");
+  QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(time);
+  EXPECT_EQ(a11y->text(QAccessible::Name), "Tempo decorrido");
+  EXPECT_EQ(time->text(), "0:00");
+  EXPECT_EQ(a11y->text(QAccessible::Description), time->text());
+  release(gate);
+  waitForEnd();
 }
 
 TEST_P(FlashTest, EsptoolKilledFromOutsideIsReported) {

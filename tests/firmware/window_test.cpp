@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -181,6 +184,39 @@ TEST(FirmwareWindowTest, ConsoleToolsTimestampsCopyAndSave) {
   window.updateMemo("mais um");
   ASSERT_TRUE(drawn(302));
   EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// Screen readers hear what each combo box is for and what it holds, and the status line's text.
+TEST(FirmwareWindowTest, CombosAreNamedForWhatTheyAreForAndTheStatusLineReadsItsText) {
+  FirmwareWindow window(withPorts({"/dev/ttyUSB0"}));
+  window.show();
+  auto* ports = window.findChild<QComboBox*>("CbUART");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ports->count() == 2; }, 5000));
+  const struct {
+    const char* name;
+    const char* forWhat;
+    int other;  // an item to choose
+  } combos[] = {{"CbUART", "Porta serial", 1}, {"CbLineEnding", "Fim de linha", 2}};
+  for (const auto& c : combos) {
+    SCOPED_TRACE(c.name);
+    auto* combo = window.findChild<QComboBox*>(c.name);
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(combo);
+    ASSERT_NE(a11y, nullptr);
+    EXPECT_EQ(a11y->role(), QAccessible::ComboBox);
+    EXPECT_EQ(a11y->text(QAccessible::Name), c.forWhat);
+    EXPECT_EQ(a11y->text(QAccessible::Value), combo->currentText());
+    combo->setCurrentIndex(c.other);
+    EXPECT_EQ(a11y->text(QAccessible::Name), c.forWhat);
+    EXPECT_EQ(a11y->text(QAccessible::Value), combo->itemText(c.other));
+    ASSERT_TRUE(a11y->actionInterface() != nullptr);
+    EXPECT_TRUE(a11y->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
+    EXPECT_EQ(a11y->child(0)->object(), static_cast<QObject*>(combo->view()));
+  }
+  auto* status = window.findChild<QLabel*>("LbCatalogueStatus");
+  QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(status);
+  EXPECT_EQ(a11y->text(QAccessible::Name), "Situação do catálogo");
+  EXPECT_EQ(a11y->text(QAccessible::Description), "Catálogo ainda não consultado.");
 }
 
 namespace {
