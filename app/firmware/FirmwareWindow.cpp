@@ -1,7 +1,9 @@
 #include "firmware/FirmwareWindow.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -194,6 +196,13 @@ void FirmwareWindow::buildControls() {
   grid->addWidget(BtFlashErase, 2, 0);
   grid->addWidget(BtSettings, 2, 1);
 
+  // A path wider than the port field is shown whole here, where it may wrap.
+  LbPortPath = new QLabel(this);
+  LbPortPath->setObjectName(QStringLiteral("LbPortPath"));
+  LbPortPath->setWordWrap(true);
+  LbPortPath->setAccessibleName(QStringLiteral("Porta escolhida"));
+  LbPortPath->hide();
+
   PbDownload = new QProgressBar(this);
   PbDownload->setObjectName(QStringLiteral("PbDownload"));
   PbDownload->setAccessibleName(QStringLiteral("Download"));
@@ -206,6 +215,7 @@ void FirmwareWindow::buildControls() {
   column->addWidget(flash_);
   column->addWidget(PbDownload);
   column->addWidget(GPLButtons);
+  column->addWidget(LbPortPath);
 
   connect(BtCheckUpdate, &QPushButton::clicked, this, &FirmwareWindow::checkUpdates);
   connect(BtRecord, &QPushButton::clicked, this, &FirmwareWindow::flashFirmware);
@@ -221,6 +231,8 @@ void FirmwareWindow::buildControls() {
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
   connect(CbUART, &QComboBox::currentIndexChanged, this,
           [this](int index) { CbUART->setToolTip(portModel_->index(index, 1).data().toString()); });
+  connect(CbUART, &QComboBox::editTextChanged, this, &FirmwareWindow::showWholePortPath);
+  CbUART->installEventFilter(this);
 }
 
 void FirmwareWindow::createUpdater() {
@@ -358,6 +370,38 @@ void FirmwareWindow::loadSerialPorts() {
   watcher_->refresh();
 }
 
+// The popup is as wide as its widest row, so the marks beside a path can be read.
+void FirmwareWindow::widenPortPopup() {
+  QAbstractItemView* view = CbUART->view();
+  int width = 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  for (int column = 0; column < portModel_->columnCount(); ++column) {
+    width += view->sizeHintForColumn(column);
+  }
+  view->setMinimumWidth(width);
+}
+
+void FirmwareWindow::showWholePortPath() {
+  const QString path = chosenPort();
+  const QLineEdit* field = CbUART->lineEdit();
+  const int room = field->contentsRect().width() - 4;  // QLineEdit's own side margins
+  const bool cut = !path.isEmpty() && field->fontMetrics().horizontalAdvance(path) > room;
+  if (cut) {
+    // Break opportunities after each separator: a device path has no spaces.
+    QString wrappable = path;
+    for (const QChar separator : {u'/', u'-', u'_', u'.'}) {
+      wrappable.replace(separator, QString(separator) + QChar(0x200B));
+    }
+    LbPortPath->setText(wrappable);
+    LbPortPath->setAccessibleDescription(path);
+  }
+  LbPortPath->setVisible(cut);
+}
+
+bool FirmwareWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == CbUART && event->type() == QEvent::Resize) showWholePortPath();
+  return QDialog::eventFilter(watched, event);
+}
+
 void FirmwareWindow::fillPortList(const QList<PortInfo>& ports) {
   // Keeps what the user chose or is typing; the rows change under it.
   const QString kept = CbUART->currentText();
@@ -380,6 +424,8 @@ void FirmwareWindow::fillPortList(const QList<PortInfo>& ports) {
     CbUART->setCurrentIndex(0);
   }
   CbUART->setToolTip(portModel_->index(std::max(CbUART->currentIndex(), 0), 1).data().toString());
+  widenPortPopup();
+  showWholePortPath();
 }
 
 QString FirmwareWindow::chosenPort() const {

@@ -95,6 +95,7 @@ class FirmwareWindow : public QDialog, private CheckClient {
   QString sessionLogPath() const { return log_.isOpen() ? log_.filePath() : QString(); }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -135,6 +136,9 @@ class FirmwareWindow : public QDialog, private CheckClient {
   QString chosenPort() const;
   QString portForEsptool();
   void fillPortList(const QList<PortInfo>& ports);
+  void widenPortPopup();
+  // A path the port field cannot show whole is shown below the buttons.
+  void showWholePortPath();
   // quiet: the caller says what happened (a reconnection), also when it fails.
   bool connectConsole(const QString& path, bool quiet = false);
   void disconnectConsole(const QString& line);
@@ -180,6 +184,7 @@ class FirmwareWindow : public QDialog, private CheckClient {
   QPushButton* BtSettings = nullptr;
   QProgressBar* PbDownload = nullptr;
   QLabel* LbCatalogueStatus = nullptr;
+  QLabel* LbPortPath = nullptr;
   QPushButton* BtStatusSettings = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -255,6 +256,16 @@ TEST_F(SerialTest, PortHeldByAnotherProgramIsRefusedAndMarked) {
                                             " está em uso por outro programa. Feche-o e tente "
                                             "de novo.");
   EXPECT_TRUE(ports()->model()->index(1, 1).data().toString().contains("em uso"));
+  // The drop-down, opened at its arrow, is wide enough to show the mark beside the path.
+  QTest::mouseClick(ports(), Qt::LeftButton, {},
+                    QPoint(ports()->width() - 6, ports()->height() / 2));
+  QAbstractItemView* list = ports()->view();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
+  const QModelIndex mark = ports()->model()->index(1, 1);
+  const QRect drawn = list->visualRect(mark);
+  EXPECT_GE(drawn.width(), list->fontMetrics().horizontalAdvance(mark.data().toString()));
+  EXPECT_LE(drawn.right(), list->viewport()->width()) << drawn.right();
+  ports()->hidePopup();
   other.close();
   window->toggleConsole();
   EXPECT_TRUE(window->console().connected());

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -217,6 +218,29 @@ TEST(FirmwareWindowTest, CombosAreNamedForWhatTheyAreForAndTheStatusLineReadsIts
   QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(status);
   EXPECT_EQ(a11y->text(QAccessible::Name), "Situação do catálogo");
   EXPECT_EQ(a11y->text(QAccessible::Description), "Catálogo ainda não consultado.");
+}
+
+// A typed path longer than the port field is shown whole below the buttons, inside the window.
+TEST(FirmwareWindowTest, LongTypedPortPathIsShownWhole) {
+  FirmwareWindow window(withPorts({}));
+  window.show();
+  auto* ports = window.findChild<QComboBox*>("CbUART");
+  auto* whole = window.findChild<QLabel*>("LbPortPath");
+  ASSERT_NE(whole, nullptr);
+  const QString shortPath = "/dev/ttyUSB0";
+  const QString longPath =
+      "/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0";
+  for (const QString& path : {longPath, shortPath}) {
+    SCOPED_TRACE(path.toStdString());
+    ports->lineEdit()->selectAll();
+    QTest::keyClicks(ports->lineEdit(), path);
+    EXPECT_EQ(whole->isVisible(), path == longPath);
+    if (path != longPath) continue;
+    EXPECT_EQ(QString(whole->text()).remove(QChar(0x200B)), path);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(whole)->text(QAccessible::Description), path);
+    EXPECT_LE(whole->geometry().right(), window.width());
+    EXPECT_EQ(window.width(), 404);
+  }
 }
 
 namespace {
