@@ -228,7 +228,9 @@ QString ConsoleView::saveTo(const QString& path) const {
   QSaveFile file(path);
   const QByteArray text = (lines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    return QStringLiteral("Não foi possível salvar o log em %1: %2")
+    return QStringLiteral(
+               "Não foi possível salvar o log em %1: escolha outra pasta ou outro nome "
+               "(%2)")
         .arg(QDir::toNativeSeparators(path), file.errorString());
   }
   return {};

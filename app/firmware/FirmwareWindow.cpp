@@ -545,7 +545,8 @@ bool FirmwareWindow::sendLine(const QByteArray& bytes, const QString& typed) {
     return false;
   }
   if (!serial_->send(bytes)) {
-    updateMemo(QStringLiteral("Não foi possível enviar para ") + serial_->portPath());
+    updateMemo(QStringLiteral("Não foi possível enviar para %1: confira o cabo e conecte de novo.")
+                   .arg(serial_->portPath()));
     return false;
   }
   updateMemo(QStringLiteral("enviado: ") + typed);

@@ -159,7 +159,12 @@ TEST(FirmwareWindowTest, ConsoleToolsTimestampsCopyAndSave) {
   ASSERT_NE(dialog, nullptr);
   dialog->selectFile(folder.filePath("missing/console.log"));
   static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
-  EXPECT_TRUE(window.memoLines().last().startsWith("Não foi possível salvar o log em "));
+  // What is wrong and what to do, then the system's own text in parentheses.
+  const QRegularExpression refused(
+      "^Não foi possível salvar o log em .*/missing/console.log: escolha outra pasta ou outro nome "
+      "\\(.+\\)$");
+  EXPECT_TRUE(refused.match(window.memoLines().last()).hasMatch())
+      << window.memoLines().last().toStdString();
   EXPECT_EQ(window.memoLines().first(), "um");
 
   window.findChild<QToolButton*>("BtClearMemo")->click();
