@@ -70,6 +70,8 @@ ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent) {
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName(QStringLiteral("Memo"));
   memo_->setReadOnly(true);
+  memo_->setUndoRedoEnabled(
+      false);  // a read-only console has nothing to undo; a flood would fill it
   memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo_->setAccessibleName(QStringLiteral("Console"));
   memo_->viewport()->installEventFilter(this);
@@ -189,11 +191,16 @@ void ConsoleView::flush() {
     trimmedOff_ = 0;
   }
   if (unshown_ > 0) {
+    // Laying out costs by the character: a batch is kept small so that the window stays
+    // responsive, and what a flood brings faster than that is drawn over the next batches.
     QStringList batch;
-    batch.reserve(unshown_);
-    for (auto it = entries_.end() - unshown_; it != entries_.end(); ++it) batch << shown(*it);
+    qsizetype chars = 0;
+    for (auto it = entries_.end() - unshown_; it != entries_.end() && chars < kBatchChars; ++it) {
+      batch << shown(*it);
+      chars += it->text.size();
+    }
     memo_->appendPlainText(batch.join(QLatin1Char('\n')));
-    unshown_ = 0;
+    unshown_ -= batch.size();
   }
   bar->setValue(pause_->isChecked() ? kept : bar->maximum());
 }

@@ -29,8 +29,9 @@ class ConsoleView : public QWidget {
   // A longer memo line is drawn as several, cut at its line breaks where it has them: laying out
   // one huge line stalls the window.
   static constexpr qsizetype kMaxLineChars = 10'000;
-  // New lines reach the memo in batches, at most this often.
+  // New lines reach the memo in batches, at most this often and of about this many characters.
   static constexpr std::chrono::milliseconds kBatchInterval{8};
+  static constexpr qsizetype kBatchChars = 32'000;
   enum class LineEnding { None, Lf, Cr, CrLf };
 
   explicit ConsoleView(QWidget* parent = nullptr);
