@@ -308,6 +308,11 @@ class FlashTest : public ::testing::TestWithParam<bool> {
     QTest::mouseClick(button, Qt::LeftButton);
   }
   void clickErase() { click("BtFlashErase"); }
+  void clickUart() {
+    auto* uart = window->findChild<QToolButton*>("BtUART");
+    ASSERT_TRUE(uart->isVisible() && uart->isEnabled());
+    QTest::mouseClick(uart, Qt::LeftButton);
+  }
   void clickRecord() { click("BtRecord"); }
   void choosePort() { window->findChild<QComboBox*>("CbUART")->setCurrentIndex(1); }
   void exitWith(int status) { writeFile("ESP8266/status", QByteArray::number(status)); }
@@ -452,7 +457,7 @@ TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
 TEST_P(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
   const QString gate = gateFile();
   choosePort();
-  window->toggleConsole();
+  clickUart();
   ASSERT_TRUE(window->console().connected());
 
   clickErase();
@@ -591,7 +596,7 @@ TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
   auto* ports = window->findChild<QComboBox*>("CbUART");
   auto* uart = window->findChild<QToolButton*>("BtUART");
   choosePort();
-  window->toggleConsole();
+  clickUart();
   ASSERT_TRUE(window->console().connected());
 
   clickRecord();  // no stored firmware: nothing starts, the controls stay
@@ -712,7 +717,7 @@ TEST_P(FlashTest, RefusedFlashLeavesTheConsoleShowingAndLogging) {
        [&] { window->findChild<QComboBox*>("CbUART")->setEditText(pair.A() + "-gone"); }, [] {}},
   };
   choosePort();
-  QTest::mouseClick(window->findChild<QToolButton*>("BtUART"), Qt::LeftButton);
+  clickUart();
   ASSERT_TRUE(window->console().connected());
   const QString log = window->sessionLogPath();
   ASSERT_FALSE(log.isEmpty());
@@ -850,7 +855,7 @@ TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
     const QString gate = gateFile();
     window->clearMemo();
     choosePort();
-    window->toggleConsole();
+    clickUart();
     clickErase();
     ASSERT_TRUE(memoHas("esptool stand-in")) << memo().toStdString();
     auto* cancel = window->findChild<QPushButton*>("BtCancelFlash");
@@ -862,7 +867,7 @@ TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
     const QStringList said{"Cancelado.", "O módulo pode precisar de uma nova gravação.",
                            "Conectado na " + pair.A()};
     EXPECT_EQ(lines.mid(lines.size() - 3), said) << memo().toStdString();
-    window->toggleConsole();
+    clickUart();
     QFile::remove(gate);
   }
 }
@@ -903,7 +908,7 @@ TEST_P(FlashTest, EsptoolKilledFromOutsideIsReported) {
 TEST_P(FlashTest, PortThatVanishesMidFlashIsSaidAndTakenBackWhenItReturns) {
   const QString gate = gateFile();
   choosePort();
-  window->toggleConsole();
+  clickUart();
   clickErase();
   ASSERT_TRUE(memoHas("esptool stand-in"));
   pair.stop();

@@ -238,7 +238,7 @@ TEST_F(SerialTest, PathsThatAreNotSerialDevicesAreRefusedWithTheReason) {
     SCOPED_TRACE(c.path.toStdString());
     window->clearMemo();
     ports()->setEditText(c.path);
-    window->toggleConsole();
+    clickUart();
     EXPECT_EQ(window->memoLines(),
               (QStringList{"Não foi possível conectar na " + c.path, c.reason}));
     EXPECT_FALSE(window->console().connected());
@@ -250,7 +250,7 @@ TEST_F(SerialTest, PortHeldByAnotherProgramIsRefusedAndMarked) {
   other.setPortName(pair.A());
   ASSERT_TRUE(other.open(QIODevice::ReadWrite));
   choose(1);
-  window->toggleConsole();
+  clickUart();
   EXPECT_FALSE(window->console().connected());
   EXPECT_EQ(window->memoLines().last(), "A porta " + pair.A() +
                                             " está em uso por outro programa. Feche-o e tente "
@@ -267,7 +267,7 @@ TEST_F(SerialTest, PortHeldByAnotherProgramIsRefusedAndMarked) {
   EXPECT_LE(drawn.right(), list->viewport()->width()) << drawn.right();
   ports()->hidePopup();
   other.close();
-  window->toggleConsole();
+  clickUart();
   EXPECT_TRUE(window->console().connected());
   EXPECT_FALSE(ports()->model()->index(1, 1).data().toString().contains("em uso"));
 }
@@ -317,7 +317,7 @@ TEST_F(SerialTest, SentLineArrivesWithTheChosenEnding) {
   EXPECT_EQ(input->text(), "draft");
 
   // Without a connection the line stays in the field.
-  window->toggleConsole();
+  clickUart();
   QTest::keyClick(input, Qt::Key_Return);
   EXPECT_EQ(input->text(), "draft");
   EXPECT_EQ(window->memoLines().last(), "Conecte a porta antes de enviar.");
