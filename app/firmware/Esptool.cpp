@@ -50,6 +50,15 @@ QString eraseWorkingDir(const QString& workDir) {
 
 QString writeWorkingDir(const QString& workDir) { return QDir(workDir).absolutePath(); }
 
+QStringList flashArguments(bool erase, const QString& port, const QString& firmwareFile,
+                           const EsptoolVersion& version) {
+  return erase ? eraseArguments(port, version) : writeArguments(port, firmwareFile, version);
+}
+
+QString flashWorkingDir(bool erase, const QString& workDir) {
+  return erase ? eraseWorkingDir(workDir) : writeWorkingDir(workDir);
+}
+
 QString configuredEsptoolPath() { return SettingsForm::load().esptoolPath; }
 
 EsptoolNotFound::EsptoolNotFound(const QStringList& searched)

@@ -35,6 +35,11 @@ QStringList writeArguments(const QString& port, const QString& firmwareFile,
 QString eraseWorkingDir(const QString& workDir);
 QString writeWorkingDir(const QString& workDir);
 
+// The arguments and working folder of an erase or a write, spelled for the esptool release.
+QStringList flashArguments(bool erase, const QString& port, const QString& firmwareFile,
+                           const EsptoolVersion& version);
+QString flashWorkingDir(bool erase, const QString& workDir);
+
 // The esptool the settings name ("esptool/path"); empty when none.
 QString configuredEsptoolPath();
 

@@ -20,12 +20,12 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <cstring>
 #include <optional>
 
 #include "firmware/ConsoleView.h"
-#include "firmware/EsptoolProbe.h"
+#include "firmware/Esptool.h"
 #include "firmware/FlashPanel.h"
+#include "firmware/FlashSession.h"
 #include "firmware/NamedComboBox.h"
 #include "firmware/Settings.h"
 #include "firmware/SettingsDialog.h"
@@ -95,31 +95,13 @@ void FirmwareWindow::buildWindow() {
   portCheck_.setInterval(needs_.portPollInterval);
   connect(&portCheck_, &QTimer::timeout, this, &FirmwareWindow::checkPorts);
 
-  esptool_ = new EsptoolRunner(this);
-  connect(esptool_, &EsptoolRunner::output, this, &FirmwareWindow::esptoolLine);
-  connect(esptool_, &EsptoolRunner::unfinishedLine, this, [this](const QString& text) {
-    if (const std::optional<FlashStep> step = progress_.readUnfinished(text))
-      flash_->showStep(*step);
-  });
-  connect(esptool_, &EsptoolRunner::startFailed, this,
-          [this](int code, const QString& text) { esptoolEnded({startFailureText(code, text)}); });
-  connect(esptool_, &EsptoolRunner::finished, this, [this](int status, bool crashed) {
-    QStringList outcome;
-    if (esptool_->cancelled()) {
-      outcome = {QStringLiteral("Cancelado."), QString::fromUtf8(kMayNeedNewFlash)};
-    } else if (status == 0 && !crashed) {
-      outcome = {job_.successText};
-    } else {
-      outcome = failureLines(status, crashed, esptool_->errorLines());
-    }
-    esptoolEnded(outcome);
-  });
-  probe_ = new EsptoolProbe(this);
-  connect(probe_, &EsptoolProbe::known, this, &FirmwareWindow::runFlash);
-  connect(probe_, &EsptoolProbe::unknown, this, [this](const QString& reason) {
-    if (flashState_ != FlashState::Preparing) return;
-    esptoolEnded({QStringLiteral("Não foi possível saber a versão do esptool: ") + reason});
-  });
+  flashSession_ = new FlashSession(needs_.cancelGrace, this);
+  connect(flashSession_, &FlashSession::line, this, &FirmwareWindow::updateMemo);
+  connect(flashSession_, &FlashSession::step, flash_, &FlashPanel::showStep);
+  connect(flashSession_, &FlashSession::cancelling, flash_,
+          [panel = flash_] { panel->setCancellable(false); });
+  connect(flashSession_, &FlashSession::ended, this, &FirmwareWindow::esptoolEnded);
+  connect(flash_, &FlashPanel::cancelRequested, flashSession_, &FlashSession::cancel);
 
   portModel_->appendRow(new QStandardItem(kPlaceholder));
   createUpdater();
@@ -147,7 +129,6 @@ void FirmwareWindow::buildControls() {
   statusLayout->addWidget(BtStatusSettings);
 
   flash_ = new FlashPanel(this);
-  connect(flash_, &FlashPanel::cancelRequested, this, &FirmwareWindow::cancelFlash);
 
   GPLButtons = new QWidget(this);
   GPLButtons->setObjectName(QStringLiteral("GPLButtons"));
@@ -502,8 +483,7 @@ void FirmwareWindow::cableRemoved(const QString& path) {
 }
 
 void FirmwareWindow::updatePortCheck() {
-  const bool needed =
-      serial_->connected() || !reconnectPath_.isEmpty() || flashState_ != FlashState::Idle;
+  const bool needed = serial_->connected() || !reconnectPath_.isEmpty() || esptoolRunning();
   if (needed && !portCheck_.isActive()) portCheck_.start();
   if (!needed) portCheck_.stop();
 }
@@ -514,11 +494,12 @@ void FirmwareWindow::checkPorts() {
     if (!QFileInfo::exists(serial_->portPath())) cableRemoved(serial_->portPath());
     return;
   }
-  if (flashState_ != FlashState::Idle) {
-    if (!flashPortGone_ && !QFileInfo::exists(job_.port)) {
+  if (esptoolRunning()) {
+    const QString port = flashSession_->job().port;
+    if (!flashPortGone_ && !QFileInfo::exists(port)) {
       flashPortGone_ = true;
       updateMemo(
-          QStringLiteral("Cabo desconectado durante a gravação: a porta %1 sumiu.").arg(job_.port));
+          QStringLiteral("Cabo desconectado durante a gravação: a porta %1 sumiu.").arg(port));
     }
     return;
   }
@@ -586,8 +567,6 @@ void FirmwareWindow::eraseFlash() {
   FlashJob job;
   job.erase = true;
   job.port = port;
-  job.workingDir = eraseWorkingDir(needs_.workDir);
-  job.successText = QStringLiteral("Concluído com sucesso.");
   startFlash(std::move(job));
 }
 
@@ -625,42 +604,19 @@ void FirmwareWindow::flashFirmware() {
   job.erase = false;
   job.port = port;
   job.firmwareFile = row.fileName;
-  job.workingDir = writeWorkingDir(needs_.workDir);
-  job.successText = QStringLiteral("Gravação concluída");
   startFlash(std::move(job));
 }
 
+bool FirmwareWindow::esptoolRunning() const { return flashSession_->active(); }
+
 void FirmwareWindow::startFlash(FlashJob job) {
-  // Pre-flight: everything that would only show up as an esptool failure minutes later.
-  try {
-    const QString configured = needs_.esptoolPath ? needs_.esptoolPath() : configuredEsptoolPath();
-    job.command = findEsptool(needs_.workDir, configured);
-  } catch (const EsptoolNotFound& e) {
-    updateMemo(QString::fromStdString(e.what()));
+  job.workDir = needs_.workDir;
+  job.configuredEsptool = needs_.esptoolPath ? needs_.esptoolPath() : configuredEsptoolPath();
+  job.portIsConsoles = serial_->connected() && serial_->portPath() == job.port;
+  // A refusal leaves the console as it was.
+  if (const QStringList problems = flashSession_->check(job); !problems.isEmpty()) {
+    for (const QString& problem : problems) updateMemo(problem);
     return;
-  }
-  if (const int code = startProblem(job.command.program); code != 0) {
-    updateMemo(startFailureText(code, QString::fromLocal8Bit(std::strerror(code))));
-    return;
-  }
-  if (!job.erase) {
-    const QStringList problems = checkFlashImage(needs_.workDir, kitFlashLayout(job.firmwareFile));
-    if (!problems.isEmpty()) {
-      for (const QString& problem : problems) updateMemo(problem);
-      return;
-    }
-  }
-  // The console's own open port is no problem: it is handed over below. Another port is tried
-  // while the console still has its own, so that a refusal leaves the console as it was.
-  const bool ours = serial_->connected() && serial_->portPath() == job.port;
-  if (!ours) {
-    PortProblem problem = checkPortDevice(job.port);
-    QString detail;
-    if (problem == PortProblem::None) problem = probePortOpen(job.port, &detail);
-    if (problem != PortProblem::None) {
-      updateMemo(portProblemText(problem, job.port, detail));
-      return;
-    }
   }
   // esptool needs the port to itself.
   if (serial_->connected()) {
@@ -670,51 +626,12 @@ void FirmwareWindow::startFlash(FlashJob job) {
     setUartButton(false);
     updateMemo(QStringLiteral("Porta %1 liberada para o esptool").arg(releasedPort_));
   }
-  job_ = std::move(job);
-  flashState_ = FlashState::Preparing;
   serialUse_ = SerialUse::FirmwareUpdate;
   flashPortGone_ = false;
-  unknownProgressSaid_ = false;
   setSerialControlsEnabled(false);
   flash_->begin(QStringLiteral("Verificando o esptool..."));
+  flashSession_->start(job);
   updatePortCheck();
-  probe_->start(job_.command);
-}
-
-void FirmwareWindow::runFlash(const EsptoolVersion& version) {
-  if (flashState_ != FlashState::Preparing) return;
-  const QStringList arguments = job_.erase ? eraseArguments(job_.port, version)
-                                           : writeArguments(job_.port, job_.firmwareFile, version);
-  progress_ = FlashProgress(job_.erase ? 0 : static_cast<int>(kitFlashLayout({}).size()));
-  flashState_ = FlashState::Running;
-  flash_->showStep(
-      {-1, QStringLiteral("esptool %1: iniciando...").arg(version.text()), false, false});
-  esptool_->start(job_.command, arguments, job_.workingDir);
-}
-
-void FirmwareWindow::esptoolLine(const QString& line) {
-  const std::optional<FlashStep> step = progress_.read(line);
-  if (step) flash_->showStep(*step);
-  if (step && step->unknownFormat && !unknownProgressSaid_) {
-    unknownProgressSaid_ = true;
-    updateMemo(
-        QStringLiteral("Progresso do esptool num formato desconhecido; ele segue aqui no "
-                       "console."));
-  }
-  // Progress the bar shows would flood the console with a line per percent.
-  if (step && step->progressLine && !step->unknownFormat) return;
-  updateMemo(line);
-}
-
-void FirmwareWindow::cancelFlash() {
-  if (flashState_ == FlashState::Preparing) {
-    probe_->stop();
-    esptoolEnded({QStringLiteral("Cancelado antes de o esptool começar: nada foi gravado.")});
-  } else if (flashState_ == FlashState::Running) {
-    flash_->setCancellable(false);
-    flash_->showStep({-1, QStringLiteral("Cancelando..."), false, false});
-    esptool_->cancel(needs_.cancelGrace);
-  }
 }
 
 void FirmwareWindow::setSerialControlsEnabled(bool enabled) {
@@ -725,7 +642,6 @@ void FirmwareWindow::setSerialControlsEnabled(bool enabled) {
 
 void FirmwareWindow::esptoolEnded(const QStringList& outcome) {
   for (const QString& line : outcome) updateMemo(line);
-  flashState_ = FlashState::Idle;
   flash_->finish();
   setSerialControlsEnabled(true);
   // The module restarts after esptool; what it prints now is worth seeing.
