@@ -59,6 +59,7 @@ struct CheckOutcome {
     Failed,         // a local failure (database, disk); detail: why
   };
   CheckOutcome() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): outcomes are written as braced lists
   CheckOutcome(Kind kind, int code = 0, QString detail = {})
       : kind(kind), code(code), detail(std::move(detail)) {}
 

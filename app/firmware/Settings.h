@@ -72,10 +72,10 @@ struct SettingsProblem {
 };
 
 // Every refused value of the form; empty when all of them may be saved.
-QList<SettingsProblem> validateSettings(const SettingsForm& form);
-// Writes the values that differ from `before` when the whole form is valid; otherwise writes
+QList<SettingsProblem> validateSettings(const SettingsForm& typed);
+// Writes the values that differ from `loaded` when the whole form is valid; otherwise writes
 // nothing, so the file keeps its previous valid values. Returns the refusals.
-QList<SettingsProblem> saveSettings(const SettingsForm& form, const SettingsForm& before);
+QList<SettingsProblem> saveSettings(const SettingsForm& typed, const SettingsForm& loaded);
 
 // The size the Logs folder is pruned to, in bytes.
 qint64 logLimitBytes();

@@ -4,9 +4,9 @@
 
 namespace kubrio::link {
 
-void KitSession::setDriveCommand(uint16_t cmd) {
+void KitSession::setDriveCommand(uint16_t command) {
   std::lock_guard lock(pktMutex_);
-  drivePacket_.command = cmd;
+  drivePacket_.command = command;
 }
 
 void KitSession::markDriveDue() {
