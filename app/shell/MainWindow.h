@@ -132,7 +132,7 @@ class MainWindow : public QMainWindow {
   labs::LabFilesPage& labFiles();
   labs::LabEventsPage& labEvents();
   QWidget* currentPage() const;
-  QDialog* firmwareWindow() const { return frmFirmware_; }
+  QDialog* firmwareWindow() const { return firmwareWindow_; }
 
  signals:
   // The first show has finished (menu built, version shown).
@@ -157,8 +157,6 @@ class MainWindow : public QMainWindow {
   void onPageChanged(int index);
   void focusFirstControl(QWidget* page);
   void slideTo(QWidget* page);
-  // UI thread: a raised link is taken, and the bar and the indicator say how the link stands.
-  void takeLink();
   void applicationStateChanged(Qt::ApplicationState state);
   void showUnavailableOnce(const QString& reason);
   void finishOnQuit();
@@ -182,31 +180,28 @@ class MainWindow : public QMainWindow {
   bool unavailableShown_ = false;
   KeyRouter* keys_ = nullptr;  // Back, Delete, the end of keyboard driving, held-key repeats
 
-  QWidget* LayoutMain = nullptr;
-  QFrame* PanelHorizontal = nullptr;
-  QToolButton* BtBack = nullptr;
-  QLabel* LabelHorizontal = nullptr;
-  QLabel* LbVersionInfo = nullptr;
-  QToolButton* BtReload = nullptr;
-  QToolButton* BtSettings = nullptr;
-  QFrame* ToolBarCmd = nullptr;
-  QLabel* LabelStatus = nullptr;
+  QWidget* mainArea_ = nullptr;
+  QFrame* topPanel_ = nullptr;
+  QToolButton* backButton_ = nullptr;
+  QLabel* topAddressLabel_ = nullptr;
+  QLabel* versionLabel_ = nullptr;
+  QToolButton* firmwareButton_ = nullptr;
+  QToolButton* settingsButton_ = nullptr;
+  QFrame* statusBar_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
   widgets::LinkIndicator* linkIndicator_ = nullptr;  // the link on every page but the menu
-  QFrame* PanelVertical = nullptr;
-  QLabel* LabelVertical = nullptr;
-  QToolButton* BtBack2 = nullptr;
-  QWidget* LayoutAcel = nullptr;
-  QWidget* LytCarExp = nullptr;
-  QWidget* LytLabMotorVel = nullptr;
-  QStackedWidget* TabMain = nullptr;
-  QWidget* TabMenu = nullptr;
-  QWidget* TabMenuSwitch = nullptr;
-  QWidget* TabLabFiles = nullptr;
-  QWidget* TabLabEvents = nullptr;
-  QListWidget* LVMenu = nullptr;
+  QFrame* sidePanel_ = nullptr;
+  QLabel* sideAddressLabel_ = nullptr;
+  QToolButton* sideBackButton_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QWidget* menuPage_ = nullptr;
+  QWidget* carSlot_ = nullptr;
+  QWidget* labFilesSlot_ = nullptr;
+  QWidget* labEventsSlot_ = nullptr;
+  QListWidget* menuList_ = nullptr;
   std::unique_ptr<MenuPosition> menuPosition_;
-  QWidget* LayoutMessage = nullptr;
-  QPointer<QDialog> frmFirmware_;
+  QWidget* messagePanel_ = nullptr;
+  QPointer<QDialog> firmwareWindow_;
   std::unique_ptr<firmware::RestClient> rest_;
 };
 

@@ -6,6 +6,7 @@
 #include "car/CarController.h"
 #include "fixtures/KitLinkRig.h"
 #include "link/FrameSender.h"
+#include "link/KitSession.h"
 
 using namespace kubrio;
 using car::CarController;
@@ -23,16 +24,17 @@ class RecordingSender : public link::FrameSender {
   std::vector<std::string> frames;
 };
 
-// A controller whose mode reports are recorded next to its frames, as the page's
-// sendModeChange would put them on the wire.
+// A controller on a session with the link up. A drive packet that a tick made due is sent after
+// the tick, as the control loop sends it at the start of the next one.
 struct Rig {
+  Rig() { session.setLinkState(link::LinkState::Up); }
+  void tick() {
+    car.update();
+    if (session.driveDue()) session.sendCarPacket();
+  }
   RecordingSender sender;
-  CarController car{
-      sender, car::MCAR_TYPE_2_WHEEL,
-      [this](CarTaskMode m) {
-        sender.frames.push_back(m == car::MCAR_MODE_STOP ? "stop" : "mode " + std::to_string(m));
-      },
-      [this] { sender.frames.push_back("manual"); }};
+  link::KitSession session{sender};
+  CarController car{session, car::MCAR_TYPE_2_WHEEL};
 };
 
 using Steps = std::function<void(CarController&)>;
@@ -48,10 +50,10 @@ class TickRules : public testing::TestWithParam<TickCase> {};
 
 TEST_P(TickRules, NextTickSends) {
   Rig r;
-  r.car.update();  // the first tick reports the starting mode
+  r.tick();  // the first tick reports the starting mode
   r.sender.frames.clear();
   GetParam().before(r.car);
-  r.car.update();
+  r.tick();
   EXPECT_EQ(r.sender.frames, GetParam().frames);
 }
 
@@ -66,9 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                                c.setMode(car::MCAR_MODE_SERVO);
                              },
                              {"mode 0", "claw 90 200", "arm 90 90"}},
-                    TickCase{"manual_mode_asks_for_a_drive_each_tick",
+                    TickCase{"manual_mode_writes_a_stop_packet_each_tick",
                              [](CarController& c) { c.setMode(car::MCAR_MODE_MANUAL); },
-                             {"mode 2", "manual"}},
+                             {"mode 2", "drive 0 0 0"}},
                     TickCase{"intelligent_sends_only_the_mode",
                              [](CarController& c) { c.setMode(car::MCAR_MODE_INTELLIGENT); },
                              {"mode 9"}},
@@ -78,14 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                                c.update();
                                c.exit();
                              },
-                             {"mode 2", "manual", "stop"}}),
+                             {"mode 2", "stop", "drive 0 0 0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(car, FreshControllerReportsStopOnceAndNothingElse) {
   Rig r;
   EXPECT_EQ(r.car.lastMode(), car::MCAR_MODE_NONE);
-  r.car.update();
-  r.car.update();
+  r.tick();
+  r.tick();
   EXPECT_EQ(r.sender.frames, std::vector<std::string>{"stop"});
 }
 
@@ -109,11 +111,11 @@ TEST(car, ServoSendsOnlyWhatChanged) {
   // A mode change forgets what was sent, so servo mode sends both again.
   r.sender.frames.clear();
   r.car.setMode(car::MCAR_MODE_MANUAL);
-  r.car.update();
+  r.tick();
   r.car.setMode(car::MCAR_MODE_SERVO);
-  r.car.update();
-  EXPECT_EQ(r.sender.frames,
-            (std::vector<std::string>{"mode 2", "manual", "mode 0", "claw 90 200", "arm 90 40"}));
+  r.tick();
+  EXPECT_EQ(r.sender.frames, (std::vector<std::string>{"mode 2", "drive 0 0 0", "mode 0",
+                                                       "claw 90 200", "arm 90 40"}));
 }
 
 TEST(car, ExitLeavesTheTypeReserved) {

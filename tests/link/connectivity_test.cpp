@@ -22,7 +22,7 @@ TEST_P(ConnectivitySSIDTest, PrefixRules) {
 
   EXPECT_EQ(monitor.isKubrioConnection(), c.kubrio);
   monitor.check();
-  EXPECT_EQ(monitor.SSID(), QString::fromUtf8(c.ssid));
+  EXPECT_EQ(monitor.ssid(), QString::fromUtf8(c.ssid));
   EXPECT_EQ(monitor.isWifiConnected(), *c.ssid != '\0');
 }
 
@@ -83,8 +83,8 @@ TEST(ConnectivityFixedNetworkTest, AnswersTheSimulatorNetwork) {
   EXPECT_TRUE(monitor.isKubrioConnection());
   EXPECT_EQ(monitor.ipAddress().text, QStringLiteral("127.0.0.1"));
   EXPECT_FALSE(monitor.isConnectedToInternet());
-  EXPECT_FALSE(formatHardwareAddress(monitor.getMacAddress().replace('-', ':')).isEmpty());
-  EXPECT_EQ(monitor.getSSID(), QStringLiteral("KBRIO-SIM"));
+  EXPECT_FALSE(formatHardwareAddress(monitor.readMacAddress().replace('-', ':')).isEmpty());
+  EXPECT_EQ(monitor.readSsid(), QStringLiteral("KBRIO-SIM"));
   EXPECT_TRUE(monitor.unavailableReason().isEmpty());
 }
 
@@ -124,11 +124,11 @@ TEST(ConnectivityFailureTest, FailingReadsAnswerFalseOrEmpty) {
   s.backend->failing = true;
   EXPECT_FALSE(s.monitor.isKubrioConnection());
   EXPECT_FALSE(s.monitor.isWifiConnected());
-  EXPECT_TRUE(s.monitor.SSID().isEmpty());
+  EXPECT_TRUE(s.monitor.ssid().isEmpty());
   EXPECT_FALSE(s.monitor.isConnectedToInternet());
-  EXPECT_TRUE(s.monitor.getMacAddress().isEmpty());
-  EXPECT_TRUE(s.monitor.getIPAddress().text.isEmpty());
-  EXPECT_TRUE(s.monitor.getSSID().isEmpty());
+  EXPECT_TRUE(s.monitor.readMacAddress().isEmpty());
+  EXPECT_TRUE(s.monitor.readIpAddress().text.isEmpty());
+  EXPECT_TRUE(s.monitor.readSsid().isEmpty());
 
   s.monitor.check();
   EXPECT_FALSE(s.monitor.isWifiConnected());
@@ -140,7 +140,7 @@ TEST(ConnectivityChangeTest, EventChecksThenCallsBackAndSwallowsErrors) {
 
   std::vector<std::pair<bool, QString>> calls;
   s.monitor.setOnConnectivityChangeCallback(
-      [&](bool isConnected) { calls.emplace_back(isConnected, s.monitor.SSID()); });
+      [&](bool isConnected) { calls.emplace_back(isConnected, s.monitor.ssid()); });
   s.backend->ssid = QStringLiteral("KBRIO-2");
   s.backend->raise(false);
   ASSERT_EQ(calls.size(), 1u);

@@ -475,7 +475,7 @@ void KitView::drawPanel(QPainter& p) const {
 
   w.caption(QStringLiteral("Lab"));
   const int events = static_cast<int>(model_.labEvents().size());
-  w.value(orDash(link::labModeName(model_.LabMode())), false);
+  w.value(orDash(link::labModeName(model_.labMode())), false);
   if (playing) {
     w.small(QStringLiteral("evento %1 de %2").arg(playing->index + 1).arg(events));
   } else if (events > 0) {
