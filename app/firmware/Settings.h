@@ -5,21 +5,15 @@
 #include <QUrl>
 #include <memory>
 
+#include "link/SettingsKeys.h"
+
 class QSettings;
 
 namespace kubrio::firmware {
 
 // The program's settings keys (the README lists them for users).
 namespace keys {
-inline constexpr auto kCatalogueHost = "firmware/catalogueHost";
-inline constexpr auto kApiKey = "firmware/apiKey";
-inline constexpr auto kAppKey = "firmware/appKey";
-inline constexpr auto kTestCaFile = "firmware/testCaFile";
-inline constexpr auto kEsptoolPath = "esptool/path";
-inline constexpr auto kKitAddress = "kit/address";
-inline constexpr auto kKitBindPort = "kit/bindPort";
-inline constexpr auto kDataDir = "data/dir";
-inline constexpr auto kLogLimitMB = "logs/maxSizeMB";
+using namespace kubrio::settings;
 }  // namespace keys
 
 inline constexpr int kDefaultLogLimitMB = 20;

@@ -29,6 +29,7 @@
 #include "link/FrameSender.h"
 #include "link/KitLink.h"
 #include "link/KitSession.h"
+#include "link/SettingsKeys.h"
 #include "link/WifiMonitor.h"
 #include "shell/AppVersion.h"
 #include "shell/FirmwareLauncher.h"
@@ -401,11 +402,11 @@ QByteArray MainWindow::savedGeometry() {
   const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
                            QCoreApplication::organizationName(),
                            QCoreApplication::applicationName());
-  return settings.value(QLatin1String(kWindowGeometryKey)).toByteArray();
+  return settings.value(QLatin1String(settings::kWindowGeometry)).toByteArray();
 }
 
 void MainWindow::keepGeometry() {
-  firmware::openSettingsFile()->setValue(QLatin1String(kWindowGeometryKey), saveGeometry());
+  firmware::openSettingsFile()->setValue(QLatin1String(settings::kWindowGeometry), saveGeometry());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

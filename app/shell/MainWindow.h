@@ -65,9 +65,6 @@ inline const QString& kNoKitLinkText = widgets::LinkIndicator::kNoLinkText;
 inline const QString& kConnectedText = widgets::LinkIndicator::kConnectedText;
 inline const QString& kDisconnectedText = widgets::LinkIndicator::kDisconnectedText;
 
-// Where the window's size and place are kept between runs (QWidget::saveGeometry).
-inline constexpr char kWindowGeometryKey[] = "window/geometry";
-
 // How the main screen behaves; tests turn the slide off.
 struct MainWindowOptions {
   std::chrono::milliseconds slide{250};  // page slide of changeTabMenu / changeTabLabFiles
