@@ -186,3 +186,59 @@ TEST(car, SingleDualNeverTouchesTheLineMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pad's input as the page pushes it: the controller writes the movement itself, once while
+// it is held, a stop on every tick, and nothing before the start.
+TEST(carPad, PushedInputDrivesWithoutAskingThePage) {
+  Rig r;
+  r.session.activity = link::KBRIO_EXPLORADOR;
+  r.car.setMode(car::MCAR_MODE_MANUAL);
+  car::KeyMoves::Held forward;
+  forward.set(car::FRENTE);
+  r.car.setHeld(forward, car::PARADO);
+  r.tick();
+  EXPECT_EQ(r.sender.frames, (std::vector<std::string>{"mode 2", "drive 0 0 0"}))
+      << "not started: the pad yields stop";
+
+  r.sender.frames.clear();
+  r.car.setStarted(true);
+  r.tick();
+  r.tick();
+  EXPECT_EQ(r.sender.frames, std::vector<std::string>{"drive 2 0 0"}) << "a held move goes once";
+
+  // A release is written at once while the pad drives, so the next packet already stops.
+  r.sender.frames.clear();
+  r.car.setHeld({}, car::PARADO);
+  ASSERT_TRUE(r.session.driveDue());
+  r.session.sendCarPacket();
+  r.car.setHeld({}, car::TRAS);  // the key "2"
+  r.session.sendCarPacket();
+  EXPECT_EQ(r.sender.frames, (std::vector<std::string>{"drive 0 0 0", "drive 1 0 0"}));
+}
+
+TEST(carPad, ModeReportedOnceAndOnlyWithTheLink) {
+  Rig r;
+  r.session.setLinkState(link::LinkState::Down);
+  r.car.setMode(car::MCAR_MODE_INTELLIGENT);
+  r.car.update();
+  EXPECT_TRUE(r.sender.frames.empty());
+  EXPECT_EQ(r.car.lastMode(), car::MCAR_MODE_INTELLIGENT) << "marked as reported";
+  r.session.setLinkState(link::LinkState::Up);
+  r.car.update();
+  EXPECT_TRUE(r.sender.frames.empty()) << "never repeated later";
+}
+
+// Before the first activity the page holds a stand-in: it keeps its values and sends nothing.
+TEST(carPad, StandInReportsNothingAndWritesNoDrive) {
+  Rig r;
+  CarController standIn{r.session, car::MCAR_TYPE_RESERVED};
+  standIn.setMode(car::MCAR_MODE_MANUAL);
+  standIn.setStarted(true);
+  standIn.update();
+  EXPECT_TRUE(r.sender.frames.empty());
+  EXPECT_FALSE(r.session.driveDue());
+}
+
+}  // namespace

@@ -1,7 +1,10 @@
 // The monitor's rules over a backend that answers what the test says.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
+#include <thread>
 
 #include "link/FixedNetworkBackend.h"
 #include "link/WifiMonitor.h"
@@ -171,6 +174,56 @@ TEST(ConnectivityUnavailableTest, ReasonIsToldOnceWhenKnownOrWhenFound) {
     s.monitor.isConnectedToInternet();
     EXPECT_EQ(told, QStringList{reason}) << knownBeforeInstall;
   }
+}
+
+}  // namespace
+}  // namespace kubrio::link
+
+namespace kubrio::link {
+namespace {
+
+// The platform's event and a failing read on a worker thread: both reach their callbacks once,
+// on the thread that made the monitor, after it turns its event loop; never on the worker.
+TEST(ConnectivityThreadTest, CallbacksComeOnTheMonitorsThread) {
+  ScriptedMonitor s;
+  s.backend->ssid = QStringLiteral("KBRIO-3");
+  std::vector<QThread*> changes;
+  QStringList told;
+  std::vector<QThread*> toldOn;
+  s.monitor.setOnConnectivityChangeCallback(
+      [&](bool) { changes.push_back(QThread::currentThread()); });
+  s.monitor.setOnUnavailableCallback([&](const QString& text) {
+    told << text;
+    toldOn.push_back(QThread::currentThread());
+  });
+
+  std::thread platform([&] {
+    s.backend->raise(true);
+    s.backend->reason = QStringLiteral("Não foi possível observar o Wi-Fi: teste.");
+    s.backend->failing = true;
+    s.monitor.isKubrioConnection();
+  });
+  platform.join();
+  EXPECT_TRUE(changes.empty()) << "handed over, not run on the worker";
+  EXPECT_TRUE(told.isEmpty());
+
+  QCoreApplication::processEvents();
+  EXPECT_EQ(changes, std::vector<QThread*>{QThread::currentThread()});
+  EXPECT_EQ(toldOn, std::vector<QThread*>{QThread::currentThread()});
+  EXPECT_EQ(told.size(), 1);
+}
+
+// A hand-over still queued when the monitor goes is dropped with it.
+TEST(ConnectivityThreadTest, QueuedEventDiesWithTheMonitor) {
+  int calls = 0;
+  {
+    ScriptedMonitor s;
+    s.monitor.setOnConnectivityChangeCallback([&](bool) { ++calls; });
+    std::thread platform([&] { s.backend->raise(true); });
+    platform.join();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace
