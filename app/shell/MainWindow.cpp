@@ -142,6 +142,8 @@ void MainWindow::buildWindow() {
 
     connectivity().setOnConnectivityChangeCallback(
         [this](bool connected) { connectivityChanged(connected); });
+    // Told at once when already known, here in the constructor: the box waits for the event
+    // loop, when the window is up.
     connectivity().setOnUnavailableCallback([this](const QString& reason) {
       QMetaObject::invokeMethod(
           this, [this, reason] { showUnavailableOnce(reason); }, Qt::QueuedConnection);
@@ -293,8 +295,8 @@ void MainWindow::buildForm() {
   labFilesSlot_ = page(pages_, "TabLabFiles", nullptr);
   labEventsSlot_ = page(pages_, "TabLabEvents", nullptr);
   connect(pages_, &QStackedWidget::currentChanged, this, &MainWindow::onPageChanged);
-  // The stack would ask for its tallest page's height on every page, and with the pad or the
-  // arm and claw area above it the portrait window would grow past the screen.
+  // The stack would ask for its tallest page's height on every page, and the car page with its
+  // pad or its arm and claw area would grow the portrait window past the screen.
   pages_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   column->addWidget(pages_, 1);
 

@@ -177,27 +177,28 @@ class MainWindow : public QMainWindow {
   bool unavailableShown_ = false;
   KeyRouter* keys_ = nullptr;  // Back, Delete, the end of keyboard driving, held-key repeats
 
-  QWidget* mainArea_ = nullptr;
-  QFrame* topPanel_ = nullptr;
-  QToolButton* backButton_ = nullptr;
-  QLabel* topAddressLabel_ = nullptr;
-  QLabel* versionLabel_ = nullptr;
-  QToolButton* firmwareButton_ = nullptr;
-  QToolButton* settingsButton_ = nullptr;
-  QFrame* statusBar_ = nullptr;
-  QLabel* statusLabel_ = nullptr;
+  // The frame's widgets, each with the objectName it carries.
+  QWidget* mainArea_ = nullptr;                      // LayoutMain
+  QFrame* topPanel_ = nullptr;                       // PanelHorizontal
+  QToolButton* backButton_ = nullptr;                // BtBack
+  QLabel* topAddressLabel_ = nullptr;                // LabelHorizontal
+  QLabel* versionLabel_ = nullptr;                   // LbVersionInfo
+  QToolButton* firmwareButton_ = nullptr;            // BtReload
+  QToolButton* settingsButton_ = nullptr;            // BtSettings
+  QFrame* statusBar_ = nullptr;                      // ToolBarCmd
+  QLabel* statusLabel_ = nullptr;                    // LabelStatus
   widgets::LinkIndicator* linkIndicator_ = nullptr;  // the link on every page but the menu
-  QFrame* sidePanel_ = nullptr;
-  QLabel* sideAddressLabel_ = nullptr;
-  QToolButton* sideBackButton_ = nullptr;
-  QStackedWidget* pages_ = nullptr;
-  QWidget* menuPage_ = nullptr;
-  QWidget* carSlot_ = nullptr;
-  QWidget* labFilesSlot_ = nullptr;
-  QWidget* labEventsSlot_ = nullptr;
-  QListWidget* menuList_ = nullptr;
+  QFrame* sidePanel_ = nullptr;                      // PanelVertical
+  QLabel* sideAddressLabel_ = nullptr;               // LabelVertical
+  QToolButton* sideBackButton_ = nullptr;            // BtBack2
+  QStackedWidget* pages_ = nullptr;                  // TabMain
+  QWidget* menuPage_ = nullptr;                      // TabMenu
+  QWidget* carSlot_ = nullptr;                       // TabMenuSwitch
+  QWidget* labFilesSlot_ = nullptr;                  // TabLabFiles
+  QWidget* labEventsSlot_ = nullptr;                 // TabLabEvents
+  QListWidget* menuList_ = nullptr;                  // LVMenu
   std::unique_ptr<MenuPosition> menuPosition_;
-  QWidget* messagePanel_ = nullptr;
+  QWidget* messagePanel_ = nullptr;  // LayoutMessage
   QPointer<QDialog> firmwareWindow_;
   std::unique_ptr<firmware::RestClient> rest_;
 };
