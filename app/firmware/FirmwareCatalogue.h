@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "link/KitVocabulary.h"
+
 namespace kubrio::store {
 class DataModule;
 class FirmwareStore;
@@ -104,7 +106,7 @@ class CheckClient {
 // board. One check at a time, on its own thread.
 class FirmwareUpdater {
  public:
-  static constexpr std::int32_t kKitBoardModel = 3;
+  static constexpr std::int32_t kKitBoardModel = link::kKitBoardModel;
 
   // client must outlive the updater.
   FirmwareUpdater(store::DataModule& database, RestClient& rest, CheckClient& client);

@@ -38,7 +38,7 @@ class FirmwareUpdater;
 enum class SerialUse { Console, FirmwareUpdate };
 
 // The kit's own board model: the catalogue filter and the firmware that is flashed.
-inline constexpr int kKitBoardModel = 3;
+using link::kKitBoardModel;
 
 // What the firmware window needs from the rest of the program.
 struct FirmwareWindowNeeds {

@@ -30,11 +30,6 @@ void KitSession::setMotorSpeed(uint16_t speed) {
   motorSpeed_ = speed;
 }
 
-void KitSession::confirmRaisedLink() {
-  LinkState raised = LinkState::Raised;
-  linkState_.compare_exchange_strong(raised, LinkState::Up);
-}
-
 bool KitSession::isCarGroup(KitContext c) {
   return c == KBRIO_EXPLORADOR || c == KBRIO_INTELIGENTE || c == KBRIO_SENSECAR ||
          c == KBRIO_LABMOTOR || c == KBRIO_LABPROG;
@@ -68,7 +63,7 @@ void KitSession::sendCarPacket(FrameSender& sender, const DrivePacket& packet) {
 }
 
 void KitSession::send(FrameSender& sender, const Bytes& bytes) {
-  if (linkTaken()) {
+  if (linkUp()) {
     sendFrame(sender, CMD_CAR, CAR_SUB_DRIVE, bytes, 6);
     std::lock_guard lock(pktMutex_);
     driveDue_ = false;

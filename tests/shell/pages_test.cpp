@@ -173,7 +173,7 @@ TEST(PagesOnFirstUseTest, MenuFirstThenEachPageInItsPlace) {
 
   h.clickMenuItem(shell::EXPLORADOR);
   ASSERT_EQ(h.main->currentPage(), h.find("TabMenuSwitch"));
-  EXPECT_EQ(h.find("LytMenuSwitchMain")->parentWidget(), h.find("TabMenuSwitch"));
+  EXPECT_EQ(h.find("CarActivityPage")->parentWidget(), h.find("TabMenuSwitch"));
   EXPECT_TRUE(h.find("SwCarStart")->isVisible());
   EXPECT_TRUE(h.find("LayoutAcel")->isVisible()) << "the pad carries the area's name";
   EXPECT_EQ(h.main->focusWidget(), h.find("SwCarStart"));
