@@ -66,7 +66,7 @@ TEST(LabFiles, DeletingTheSecondLedFileKeepsItsEvents) {
   const int l2 = r.addFile(KBRIO_LABLED, "L2");
   r.addEvent(l2, 1);
   r.filesPage->openActivity(KBRIO_LABLED);
-  r.files()->setCurrentRow(1);
+  LabRig::setCurrentRow(r.files(), 1);
   r.files()->findChild<QAction*>("ActLabFileDelete")->trigger();
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"L1"}));
   EXPECT_EQ(r.column("SELECT ID FROM TabLabFiles WHERE Tipo = 6"), (std::vector<long long>{l1}));
@@ -82,8 +82,8 @@ TEST(labEvents, DeletingTheSecondOfFourRenumbers) {
   for (int i = 1; i <= 4; ++i) ids.push_back(r.addEvent(f, i, {}, "d" + std::to_string(i)));
   r.addEvent(other, 1);
   r.open(KBRIO_LABBUZZER, 1);
-  QTest::mouseClick(r.rowButton(1, "BtEvtDelete"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 3; }, 2000));
+  r.clickRowButton(1, "BtEvtDelete");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LabRig::count(r.events()) == 3; }, 2000));
   const std::string where = " FROM TabEventos WHERE IDArquivo = " + std::to_string(f);
   EXPECT_EQ(r.column("SELECT ID" + where + " ORDER BY ID"),
             (std::vector<long long>{ids[0], ids[2], ids[3]}));
@@ -92,30 +92,26 @@ TEST(labEvents, DeletingTheSecondOfFourRenumbers) {
   EXPECT_EQ(r.text("SELECT Detail" + where + " AND EvtOrder = 2"), "d3");
   EXPECT_EQ(r.listTexts(r.events()), (std::vector<QString>{"1", "2", "3"}));
   // Each row's "Play" and "Excluir" say which event they act on, also after renumbering.
-  EXPECT_EQ(r.rowButton(1, "BtEvtPlay")->accessibleDescription(), QStringLiteral("Evento 2: d3"));
-  EXPECT_EQ(r.rowButton(2, "BtEvtDelete")->accessibleDescription(), QStringLiteral("Evento 3: d4"));
-  // The row widget shows the number; the list paints its row, selected or not, without text.
-  QListWidget* list = r.events();
+  EXPECT_EQ(r.rowButtonDescription(1), QStringLiteral("Evento 2: d3"));
+  EXPECT_EQ(r.rowButtonDescription(2), QStringLiteral("Evento 3: d4"));
+  // The delegate draws each row's own number and summary, selected or not.
+  labs::EventListView* list = r.events();
   const QStyle::State states[] = {QStyle::State_Enabled,
                                   QStyle::State_Enabled | QStyle::State_Selected};
   for (QStyle::State state : states) {
     QStyleOptionViewItem option;
     option.initFrom(list->viewport());
-    option.rect = QRect(0, 0, 200, 40);
+    option.rect = QRect(0, 0, 300, 40);
     option.state = state;
-    auto paint = [&](QAbstractItemDelegate* delegate) {
-      QImage image(200, 40, QImage::Format_ARGB32);
+    option.widget = list;
+    auto paint = [&](int row) {
+      QImage image(300, 40, QImage::Format_ARGB32);
       image.fill(Qt::white);
       QPainter p(&image);
-      delegate->paint(&p, option, list->model()->index(0, 0));
+      list->itemDelegate()->paint(&p, option, list->model()->index(row, 0));
       return image;
     };
-    const QImage shown = paint(list->itemDelegate());
-    QStyledItemDelegate plain;
-    const QString order = list->item(0)->text();
-    list->item(0)->setText(QString());
-    EXPECT_EQ(shown, paint(&plain)) << int(state);
-    list->item(0)->setText(order);
+    EXPECT_NE(paint(0), paint(1)) << int(state);
   }
   EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabEventos WHERE IDArquivo = " + std::to_string(other)),
             1);
@@ -125,12 +121,12 @@ TEST(labEvents, EmptyFileAndThePlayButton) {
   LabRig r;
   r.addFile(KBRIO_LABBUZZER, "Vazio");
   r.open(KBRIO_LABBUZZER);
-  EXPECT_EQ(r.events()->count(), 0);
+  EXPECT_EQ(LabRig::count(r.events()), 0);
   EXPECT_TRUE(r.W("RctLabPlayOnce")->isEnabled());
   QTest::mouseClick(r.W("BtEvtAdd"), Qt::LeftButton);
-  ASSERT_EQ(r.events()->count(), 1);
-  QTest::mouseClick(r.rowButton(0, "BtEvtDelete"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 0; }, 2000));
+  ASSERT_EQ(LabRig::count(r.events()), 1);
+  r.clickRowButton(0, "BtEvtDelete");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LabRig::count(r.events()) == 0; }, 2000));
   EXPECT_FALSE(r.W("RctLabPlayOnce")->isEnabled());
 }
 
@@ -144,12 +140,12 @@ TEST(labEvents, DeleteKeyDeletesTheArmedEventOnce) {
   r.events()->setFocus();
   EXPECT_TRUE(r.W("LytEvtBuzSettings")->isEnabled());
   EXPECT_TRUE(r.eventsPage->deleteKeyPressed());
-  EXPECT_EQ(r.events()->count(), 2);
+  EXPECT_EQ(LabRig::count(r.events()), 2);
   // The editor showed the deleted event: it stays locked, nothing selected, until a click.
   EXPECT_FALSE(r.W("LytEvtBuzSettings")->isEnabled());
-  EXPECT_TRUE(r.events()->selectedItems().isEmpty());
+  EXPECT_TRUE(r.events()->selectionModel()->selectedIndexes().isEmpty());
   EXPECT_FALSE(r.eventsPage->deleteKeyPressed());
-  EXPECT_EQ(r.events()->count(), 2);
+  EXPECT_EQ(LabRig::count(r.events()), 2);
   EXPECT_EQ(r.listTexts(r.events()), (std::vector<QString>{"1", "2"}));
   LabRig::clickItem(r.events(), 1);
   EXPECT_TRUE(r.W("LytEvtBuzSettings")->isEnabled());

@@ -21,8 +21,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 // The row painted as playing, or -1.
 int playingRow(LabRig& r) {
-  for (int i = 0; i < r.events()->count(); ++i)
-    if (r.events()->item(i)->background().style() != Qt::NoBrush) return i;
+  for (int i = 0; i < LabRig::count(r.events()); ++i)
+    if (r.events()->model()->index(i, 0).data(labs::EventListModel::PlayingRole).toBool()) return i;
   return -1;
 }
 // "Restam: 1,1 s" as 1.1.
@@ -58,8 +58,8 @@ TEST(PlayProgress, RunningTimeFollowsAddEditAndDelete) {
   r.W<QSpinBox>("SBBuzTime")->setValue(3000);
   EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 4,5 s"));
 
-  QTest::mouseClick(r.rowButton(0, "BtEvtDelete"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 2; }, 2000));
+  r.clickRowButton(0, "BtEvtDelete");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LabRig::count(r.events()) == 2; }, 2000));
   EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 4,0 s"));
 }
 
@@ -214,7 +214,7 @@ TEST(PlayProgress, OneEventPlayedFromItsRowShowsAsAPlayOfOneEvent) {
   r.open(KBRIO_LABBUZZER);
   r.linkUp();
   auto* play = r.W<labs::RectButton>("RctLabPlayOnce");
-  QTest::mouseClick(r.rowButton(1, "BtEvtPlay"), Qt::LeftButton);
+  r.clickRowButton(1, "BtEvtPlay");
   EXPECT_EQ(r.label("LbLabPlayOnce"), "STOP");
   EXPECT_EQ(play->fill(), labs::kRed);
   ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 1; }, 2000));
@@ -225,7 +225,7 @@ TEST(PlayProgress, OneEventPlayedFromItsRowShowsAsAPlayOfOneEvent) {
   test::FrameReceiver::pump(std::chrono::milliseconds(100));
   EXPECT_EQ(r.Seq(), (std::vector<std::string>{"evt 2 2 0 400 535", "play 2"}));
 
-  QTest::mouseClick(r.rowButton(2, "BtEvtPlay"), Qt::LeftButton);
+  r.clickRowButton(2, "BtEvtPlay");
   ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 2; }, 2000));
   QTest::mouseClick(play, Qt::LeftButton);
   ASSERT_TRUE(r.waitFrames(5));
