@@ -5,11 +5,32 @@
 
 namespace kubrio::labs {
 
+using Button = EventRowDelegate::Button;
+
 EventListView::EventListView(QWidget* parent)
     : QListView(parent), delegate_(new EventRowDelegate(this)) {
   setItemDelegate(delegate_);
   // Every row is as tall as the first: a long list is laid out without asking each row.
   setUniformItemSizes(true);
+  connect(delegate_, &EventRowDelegate::buttonClicked, this, &EventListView::emitClicked);
+}
+
+void EventListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QListView::currentChanged(current, previous);
+  // Only the current row has real buttons: one pair of widgets, however long the list.
+  if (previous.isValid() && isPersistentEditorOpen(previous)) closePersistentEditor(previous);
+  if (!current.isValid()) return;
+  openPersistentEditor(current);
+  // Tab from the list goes to the row's "Play", then to its "Excluir".
+  QWidget* previousInChain = this;
+  if (QWidget* buttons = indexWidget(current)) {
+    for (Button b : {Button::Play, Button::Delete}) {
+      if (auto* w = buttons->findChild<QWidget*>(EventRowDelegate::objectNameOf(b))) {
+        setTabOrder(previousInChain, w);
+        previousInChain = w;
+      }
+    }
+  }
 }
 
 QRect EventListView::buttonRect(const QModelIndex& index, EventRowDelegate::Button button) const {

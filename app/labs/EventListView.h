@@ -10,8 +10,8 @@ namespace kubrio::labs {
 
 // LVEvents: the event list drawn by EventRowDelegate. A click on a row's painted "Play" or
 // "Excluir" is that button's (pressed and released on it, as a push button takes it) and
-// neither selects nor opens the row; Space plays the current row, as it pressed a focused
-// "Play".
+// neither selects nor opens the row. The current row carries the real buttons (a persistent
+// editor), reached with Tab; Space on the list plays the current row.
 class EventListView : public QListView {
   Q_OBJECT
  public:
@@ -26,6 +26,7 @@ class EventListView : public QListView {
   void deleteClicked(const QModelIndex& index);
 
  protected:
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyleOptionButton>
 
 #include "labs/EventListModel.h"
@@ -81,6 +82,39 @@ std::optional<EventRowDelegate::Button> EventRowDelegate::buttonAt(const QRect& 
 void EventRowDelegate::setPressed(const QModelIndex& index, std::optional<Button> button) {
   pressedIndex_ = index;
   pressed_ = button;
+}
+
+QWidget* EventRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                        const QModelIndex& index) const {
+  auto* buttons = new QWidget(parent);
+  buttons->setObjectName(QStringLiteral("EventRowButtons"));
+  const QPersistentModelIndex at(index);
+  for (Button b : kButtons) {
+    auto* button = new QPushButton(textOf(b), buttons);
+    button->setObjectName(objectNameOf(b));
+    connect(button, &QPushButton::clicked, this, [this, at, b] {
+      if (at.isValid()) emit const_cast<EventRowDelegate*>(this)->buttonClicked(at, b);
+    });
+  }
+  setEditorData(buttons, index);
+  return buttons;
+}
+
+void EventRowDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  const QString which = descriptionOf(index);
+  for (auto* button : editor->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+    button->setAccessibleDescription(which);
+}
+
+void EventRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex&) const {
+  // Over the painted buttons only: the rest of the row stays the view's, to click or select.
+  QRect area;
+  for (Button b : kButtons) area |= buttonRect(option.rect, b, option.widget);
+  editor->setGeometry(area);
+  for (Button b : kButtons)
+    if (auto* button = editor->findChild<QPushButton*>(objectNameOf(b)))
+      button->setGeometry(buttonRect(option.rect, b, option.widget).translated(-area.topLeft()));
 }
 
 void EventRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 
 #include "LabRig.h"
@@ -182,4 +184,53 @@ TEST(labEvents, DeleteKeyIsHeldBackOutsideTheEventsListUse) {
     EXPECT_FALSE(r.eventsPage->deleteKeyPressed());
     EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabEventos"), 4);
   }
+}
+
+// The current row's "Play" and "Excluir" are real push buttons: announced as buttons with the
+// event they act on, reached with Tab from the list, and pressed like any button. Only that row
+// has them; Space on the list plays the current row too.
+TEST(labEvents, TheCurrentRowsButtonsAreRealButtons) {
+  LabRig r;
+  const int f = r.addFile(KBRIO_LABBUZZER, "Tres");
+  for (int i = 1; i <= 3; ++i) r.addEvent(f, i, {{"BuzTime", 100 * i}}, "d" + std::to_string(i));
+  r.open(KBRIO_LABBUZZER);
+  r.linkUp();
+  LabRig::clickItem(r.events(), 1);
+  const auto buttons = r.events()->viewport()->findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 2) << "real buttons on the current row only";
+  auto* play = r.events()->findChild<QPushButton*>("BtEvtPlay");
+  auto* del = r.events()->findChild<QPushButton*>("BtEvtDelete");
+  ASSERT_TRUE(play && del);
+  EXPECT_TRUE(play->isVisible());
+  EXPECT_EQ(play->mapTo(r.events()->viewport(), play->rect().center()),
+            r.rowButtonRect(1, "BtEvtPlay").center());
+  for (QPushButton* b : {play, del}) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Description), QStringLiteral("Evento 2: d2"));
+  }
+  EXPECT_EQ(play->text(), QStringLiteral("Play"));
+  EXPECT_EQ(del->text(), QStringLiteral("Excluir"));
+
+  r.events()->setFocus();
+  QTest::keyClick(r.events(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), play)
+      << QApplication::focusWidget()->objectName().toStdString();
+  QTest::keyClick(play, Qt::Key_Space);
+  ASSERT_TRUE(r.waitFrames(2));
+  test::FrameReceiver::pump(std::chrono::milliseconds(300));
+  EXPECT_EQ(r.Seq(), (std::vector<std::string>{"evt 2 2 0 200 535", "play 2"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.label("LbLabPlayOnce") == "PLAY"; }, 3000));
+
+  // Space on the list itself: the current row, moved there with the arrow key.
+  r.events()->setFocus();
+  QTest::keyClick(r.events(), Qt::Key_Down);
+  QTest::keyClick(r.events(), Qt::Key_Space);
+  ASSERT_TRUE(r.waitFrames(4));
+  EXPECT_EQ(r.Seq().at(2), "evt 3 2 0 300 535");
+
+  QTest::mouseClick(r.events()->findChild<QPushButton*>("BtEvtDelete"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LabRig::count(r.events()) == 2; }, 2000));
+  EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabEventos WHERE Detail = 'd3'"), 0);
 }

@@ -295,3 +295,31 @@ TEST(PlayProgress, ThePlayingRowIsToldToScreenReaders) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.label("LbLabPlayOnce") == "PLAY"; }, 2000));
   EXPECT_EQ(accessibleDescription(r, 1), "Beep (300ms, 535Hz)");
 }
+
+// The run lights its step by the event's id: an event brought back by "Desfazer" while the car
+// drives moves the rows under the run, and the lit row moves with the step's event.
+TEST(PlayProgress, CarRunLightsItsStepsEventWhenRowsMoveUnderIt) {
+  LabRig r;  // scaled: 86 ms units
+  const int f = r.addFile(KBRIO_LABPROG, "Desfeito");
+  r.addEvent(f, 1, {{"PgCarMov", 2}, {"PgCarTime", 1}}, "A");
+  const int b = r.addEvent(f, 2, {{"PgCarMov", 1}, {"PgCarTime", 10}}, "B");
+  const int c = r.addEvent(f, 3, {{"PgCarMov", 5}, {"PgCarTime", 10}}, "C");
+  r.open(KBRIO_LABPROG);
+  r.linkUp();
+  r.clickRowButton(0, "BtEvtDelete");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LabRig::count(r.events()) == 2; }, 2000));
+  QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 0; }, 2000));
+  QTest::mouseClick(r.eventsPage->findChild<QPushButton*>("BtUndo"), Qt::LeftButton);
+  ASSERT_EQ(LabRig::count(r.events()), 3);
+  auto idOfRow = [&](int row) {
+    return r.events()->model()->index(row, 0).data(labs::EventListModel::IdRole).toLongLong();
+  };
+  EXPECT_EQ(playingRow(r), 1);
+  EXPECT_EQ(idOfRow(1), b);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 2; }, 3000));
+  EXPECT_EQ(idOfRow(2), c);
+  QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.W("BtEvtAdd")->isEnabled(); }, 2000));
+  EXPECT_EQ(playingRow(r), -1);
+}
