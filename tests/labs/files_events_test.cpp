@@ -233,4 +233,11 @@ TEST(labEvents, TheCurrentRowsButtonsAreRealButtons) {
   QTest::mouseClick(r.events()->findChild<QPushButton*>("BtEvtDelete"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return LabRig::count(r.events()) == 2; }, 2000));
   EXPECT_EQ(r.scalar("SELECT COUNT(*) FROM TabEventos WHERE Detail = 'd3'"), 0);
+  // The first row goes: the rows renumber, and the buttons say so.
+  LabRig::clickItem(r.events(), 1);
+  r.clickRowButton(0, "BtEvtDelete");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LabRig::count(r.events()) == 1; }, 2000));
+  auto* left = r.events()->findChild<QPushButton*>("BtEvtPlay");
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->accessibleDescription(), QStringLiteral("Evento 1: d2"));
 }

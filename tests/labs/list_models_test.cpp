@@ -78,6 +78,12 @@ class ListModels : public ::testing::TestWithParam<RowOrder> {
     for (const LabEvent& e : store.eventsOfFile(file)) out.push_back(e.detail);
     return out;
   }
+  // A buzzer file with `count` events "d1", "d2", ...
+  LabFile fileOfEvents(const char* name, int count) {
+    const LabFile file = store.addFile(5, name);
+    for (int i = 1; i <= count; ++i) store.addEvent(file.id, detailed("d" + QString::number(i)));
+    return file;
+  }
   LabEvent detailed(const QString& detail) {
     LabEvent e;
     e.detail = detail;
@@ -136,8 +142,7 @@ TEST_P(ListModels, LabFilesFollowTheStore) {
 }
 
 TEST_P(ListModels, EventsFollowTheStoreThroughEveryChange) {
-  const LabFile file = store.addFile(5, "Cinco");
-  for (int i = 1; i <= 5; ++i) store.addEvent(file.id, detailed("d" + QString::number(i)));
+  const LabFile file = fileOfEvents("Cinco", 5);
   EventListModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
   model.setEvents(store.eventsOfFile(file.id));
@@ -214,11 +219,10 @@ TEST_P(ListModels, NumbersLeftWithGapsByAnotherProgramCloseUpLikeTheStore) {
 // The page's refill after an add, a deletion or an undo: rows that stay are not reset, so the view
 // keeps its selection and scroll position; only what changed is told.
 TEST_P(ListModels, EventsUpdatedInPlaceTellOnlyWhatChanged) {
-  const LabFile file = store.addFile(5, "Quatro");
-  for (int i = 1; i <= 4; ++i) store.addEvent(file.id, detailed("d" + QString::number(i)));
+  const LabFile file = fileOfEvents("Quatro", 4);
   EventListModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
-  model.updateEvents(store.eventsOfFile(file.id));
+  model.updateEvents(store.eventsOfFile(file.id));  // the first fill, as the page makes it
   ASSERT_EQ(shown(model), storedEvents(file.id));
   QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
   QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
