@@ -3,9 +3,10 @@
 // renumbering, and the longest stall of the UI thread while a 200-event lab starts playing.
 // Frames go to a receiver on 127.0.0.1 only.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -27,13 +28,19 @@ struct Bench : test::LabPages {
     QObject::connect(eventsPage, &labs::LabEventsPage::messageRequested, tell);
   }
   void seed(int tipo, int events) { bench::seedLab(db.databasePath(), tipo, events); }
-  QListWidget* list(const char* name) {
-    return window.findChild<QListWidget*>(QString::fromLatin1(name));
+  QAbstractItemView* list(const char* name) {
+    return window.findChild<QAbstractItemView*>(QString::fromLatin1(name));
+  }
+  // A click on the row's number, as the user makes it.
+  static void click(QAbstractItemView* list, int row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    const QRect r = list->visualRect(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
   }
   void openFirstFile(int tipo) {
     filesPage->openActivity(tipo);
-    QListWidget* files = list("LVLabFiles");
-    emit files->itemClicked(files->item(0));
+    click(list("LVLabFiles"), 0);
   }
   void waitListed() {
     while (eventsPage->loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -85,13 +92,13 @@ int main(int argc, char** argv) {
     open.push_back(t.nsecsElapsed() / 1e6 - 5);
     stall.push_back(worst);
     QCoreApplication::processEvents();
-    QListWidget* events = b.list("LVEvents");
-    emit events->itemClicked(events->item(0));
+    QAbstractItemView* events = b.list("LVEvents");
+    Bench::click(events, 0);
     events->setFocus();
     t.restart();
     b.eventsPage->deleteKeyPressed();
     del.push_back(t.nsecsElapsed() / 1e6);
-    if (events->count() != 999) std::fprintf(stderr, "delete failed\n");
+    if (events->model()->rowCount() != 999) std::fprintf(stderr, "delete failed\n");
   }
   std::printf("labs_open_1000_events_ms: %.1f\n", bench::median(open));
   std::printf("labs_open_1000_events_max_ui_stall_ms: %.1f\n", bench::median(stall));

@@ -4,6 +4,7 @@
 // the reader reads is checked.)
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QDropEvent>
 #include <QFile>
@@ -210,9 +211,9 @@ TEST(PagesOnFirstUseTest, LabFileDroppedOnTheMenuIsImported) {
   EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
 
   h.clickMenuItem(shell::LAB_LED);
-  auto* files = h.find<QListWidget>("LVLabFiles");
-  ASSERT_EQ(files->count(), 1);
-  EXPECT_EQ(files->item(0)->text(), QStringLiteral("Pisca"));
+  auto* files = h.find<QAbstractItemView>("LVLabFiles");
+  ASSERT_EQ(files->model()->rowCount(), 1);
+  EXPECT_EQ(files->model()->index(0, 0).data().toString(), QStringLiteral("Pisca"));
 }
 
 }  // namespace
