@@ -25,25 +25,22 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The car activity page and its panels on the kit link rig at true time.
+// The car activity page with its panels on the kit link rig at true time.
 struct Bench : test::KitLinkRig {
   QWidget window;
-  car::PadPanel* pad = new car::PadPanel;
-  car::ArmPanel* arm = new car::ArmPanel;
-  car::MotorPanel* motor = new car::MotorPanel;
   car::CarActivityPage* page = nullptr;
+  car::PadPanel* pad = nullptr;
 
   Bench() : KitLinkRig(link::Timing{}) {
-    page = new car::CarActivityPage(session, timing, *pad, *arm, *motor);
+    page = new car::CarActivityPage(session, loop, timing);
+    pad = page->findChild<car::PadPanel*>();
     QObject::connect(page, &car::CarActivityPage::activityPageRequested,
                      [this] { page->onPageShown(); });
     QObject::connect(page, &car::CarActivityPage::barsRequested, [this](bool carBars) {
       if (carBars) pad->setFixedHeight(300);  // 60% of a 500-high window
     });
     auto* col = new QVBoxLayout(&window);
-    for (QWidget* w :
-         {static_cast<QWidget*>(page), static_cast<QWidget*>(pad), static_cast<QWidget*>(arm)})
-      col->addWidget(w);
+    col->addWidget(page);
     window.resize(480, 900);
     window.show();
     linkUp();
@@ -56,7 +53,6 @@ struct Bench : test::KitLinkRig {
   ~Bench() {
     loop.setLinkState(link::LinkState::Down);
     delete page;
-    delete motor;  // never placed
   }
   template <typename T = QWidget>
   T* find(const char* name) {

@@ -3,9 +3,10 @@
 // renumbering, and the longest stall of the UI thread while a 200-event lab starts playing.
 // Frames go to a receiver on 127.0.0.1 only.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "LabBench.h"
+#include "StallProbe.h"
 #include "labs/LabPages.h"
 
 using namespace kubrio;
@@ -27,38 +29,23 @@ struct Bench : test::LabPages {
     QObject::connect(eventsPage, &labs::LabEventsPage::messageRequested, tell);
   }
   void seed(int tipo, int events) { bench::seedLab(db.databasePath(), tipo, events); }
-  QListWidget* list(const char* name) {
-    return window.findChild<QListWidget*>(QString::fromLatin1(name));
+  QAbstractItemView* list(const char* name) {
+    return window.findChild<QAbstractItemView*>(QString::fromLatin1(name));
+  }
+  // A click on the row's number, as the user makes it.
+  static void click(QAbstractItemView* list, int row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    const QRect r = list->visualRect(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
   }
   void openFirstFile(int tipo) {
     filesPage->openActivity(tipo);
-    QListWidget* files = list("LVLabFiles");
-    emit files->itemClicked(files->item(0));
+    click(list("LVLabFiles"), 0);
   }
   void waitListed() {
     while (eventsPage->loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-};
-
-// The UI thread's longest gap between 1 ms timer wake-ups while it runs.
-struct StallProbe {
-  StallProbe() {
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      const qint64 now = clock.nsecsElapsed();
-      if (last) worst = std::max(worst, now - last);
-      last = now;
-    });
-    clock.start();
-    timer.start();
-  }
-  // A gap that is still going on counts too.
-  double worstMs() const { return std::max(worst, clock.nsecsElapsed() - last) / 1e6; }
-  QElapsedTimer clock;
-  QTimer timer;
-  qint64 last = 0;
-  qint64 worst = 0;
 };
 
 }  // namespace
@@ -85,13 +72,13 @@ int main(int argc, char** argv) {
     open.push_back(t.nsecsElapsed() / 1e6 - 5);
     stall.push_back(worst);
     QCoreApplication::processEvents();
-    QListWidget* events = b.list("LVEvents");
-    emit events->itemClicked(events->item(0));
+    QAbstractItemView* events = b.list("LVEvents");
+    Bench::click(events, 0);
     events->setFocus();
     t.restart();
     b.eventsPage->deleteKeyPressed();
     del.push_back(t.nsecsElapsed() / 1e6);
-    if (events->count() != 999) std::fprintf(stderr, "delete failed\n");
+    if (events->model()->rowCount() != 999) std::fprintf(stderr, "delete failed\n");
   }
   std::printf("labs_open_1000_events_ms: %.1f\n", bench::median(open));
   std::printf("labs_open_1000_events_max_ui_stall_ms: %.1f\n", bench::median(stall));

@@ -2,10 +2,10 @@
 // 120 units, every movement) computed and painted, on the UI thread; and a step of a 120-step lab
 // edited on the events page, from the key to the preview painted again.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QTest>
 #include <cstdio>
 #include <vector>
@@ -56,12 +56,16 @@ std::vector<double> editStep() {
         "PgCarCurve = 50 + (EvtOrder * 37) % 151, PgCarTime = 120");
   }
   pages.filesPage->openActivity(link::KBRIO_LABPROG);
-  auto* files = pages.window.findChild<QListWidget*>(QStringLiteral("LVLabFiles"));
-  emit files->itemClicked(files->item(0));
+  auto click = [](QAbstractItemView* list, int row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    const QRect r = list->visualRect(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+  };
+  click(pages.window.findChild<QAbstractItemView*>(QStringLiteral("LVLabFiles")), 0);
   while (pages.eventsPage->loading())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  auto* events = pages.window.findChild<QListWidget*>(QStringLiteral("LVEvents"));
-  emit events->itemClicked(events->item(60));
+  click(pages.window.findChild<QAbstractItemView*>(QStringLiteral("LVEvents")), 60);
   auto* mov = pages.window.findChild<QComboBox*>(QStringLiteral("ComboBoxPgCarMovimento"));
   auto* preview = pages.window.findChild<labs::PathPreview*>(QStringLiteral("PathPreview"));
   mov->setFocus();

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "car/PanelSliders.h"
+#include "link/KitVocabulary.h"
 
 namespace kubrio::car {
 
@@ -20,10 +21,12 @@ ArmPanel::ArmPanel(QWidget* parent) : QWidget(parent) {
   auto* arm = new QVBoxLayout(cellArm);
   auto* claw = new QVBoxLayout(cellClaw);
   auto* lbArm = makeLabel(QStringLiteral("LabelBraco"), QStringLiteral("Controle do Braço"), this);
-  arm_ = makeSlider(QStringLiteral("TrackBarSD"), lbArm->text(), 15, 90, 90, this);
+  arm_ = makeSlider(QStringLiteral("TrackBarSD"), lbArm->text(), link::kArmMin, link::kArmMax, 90,
+                    this);
   lbArm->setBuddy(arm_);
   auto* lbClaw = makeLabel(QStringLiteral("LabelAF"), QStringLiteral("Controle da Garra"), this);
-  claw_ = makeSlider(QStringLiteral("TrackBarAF"), lbClaw->text(), 85, 140, 90, this);
+  claw_ = makeSlider(QStringLiteral("TrackBarAF"), lbClaw->text(), link::kClawMin, link::kClawMax,
+                     90, this);
   lbClaw->setBuddy(claw_);
   arm->addLayout(titleRow(lbArm, valueLabel(arm_, QStringLiteral("LbArmVal"), this)));
   arm->addWidget(arm_);

@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "car/ArmPanel.h"
@@ -13,7 +13,7 @@
 #include "car/PadPanel.h"
 #include "car/SensorModes.h"
 #include "car/SwitchRow.h"
-#include "link/FrameSender.h"
+#include "link/ControlLoop.h"
 #include "link/KitSession.h"
 #include "widgets/LinkIndicator.h"
 #include "widgets/Switch.h"
@@ -33,11 +33,18 @@ constexpr int kLdr = 4;
 
 }  // namespace
 
-CarActivityPage::CarActivityPage(KitSession& session, const link::Timing& timing, PadPanel& pad,
-                                 ArmPanel& arm, MotorPanel& motor, QWidget* parent)
-    : QWidget(parent), session_(session), timing_(timing), pad_(pad), arm_(arm), motor_(motor) {
-  buildRows();
+CarActivityPage::CarActivityPage(KitSession& session, link::ControlLoop& loop,
+                                 const link::Timing& timing, QWidget* parent)
+    : QWidget(parent), session_(session), timing_(timing) {
+  setObjectName(QStringLiteral("CarActivityPage"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  buildRows();    // first, so that the keyboard comes to the rows before the panels
+  buildPanels();  // above the rows
   connectInputs();
+  // The link coming up while the car is driven by hand makes the pad drive.
+  connect(&loop, &link::ControlLoop::runningChanged, this, &CarActivityPage::showPadWhileItDrives);
   newCar(MCAR_TYPE_RESERVED);  // placeholder until the first activity; never ticked
   showTouchPad(true);
 }
@@ -47,11 +54,13 @@ CarActivityPage::~CarActivityPage() {
 }
 
 void CarActivityPage::buildRows() {
-  setObjectName(QStringLiteral("LytMenuSwitchMain"));
-  setMinimumHeight(200);
-  auto* outer = new QVBoxLayout(this);
+  auto* main = new QWidget(this);
+  main->setObjectName(QStringLiteral("LytMenuSwitchMain"));
+  main->setMinimumHeight(200);
+  layout()->addWidget(main);
+  auto* outer = new QVBoxLayout(main);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* column = new QWidget(this);
+  auto* column = new QWidget(main);
   column->setObjectName(QStringLiteral("LytMenuSwitch"));
   outer->addWidget(column);
   auto* rows = new QVBoxLayout(column);
@@ -91,6 +100,27 @@ void CarActivityPage::buildRows() {
   startReset_->setTimerType(Qt::PreciseTimer);  // a coarse timer may end the half second early
 }
 
+// Each panel starts hidden; a hidden one takes no room in the column, so showing one and hiding
+// another never grows the window.
+void CarActivityPage::buildPanels() {
+  pad_ = new PadPanel(this);
+  arm_ = new ArmPanel(this);
+  motor_ = new MotorPanel(this);
+  auto* column = static_cast<QVBoxLayout*>(layout());
+  column->insertWidget(0, pad_);
+  column->insertWidget(1, arm_);
+  column->insertWidget(2, motor_);
+}
+
+// A car activity's pad takes 60% of the window's height; the claw's sliders as much at most, so
+// that on a short screen they never grow the window past it.
+void CarActivityPage::fitPanelsToWindow() {
+  const int h = window()->height();
+  if (h <= 0) return;
+  pad_->setFixedHeight(static_cast<int>(h * 0.6));
+  arm_->setFixedHeight(std::min(ArmPanel::kHeight, static_cast<int>(h * 0.6)));
+}
+
 std::array<SwitchRow*, 7> CarActivityPage::optionalRows() const {
   return {touchRow_, clawRow_, intelligentRow_, sensorRow_, followRow_, dualRow_, directionRow_};
 }
@@ -113,78 +143,50 @@ void CarActivityPage::connectInputs() {
     if (start) start->setChecked(false);
   });
 
-  connect(&pad_, &PadPanel::buttonsChanged, this, &CarActivityPage::applyInputs);
-  connect(&pad_, &PadPanel::speedTouched, this, [this] { session_.markDriveDue(); });
-  connect(&pad_, &PadPanel::curveChanged, this, [this] { session_.markDriveDue(); });
+  connect(pad_, &PadPanel::buttonsChanged, this, &CarActivityPage::pushInputs);
+  connect(pad_, &PadPanel::speedTouched, this, [this] { session_.markDriveDue(); });
+  connect(pad_, &PadPanel::curveChanged, this, [this] { session_.markDriveDue(); });
   // The packet takes the sliders' values from the session: pushed here, never read back.
   auto pushDrive = [this](int speed, int curve) {
     session_.setDriveSliders(static_cast<uint16_t>(speed), static_cast<uint16_t>(curve));
   };
-  connect(&pad_, &PadPanel::slidersChanged, this, pushDrive);
-  pushDrive(pad_.speed(), pad_.curve());
-  session_.setMotorSpeed(static_cast<uint16_t>(motor_.speed()));
-  connect(&arm_, &ArmPanel::targetsChanged, this,
+  connect(pad_, &PadPanel::slidersChanged, this, pushDrive);
+  pushDrive(pad_->speed(), pad_->curve());
+  session_.setMotorSpeed(static_cast<uint16_t>(motor_->speed()));
+  connect(arm_, &ArmPanel::targetsChanged, this,
           [this](int claw, int arm) { car_->setServoTargets(claw, arm); });
-  connect(&motor_, &MotorPanel::speedChanged, this, [this](int speed) {
+  connect(motor_, &MotorPanel::speedChanged, this, [this](int speed) {
     session_.setMotorSpeed(static_cast<uint16_t>(speed));
-    command_.motorSpeedChanged();
+    car_->motorSpeedChanged();
   });
 }
 
 void CarActivityPage::newCar(CarType type) {
-  auto next = std::make_unique<CarController>(session_.uiSender(), type);
-  if (type != MCAR_TYPE_RESERVED) {
-    next->setOnModeChange([this](CarTaskMode mode) { sendModeChange(mode); });
-    next->setOnManualTick([this] { writeDriveCommand(); });
-  }
+  auto next = std::make_unique<CarController>(session_, type);
+  next->setStarted(start_->isChecked());
+  next->setHeld(pad_->heldButtons(), keys_.held());
   session_.carTarget = next.get();
   car_ = std::move(next);  // releases the one it replaces
+  car_->setRecorder(recorder_.get());
 }
 
-void CarActivityPage::sendModeChange(CarTaskMode mode) {
-  if (!session_.linkUp()) return;
-  if (mode == MCAR_MODE_STOP)
-    link::sendFrameByte(session_.uiSender(), link::CMD_CAR, link::CAR_SUB_STOP, 1);
-  else
-    link::sendFrameByte(session_.uiSender(), link::CMD_CAR, link::CAR_SUB_MODE, mode);
+void CarActivityPage::pushInputs() {
+  car_->setHeld(pad_->heldButtons(), keys_.held());
+  showPadWhileItDrives();
 }
 
-CarMove CarActivityPage::padMove() const {
-  if (!start_->isChecked()) return PARADO;
-  return KeyMoves::move(pad_.heldButtons(), keys_.held());
-}
-
-// A manual tick: the pad's or the motor lab's movement into the drive packet.
-void CarActivityPage::writeDriveCommand() {
-  const link::KitContext activity = session_.activity;
-  PadCommand::Source source = PadCommand::Source::Pad;
-  if (activity == link::KBRIO_LABMOTOR) {
-    source = PadCommand::Source::MotorLab;
-  } else {
-    if (activity == link::KBRIO_LABPROG) source = PadCommand::Source::ProgrammedLab;
-    // The motion view never drives: a manual tick brings the pad back.
-    touch_->setEnabled(false);
-    touch_->setChecked(true);
-  }
-  const auto write = command_.tick(source, padMove(), session_.progCarRunning);
-  if (!write) return;
-  session_.setDriveCommand(*write);
-  if (PadCommand::marksDue(source)) session_.markDriveDue();
-  recorder_->observe(*write, pad_.speed(), pad_.curve());
-}
-
-// A press or release is applied at once instead of at the next manual tick, so the packet
-// that the loop sends next already carries it: the pacing alone bounds the delay.
-void CarActivityPage::applyInputs() {
-  if (!session_.loopRuns() || !car_ || car_->mode() != MCAR_MODE_MANUAL) return;
-  if (!KitSession::isCarGroup(session_.activity) || session_.activity == link::KBRIO_LABMOTOR)
-    return;
-  writeDriveCommand();
+// The motion view never drives: while the pad drives the car, the pad is shown and the view
+// switch stays on.
+void CarActivityPage::showPadWhileItDrives() {
+  if (!car_->padDrives()) return;
+  touch_->setEnabled(false);
+  touch_->setChecked(true);
 }
 
 void CarActivityPage::enter(int menuEntry) {
   touchRow_->show();
   showMenuAndPad(false, true);
+  fitPanelsToWindow();
   emit barsRequested(true);
   newCar(MCAR_TYPE_2_WHEEL);
   touch_->setChecked(true);
@@ -194,10 +196,10 @@ void CarActivityPage::enter(int menuEntry) {
   switch (menuEntry) {
     case kExplorador:
       session_.activity = link::KBRIO_EXPLORADOR;
-      arm_.useFineSteps();
+      arm_->useFineSteps();
       clawRow_->show();
       record_->show();
-      car_->setServoTargets(arm_.claw(), arm_.arm());
+      car_->setServoTargets(arm_->claw(), arm_->arm());
       emit activityPageRequested();
       break;
     case kInteligente:
@@ -229,7 +231,7 @@ void CarActivityPage::enterFollower(int menuEntry) {
   dual_->setChecked(false);
   // The pad is usable before the start; it yields stop until then.
   touchRow_->setEnabled(true);
-  pad_.setEnabled(true);
+  pad_->setEnabled(true);
   if (menuEntry == kLdr) {
     dualRow_->show();
     followRow_->setText(SensorModes::followText(SENSE_CAR_LDR, true));
@@ -243,16 +245,18 @@ void CarActivityPage::enterFollower(int menuEntry) {
 
 void CarActivityPage::onStartToggled(bool on) {
   updateStartDependentRows();
+  car_->setStarted(on);
   if (session_.linkUp()) {
     startReset_->stop();  // a pending no-kit reset must not undo a start made with the kit
     startRow_->setText(on ? QStringLiteral("Ativado") : QStringLiteral("Desativado"));
-    motor_.setSpeedEnabled(on);
+    motor_->setSpeedEnabled(on);
     car_->setMode(on ? MCAR_MODE_MANUAL : MCAR_MODE_STOP);
     session_.markDriveDue();
     // Re-arm the drive packet twice more; timers owned by this page die with it.
     for (int i = 1; i <= 2; ++i)
       QTimer::singleShot(timing_.startRearm * i, Qt::PreciseTimer, this,
                          [s = &session_] { s->markDriveDue(); });
+    showPadWhileItDrives();
   } else if (on) {
     emit messageRequested(widgets::LinkIndicator::kNoLinkText);
     startReset_->start(timing_.startRearm);
@@ -263,27 +267,29 @@ void CarActivityPage::onClawToggled(bool on) {
   if (on) {
     car_->setMode(MCAR_MODE_SERVO);
     showMenuAndPad(false, true);
-    pad_.hide();
-    arm_.show();
+    pad_->hide();
+    arm_->show();
     touch_->setEnabled(false);
   } else {
     car_->setMode(MCAR_MODE_MANUAL);
-    pad_.show();
-    arm_.hide();
+    pad_->show();
+    arm_->hide();
     touch_->setEnabled(true);
+    showPadWhileItDrives();
   }
 }
 
 void CarActivityPage::onIntelligentToggled(bool on) {
-  pad_.setEnabled(!on);
+  pad_->setEnabled(!on);
   if (on) {
     showMenuAndPad(false, true);
-    pad_.setSpeed(100);
+    pad_->setSpeed(100);
     car_->setMode(MCAR_MODE_INTELLIGENT);
     intelligentRow_->setText(QStringLiteral("Modo inteligente"));
   } else {
     car_->setMode(MCAR_MODE_MANUAL);
     intelligentRow_->setText(QStringLiteral("Modo manual"));
+    showPadWhileItDrives();
   }
 }
 
@@ -291,23 +297,26 @@ void CarActivityPage::onSensorToggled(bool on) {
   sensorRow_->setText(SensorModes::enabledText(on));
   car_->enableSensor(on);
   touchRow_->setEnabled(!on);  // no manual driving while the kit follows its sensors
-  pad_.setEnabled(!on);
+  pad_->setEnabled(!on);
+  showPadWhileItDrives();
 }
 
 void CarActivityPage::onFollowToggled(bool reject) {
   followRow_->setText(SensorModes::followText(sensorKind_, !reject));
   car_->setFollow(!reject);
   car_->enableSensor(sensor_->isChecked());
+  showPadWhileItDrives();
 }
 
 void CarActivityPage::onDualToggled(bool dual) {
   dualRow_->setText(SensorModes::singleText(!dual));
   car_->setSingleSensor(!dual);
   car_->enableSensor(sensor_->isChecked());
+  showPadWhileItDrives();
 }
 
 void CarActivityPage::onDirectionToggled(bool counterClockwise) {
-  command_.setCounterClockwise(counterClockwise);
+  car_->setCounterClockwise(counterClockwise);
   directionRow_->setText(counterClockwise ? QStringLiteral("Sentido anti-horário")
                                           : QStringLiteral("Sentido horário"));
 }
@@ -321,35 +330,30 @@ void CarActivityPage::prepareForEntry() {
 
 void CarActivityPage::enterCarActivity(int menuEntry) {
   if (menuEntry < kExplorador || menuEntry > kLdr) return;
-  if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(
-        this, [this, menuEntry] { enterCarActivity(menuEntry); }, Qt::QueuedConnection);
-    return;
-  }
   sensorKind_ = menuEntry == kLdr ? SENSE_CAR_LDR : SENSE_CAR_IRD;
   enter(menuEntry);
 }
 
 void CarActivityPage::enterMotorLab() {
-  motor_.show();
+  motor_->show();
   session_.activity = link::KBRIO_LABMOTOR;
   directionRow_->show();
   showMenuAndPad(false, false);
   emit barsRequested(false);
-  motor_.setSpeedEnabled(false);
+  motor_->setSpeedEnabled(false);
   newCar(MCAR_TYPE_2_WHEEL);
-  motor_.showSpeed();
+  motor_->showSpeed();
   // Every visit starts clockwise, and the switch says so: left on, it would show
   // "Sentido anti-horário" while the motor turned clockwise.
   direction_->setChecked(false);
-  command_.enterMotorLab();
+  car_->enterMotorLab();
   emit activityPageRequested();
 }
 
 void CarActivityPage::showMenuAndPad(bool menu, bool pad) {
   emit menuListVisibilityRequested(menu);
-  pad_.setVisible(pad);
-  pad_.resetMotionView();
+  pad_->setVisible(pad);
+  pad_->resetMotionView();
 }
 
 void CarActivityPage::updateStartDependentRows() {
@@ -359,56 +363,52 @@ void CarActivityPage::updateStartDependentRows() {
     sensor_->setChecked(false);
   }
   for (QWidget* w : std::array<QWidget*, 7>{sensorRow_, followRow_, dualRow_, clawRow_,
-                                            intelligentRow_, &pad_, &arm_})
+                                            intelligentRow_, pad_, arm_})
     w->setEnabled(on);
 }
 
 void CarActivityPage::onPageShown() { claw_->setChecked(false); }
 
-void CarActivityPage::restoreAfterLeave() {
+void CarActivityPage::leaveActivity() {
   endRecording();
-  pad_.setSpeedEnabled(true);
-  // Also for a leave without goBack (the window going inactive): no area outlives its activity.
-  arm_.hide();
-  motor_.hide();
+  pad_->setSpeedEnabled(true);
+  // Also for a leave without Back (the window going inactive): no panel outlives its activity.
+  arm_->hide();
+  motor_->hide();
+  showMenuAndPad(true, false);
+  if (KitSession::isCarGroup(session_.activity)) car_->exit();
 }
 
 void CarActivityPage::newCarForLab() {
   newCar(MCAR_TYPE_2_WHEEL);
   car_->setMode(MCAR_MODE_MANUAL);
+  showPadWhileItDrives();
 }
-
-void CarActivityPage::exitCar() { car_->exit(); }
 
 bool CarActivityPage::keyPressed(const QKeyEvent* event) {
   const QString text = event->text();
   if (!KeyMoves::isCharacter(text)) return false;
   const bool drive = keys_.press(text.at(0));
-  pad_.showHeldKey(keys_.held());
-  applyInputs();
+  pad_->showHeldKey(keys_.held());
+  pushInputs();
   return drive;
 }
 
 void CarActivityPage::keyReleased() {
   keys_.release();
-  pad_.showHeldKey(keys_.held());
-  applyInputs();
+  pad_->showHeldKey(keys_.held());
+  pushInputs();
 }
 
 void CarActivityPage::releaseAllInputs() {
   keys_.release();
-  pad_.showHeldKey(keys_.held());
-  pad_.releaseButtons();
-  applyInputs();
+  pad_->showHeldKey(keys_.held());
+  pad_->releaseButtons();
+  pushInputs();
 }
 
 void CarActivityPage::showTouchPad(bool buttons) {
-  if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(
-        this, [this, buttons] { showTouchPad(buttons); }, Qt::QueuedConnection);
-    return;
-  }
-  pad_.showButtons(buttons);
+  pad_->showButtons(buttons);
   touchRow_->setText(buttons ? QStringLiteral("Teclado") : QStringLiteral("Movimento"));
 }
 
@@ -428,16 +428,13 @@ void CarActivityPage::buildRecording(QWidget* column, QVBoxLayout* rows) {
   // A recording going on can always be stopped.
   connect(start_, &QAbstractButton::toggled, record_,
           [this](bool on) { record_->setEnabled(on || recorder_->recording()); });
-  connect(&pad_, &PadPanel::slidersChanged, this, [this](int speed, int curve) {
-    const int move = command_.command() == PadCommand::kNone ? PARADO : command_.command();
-    recorder_->observe(move, speed, curve);
-  });
+  connect(pad_, &PadPanel::slidersChanged, this,
+          [this](int speed, int curve) { recorder_->observeSliders(speed, curve); });
 }
 
 void CarActivityPage::onRecordClicked() {
   if (!recorder_->recording()) {
-    const int move = command_.command() == PadCommand::kNone ? PARADO : command_.command();
-    recorder_->start(move, pad_.speed(), pad_.curve());
+    recorder_->start(car_->drivenMove(), pad_->speed(), pad_->curve());
     record_->setText(QStringLiteral("Parar gravação"));
     return;
   }

@@ -9,7 +9,6 @@
 
 #include "car/CarController.h"
 #include "car/KeyMoves.h"
-#include "car/PadCommand.h"
 #include "drive/DriveRecorder.h"
 #include "link/Timing.h"
 
@@ -19,8 +18,9 @@ class QVBoxLayout;
 class QTimer;
 
 namespace kubrio::link {
+class ControlLoop;
 class KitSession;
-}
+}  // namespace kubrio::link
 
 namespace kubrio::widgets {
 class Switch;
@@ -33,15 +33,16 @@ class MotorPanel;
 class PadPanel;
 class SwitchRow;
 
-// The car activities' page (TabMenuSwitch's content LytMenuSwitchMain): the switch rows, and
-// what the pad, arm and motor panels do to the car. It owns the car controller that the control
-// loop ticks (published as session.carTarget). The main window places the panels and answers the
-// page's requests.
+// The car activities' page, TabMenuSwitch's content: top to bottom the pad, arm and motor
+// panels (each shown by the activity that uses it) and the switch rows LytMenuSwitchMain. It
+// owns its panels and the car controller that the control loop ticks (published as
+// session.carTarget), and pushes what the user does into the controller. The main window hosts
+// the page and answers its requests.
 class CarActivityPage : public QWidget {
   Q_OBJECT
  public:
-  CarActivityPage(link::KitSession& session, const link::Timing& timing, PadPanel& pad,
-                  ArmPanel& arm, MotorPanel& motor, QWidget* parent = nullptr);
+  CarActivityPage(link::KitSession& session, link::ControlLoop& loop, const link::Timing& timing,
+                  QWidget* parent = nullptr);
   ~CarActivityPage() override;
 
   // Menu selection, before any activity: hide the optional rows, start switch off, rows follow.
@@ -52,12 +53,11 @@ class CarActivityPage : public QWidget {
   void showMenuAndPad(bool menu, bool pad);
   // The activity page became the current page: the claw switch goes off.
   void onPageShown();
-  // Leaving the activity: speed slider enabled again, arm and motor panels hidden.
-  void restoreAfterLeave();
+  // Leaving an activity for the menu: every panel hidden, the menu list back, the speed slider
+  // enabled again, and the car of a car activity (the programmed-car lab's too) stopped.
+  void leaveActivity();
   // Programmed-car lab entry: a fresh controller in manual mode.
   void newCarForLab();
-  // The current controller ends its activity.
-  void exitCar();
   CarController* controller() const { return car_.get(); }
 
   // Keyboard: a number key drives (true when the key was a driving key); any key release ends
@@ -87,11 +87,12 @@ class CarActivityPage : public QWidget {
   void newCar(CarType type);
   void enter(int menuEntry);
   void enterFollower(int menuEntry);
+  void buildPanels();
+  void fitPanelsToWindow();
   void updateStartDependentRows();
-  void sendModeChange(CarTaskMode mode);
-  void writeDriveCommand();
-  void applyInputs();
-  CarMove padMove() const;
+  // The pad's input into the car; the pad comes back whenever it drives.
+  void pushInputs();
+  void showPadWhileItDrives();
 
   void onStartToggled(bool on);
   void onClawToggled(bool on);
@@ -107,12 +108,11 @@ class CarActivityPage : public QWidget {
 
   link::KitSession& session_;
   link::Timing timing_;
-  PadPanel& pad_;
-  ArmPanel& arm_;
-  MotorPanel& motor_;
+  PadPanel* pad_ = nullptr;
+  ArmPanel* arm_ = nullptr;
+  MotorPanel* motor_ = nullptr;
   std::unique_ptr<CarController> car_;
   KeyMoves keys_;
-  PadCommand command_;
   SensorKind sensorKind_ = SENSE_CAR_IRD;  // of the last follower entered
 
   SwitchRow *startRow_, *touchRow_, *clawRow_, *intelligentRow_, *sensorRow_, *followRow_,

@@ -1,36 +1,27 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
+#include "car/CarVocabulary.h"
+#include "car/KeyMoves.h"
+#include "car/PadCommand.h"
+#include "drive/DriveRecorder.h"
 #include "link/Frame.h"
 #include "link/KitSession.h"
 
-namespace kubrio::link {
-class FrameSender;
-}
-
 namespace kubrio::car {
 
-// The kit's car values, named as the kit names them.
-using link::CarMove;
-using link::CarTaskMode;
-using link::CarType;
-using link::SensorKind;
-using enum link::CarMove;
-using enum link::CarTaskMode;
-using enum link::CarType;
-using enum link::SensorKind;
-
-// Kit-side state of the car: task mode, follower options and servo targets. Ticked once per
-// control-loop tick; reports mode changes to its owner, sends servo frames in servo mode and
-// asks the owner for a drive command in manual mode. UI thread only, no locks.
+// Kit-side state of the car: task mode, follower options, servo targets and the pad command.
+// Ticked once per control-loop tick: sends its mode frame when the mode changed, its servo frames
+// in servo mode, and in manual mode writes the drive command from the pad input it was given
+// into the session's drive packet. The page pushes into it; nothing here calls the page.
+// UI thread only, no locks.
 class CarController : public link::TickTarget {
  public:
-  CarController(link::FrameSender& sender, CarType type,
-                std::function<void(CarTaskMode)> onModeChange = {},
-                std::function<void()> onManualTick = {});
+  // MCAR_TYPE_RESERVED makes the page's stand-in before the first activity: it keeps what it is
+  // told and reports no mode and writes no drive command.
+  CarController(link::KitSession& session, CarType type);
 
   // Ends the activity: the stop is reported by the next update.
   void exit();
@@ -47,14 +38,29 @@ class CarController : public link::TickTarget {
   CarTaskMode mode() const { return mode_; }
   void setMode(CarTaskMode mode) { mode_ = mode; }
 
+  // Driving by hand, as the page pushes it. The start switch is read at the next manual tick
+  // (before the start the pad yields stop). A press or release is written at once while the pad
+  // drives the kit, so the packet the loop sends next already carries it.
+  void setStarted(bool started) { started_ = started; }
+  void setHeld(const KeyMoves::Held& buttons, CarMove key);
+  // The motor lab: entered clockwise; a direction or speed change is written at the next tick.
+  void enterMotorLab() { command_.enterMotorLab(); }
+  void setCounterClockwise(bool counterClockwise) {
+    command_.setCounterClockwise(counterClockwise);
+  }
+  void motorSpeedChanged() { command_.motorSpeedChanged(); }
+  // In manual mode with the loop running, in an activity where the pad drives (not the motor
+  // lab): every tick writes the pad's movement.
+  bool padDrives() const;
+  // The movement the drive packet carries now (PARADO before the first write).
+  int drivenMove() const;
+  // Told every movement written into the drive packet; it only watches.
+  void setRecorder(drive::DriveRecorder* recorder) { recorder_ = recorder; }
+
   const link::ServoPacket& servo() const { return *servo_; }
   const link::ServoPacket& sentServo() const { return *sentServo_; }
   CarType type() const { return type_; }
   void setType(CarType type) { type_ = type; }
-  void setOnModeChange(std::function<void(CarTaskMode)> handler) {
-    onModeChange_ = std::move(handler);
-  }
-  void setOnManualTick(std::function<void()> handler) { onManualTick_ = std::move(handler); }
   bool singleSensor() const { return single_; }
   bool follows() const { return follow_; }
 
@@ -65,10 +71,13 @@ class CarController : public link::TickTarget {
 
  private:
   CarTaskMode sensorMode() const { return sensorKind_ == SENSE_CAR_IRD ? irdMode_ : ldrMode_; }
+  void sendMode();
+  void writeDriveCommand();
 
+  link::KitSession& session_;
+  const bool standIn_;
   CarTaskMode mode_ = MCAR_MODE_STOP;
   CarTaskMode lastMode_ = MCAR_MODE_NONE;
-  link::FrameSender* sender_;
   SensorKind sensorKind_ = SENSE_CAR_LDR;
   bool follow_ = false;
   bool single_ = false;
@@ -77,8 +86,11 @@ class CarController : public link::TickTarget {
   std::unique_ptr<link::ServoPacket> servo_;
   std::unique_ptr<link::ServoPacket> sentServo_;
   CarType type_;
-  std::function<void(CarTaskMode)> onModeChange_;
-  std::function<void()> onManualTick_;
+  bool started_ = false;
+  KeyMoves::Held buttons_;  // the pad's buttons held down
+  CarMove key_ = PARADO;    // the number key held
+  PadCommand command_;
+  drive::DriveRecorder* recorder_ = nullptr;
 };
 
 }  // namespace kubrio::car

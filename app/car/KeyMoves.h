@@ -5,7 +5,7 @@
 #include <array>
 #include <bitset>
 
-#include "car/CarController.h"
+#include "car/CarVocabulary.h"
 
 namespace kubrio::car {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "car/CarController.h"
+#include "car/CarVocabulary.h"
 
 namespace kubrio::car {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "car/CarController.h"
+#include "car/CarVocabulary.h"
 
 namespace kubrio::car {
 

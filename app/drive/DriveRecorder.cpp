@@ -18,10 +18,16 @@ void DriveRecorder::start(int move, int speed, int curve) {
   steps_.clear();
   recording_ = true;
   current_ = {move, speed, curve, 1};
+  move_ = move;
+  speed_ = speed;
+  curve_ = curve;
   since_ = now_();
 }
 
 void DriveRecorder::observe(int move, int speed, int curve) {
+  move_ = move;
+  speed_ = speed;
+  curve_ = curve;
   if (!recording_) return;
   const RecordedStep next{move, speed, curve, 1};
   // A pause is one pause whatever the sliders do meanwhile.

@@ -34,6 +34,9 @@ class DriveRecorder {
   bool recording() const { return recording_; }
   // The packet's movement, speed and curve now (the same values again change nothing).
   void observe(int move, int speed, int curve);
+  // The same, with the speed and curve, or the movement, last told.
+  void observeMove(int move) { observe(move, speed_, curve_); }
+  void observeSliders(int speed, int curve) { observe(move_, speed, curve); }
   // Ends the recording and returns its steps (empty when nothing moved).
   std::vector<RecordedStep> stop();
   // Drops a recording without steps (the activity was left).
@@ -49,6 +52,7 @@ class DriveRecorder {
   ms unit_;
   bool recording_ = false;
   RecordedStep current_;
+  int move_ = 0, speed_ = 0, curve_ = 0;  // last told, recording or not
   ms since_{0};
   std::vector<RecordedStep> steps_;
 };

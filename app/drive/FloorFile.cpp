@@ -71,7 +71,8 @@ Tape tapeOf(const QJsonValue& value, int n, double w, double h, int& pointsLeft)
   pointsLeft -= static_cast<int>(points.size());
   if (pointsLeft < 0)
     throw Refused{FloorFile::tr("Pontos demais: no máximo %1.").arg(FloorFile::kMaxPoints)};
-  for (const QJsonValue& p : points) tape.points.push_back(pointIn(p, w, h, where));
+  tape.points.reserve(tape.points.size() + static_cast<std::size_t>(points.size()));
+  for (const auto& p : points) tape.points.push_back(pointIn(p, w, h, where));
   tape.closed = o.value(QLatin1String("closed")).toBool(false);
   return tape;
 }
@@ -114,6 +115,7 @@ FloorFile::Result FloorFile::parse(const QByteArray& json) {
     std::vector<Tape> tapes;
     int pointsLeft = kMaxPoints;
     const QJsonArray list = o.value(QLatin1String("tapes")).toArray();
+    tapes.reserve(static_cast<std::size_t>(list.size()));
     for (int i = 0; i < list.size(); ++i) tapes.push_back(tapeOf(list[i], i + 1, w, h, pointsLeft));
     QString name = o.value(QLatin1String("name")).toString().trimmed();
     if (name.isEmpty()) name = tr("Chão");

@@ -15,6 +15,9 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
+
+#include "firmware/NamedComboBox.h"
 
 namespace kubrio::firmware {
 namespace {
@@ -67,8 +70,9 @@ ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent) {
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName(QStringLiteral("Memo"));
   memo_->setReadOnly(true);
+  memo_->setUndoRedoEnabled(
+      false);  // a read-only console has nothing to undo; a flood would fill it
   memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  memo_->setMaximumBlockCount(kMaxLines);
   memo_->setAccessibleName(QStringLiteral("Console"));
   memo_->viewport()->installEventFilter(this);
 
@@ -81,7 +85,7 @@ ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent) {
   input_->setPlaceholderText(QStringLiteral("Texto para enviar ao módulo"));
   input_->setAccessibleName(QStringLiteral("Texto para enviar"));
   input_->installEventFilter(this);
-  ending_ = new QComboBox(sendRow);
+  ending_ = new NamedComboBox(sendRow);
   ending_->setObjectName(QStringLiteral("CbLineEnding"));
   ending_->setAccessibleName(QStringLiteral("Fim de linha"));
   ending_->addItem(QStringLiteral("Nenhum"), static_cast<int>(LineEnding::None));
@@ -101,6 +105,15 @@ ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent) {
   column->addWidget(memo_, 1);
   column->addWidget(sendRow);
 
+  // The first line after a quiet spell is drawn at once; a flood is drawn in batches.
+  batch_.setInterval(kBatchInterval);
+  connect(&batch_, &QTimer::timeout, this, [this] {
+    if (unshown_ == 0 && trimmedOff_ == 0) {
+      batch_.stop();
+      return;
+    }
+    flush();
+  });
   connect(timestamps_, &QToolButton::toggled, this, &ConsoleView::render);
   connect(pause_, &QToolButton::toggled, this, [this](bool paused) {
     if (!paused) memo_->verticalScrollBar()->setValue(memo_->verticalScrollBar()->maximum());
@@ -118,11 +131,77 @@ QString ConsoleView::shown(const Entry& entry) const {
 }
 
 void ConsoleView::appendLine(const QString& text, const QDateTime& time) {
-  entries_.push_back({time, asMemoLine(text)});
-  if (entries_.size() > static_cast<std::size_t>(kMaxLines)) entries_.pop_front();
+  const QString line = asMemoLine(text);
+  qsizetype from = 0;
+  while (line.size() - from > kMaxLineChars) {
+    const qsizetype lineBreak = line.lastIndexOf(QChar::LineSeparator, from + kMaxLineChars);
+    if (lineBreak > from) {
+      addEntry(time, line.mid(from, lineBreak - from));
+      from = lineBreak + 1;
+    } else {
+      addEntry(time, line.mid(from, kMaxLineChars));
+      from += kMaxLineChars;
+    }
+  }
+  addEntry(time, line.mid(from));
+  trim();
+  if (!batch_.isActive()) {
+    flush();
+    batch_.start();
+  }
+}
+
+void ConsoleView::addEntry(const QDateTime& time, QString text) {
+  Entry entry{time, std::move(text)};
+  entry.lines = entry.text.count(QChar::LineSeparator) + 1;
+  lineCount_ += entry.lines;
+  charCount_ += entry.text.size();
+  entries_.push_back(std::move(entry));
+  ++unshown_;
+}
+
+void ConsoleView::trim() {
+  // Whole memo lines go, oldest first; one memo line is never beyond the caps by itself.
+  while (entries_.size() > 1 && (lineCount_ > kMaxLines || charCount_ > kMaxChars)) {
+    const bool drawn = std::cmp_less(unshown_, entries_.size());
+    lineCount_ -= entries_.front().lines;
+    charCount_ -= entries_.front().text.size();
+    entries_.pop_front();
+    if (drawn) {
+      ++trimmedOff_;
+    } else {
+      --unshown_;
+    }
+  }
+}
+
+void ConsoleView::flush() {
   QScrollBar* bar = memo_->verticalScrollBar();
   const int kept = bar->value();
-  memo_->appendPlainText(shown(entries_.back()));
+  if (trimmedOff_ > 0) {
+    QTextDocument* document = memo_->document();
+    if (trimmedOff_ >= document->blockCount()) {
+      memo_->clear();
+    } else {
+      QTextCursor cursor(document->begin());
+      cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor,
+                          static_cast<int>(trimmedOff_));
+      cursor.removeSelectedText();
+    }
+    trimmedOff_ = 0;
+  }
+  if (unshown_ > 0) {
+    // Laying out costs by the character: a batch is kept small so that the window stays
+    // responsive, and what a flood brings faster than that is drawn over the next batches.
+    QStringList batch;
+    qsizetype chars = 0;
+    for (auto it = entries_.end() - unshown_; it != entries_.end() && chars < kBatchChars; ++it) {
+      batch << shown(*it);
+      chars += it->text.size();
+    }
+    memo_->appendPlainText(batch.join(QLatin1Char('\n')));
+    unshown_ -= batch.size();
+  }
   bar->setValue(pause_->isChecked() ? kept : bar->maximum());
 }
 
@@ -131,20 +210,23 @@ void ConsoleView::render() {
   for (const Entry& entry : entries_) text << shown(entry);
   const int kept = memo_->verticalScrollBar()->value();
   memo_->setPlainText(text.join(QLatin1Char('\n')));
+  unshown_ = 0;
+  trimmedOff_ = 0;
   QScrollBar* bar = memo_->verticalScrollBar();
   bar->setValue(pause_->isChecked() ? kept : bar->maximum());
 }
 
 void ConsoleView::clear() {
   entries_.clear();
+  lineCount_ = charCount_ = unshown_ = trimmedOff_ = 0;
   memo_->clear();
 }
 
 QStringList ConsoleView::lines() const {
   QStringList lines;
-  if (memo_->document()->isEmpty()) return lines;
-  for (QTextBlock b = memo_->document()->begin(); b.isValid(); b = b.next()) {
-    lines << b.text().replace(QChar::LineSeparator, QLatin1Char('\n'));
+  lines.reserve(static_cast<qsizetype>(entries_.size()));
+  for (const Entry& entry : entries_) {
+    lines << shown(entry).replace(QChar::LineSeparator, QLatin1Char('\n'));
   }
   return lines;
 }
@@ -153,7 +235,9 @@ QString ConsoleView::saveTo(const QString& path) const {
   QSaveFile file(path);
   const QByteArray text = (lines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    return QStringLiteral("Não foi possível salvar o log em %1: %2")
+    return QStringLiteral(
+               "Não foi possível salvar o log em %1: escolha outra pasta ou outro nome "
+               "(%2)")
         .arg(QDir::toNativeSeparators(path), file.errorString());
   }
   return {};

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <deque>
 #include <functional>
 
@@ -20,15 +22,23 @@ namespace kubrio::firmware {
 class ConsoleView : public QWidget {
   Q_OBJECT
  public:
-  // A module printing for hours must not fill the memory.
-  static constexpr int kMaxLines = 10000;
+  // A module printing for hours, or a flood at a pseudo-terminal's speed, must not fill the
+  // memory: the oldest lines go first. A memo line may hold several of these lines.
+  static constexpr qsizetype kMaxLines = 10000;
+  static constexpr qsizetype kMaxChars = 2'000'000;
+  // A longer memo line is drawn as several, cut at its line breaks where it has them: laying out
+  // one huge line stalls the window.
+  static constexpr qsizetype kMaxLineChars = 10'000;
+  // New lines reach the memo in batches, at most this often and of about this many characters.
+  static constexpr std::chrono::milliseconds kBatchInterval{8};
+  static constexpr qsizetype kBatchChars = 32'000;
   enum class LineEnding { None, Lf, Cr, CrLf };
 
   explicit ConsoleView(QWidget* parent = nullptr);
 
   void appendLine(const QString& text, const QDateTime& time = QDateTime::currentDateTime());
   void clear();
-  // The lines as shown; a line may hold line breaks of its own.
+  // The lines as shown, batches not yet drawn included; a line may hold line breaks of its own.
   QStringList lines() const;
   // Writes what is shown into path; the reason for the user when it cannot.
   QString saveTo(const QString& path) const;
@@ -48,8 +58,14 @@ class ConsoleView : public QWidget {
   struct Entry {
     QDateTime time;
     QString text;
+    qsizetype lines = 1;
   };
   QString shown(const Entry& entry) const;
+  void addEntry(const QDateTime& time, QString text);
+  // Drops the oldest lines beyond the caps.
+  void trim();
+  // Brings the memo up to date with entries_: drops what was trimmed, adds the batch.
+  void flush();
   void render();
   void send();
   void browseHistory(int step);
@@ -57,6 +73,11 @@ class ConsoleView : public QWidget {
   void copy();
 
   std::deque<Entry> entries_;
+  qsizetype lineCount_ = 0;
+  qsizetype charCount_ = 0;
+  qsizetype unshown_ = 0;     // entries at the back not yet in the memo
+  qsizetype trimmedOff_ = 0;  // blocks at the memo's front whose entries are gone
+  QTimer batch_;
   QStringList history_;
   qsizetype historyPos_ = 0;
   QString draft_;

@@ -51,6 +51,15 @@ QString eraseWorkingDir(const QString& workDir) {
 
 QString writeWorkingDir(const QString& workDir) { return QDir(workDir).absolutePath(); }
 
+QStringList flashArguments(bool erase, const QString& port, const QString& firmwareFile,
+                           const EsptoolVersion& version) {
+  return erase ? eraseArguments(port, version) : writeArguments(port, firmwareFile, version);
+}
+
+QString flashWorkingDir(bool erase, const QString& workDir) {
+  return erase ? eraseWorkingDir(workDir) : writeWorkingDir(workDir);
+}
+
 QString configuredEsptoolPath() { return SettingsForm::load().esptoolPath; }
 
 EsptoolNotFound::EsptoolNotFound(const QStringList& searched)
@@ -112,21 +121,114 @@ EsptoolCommand findEsptool(const QString& workDir, const QString& configured) {
   throw EsptoolNotFound(searched);
 }
 
+QProcessEnvironment esptoolEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // Unbuffered Python output, so progress lines arrive while esptool works.
+  env.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
+  env.insert(QStringLiteral("NO_COLOR"), QStringLiteral("1"));
+  env.insert(QStringLiteral("TERM"), QStringLiteral("dumb"));
+  return env;
+}
+
+QString stripTerminalEscapes(const QString& text) {
+  const auto at = [&text](qsizetype i) { return i < text.size() ? text.at(i).unicode() : 0; };
+  QString plain;
+  plain.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text.at(i).unicode();
+    const bool csi = (c == 0x1b && at(i + 1) == u'[') || c == 0x9b;
+    if (csi) {
+      // Parameters and intermediates (0x20-0x3F), then one final character (0x40-0x7E).
+      i += c == 0x9b ? 1 : 2;
+      while (i < text.size() && at(i) >= 0x20 && at(i) <= 0x3f) ++i;
+      if (at(i) < 0x40 || at(i) > 0x7e) --i;  // cut short: the character is looked at again
+      continue;
+    }
+    if (c == 0x1b && at(i + 1) == u']') {
+      // Operating system command: ends at BEL or at ESC backslash.
+      i += 2;
+      while (i < text.size() && at(i) != 0x07 && !(at(i) == 0x1b && at(i + 1) == u'\\')) ++i;
+      if (at(i) == 0x1b) ++i;
+      continue;
+    }
+    if (c == 0x1b) {
+      // ESC, any intermediates (0x20-0x2F), one final character: ESC 7, ESC ( B.
+      ++i;
+      while (i < text.size() && at(i) >= 0x20 && at(i) <= 0x2f) ++i;
+      continue;
+    }
+    if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7f) continue;
+    plain.append(QChar(c));
+  }
+  return plain;
+}
+
 int startProblem(const QString& program) {
   return ::access(QFile::encodeName(program).constData(), X_OK) == 0 ? 0 : errno;
 }
 
+QString startFailureText(int code, const QString& systemText) {
+  QString what;
+  switch (code) {
+    case EACCES:
+      what = QStringLiteral(
+          "o esptool não pôde ser iniciado: falta permissão de execução. Dê permissão de "
+          "execução ao arquivo (chmod +x) ou escolha outro esptool em Configurações.");
+      break;
+    case ENOENT:
+      what = QStringLiteral(
+          "o esptool não pôde ser iniciado: o arquivo ou a pasta não existe. Confira o esptool "
+          "em Configurações.");
+      break;
+    default:
+      what = QStringLiteral(
+          "o esptool não pôde ser iniciado. Confira o esptool em Configurações e tente de novo.");
+  }
+  return QStringLiteral("Erro: %1 - %2 (%3)").arg(code).arg(what, systemText);
+}
+
+namespace {
+
+constexpr const char* kReasonMarks[] = {"A fatal error occurred:",
+                                        "A serial exception error occurred:"};
+
+bool isReason(const QString& line) {
+  for (const char* mark : kReasonMarks) {
+    if (line.startsWith(QLatin1String(mark))) return true;
+  }
+  return false;
+}
+
+// esptool's closing boilerplate after a serial exception or a failed connect.
+bool isTrailer(const QString& line) {
+  return line.startsWith(QLatin1String("For troubleshooting steps visit:")) ||
+         line.startsWith(QLatin1String("Note: This error originates from pySerial."));
+}
+
+// The reason without esptool's own lead-in.
+QString reasonText(const QString& line) {
+  for (const char* mark : kReasonMarks) {
+    if (line.startsWith(QLatin1String(mark))) {
+      return line.mid(static_cast<qsizetype>(std::strlen(mark))).trimmed();
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
 void EsptoolErrorLines::clear() {
   lines_.clear();
-  fatalSeen_ = false;
+  reasonSeen_ = false;
 }
 
 void EsptoolErrorLines::add(const QString& line) {
   constexpr qsizetype kMaxLines = 20;  // the reason and esptool's own hint, not a whole log
-  if (line.startsWith(QLatin1String("A fatal error occurred:"))) {
+  if (isTrailer(line)) return;
+  if (isReason(line)) {
     lines_ = {line};
-    fatalSeen_ = true;
-  } else if (!fatalSeen_) {
+    reasonSeen_ = true;
+  } else if (!reasonSeen_) {
     lines_ = {line};
   } else if (lines_.size() < kMaxLines) {
     lines_ << line;
@@ -134,12 +236,26 @@ void EsptoolErrorLines::add(const QString& line) {
 }
 
 QStringList failureLines(int status, bool crashed, const QStringList& errorLines) {
+  const QString mayNeed = QString::fromUtf8(kMayNeedNewFlash);
   if (crashed) {
-    return {QStringLiteral("Erro: %1 - o esptool foi interrompido antes de terminar").arg(status)};
+    return {QStringLiteral("Erro: %1 - o esptool foi interrompido antes de terminar").arg(status),
+            mayNeed};
   }
-  QStringList lines{QStringLiteral("Erro: %1 - %2")
-                        .arg(status)
-                        .arg(errorLines.value(0, QStringLiteral("o esptool terminou com falha")))};
+  const QString first = errorLines.value(0);
+  QString what;
+  if (first.isEmpty()) {
+    what = QStringLiteral("o esptool terminou com falha sem dizer o motivo. Tente de novo.");
+  } else if (first.startsWith(QLatin1String(kReasonMarks[1]))) {
+    what = QStringLiteral(
+               "a comunicação com o módulo pela porta serial falhou. Confira o cabo USB e tente "
+               "de novo. (%1)")
+               .arg(reasonText(first));
+  } else {
+    what =
+        QStringLiteral("o esptool parou com um erro. Veja as mensagens acima e tente de novo. (%1)")
+            .arg(reasonText(first));
+  }
+  QStringList lines{QStringLiteral("Erro: %1 - %2").arg(status).arg(what), mayNeed};
   const QString said = errorLines.join(QLatin1Char('\n'));
   const auto saidAny = [&said](std::initializer_list<const char*> marks) {
     for (const char* mark : marks) {
@@ -207,10 +323,7 @@ void EsptoolRunner::start(const EsptoolCommand& command, const QStringList& argu
   process_->setWorkingDirectory(workingDir);
   process_->setProgram(command.program);
   process_->setArguments(command.prefix + arguments);
-  // Unbuffered Python output, so progress lines arrive while esptool works.
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
-  process_->setProcessEnvironment(env);
+  process_->setProcessEnvironment(esptoolEnvironment());
   QProcess* process = process_.get();
   connect(process, &QProcess::readyRead, this, &EsptoolRunner::readOutput);
   connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError e) {
@@ -236,6 +349,10 @@ void EsptoolRunner::readOutput() {
   if (!process_) return;
   pending_ += process_->readAll();
   emitLines(false);
+  if (const QString tail = stripTerminalEscapes(QString::fromUtf8(pending_)).trimmed();
+      !tail.isEmpty()) {
+    emit unfinishedLine(tail);
+  }
 }
 
 void EsptoolRunner::emitLines(bool flushAll) {
@@ -244,13 +361,14 @@ void EsptoolRunner::emitLines(bool flushAll) {
   for (qsizetype i = 0; i < pending_.size(); ++i) {
     const char c = pending_.at(i);
     if (c != '\n' && c != '\r') continue;
-    const QString line = QString::fromUtf8(pending_.mid(start, i - start)).trimmed();
+    const QString line =
+        stripTerminalEscapes(QString::fromUtf8(pending_.mid(start, i - start))).trimmed();
     if (!line.isEmpty()) emitLine(line);
     start = i + 1;
   }
   pending_.remove(0, start);
   if (flushAll) {
-    const QString rest = QString::fromUtf8(pending_).trimmed();
+    const QString rest = stripTerminalEscapes(QString::fromUtf8(pending_)).trimmed();
     if (!rest.isEmpty()) emitLine(rest);
     pending_.clear();
   }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -34,6 +35,11 @@ QStringList writeArguments(const QString& port, const QString& firmwareFile,
 QString eraseWorkingDir(const QString& workDir);
 QString writeWorkingDir(const QString& workDir);
 
+// The arguments and working folder of an erase or a write, spelled for the esptool release.
+QStringList flashArguments(bool erase, const QString& port, const QString& firmwareFile,
+                           const EsptoolVersion& version);
+QString flashWorkingDir(bool erase, const QString& workDir);
+
 // The esptool the settings name ("esptool/path"); empty when none.
 QString configuredEsptoolPath();
 
@@ -59,8 +65,21 @@ EsptoolCommand findEsptool(const QString& workDir, const QString& configured);
 // it can.
 int startProblem(const QString& program);
 
-// What esptool said about its failure: the line that starts "A fatal error occurred:" and the
-// lines after it (the reason may follow on its own line), or else the last line it printed.
+// esptool 5 colours its output and rewrites lines with terminal escapes when TERM names a
+// terminal, even into a pipe. This asks every release for plain output.
+QProcessEnvironment esptoolEnvironment();
+// The text without terminal escape sequences (CSI, OSC, two- and three-character ESC sequences)
+// and without the control characters a terminal would act on; tabs and line breaks stay.
+QString stripTerminalEscapes(const QString& text);
+
+// The system's reason why esptool could not be started, for the user: "Erro: <code> - ", what is
+// wrong and what to do, then the system's own text in parentheses.
+QString startFailureText(int code, const QString& systemText);
+
+// What esptool said about its failure: its reason line ("A fatal error occurred: ...", "A serial
+// exception error occurred: ...") and the lines after it (the reason may go on in its own line),
+// or else the last line it printed. Its fixed trailer (the pySerial note, the troubleshooting
+// link) is no reason and is left out.
 class EsptoolErrorLines {
  public:
   void clear();
@@ -69,15 +88,16 @@ class EsptoolErrorLines {
 
  private:
   QStringList lines_;
-  bool fatalSeen_ = false;
+  bool reasonSeen_ = false;
 };
 
-// The memo lines for an esptool that ended without success: "Erro: <status> - " with esptool's
-// own error line, then a hint for the cases a user can mend.
-QStringList failureLines(int status, bool crashed, const QStringList& errorLines);
-
-// Said after a run that did not end by itself.
+// Said after a run that did not end well: what was written may be cut short.
 inline constexpr auto kMayNeedNewFlash = "O módulo pode precisar de uma nova gravação.";
+
+// The memo lines for an esptool that ended without success: "Erro: <status> - " with what went
+// wrong in Portuguese and esptool's own reason in parentheses, kMayNeedNewFlash, then a hint
+// for the cases a user can mend.
+QStringList failureLines(int status, bool crashed, const QStringList& errorLines);
 
 // Runs one esptool process without a shell, reports its output line by line as it comes, and
 // its outcome once. Never blocks the caller.
@@ -100,6 +120,8 @@ class EsptoolRunner : public QObject {
 
  signals:
   void output(const QString& line);
+  // What has come of a line esptool has not ended yet; output follows once it is ended.
+  void unfinishedLine(const QString& text);
   void startFailed(int code, const QString& systemText);
   void finished(int status, bool crashed);
 

@@ -72,6 +72,7 @@ void EsptoolProbe::run(const QStringList& arguments) {
   process_->setProcessChannelMode(QProcess::MergedChannels);
   process_->setProgram(command_.program);
   process_->setArguments(command_.prefix + arguments);
+  process_->setProcessEnvironment(esptoolEnvironment());
   QProcess* process = process_.get();
   connect(process, &QProcess::readyRead, this, [this, process] { output_ += process->readAll(); });
   connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -86,7 +87,7 @@ void EsptoolProbe::run(const QStringList& arguments) {
 }
 
 void EsptoolProbe::ended(bool answered) {
-  const QString output = QString::fromUtf8(output_);
+  const QString output = stripTerminalEscapes(QString::fromUtf8(output_));
   const std::optional<EsptoolVersion> version =
       answered ? parseEsptoolVersion(output) : std::nullopt;
   process_.release()->deleteLater();  // still inside one of its signals

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "link/KitVocabulary.h"
+
 namespace kubrio::store {
 class DataModule;
 class FirmwareStore;
@@ -59,6 +61,7 @@ struct CheckOutcome {
     Failed,         // a local failure (database, disk); detail: why
   };
   CheckOutcome() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): outcomes are written as braced lists
   CheckOutcome(Kind kind, int code = 0, QString detail = {})
       : kind(kind), code(code), detail(std::move(detail)) {}
 
@@ -103,7 +106,7 @@ class CheckClient {
 // board. One check at a time, on its own thread.
 class FirmwareUpdater {
  public:
-  static constexpr std::int32_t kKitBoardModel = 3;
+  static constexpr std::int32_t kKitBoardModel = link::kKitBoardModel;
 
   // client must outlive the updater.
   FirmwareUpdater(store::DataModule& database, RestClient& rest, CheckClient& client);

@@ -1,7 +1,9 @@
 #include "firmware/FirmwareWindow.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,12 +20,13 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <cstring>
 #include <optional>
 
 #include "firmware/ConsoleView.h"
-#include "firmware/EsptoolProbe.h"
+#include "firmware/Esptool.h"
 #include "firmware/FlashPanel.h"
+#include "firmware/FlashSession.h"
+#include "firmware/NamedComboBox.h"
 #include "firmware/Settings.h"
 #include "firmware/SettingsDialog.h"
 #include "store/DataModule.h"
@@ -93,29 +96,13 @@ void FirmwareWindow::buildWindow() {
   portCheck_.setInterval(needs_.portPollInterval);
   connect(&portCheck_, &QTimer::timeout, this, &FirmwareWindow::checkPorts);
 
-  esptool_ = new EsptoolRunner(this);
-  connect(esptool_, &EsptoolRunner::output, this, &FirmwareWindow::esptoolLine);
-  connect(esptool_, &EsptoolRunner::startFailed, this, [this](int code, const QString& text) {
-    esptoolEnded({QStringLiteral("Erro: %1 - %2").arg(code).arg(text)});
-  });
-  connect(esptool_, &EsptoolRunner::finished, this, [this](int status, bool crashed) {
-    QStringList outcome;
-    if (esptool_->cancelled()) {
-      outcome = {QStringLiteral("Cancelado."), QString::fromUtf8(kMayNeedNewFlash)};
-    } else if (status == 0 && !crashed) {
-      outcome = {job_.successText};
-    } else {
-      outcome = failureLines(status, crashed, esptool_->errorLines());
-      if (crashed) outcome << QString::fromUtf8(kMayNeedNewFlash);
-    }
-    esptoolEnded(outcome);
-  });
-  probe_ = new EsptoolProbe(this);
-  connect(probe_, &EsptoolProbe::known, this, &FirmwareWindow::runFlash);
-  connect(probe_, &EsptoolProbe::unknown, this, [this](const QString& reason) {
-    if (flashState_ != FlashState::Preparing) return;
-    esptoolEnded({QStringLiteral("Não foi possível saber a versão do esptool: ") + reason});
-  });
+  flashSession_ = new FlashSession(needs_.cancelGrace, this);
+  connect(flashSession_, &FlashSession::line, this, &FirmwareWindow::updateMemo);
+  connect(flashSession_, &FlashSession::step, flash_, &FlashPanel::showStep);
+  connect(flashSession_, &FlashSession::cancelling, flash_,
+          [panel = flash_] { panel->setCancellable(false); });
+  connect(flashSession_, &FlashSession::ended, this, &FirmwareWindow::esptoolEnded);
+  connect(flash_, &FlashPanel::cancelRequested, flashSession_, &FlashSession::cancel);
 
   portModel_->appendRow(new QStandardItem(kPlaceholder));
   createUpdater();
@@ -131,10 +118,11 @@ void FirmwareWindow::buildControls() {
   statusRow->setObjectName(QStringLiteral("LytCatalogueStatus"));
   auto* statusLayout = new QHBoxLayout(statusRow);
   statusLayout->setContentsMargins(0, 0, 0, 0);
-  LbCatalogueStatus = new QLabel(QStringLiteral("Catálogo ainda não consultado."), statusRow);
+  LbCatalogueStatus = new QLabel(statusRow);
   LbCatalogueStatus->setObjectName(QStringLiteral("LbCatalogueStatus"));
   LbCatalogueStatus->setWordWrap(true);
   LbCatalogueStatus->setAccessibleName(QStringLiteral("Situação do catálogo"));
+  setCatalogueStatus(QStringLiteral("Catálogo ainda não consultado."));
   BtStatusSettings = new QPushButton(QStringLiteral("Configurar"), statusRow);
   BtStatusSettings->setObjectName(QStringLiteral("BtStatusSettings"));
   BtStatusSettings->hide();
@@ -142,7 +130,6 @@ void FirmwareWindow::buildControls() {
   statusLayout->addWidget(BtStatusSettings);
 
   flash_ = new FlashPanel(this);
-  connect(flash_, &FlashPanel::cancelRequested, this, &FirmwareWindow::cancelFlash);
 
   GPLButtons = new QWidget(this);
   GPLButtons->setObjectName(QStringLiteral("GPLButtons"));
@@ -155,7 +142,7 @@ void FirmwareWindow::buildControls() {
 
   BtCheckUpdate = new QPushButton(QStringLiteral("Buscar atualizações"), GPLButtons);
   BtCheckUpdate->setObjectName(QStringLiteral("BtCheckUpdate"));
-  CbUART = new QComboBox(GPLButtons);
+  CbUART = new NamedComboBox(GPLButtons);
   CbUART->setObjectName(QStringLiteral("CbUART"));
   CbUART->setAccessibleName(QStringLiteral("Porta serial"));
   CbUART->setEditable(true);  // virtual ports and network adapters are typed as device paths
@@ -191,6 +178,13 @@ void FirmwareWindow::buildControls() {
   grid->addWidget(BtFlashErase, 2, 0);
   grid->addWidget(BtSettings, 2, 1);
 
+  // A path wider than the port field is shown whole here, where it may wrap.
+  LbPortPath = new QLabel(this);
+  LbPortPath->setObjectName(QStringLiteral("LbPortPath"));
+  LbPortPath->setWordWrap(true);
+  LbPortPath->setAccessibleName(QStringLiteral("Porta escolhida"));
+  LbPortPath->hide();
+
   PbDownload = new QProgressBar(this);
   PbDownload->setObjectName(QStringLiteral("PbDownload"));
   PbDownload->setAccessibleName(QStringLiteral("Download"));
@@ -203,6 +197,7 @@ void FirmwareWindow::buildControls() {
   column->addWidget(flash_);
   column->addWidget(PbDownload);
   column->addWidget(GPLButtons);
+  column->addWidget(LbPortPath);
 
   connect(BtCheckUpdate, &QPushButton::clicked, this, &FirmwareWindow::checkUpdates);
   connect(BtRecord, &QPushButton::clicked, this, &FirmwareWindow::flashFirmware);
@@ -218,6 +213,8 @@ void FirmwareWindow::buildControls() {
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
   connect(CbUART, &QComboBox::currentIndexChanged, this,
           [this](int index) { CbUART->setToolTip(portModel_->index(index, 1).data().toString()); });
+  connect(CbUART, &QComboBox::editTextChanged, this, &FirmwareWindow::showWholePortPath);
+  CbUART->installEventFilter(this);
 }
 
 void FirmwareWindow::createUpdater() {
@@ -271,9 +268,15 @@ void FirmwareWindow::outcomeReported(const CheckOutcome& outcome) {
 }
 
 void FirmwareWindow::showOutcome(const CheckOutcome& outcome) {
-  LbCatalogueStatus->setText(QTime::currentTime().toString(QStringLiteral("HH:mm ")) +
-                             checkOutcomeText(outcome));
+  setCatalogueStatus(QTime::currentTime().toString(QStringLiteral("HH:mm ")) +
+                     checkOutcomeText(outcome));
   BtStatusSettings->setVisible(outcome.kind == CheckOutcome::Kind::NotConfigured);
+}
+
+// The label's name says what it is; screen readers read its text as the description.
+void FirmwareWindow::setCatalogueStatus(const QString& text) {
+  LbCatalogueStatus->setText(text);
+  LbCatalogueStatus->setAccessibleDescription(text);
 }
 
 void FirmwareWindow::openSettings() {
@@ -281,8 +284,7 @@ void FirmwareWindow::openSettings() {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &SettingsDialog::saved, this, [this] {
     if (BtStatusSettings->isVisible()) {
-      LbCatalogueStatus->setText(
-          QStringLiteral("Configurações salvas: clique em Buscar atualizações."));
+      setCatalogueStatus(QStringLiteral("Configurações salvas: clique em Buscar atualizações."));
       BtStatusSettings->hide();
     }
   });
@@ -314,10 +316,24 @@ void FirmwareWindow::updateMemo(const QString& text) {
   widgets::runOnUiThread([&] {
     const QDateTime now = QDateTime::currentDateTime();
     console_->appendLine(text, now);
-    if (log_.isOpen() && !log_.write(now, text)) {
-      console_->appendLine(QStringLiteral("Não foi possível gravar o log %1: %2. O console segue "
-                                          "sem log.")
-                               .arg(QDir::toNativeSeparators(log_.filePath()), log_.errorText()));
+    if (!log_.isOpen()) return;
+    switch (log_.write(now, text)) {
+      case SessionLog::Written::Ok:
+        break;
+      case SessionLog::Written::NewFile: {
+        const QString said = QStringLiteral("O log %1 chegou a %2 KB; o console segue no log %3.")
+                                 .arg(QFileInfo(log_.previousFilePath()).fileName())
+                                 .arg(log_.fileLimit() / 1024)
+                                 .arg(QDir::toNativeSeparators(log_.filePath()));
+        console_->appendLine(said, now);
+        log_.write(now, said);
+        break;
+      }
+      case SessionLog::Written::Failed:
+        console_->appendLine(log_.failureText() + QStringLiteral(". O console segue sem log."),
+                             now);
+        log_.close();
+        break;
     }
   });
 }
@@ -334,6 +350,38 @@ void FirmwareWindow::loadSerialPorts() {
   fillPortList(watcher_->ports());
   CbUART->setCurrentIndex(0);
   watcher_->refresh();
+}
+
+// The popup is as wide as its widest row, so the marks beside a path can be read.
+void FirmwareWindow::widenPortPopup() {
+  QAbstractItemView* view = CbUART->view();
+  int width = 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  for (int column = 0; column < portModel_->columnCount(); ++column) {
+    width += view->sizeHintForColumn(column);
+  }
+  view->setMinimumWidth(width);
+}
+
+void FirmwareWindow::showWholePortPath() {
+  const QString path = chosenPort();
+  const QLineEdit* field = CbUART->lineEdit();
+  const int room = field->contentsRect().width() - 4;  // QLineEdit's own side margins
+  const bool cut = !path.isEmpty() && field->fontMetrics().horizontalAdvance(path) > room;
+  if (cut) {
+    // Break opportunities after each separator: a device path has no spaces.
+    QString wrappable = path;
+    for (const QChar separator : {u'/', u'-', u'_', u'.'}) {
+      wrappable.replace(separator, QString(separator) + QChar(0x200B));
+    }
+    LbPortPath->setText(wrappable);
+    LbPortPath->setAccessibleDescription(path);
+  }
+  LbPortPath->setVisible(cut);
+}
+
+bool FirmwareWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == CbUART && event->type() == QEvent::Resize) showWholePortPath();
+  return QDialog::eventFilter(watched, event);
 }
 
 void FirmwareWindow::fillPortList(const QList<PortInfo>& ports) {
@@ -358,6 +406,8 @@ void FirmwareWindow::fillPortList(const QList<PortInfo>& ports) {
     CbUART->setCurrentIndex(0);
   }
   CbUART->setToolTip(portModel_->index(std::max(CbUART->currentIndex(), 0), 1).data().toString());
+  widenPortPopup();
+  showWholePortPath();
 }
 
 QString FirmwareWindow::chosenPort() const {
@@ -434,8 +484,7 @@ void FirmwareWindow::cableRemoved(const QString& path) {
 }
 
 void FirmwareWindow::updatePortCheck() {
-  const bool needed =
-      serial_->connected() || !reconnectPath_.isEmpty() || flashState_ != FlashState::Idle;
+  const bool needed = serial_->connected() || !reconnectPath_.isEmpty() || esptoolRunning();
   if (needed && !portCheck_.isActive()) portCheck_.start();
   if (!needed) portCheck_.stop();
 }
@@ -446,11 +495,12 @@ void FirmwareWindow::checkPorts() {
     if (!QFileInfo::exists(serial_->portPath())) cableRemoved(serial_->portPath());
     return;
   }
-  if (flashState_ != FlashState::Idle) {
-    if (!flashPortGone_ && !QFileInfo::exists(job_.port)) {
+  if (esptoolRunning()) {
+    const QString port = flashSession_->job().port;
+    if (!flashPortGone_ && !QFileInfo::exists(port)) {
       flashPortGone_ = true;
       updateMemo(
-          QStringLiteral("Cabo desconectado durante a gravação: a porta %1 sumiu.").arg(job_.port));
+          QStringLiteral("Cabo desconectado durante a gravação: a porta %1 sumiu.").arg(port));
     }
     return;
   }
@@ -477,7 +527,8 @@ bool FirmwareWindow::sendLine(const QByteArray& bytes, const QString& typed) {
     return false;
   }
   if (!serial_->send(bytes)) {
-    updateMemo(QStringLiteral("Não foi possível enviar para ") + serial_->portPath());
+    updateMemo(QStringLiteral("Não foi possível enviar para %1: confira o cabo e conecte de novo.")
+                   .arg(serial_->portPath()));
     return false;
   }
   updateMemo(QStringLiteral("enviado: ") + typed);
@@ -509,21 +560,18 @@ QString FirmwareWindow::portForEsptool() {
   return port;
 }
 
+// A refusal before esptool starts changes nothing: the console goes on showing and logging.
 void FirmwareWindow::eraseFlash() {
-  serialUse_ = SerialUse::FirmwareUpdate;
   const QString port = portForEsptool();
   if (port.isEmpty()) return;
   updateMemo(QStringLiteral("Limpando a flash. Aguarde ..."));
   FlashJob job;
   job.erase = true;
   job.port = port;
-  job.workingDir = eraseWorkingDir(needs_.workDir);
-  job.successText = QStringLiteral("Concluído com sucesso.");
   startFlash(std::move(job));
 }
 
 void FirmwareWindow::flashFirmware() {
-  serialUse_ = SerialUse::FirmwareUpdate;
   const QString port = portForEsptool();
   if (port.isEmpty()) return;
   std::vector<store::FirmwareRow> rows;
@@ -557,38 +605,19 @@ void FirmwareWindow::flashFirmware() {
   job.erase = false;
   job.port = port;
   job.firmwareFile = row.fileName;
-  job.workingDir = writeWorkingDir(needs_.workDir);
-  job.successText = QStringLiteral("Gravação concluída");
   startFlash(std::move(job));
 }
 
+bool FirmwareWindow::esptoolRunning() const { return flashSession_->active(); }
+
 void FirmwareWindow::startFlash(FlashJob job) {
-  // Pre-flight: everything that would only show up as an esptool failure minutes later.
-  try {
-    const QString configured = needs_.esptoolPath ? needs_.esptoolPath() : configuredEsptoolPath();
-    job.command = findEsptool(needs_.workDir, configured);
-  } catch (const EsptoolNotFound& e) {
-    updateMemo(QString::fromStdString(e.what()));
+  job.workDir = needs_.workDir;
+  job.configuredEsptool = needs_.esptoolPath ? needs_.esptoolPath() : configuredEsptoolPath();
+  job.portIsConsoles = serial_->connected() && serial_->portPath() == job.port;
+  // A refusal leaves the console as it was.
+  if (const QStringList problems = flashSession_->check(job); !problems.isEmpty()) {
+    for (const QString& problem : problems) updateMemo(problem);
     return;
-  }
-  if (const int code = startProblem(job.command.program); code != 0) {
-    updateMemo(
-        QStringLiteral("Erro: %1 - %2").arg(code).arg(QString::fromLocal8Bit(std::strerror(code))));
-    return;
-  }
-  // The console's own open port is no problem: it is handed over below.
-  const bool ours = serial_->connected() && serial_->portPath() == job.port;
-  if (const PortProblem problem = checkPortDevice(job.port);
-      problem != PortProblem::None && !ours) {
-    updateMemo(portProblemText(problem, job.port));
-    return;
-  }
-  if (!job.erase) {
-    const QStringList problems = checkFlashImage(needs_.workDir, kitFlashLayout(job.firmwareFile));
-    if (!problems.isEmpty()) {
-      for (const QString& problem : problems) updateMemo(problem);
-      return;
-    }
   }
   // esptool needs the port to itself.
   if (serial_->connected()) {
@@ -598,55 +627,12 @@ void FirmwareWindow::startFlash(FlashJob job) {
     setUartButton(false);
     updateMemo(QStringLiteral("Porta %1 liberada para o esptool").arg(releasedPort_));
   }
-  job_ = std::move(job);
-  flashState_ = FlashState::Preparing;
+  serialUse_ = SerialUse::FirmwareUpdate;
   flashPortGone_ = false;
-  unknownProgressSaid_ = false;
   setSerialControlsEnabled(false);
   flash_->begin(QStringLiteral("Verificando o esptool..."));
+  flashSession_->start(job);
   updatePortCheck();
-  QString detail;
-  if (const PortProblem problem = probePortOpen(job_.port, &detail); problem != PortProblem::None) {
-    esptoolEnded({portProblemText(problem, job_.port, detail)});
-    return;
-  }
-  probe_->start(job_.command);
-}
-
-void FirmwareWindow::runFlash(const EsptoolVersion& version) {
-  if (flashState_ != FlashState::Preparing) return;
-  const QStringList arguments = job_.erase ? eraseArguments(job_.port, version)
-                                           : writeArguments(job_.port, job_.firmwareFile, version);
-  progress_ = FlashProgress(job_.erase ? 0 : static_cast<int>(kitFlashLayout({}).size()));
-  flashState_ = FlashState::Running;
-  flash_->showStep(
-      {-1, QStringLiteral("esptool %1: iniciando...").arg(version.text()), false, false});
-  esptool_->start(job_.command, arguments, job_.workingDir);
-}
-
-void FirmwareWindow::esptoolLine(const QString& line) {
-  const std::optional<FlashStep> step = progress_.read(line);
-  if (step) flash_->showStep(*step);
-  if (step && step->unknownFormat && !unknownProgressSaid_) {
-    unknownProgressSaid_ = true;
-    updateMemo(
-        QStringLiteral("Progresso do esptool num formato desconhecido; ele segue aqui no "
-                       "console."));
-  }
-  // Progress the bar shows would flood the console with a line per percent.
-  if (step && step->progressLine && !step->unknownFormat) return;
-  updateMemo(line);
-}
-
-void FirmwareWindow::cancelFlash() {
-  if (flashState_ == FlashState::Preparing) {
-    probe_->stop();
-    esptoolEnded({QStringLiteral("Cancelado antes de o esptool começar: nada foi gravado.")});
-  } else if (flashState_ == FlashState::Running) {
-    flash_->setCancellable(false);
-    flash_->showStep({-1, QStringLiteral("Cancelando..."), false, false});
-    esptool_->cancel(needs_.cancelGrace);
-  }
 }
 
 void FirmwareWindow::setSerialControlsEnabled(bool enabled) {
@@ -657,7 +643,6 @@ void FirmwareWindow::setSerialControlsEnabled(bool enabled) {
 
 void FirmwareWindow::esptoolEnded(const QStringList& outcome) {
   for (const QString& line : outcome) updateMemo(line);
-  flashState_ = FlashState::Idle;
   flash_->finish();
   setSerialControlsEnabled(true);
   // The module restarts after esptool; what it prints now is worth seeing.

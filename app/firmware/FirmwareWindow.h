@@ -9,9 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "firmware/Esptool.h"
 #include "firmware/FirmwareCatalogue.h"
-#include "firmware/FlashProgress.h"
 #include "firmware/PortWatcher.h"
 #include "firmware/SerialConsole.h"
 #include "firmware/SessionLog.h"
@@ -31,15 +29,16 @@ class DataModule;
 namespace kubrio::firmware {
 
 class ConsoleView;
-class EsptoolProbe;
 class FlashPanel;
+class FlashSession;
+struct FlashJob;
 class RestClient;
 class FirmwareUpdater;
 
 enum class SerialUse { Console, FirmwareUpdate };
 
 // The kit's own board model: the catalogue filter and the firmware that is flashed.
-inline constexpr int kKitBoardModel = 3;
+using link::kKitBoardModel;
 
 // What the firmware window needs from the rest of the program.
 struct FirmwareWindowNeeds {
@@ -88,28 +87,18 @@ class FirmwareWindow : public QDialog, private CheckClient {
   // The memo's lines; a line may hold line breaks of its own (a serial chunk is one line).
   QStringList memoLines() const;
   SerialConsole& console() { return *serial_; }
-  // From the first pre-flight check until esptool has ended.
-  bool esptoolRunning() const { return flashState_ != FlashState::Idle; }
+  // From the end of the pre-flight checks until esptool has ended.
+  bool esptoolRunning() const;
   bool catalogueCheckRunning() const;
   // The session log being written, empty when none.
   QString sessionLogPath() const { return log_.isOpen() ? log_.filePath() : QString(); }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
-  enum class FlashState { Idle, Preparing, Running };
-  // One erase or write between its pre-flight checks and esptool's end.
-  struct FlashJob {
-    bool erase = true;
-    QString port;
-    QString firmwareFile;
-    QString workingDir;
-    QString successText;
-    EsptoolCommand command;
-  };
-
   // The catalogue check's calls, some from its thread: widgets are changed through queued calls.
   bool onKitNetwork() const override;
   bool hasInternet() const override;
@@ -127,6 +116,7 @@ class FirmwareWindow : public QDialog, private CheckClient {
   void onShown();
   void createUpdater();
   void showOutcome(const CheckOutcome& outcome);
+  void setCatalogueStatus(const QString& text);
   void setUartButton(bool connected);
   // The port list, BtUART and the send line: off while esptool has the port.
   void setSerialControlsEnabled(bool enabled);
@@ -134,6 +124,9 @@ class FirmwareWindow : public QDialog, private CheckClient {
   QString chosenPort() const;
   QString portForEsptool();
   void fillPortList(const QList<PortInfo>& ports);
+  void widenPortPopup();
+  // A path the port field cannot show whole is shown below the buttons.
+  void showWholePortPath();
   // quiet: the caller says what happened (a reconnection), also when it fails.
   bool connectConsole(const QString& path, bool quiet = false);
   void disconnectConsole(const QString& line);
@@ -142,21 +135,13 @@ class FirmwareWindow : public QDialog, private CheckClient {
   void updatePortCheck();
   bool sendLine(const QByteArray& bytes, const QString& typed);
   void startFlash(FlashJob job);
-  void runFlash(const EsptoolVersion& version);
-  void esptoolLine(const QString& line);
-  void cancelFlash();
   void esptoolEnded(const QStringList& outcome);
 
   FirmwareWindowNeeds needs_;
   SerialUse serialUse_ = SerialUse::Console;
   SerialConsole* serial_ = nullptr;
-  EsptoolRunner* esptool_ = nullptr;
-  EsptoolProbe* probe_ = nullptr;
+  FlashSession* flashSession_ = nullptr;
   PortWatcher* watcher_ = nullptr;
-  FlashState flashState_ = FlashState::Idle;
-  FlashJob job_;
-  FlashProgress progress_;
-  bool unknownProgressSaid_ = false;
   bool flashPortGone_ = false;
   QString releasedPort_;   // the console's port while esptool has it
   QString reconnectPath_;  // a port whose cable was pulled, taken again when it is back
@@ -179,6 +164,7 @@ class FirmwareWindow : public QDialog, private CheckClient {
   QPushButton* BtSettings = nullptr;
   QProgressBar* PbDownload = nullptr;
   QLabel* LbCatalogueStatus = nullptr;
+  QLabel* LbPortPath = nullptr;
   QPushButton* BtStatusSettings = nullptr;
 };
 

@@ -63,8 +63,10 @@ void FlashPanel::finish() {
 
 void FlashPanel::tick() {
   const qint64 seconds = elapsed_.elapsed() / 1000;
-  time_->setText(
-      QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')));
+  const QString text =
+      QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  time_->setText(text);
+  time_->setAccessibleDescription(text);  // the name says what it is, the description its value
 }
 
 }  // namespace kubrio::firmware

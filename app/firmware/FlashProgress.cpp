@@ -11,18 +11,36 @@ int FlashProgress::overall(int filePercent) const {
   return std::clamp((done * 100 + filePercent) / files_, 0, 100);
 }
 
-std::optional<FlashStep> FlashProgress::read(const QString& line) {
-  static const QRegularExpression writing(QStringLiteral("^Writing at 0x[0-9A-Fa-f]+"));
+namespace {
+
+const QRegularExpression kWriting(QStringLiteral("^Writing at 0x[0-9A-Fa-f]+"));
+
+// The file's percentage in a "Writing at" line; -1 when it cannot be read.
+double writingPercent(const QString& line) {
   static const QRegularExpression oldPercent(QStringLiteral("\\((\\d{1,3}) ?%\\)"));
   static const QRegularExpression newPercent(QStringLiteral("\\]\\s*(\\d{1,3}(?:\\.\\d+)?)\\s*%"));
+  QRegularExpressionMatch found = oldPercent.match(line);
+  if (!found.hasMatch()) found = newPercent.match(line);
+  const double percent = found.hasMatch() ? found.captured(1).toDouble() : -1;
+  return percent > 100 ? -1 : percent;
+}
+
+}  // namespace
+
+std::optional<FlashStep> FlashProgress::readUnfinished(const QString& line) const {
+  if (!kWriting.match(line).hasMatch()) return std::nullopt;
+  const double percent = writingPercent(line);
+  if (percent < 0) return std::nullopt;  // maybe only cut short; the finished line will tell
+  return FlashStep{overall(static_cast<int>(percent)), {}, true, false};
+}
+
+std::optional<FlashStep> FlashProgress::read(const QString& line) {
   static const QRegularExpression wrote(QStringLiteral("^Wrote \\d+ bytes"));
   static const QRegularExpression compressed(QStringLiteral("^Compressed \\d+ bytes"));
 
-  if (writing.match(line).hasMatch()) {
-    QRegularExpressionMatch found = oldPercent.match(line);
-    if (!found.hasMatch()) found = newPercent.match(line);
-    const double percent = found.hasMatch() ? found.captured(1).toDouble() : -1;
-    if (percent < 0 || percent > 100) return FlashStep{-1, {}, true, true};
+  if (kWriting.match(line).hasMatch()) {
+    const double percent = writingPercent(line);
+    if (percent < 0) return FlashStep{-1, {}, true, true};
     return FlashStep{overall(static_cast<int>(percent)), {}, true, false};
   }
   if (wrote.match(line).hasMatch()) {

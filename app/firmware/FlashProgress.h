@@ -25,6 +25,9 @@ class FlashProgress {
 
   // Nothing for lines that say nothing about progress.
   std::optional<FlashStep> read(const QString& line);
+  // A line esptool has not ended yet (esptool 5 rewrites its bar without a line break): only a
+  // readable "Writing at" line counts, and nothing is taken as done.
+  std::optional<FlashStep> readUnfinished(const QString& line) const;
 
  private:
   int overall(int filePercent) const;

@@ -71,7 +71,10 @@ QString portProblemText(PortProblem problem, const QString& path, const QString&
       return QStringLiteral("A porta %1 está em uso por outro programa. Feche-o e tente de novo.")
           .arg(path);
     case PortProblem::Failed:
-      return QStringLiteral("A porta %1 não respondeu como porta serial (%2).").arg(path, detail);
+      return QStringLiteral(
+                 "A porta %1 não abriu como porta serial: confira o cabo e escolha a porta de "
+                 "novo (%2).")
+          .arg(path, detail);
   }
   return {};
 }

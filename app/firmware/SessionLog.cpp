@@ -29,41 +29,81 @@ void SessionLog::prune(const QString& folder, qint64 limitBytes, const QString& 
   }
 }
 
+qint64 SessionLog::fileLimitFor(qint64 folderLimit) {
+  return std::max<qint64>(folderLimit / 4, 64 * 1024);
+}
+
 QString SessionLog::open(const QString& folder, const QString& port, const QDateTime& start,
                          qint64 limitBytes) {
   close();
-  const QDir dir(folder);
+  folder_ = folder;
+  port_ = port;
+  limit_ = limitBytes;
+  part_ = 1;
+  error_.clear();
+  return openFile(start);
+}
+
+QString SessionLog::openFile(const QDateTime& start) {
+  const QDir dir(folder_);
   if (!dir.mkpath(QStringLiteral("."))) {
-    return QStringLiteral("Não foi possível criar a pasta de logs %1")
-        .arg(QDir::toNativeSeparators(folder));
+    return QStringLiteral(
+               "Não foi possível criar a pasta de logs %1: confira a permissão da "
+               "pasta de dados ou escolha outra em Configurações")
+        .arg(QDir::toNativeSeparators(folder_));
   }
-  prune(folder, limitBytes);
-  // Two connections within one second get their own files.
-  QString path = dir.filePath(fileNameFor(start, port));
-  for (int n = 2; QFileInfo::exists(path); ++n) {
-    path = dir.filePath(
-        fileNameFor(start, port).replace(QLatin1String(".log"), QStringLiteral("-%1.log").arg(n)));
-  }
-  file_.setFileName(path);
+  prune(folder_, limit_);
+  // Two connections within one second get their own files; the parts of one log count up, so a
+  // pruned part's name is not taken again.
+  const QString name = fileNameFor(start, port_);
+  const auto pathOf = [&](int part) {
+    return dir.filePath(part == 1 ? name
+                                  : QString(name).replace(QLatin1String(".log"),
+                                                          QStringLiteral("-%1.log").arg(part)));
+  };
+  while (QFileInfo::exists(pathOf(part_))) ++part_;
+  file_.setFileName(pathOf(part_));
   if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
     const QString reason = file_.errorString();
     file_.setFileName(QString());
-    return QStringLiteral("Não foi possível criar o log em %1: %2")
-        .arg(QDir::toNativeSeparators(folder), reason);
+    return QStringLiteral(
+               "Não foi possível criar o log em %1: confira a permissão e o espaço "
+               "livre da pasta de logs (%2)")
+        .arg(QDir::toNativeSeparators(folder_), reason);
   }
   return {};
 }
 
-bool SessionLog::write(const QDateTime& time, const QString& line) {
-  if (!file_.isOpen()) return false;
+SessionLog::Written SessionLog::write(const QDateTime& time, const QString& line) {
+  if (!file_.isOpen()) return Written::Failed;
   const QByteArray text =
       (time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) + line + QLatin1Char('\n'))
           .toUtf8();
+  Written written = Written::Ok;
+  if (file_.size() > 0 && file_.size() + text.size() > fileLimit()) {
+    const QString full = file_.fileName();
+    file_.close();
+    ++part_;
+    if (const QString problem = openFile(time); !problem.isEmpty()) {
+      error_ = problem;
+      return Written::Failed;
+    }
+    previous_ = full;
+    written = Written::NewFile;
+  }
   if (file_.write(text) != text.size() || !file_.flush()) {
     file_.close();
-    return false;
+    return Written::Failed;
   }
-  return true;
+  return written;
+}
+
+QString SessionLog::failureText() const {
+  if (!error_.isEmpty()) return error_;
+  return QStringLiteral(
+             "Não foi possível gravar o log %1: confira o espaço livre e a permissão "
+             "da pasta de logs (%2)")
+      .arg(QDir::toNativeSeparators(file_.fileName()), file_.errorString());
 }
 
 void SessionLog::close() {

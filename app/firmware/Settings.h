@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "language/Language.h"
+#include "link/SettingsKeys.h"
 
 class QSettings;
 
@@ -13,15 +14,7 @@ namespace kubrio::firmware {
 
 // The program's settings keys (the README lists them for users).
 namespace keys {
-inline constexpr auto kCatalogueHost = "firmware/catalogueHost";
-inline constexpr auto kApiKey = "firmware/apiKey";
-inline constexpr auto kAppKey = "firmware/appKey";
-inline constexpr auto kTestCaFile = "firmware/testCaFile";
-inline constexpr auto kEsptoolPath = "esptool/path";
-inline constexpr auto kKitAddress = "kit/address";
-inline constexpr auto kKitBindPort = "kit/bindPort";
-inline constexpr auto kDataDir = "data/dir";
-inline constexpr auto kLogLimitMB = "logs/maxSizeMB";
+using namespace kubrio::settings;
 inline constexpr auto kLanguage = language::kLanguageKey;  // "pt_BR" or "en"
 }  // namespace keys
 
@@ -72,10 +65,10 @@ struct SettingsProblem {
 };
 
 // Every refused value of the form; empty when all of them may be saved.
-QList<SettingsProblem> validateSettings(const SettingsForm& form);
-// Writes the values that differ from `before` when the whole form is valid; otherwise writes
+QList<SettingsProblem> validateSettings(const SettingsForm& typed);
+// Writes the values that differ from `loaded` when the whole form is valid; otherwise writes
 // nothing, so the file keeps its previous valid values. Returns the refusals.
-QList<SettingsProblem> saveSettings(const SettingsForm& form, const SettingsForm& before);
+QList<SettingsProblem> saveSettings(const SettingsForm& typed, const SettingsForm& loaded);
 
 // The size the Logs folder is pruned to, in bytes.
 qint64 logLimitBytes();

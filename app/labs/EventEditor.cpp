@@ -154,8 +154,9 @@ QWidget* EventEditor::buildCarPanel() {
   // A slider "click": a release after dragging, or a step by keyboard or page click.
   const std::pair<QSlider*, int store::LabEvent::*> sliders[] = {
       {carCurve_, &store::LabEvent::carCurve}, {carSpeed_, &store::LabEvent::carSpeed}};
-  for (const auto& [s, field] : sliders) {
-    auto save = [this, s, field] { writeChange(field, s->value()); };
+  for (const auto& [slider, member] : sliders) {
+    QSlider* s = slider;
+    auto save = [this, s, field = member] { writeChange(field, s->value()); };
     connect(s, &QSlider::sliderReleased, this, save);
     connect(s, &QSlider::valueChanged, this, [this, s, save] {
       if (!settingControls_ && !s->isSliderDown()) save();
@@ -179,7 +180,8 @@ QWidget* EventEditor::panel() const {
 
 void EventEditor::showPanel() {
   QWidget* shown = panel();
-  for (QWidget* p : {buzzerPanel_, ledPanel_, carPanel_}) p->setVisible(p == shown);
+  for (QWidget* p : {buzzerPanel_, ledPanel_, carPanel_})
+    if (p) p->setVisible(p == shown);
 }
 
 void EventEditor::hidePanels() {

@@ -1,5 +1,7 @@
 #include "labs/EventListModel.h"
 
+#include <algorithm>
+
 #include "labs/IdOrder.h"
 
 namespace kubrio::labs {
@@ -18,8 +20,12 @@ QVariant EventListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return QString::number(row.order);
     case DetailRole:
-    case Qt::AccessibleDescriptionRole:
       return row.detail;
+    case Qt::AccessibleDescriptionRole:
+      if (row.id != playing_) return row.detail;
+      return row.detail.isEmpty() ? tr("tocando") : tr("%1, tocando").arg(row.detail);
+    case PlayingRole:
+      return row.id == playing_;
     case IdRole:
       return QVariant::fromValue<qint64>(row.id);
     default:
@@ -33,6 +39,41 @@ void EventListModel::setEvents(const std::vector<store::LabEvent>& events) {
   rows_.reserve(events.size());
   for (const store::LabEvent& e : events) rows_.push_back({e.id, e.order, e.detail});
   endResetModel();
+}
+
+void EventListModel::updateEvents(const std::vector<store::LabEvent>& events) {
+  const int keep = std::min(rowCount(), static_cast<int>(events.size()));
+  if (rowCount() > keep) {
+    beginRemoveRows({}, keep, rowCount() - 1);
+    rows_.resize(static_cast<std::size_t>(keep));
+    endRemoveRows();
+  }
+  int first = -1;
+  int last = -1;
+  for (int r = 0; r < keep; ++r) {
+    Row& row = rows_[static_cast<std::size_t>(r)];
+    const store::LabEvent& e = events[static_cast<std::size_t>(r)];
+    if (row.id == e.id && row.order == e.order && row.detail == e.detail) continue;
+    row = {e.id, e.order, e.detail};
+    if (first < 0) first = r;
+    last = r;
+  }
+  if (first >= 0) emit dataChanged(index(first), index(last));
+  if (static_cast<int>(events.size()) > keep) {
+    beginInsertRows({}, keep, static_cast<int>(events.size()) - 1);
+    for (auto e = events.begin() + keep; e != events.end(); ++e)
+      rows_.push_back({e->id, e->order, e->detail});
+    endInsertRows();
+  }
+}
+
+void EventListModel::setPlaying(store::RowId id) {
+  if (id == playing_) return;
+  const int before = rowOf(playing_);
+  playing_ = id;
+  const QList<int> roles{PlayingRole, Qt::AccessibleDescriptionRole};
+  for (int row : {before, rowOf(id)})
+    if (row >= 0) emit dataChanged(index(row), index(row), roles);
 }
 
 void EventListModel::addEvent(const store::LabEvent& event) {

@@ -7,19 +7,17 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <numeric>
 
 #include "labs/EventEditor.h"
+#include "labs/EventListModel.h"
+#include "labs/EventListView.h"
 #include "labs/LabFilesPage.h"
 #include "labs/LabPlayer.h"
 #include "labs/LabWidgets.h"
@@ -35,34 +33,9 @@ namespace kubrio::labs {
 
 namespace {
 
-// Holds a list's repaints while it is refilled, whatever happens in between.
-struct UpdatesPaused {
-  QWidget* w;
-  explicit UpdatesPaused(QWidget* widget) : w(widget) { w->setUpdatesEnabled(false); }
-  ~UpdatesPaused() { w->setUpdatesEnabled(true); }
-  UpdatesPaused(const UpdatesPaused&) = delete;
-  UpdatesPaused& operator=(const UpdatesPaused&) = delete;
-};
-
-// The row widget shows the number; the list's own item text stays for screen readers only,
-// else it shows through the row as a second, shifted number.
-class RowWidgetDelegate final : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->text.clear();
-  }
-};
-
-store::RowId idOf(const QListWidgetItem* item) {
-  return item ? item->data(Qt::UserRole).toLongLong() : 0;
-}
-
-ProgrammedCarStep stepOf(int order, int move, int speed, int curve, int time) {
+ProgrammedCarStep stepOf(store::RowId event, int order, int move, int speed, int curve, int time) {
   ProgrammedCarStep s;
+  s.event = event;
   s.order = static_cast<uint8_t>(order);
   s.move = static_cast<uint16_t>(move);
   s.speed = static_cast<uint16_t>(speed);
@@ -85,17 +58,21 @@ LabEventsPage::LabEventsPage(link::KitSession& session, link::KitEndpoint& endpo
   connect(&loadWatcher_, &QFutureWatcherBase::finished, this, &LabEventsPage::onEventsLoaded);
   connect(
       this, &LabEventsPage::carStepStarted, this,
-      [this](int i) { progress_->carStepStarted(static_cast<std::size_t>(i)); },
+      [this](qint64 event) { progress_->carStepStarted(static_cast<store::RowId>(event)); },
       Qt::QueuedConnection);
   connect(this, &LabEventsPage::carRunEnded, this, &LabEventsPage::onCarRunEnded,
           Qt::QueuedConnection);
-  // The path preview follows the selected step and, after the progress has moved on, the run.
-  connect(events_, &QListWidget::currentRowChanged, path_, &PathPanel::setSelectedStep);
-  connect(events_, &QListWidget::itemClicked, path_,
-          [this](QListWidgetItem* item) { path_->setSelectedStep(events_->row(item)); });
+  // The path preview follows the selected step and the run, its step found by the event's id.
+  connect(events_->selectionModel(), &QItemSelectionModel::currentRowChanged, path_,
+          [this](const QModelIndex& current) { path_->setSelectedStep(current.row()); });
+  connect(events_, &QAbstractItemView::clicked, path_,
+          [this](const QModelIndex& index) { path_->setSelectedStep(index.row()); });
   connect(
       this, &LabEventsPage::carStepStarted, path_,
-      [this] { path_->carStepStarted(progress_->playingRow()); }, Qt::QueuedConnection);
+      [this](qint64 event) {
+        path_->carStepStarted(model_->rowOf(static_cast<store::RowId>(event)));
+      },
+      Qt::QueuedConnection);
   connect(this, &LabEventsPage::carRunEnded, path_, &PathPanel::carRunEnded, Qt::QueuedConnection);
   connect(path_, &PathPanel::messageRequested, this, &LabEventsPage::messageRequested);
   // An idle player until a lab is opened.
@@ -156,12 +133,12 @@ void LabEventsPage::buildPage() {
 
   eventsArea_ = named(new QWidget, "LytEvents");
   auto* ev = new QVBoxLayout(eventsArea_);
-  events_ = named(new QListWidget, "LVEvents");
+  model_ = new EventListModel(this);
+  events_ = named(new EventListView, "LVEvents");
   events_->setAccessibleName(QStringLiteral("Eventos"));
-  events_->setUniformItemSizes(true);
-  events_->setItemDelegate(new RowWidgetDelegate(events_));
+  events_->setModel(model_);
   addEvent_ = addButton("BtEvtAdd");
-  progress_ = new PlayProgress(events_, duration_, sending, this);
+  progress_ = new PlayProgress(model_, events_, duration_, sending, this);
   path_ = new PathPanel(timing_);
   path_->hide();
   auto* listAndPath = new QHBoxLayout;
@@ -177,12 +154,16 @@ void LabEventsPage::buildPage() {
   });
   connect(leave_, &QAbstractButton::clicked, this, &LabEventsPage::leaveRequested);
   connect(addEvent_, &QPushButton::clicked, this, &LabEventsPage::onAddEventClicked);
-  connect(events_, &QListWidget::itemClicked, this, &LabEventsPage::onEventClicked);
-  connect(events_, &QListWidget::itemActivated, this, &LabEventsPage::onEventClicked);
-  // Rows coming into sight get their row widgets.
-  connect(events_->verticalScrollBar(), &QScrollBar::valueChanged, this,
-          &LabEventsPage::scheduleRowWidgets);
-  events_->viewport()->installEventFilter(this);
+  connect(events_, &QAbstractItemView::clicked, this, &LabEventsPage::onEventClicked);
+  connect(events_, &QAbstractItemView::activated, this, &LabEventsPage::onEventClicked);
+  connect(events_, &EventListView::playClicked, this,
+          [this](const QModelIndex& index) { playEvent(model_->idAt(index.row())); });
+  connect(events_, &EventListView::deleteClicked, this, [this](const QModelIndex& index) {
+    const store::RowId id = model_->idAt(index.row());
+    // Queued: the view is still in its mouse handler, and the rows change with the deletion.
+    QMetaObject::invokeMethod(
+        this, [this, id] { deleteEvent(id); }, Qt::QueuedConnection);
+  });
 }
 
 void LabEventsPage::follow(LabFilesPage& files) {
@@ -267,88 +248,16 @@ void LabEventsPage::onEventsLoaded() {
   refreshRunningTime(events);
 }
 
-QSize LabEventsPage::rowSize() {
-  // Every row is as tall as the first row widget: the list lays out rows without their widgets.
-  if (!rowSize_.isValid()) rowSize_ = EventRow(QStringLiteral("1"), QString()).sizeHint();
-  return rowSize_;
-}
-
-QListWidgetItem* LabEventsPage::appendRow(const store::LabEvent& event) {
-  auto* item = new QListWidgetItem(QString::number(event.order));
-  item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(event.id));
-  setRowDetail(item, event.detail);
-  item->setSizeHint(rowSize());
-  events_->addItem(item);
-  return item;
-}
-
-void LabEventsPage::ensureRowWidgets() {
-  rowWidgetsDue_ = false;
-  if (events_->count() == 0) return;
-  events_->doItemsLayout();
-  const QRect area = events_->viewport()->rect();
-  int first = events_->row(events_->itemAt(area.topLeft()));
-  int last = events_->row(events_->itemAt(QPoint(area.left(), area.bottom())));
-  if (first < 0) first = 0;
-  if (last < 0) last = events_->count() - 1;
-  for (int row = first; row <= std::min(last + 1, events_->count() - 1); ++row) {
-    QListWidgetItem* item = events_->item(row);
-    if (events_->itemWidget(item)) continue;
-    auto* w = new EventRow(item->text(), item->data(kEventDetailRole).toString());
-    events_->setItemWidget(item, w);
-    connect(w, &EventRow::playClicked, this, [this, item] { playEvent(idOf(item)); });
-    connect(w, &EventRow::deleteClicked, this, [this, item] {
-      const store::RowId id = idOf(item);
-      // Queued: the row's own button may go with the refill.
-      QMetaObject::invokeMethod(
-          this, [this, id] { deleteEvent(id); }, Qt::QueuedConnection);
-    });
-  }
-}
-
-void LabEventsPage::scheduleRowWidgets() {
-  if (rowWidgetsDue_) return;
-  rowWidgetsDue_ = true;
-  QMetaObject::invokeMethod(this, &LabEventsPage::ensureRowWidgets, Qt::QueuedConnection);
-}
-
 void LabEventsPage::hideEvent(QHideEvent* event) {
   // The page left (not the window minimised): its deletions stand.
   if (!event->spontaneous()) eventUndo_->clear();
   QWidget::hideEvent(event);
 }
 
-bool LabEventsPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == events_->viewport() &&
-      (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-    scheduleRowWidgets();
-  return QWidget::eventFilter(watched, event);
-}
-
 void LabEventsPage::showEvents(const std::vector<store::LabEvent>& events) {
   playOnce_->setEnabled(!events.empty());
-  UpdatesPaused paused(events_);
-  // Rows are brought in line in place, and only the rows in sight get a row widget: a thousand
-  // row widgets would hold the window for seconds.
-  while (events_->count() > static_cast<int>(events.size()))
-    delete events_->takeItem(events_->count() - 1);
-  int row = 0;
-  for (const store::LabEvent& e : events) {
-    QListWidgetItem* item = events_->item(row++);
-    if (!item) {
-      appendRow(e);
-      continue;
-    }
-    const QString order = QString::number(e.order);
-    item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(e.id));
-    item->setText(order);
-    setRowDetail(item, e.detail);
-    if (auto* w = qobject_cast<EventRow*>(events_->itemWidget(item))) {
-      w->setOrder(order);
-      w->setDetail(e.detail);
-    }
-  }
-  ensureRowWidgets();
+  // In place: the rows that stay keep their place, their selection and the scroll position.
+  model_->updateEvents(events);
 }
 
 void LabEventsPage::refillEvents() {
@@ -367,20 +276,8 @@ void LabEventsPage::refreshRunningTime(const std::vector<store::LabEvent>& event
   path_->showLab(kind_, events);
 }
 
-void LabEventsPage::setRowDetail(QListWidgetItem* item, const QString& detail) {
-  item->setData(kEventDetailRole, detail);
-  const int playing = progress_->playingRow();
-  PlayProgress::describeRow(item, playing >= 0 && events_->row(item) == playing);
-}
-
-int LabEventsPage::rowOf(store::RowId eventId) const {
-  for (int i = 0; i < events_->count(); ++i)
-    if (idOf(events_->item(i)) == eventId) return i;
-  return -1;
-}
-
-void LabEventsPage::onEventClicked(QListWidgetItem* item) {
-  const store::RowId id = idOf(item);
+void LabEventsPage::onEventClicked(const QModelIndex& index) {
+  const store::RowId id = model_->idAt(index.row());
   armedEvent_ = id;
   if (database_.ensureReady()) {
     std::optional<store::LabEvent> event;
@@ -392,11 +289,7 @@ void LabEventsPage::onEventClicked(QListWidgetItem* item) {
 }
 
 void LabEventsPage::onEventEdited(const store::LabEvent& event) {
-  if (QListWidgetItem* item = events_->item(rowOf(event.id))) {
-    setRowDetail(item, event.detail);
-    if (auto* row = qobject_cast<EventRow*>(events_->itemWidget(item)))
-      row->setDetail(event.detail);
-  }
+  model_->setDetail(event.id, event.detail);
   database_.guarded([&] { refreshRunningTime(database_.store().eventsOfFile(fileId_)); });
 }
 
@@ -466,11 +359,9 @@ void LabEventsPage::onPlayChanged(bool playing) {
   if (!playing) {
     progress_->stopped();
   } else if (player_ && player_->playingOneEvent()) {
-    progress_->followPlayer(player_.get(), {singleRow_}, singleTime_);
+    progress_->followPlayer(player_.get(), {singleEvent_}, singleTime_);
   } else {
-    std::vector<int> rows(static_cast<std::size_t>(events_->count()));
-    std::iota(rows.begin(), rows.end(), 0);
-    progress_->followPlayer(player_.get(), std::move(rows), progress_->lab());
+    progress_->followPlayer(player_.get(), listedEvents(), progress_->lab());
   }
 }
 
@@ -498,16 +389,14 @@ void LabEventsPage::onPlayOnceClicked() {
   if (!kitLinkGuard()) return;
   if (kind_ == link::KBRIO_LABPROG) {
     if (!database_.ensureReady()) return;
-    std::vector<int> rows(static_cast<std::size_t>(events_->count()));
-    std::iota(rows.begin(), rows.end(), 0);
     startProgCarRun(
         [store = database_.store(), file = fileId_] {
           std::vector<ProgrammedCarStep> steps;
           for (const store::CarStep& s : store.carStepsOfFile(file))
-            steps.push_back(stepOf(s.order, s.move, s.speed, s.curve, s.time));
+            steps.push_back(stepOf(s.eventId, s.order, s.move, s.speed, s.curve, s.time));
           return steps;
         },
-        std::move(rows), progress_->lab());
+        listedEvents(), progress_->lab());
   } else if (player_) {
     player_->playOnce();
   }
@@ -523,31 +412,31 @@ void LabEventsPage::playEvent(store::RowId eventId) {
   if (kind_ == link::KBRIO_LABPROG) {
     if (session_.progCarRunning) return;
     // The single step runs on the worker too, so the window keeps running for its duration.
-    const ProgrammedCarStep s =
-        stepOf(event->order, event->carMove, event->carSpeed, event->carCurve, event->carTime);
+    const ProgrammedCarStep s = stepOf(event->id, event->order, event->carMove, event->carSpeed,
+                                       event->carCurve, event->carTime);
     store::LabEvent one;
     one.carTime = s.time;
-    startProgCarRun([s] { return std::vector<ProgrammedCarStep>{s}; }, {rowOf(eventId)},
+    startProgCarRun([s] { return std::vector<ProgrammedCarStep>{s}; }, {eventId},
                     RunningTime(link::KBRIO_LABPROG, {one}, timing_));
   } else if (player_ && !player_->busy()) {
     // A play of this one event: the page shows it as any play.
-    singleRow_ = rowOf(eventId);
+    singleEvent_ = eventId;
     singleTime_ = RunningTime(kind_, {*event}, timing_);
     player_->playEvent(*event);
   }
 }
 
-void LabEventsPage::startProgCarRun(ProgrammedCarRun::StepSource source, std::vector<int> rows,
-                                    RunningTime time) {
+void LabEventsPage::startProgCarRun(ProgrammedCarRun::StepSource source,
+                                    std::vector<store::RowId> played, RunningTime time) {
   session_.activity = link::KBRIO_LABPROG;
   setLabControlsEnabled(false);
-  progress_->carRunStarted(std::move(rows), std::move(time));
+  progress_->carRunStarted(std::move(played), std::move(time));
   const bool started = progRun_->start(
       std::move(source),
       [this](const std::string& error) {
         emit carRunEnded(QString::fromStdString(error), QPrivateSignal());
       },
-      [this](std::size_t i) { emit carStepStarted(static_cast<int>(i), QPrivateSignal()); });
+      [this](store::RowId event) { emit carStepStarted(event, QPrivateSignal()); });
   if (!started) setLabControlsEnabled(true);
 }
 
@@ -568,6 +457,13 @@ void LabEventsPage::setLabControlsEnabled(bool enabled) {
 
 void LabEventsPage::exitPlayer() {
   if (player_) player_->exit();
+}
+
+std::vector<store::RowId> LabEventsPage::listedEvents() const {
+  std::vector<store::RowId> ids(static_cast<std::size_t>(model_->rowCount()));
+  for (int row = 0; row < model_->rowCount(); ++row)
+    ids[static_cast<std::size_t>(row)] = model_->idAt(row);
+  return ids;
 }
 
 bool LabEventsPage::busy() const { return progRun_->busy(); }

@@ -13,8 +13,7 @@
 #include "store/LabStore.h"
 
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
+class QModelIndex;
 class QPushButton;
 
 namespace kubrio::link {
@@ -29,6 +28,8 @@ class DataModule;
 namespace kubrio::labs {
 
 class EventEditor;
+class EventListModel;
+class EventListView;
 class LabFilesPage;
 class LabPlayer;
 class PathPanel;
@@ -38,8 +39,9 @@ class UndoBanner;
 
 // TabLabEvents: the events of the open lab file with their editor, PLAY, LOOP and "Sair", the
 // running time, and the lab player that the control loop ticks (published as session.labTarget).
-// The events of a file are read on a worker and listed a few at a time, so a long lab never
-// holds the window; until they are all listed the page takes no edits.
+// The events of a file are read on a worker and listed through EventListModel, drawn by
+// EventListView, so a long lab never holds the window; until they are listed the page takes no
+// edits. Rows are found by event id, never by position.
 class LabEventsPage : public QWidget {
   Q_OBJECT
  public:
@@ -81,7 +83,7 @@ class LabEventsPage : public QWidget {
   // The programmed-car run's worker reports through these; they reach the page queued. Signals,
   // not queued lambdas: Qt copies their arguments itself, so no data of the worker's is handed
   // across outside ThreadSanitizer's sight.
-  void carStepStarted(int index, QPrivateSignal);
+  void carStepStarted(qint64 event, QPrivateSignal);
   void carRunEnded(const QString& error, QPrivateSignal);
 
  protected:
@@ -96,15 +98,10 @@ class LabEventsPage : public QWidget {
   void onEventsLoaded();
   // Brings the list in line with `events` in place.
   void showEvents(const std::vector<store::LabEvent>& events);
-  QSize rowSize();
-  // The rows in sight get their row widgets (number, summary, "Play", delete).
-  void ensureRowWidgets();
-  void scheduleRowWidgets();
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void refillEvents();
-  QListWidgetItem* appendRow(const store::LabEvent& event);
-  int rowOf(store::RowId eventId) const;
-  void onEventClicked(QListWidgetItem* item);
+  // The listed events' ids, in their order: what a play of the whole lab lights.
+  std::vector<store::RowId> listedEvents() const;
+  void onEventClicked(const QModelIndex& index);
   void onEventEdited(const store::LabEvent& event);
   void onAddEventClicked();
   void deleteEvent(store::RowId eventId);
@@ -114,9 +111,7 @@ class LabEventsPage : public QWidget {
   void onLoopChanged(bool looping);
   // The open file's events for the player; a read error is told, and nothing is played.
   std::vector<store::LabEvent> loadEventsToPlay();
-  // The summary on the row, and its accessible description with it.
-  void setRowDetail(QListWidgetItem* item, const QString& detail);
-  void startProgCarRun(ProgrammedCarRun::StepSource source, std::vector<int> rows,
+  void startProgCarRun(ProgrammedCarRun::StepSource source, std::vector<store::RowId> played,
                        RunningTime time);
   void onCarRunEnded(const QString& error);
   void setLabControlsEnabled(bool enabled);
@@ -141,8 +136,6 @@ class LabEventsPage : public QWidget {
   bool loading_ = false;
   QFutureWatcher<LoadedEvents> loadWatcher_;
   bool opening_ = false;  // the load in flight opens a file
-  bool rowWidgetsDue_ = false;
-  QSize rowSize_;
 
   EventEditor* editor_ = nullptr;
   QWidget* playButtons_ = nullptr;
@@ -150,12 +143,13 @@ class LabEventsPage : public QWidget {
   RectButton* playLoop_ = nullptr;
   RectButton* leave_ = nullptr;
   QWidget* eventsArea_ = nullptr;
-  QListWidget* events_ = nullptr;
+  EventListModel* model_ = nullptr;
+  EventListView* events_ = nullptr;
   QPushButton* addEvent_ = nullptr;
   QLabel* duration_ = nullptr;
   PlayProgress* progress_ = nullptr;
-  // The row and time of an event played on its own.
-  int singleRow_ = -1;
+  // The event played on its own, and its time.
+  store::RowId singleEvent_ = 0;
   RunningTime singleTime_;
   PathPanel* path_ = nullptr;  // the programmed car's path preview, beside the list
   // "Evento excluído — Desfazer", for every deletion made while the page is open.

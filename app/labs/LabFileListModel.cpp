@@ -17,6 +17,7 @@ QVariant LabFileListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:  // the whole name where the row cuts it
       return file.name;
     case IdRole:
       return QVariant::fromValue<qint64>(file.id);
@@ -43,7 +44,7 @@ bool LabFileListModel::renameFile(store::RowId id, const QString& name) {
   if (row < 0) return false;
   files_[static_cast<std::size_t>(row)].name = name;
   const QModelIndex at = index(row);
-  emit dataChanged(at, at, {Qt::DisplayRole, Qt::AccessibleTextRole});
+  emit dataChanged(at, at, {Qt::DisplayRole, Qt::AccessibleTextRole, Qt::ToolTipRole});
   return true;
 }
 

@@ -7,11 +7,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "labs/LabFileListModel.h"
 #include "labs/LabTransfer.h"
 #include "labs/LabWidgets.h"
 #include "labs/LabsLog.h"
@@ -38,9 +40,22 @@ QString kindText(int kind) {
   }
 }
 
-qint64 idOf(const QListWidgetItem* item) {
-  return item ? item->data(Qt::UserRole).toLongLong() : 0;
-}
+// Every file row shows its lab's picture; the model, of the logic layer, holds no icon.
+class FileRowDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void setIcon(const QIcon& icon) { icon_ = icon; }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->icon = icon_;
+    option->features |= QStyleOptionViewItem::HasDecoration;
+  }
+
+ private:
+  QIcon icon_;
+};
 }  // namespace
 
 QString LabFileDialogs::exportPath(QWidget* parent, const QString& suggested) {
@@ -74,8 +89,13 @@ LabFilesPage::LabFilesPage(link::KitSession& session, const link::Timing&, QWidg
 
   navigation_ = named(new QWidget, "LayoutLabFilesNav");
   auto* nav = new QVBoxLayout(navigation_);
-  files_ = named(new QListWidget, "LVLabFiles");
+  model_ = new LabFileListModel(this);
+  files_ = named(new QListView, "LVLabFiles");
   files_->setAccessibleName(QStringLiteral("Arquivos"));
+  files_->setModel(model_);
+  rowDelegate_ = new FileRowDelegate(files_);
+  files_->setItemDelegate(rowDelegate_);
+  files_->setUniformItemSizes(true);
   // Rows sized for a finger and readable from a school desk, each with its lab's picture.
   QFont filesFont = files_->font();
   filesFont.setPointSizeF(filesFont.pointSizeF() * 1.3);
@@ -104,9 +124,9 @@ LabFilesPage::LabFilesPage(link::KitSession& session, const link::Timing&, QWidg
   connect(add_, &QPushButton::clicked, this, &LabFilesPage::onAddClicked);
   connect(save_, &QPushButton::clicked, this, &LabFilesPage::onSaveClicked);
   connect(name_, &QLineEdit::returnPressed, this, &LabFilesPage::onSaveClicked);
-  auto open = [this](QListWidgetItem* item) { onFileClicked(idOf(item)); };
-  connect(files_, &QListWidget::itemClicked, this, open);
-  connect(files_, &QListWidget::itemActivated, this, open);
+  auto open = [this](const QModelIndex& index) { onFileClicked(model_->idAt(index.row())); };
+  connect(files_, &QAbstractItemView::clicked, this, open);
+  connect(files_, &QAbstractItemView::activated, this, open);
   connect(del, &QAction::triggered, this, &LabFilesPage::deleteCurrentFile);
   connect(&transfer_, &QFutureWatcherBase::finished, this, &LabFilesPage::onTransferFinished);
   namingArea_->hide();
@@ -166,17 +186,10 @@ void LabFilesPage::setNaming(bool on) {
 void LabFilesPage::fillList() {
   std::vector<store::LabFile> files;
   if (!database_.guarded([&] { files = database_.store().filesOfKind(kind_); })) return;
-  const QIcon icon(kind_ == link::KBRIO_LABPROG ? QStringLiteral(":/icons/Prog.svg")
-                                                : QStringLiteral(":/icons/Board.svg"));
-  files_->setUpdatesEnabled(false);
-  files_->clear();
-  for (const store::LabFile& f : files) {
-    auto* item = new QListWidgetItem(icon, f.name);
-    item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(f.id));
-    item->setToolTip(item->text());  // the whole name where the row cuts it
-    files_->addItem(item);
-  }
-  files_->setUpdatesEnabled(true);
+  static_cast<FileRowDelegate*>(rowDelegate_)
+      ->setIcon(QIcon(kind_ == link::KBRIO_LABPROG ? QStringLiteral(":/icons/Prog.svg")
+                                                   : QStringLiteral(":/icons/Board.svg")));
+  model_->setFiles(std::move(files));
 }
 
 void LabFilesPage::reloadList() {
@@ -208,10 +221,9 @@ void LabFilesPage::onFileClicked(qint64 fileId) {
 }
 
 void LabFilesPage::deleteCurrentFile() {
-  QListWidgetItem* item = files_->currentItem();
-  if (!item) return;
-  const qint64 id = idOf(item);
-  delete item;  // the list removes the item, then the row goes
+  const qint64 id = model_->idAt(files_->currentIndex().row());
+  if (id <= 0) return;
+  model_->removeFile(id);  // the list removes the item, then the row goes
   if (!database_.ensureReady()) return;
   std::optional<store::LabFile> removed;
   database_.guarded([&] { removed = database_.store().deleteFileKeepingEvents(id); });
@@ -227,7 +239,7 @@ void LabFilesPage::deleteCurrentFile() {
 void LabFilesPage::exportCurrentFile() {
   if (transferring() || !database_.ensureReady()) return;
   std::optional<store::LabFile> file;
-  if (const qint64 id = idOf(files_->currentItem()); id > 0) {
+  if (const qint64 id = model_->idAt(files_->currentIndex().row()); id > 0) {
     database_.guarded([&] {
       for (const store::LabFile& f : database_.store().filesOfKind(kind_))
         if (f.id == id) file = f;

@@ -12,7 +12,8 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
+class QStyledItemDelegate;
 class QPushButton;
 
 namespace kubrio::link {
@@ -25,6 +26,7 @@ class DataModule;
 
 namespace kubrio::labs {
 
+class LabFileListModel;
 class UndoBanner;
 
 // The file dialogs of "Exportar" and "Importar"; tests answer them instead. An empty answer
@@ -103,7 +105,9 @@ class LabFilesPage : public QWidget {
   QLineEdit* name_ = nullptr;
   QPushButton* save_ = nullptr;
   QWidget* navigation_ = nullptr;
-  QListWidget* files_ = nullptr;
+  LabFileListModel* model_ = nullptr;
+  QListView* files_ = nullptr;  // LVLabFiles over model_
+  QStyledItemDelegate* rowDelegate_ = nullptr;
   QPushButton* add_ = nullptr;
   // "Arquivo excluído — Desfazer", for every deletion made while the page is open.
   UndoBanner* fileUndo_ = nullptr;

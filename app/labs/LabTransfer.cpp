@@ -89,7 +89,8 @@ class StrictJson {
     while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
     return p_ != from;
   }
-  bool value(int depth) {
+  // The grammar nests; the depth is capped by kMaxDepth.
+  bool value(int depth) {  // NOLINT(misc-no-recursion)
     skipSpace();
     if (p_ == end_) return false;
     switch (*p_) {
@@ -110,7 +111,7 @@ class StrictJson {
     }
   }
   // An object (members: "name": value) or an array, opened at p_.
-  bool container(int depth, char close, bool members) {
+  bool container(int depth, char close, bool members) {  // NOLINT(misc-no-recursion)
     if (depth >= kMaxDepth) return false;
     ++p_;
     skipSpace();

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "widgets/Contrast.h"
 
@@ -60,52 +59,6 @@ void RectButton::paintEvent(QPaintEvent*) {
   p.setBrush(c);
   p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 6, 6);
 }
-
-EventRow::EventRow(const QString& order, const QString& detail, QWidget* parent)
-    : QWidget(parent), order_(new QLabel(order)), detail_(new QLabel(detail)) {
-  order_->setObjectName(QStringLiteral("LbEvtOrder"));
-  detail_->setObjectName(QStringLiteral("LbEvtDetail"));
-  QFont f = order_->font();
-  f.setBold(true);
-  order_->setFont(f);
-  auto* text = new QVBoxLayout;
-  text->setSpacing(0);
-  text->addWidget(order_);
-  text->addWidget(detail_);
-  auto* play = new QPushButton(QStringLiteral("Play"));
-  play->setObjectName(QStringLiteral("BtEvtPlay"));
-  auto* del = new QPushButton(QStringLiteral("Excluir"));
-  del->setObjectName(QStringLiteral("BtEvtDelete"));
-  play_ = play;
-  delete_ = del;
-  describe();
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(6, 2, 6, 2);
-  row->addLayout(text, 1);
-  row->addWidget(play);
-  row->addWidget(del);
-  connect(play, &QPushButton::clicked, this, &EventRow::playClicked);
-  connect(del, &QPushButton::clicked, this, &EventRow::deleteClicked);
-}
-
-void EventRow::setOrder(const QString& order) {
-  order_->setText(order);
-  describe();
-}
-
-void EventRow::setDetail(const QString& detail) {
-  detail_->setText(detail);
-  describe();
-}
-
-// Every row has a "Play" and an "Excluir": a screen reader also says which event they act on.
-void EventRow::describe() {
-  const QString which = QStringLiteral("Evento %1: %2").arg(order_->text(), detail_->text());
-  play_->setAccessibleDescription(which);
-  delete_->setAccessibleDescription(which);
-}
-QString EventRow::detail() const { return detail_->text(); }
-QString EventRow::order() const { return order_->text(); }
 
 QPushButton* addButton(const char* name) {
   // A large "+" at the left of the text.

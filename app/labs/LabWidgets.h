@@ -48,27 +48,4 @@ class RectButton : public QAbstractButton {
   QRgb fill_ = kGreen;
 };
 
-// One row of the event list: order number, summary line, "Play" and a delete button.
-class EventRow : public QWidget {
-  Q_OBJECT
- public:
-  EventRow(const QString& order, const QString& detail, QWidget* parent = nullptr);
-  void setOrder(const QString& order);
-  void setDetail(const QString& detail);
-  QString detail() const;
-  QString order() const;
-
- signals:
-  void playClicked();
-  void deleteClicked();
-
- private:
-  void describe();
-
-  QLabel* order_;
-  QLabel* detail_;
-  QPushButton* play_ = nullptr;
-  QPushButton* delete_ = nullptr;
-};
-
 }  // namespace kubrio::labs

@@ -1,24 +1,23 @@
 #include "labs/PlayProgress.h"
 
-#include <QColor>
+#include <QAbstractItemView>
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressBar>
 #include <algorithm>
 #include <numeric>
 
+#include "labs/EventListModel.h"
 #include "labs/LabPlayer.h"
 
 namespace kubrio::labs {
 
 namespace {
 using ms = RunningTime::ms;
-// A pale yellow behind the row's dark text: readable on a projector.
-const QColor kPlayingRow(255, 229, 127);
 }  // namespace
 
-PlayProgress::PlayProgress(QListWidget* list, QLabel* label, QProgressBar* sending, QObject* parent)
-    : QObject(parent), list_(list), label_(label), sending_(sending) {
+PlayProgress::PlayProgress(EventListModel* events, QAbstractItemView* view, QLabel* label,
+                           QProgressBar* sending, QObject* parent)
+    : QObject(parent), events_(events), view_(view), label_(label), sending_(sending) {
   ticker_.setInterval(100);
   connect(&ticker_, &QTimer::timeout, this, &PlayProgress::tick);
   sending_->hide();
@@ -30,8 +29,8 @@ void PlayProgress::setLab(const RunningTime& time) {
   if (!ticker_.isActive()) showIdle();
 }
 
-void PlayProgress::start(std::vector<int> rows, RunningTime time) {
-  rows_ = std::move(rows);
+void PlayProgress::start(std::vector<store::RowId> played, RunningTime time) {
+  played_ = std::move(played);
   time_ = std::move(time);
   carStep_ = 0;
   carStepStart_.reset();
@@ -40,20 +39,24 @@ void PlayProgress::start(std::vector<int> rows, RunningTime time) {
   tick();
 }
 
-void PlayProgress::followPlayer(const LabPlayer* player, std::vector<int> rows, RunningTime time) {
+void PlayProgress::followPlayer(const LabPlayer* player, std::vector<store::RowId> played,
+                                RunningTime time) {
   player_ = player;
   carRun_ = false;
-  start(std::move(rows), std::move(time));
+  start(std::move(played), std::move(time));
 }
 
-void PlayProgress::carRunStarted(std::vector<int> rows, RunningTime time) {
+void PlayProgress::carRunStarted(std::vector<store::RowId> played, RunningTime time) {
   player_ = nullptr;
   carRun_ = true;
-  start(std::move(rows), std::move(time));
+  start(std::move(played), std::move(time));
 }
 
-void PlayProgress::carStepStarted(std::size_t index) {
-  carStep_ = index;
+void PlayProgress::carStepStarted(store::RowId event) {
+  const auto at =
+      std::find(played_.begin() + static_cast<std::ptrdiff_t>(carStep_), played_.end(), event);
+  if (at == played_.end()) return;
+  carStep_ = static_cast<std::size_t>(at - played_.begin());
   carStepStart_ = Clock::now();
   tick();
 }
@@ -62,7 +65,7 @@ void PlayProgress::stopped() {
   ticker_.stop();
   player_ = nullptr;
   carRun_ = false;
-  rows_.clear();
+  played_.clear();
   carStepStart_.reset();
   showIdle();
 }
@@ -82,7 +85,7 @@ void PlayProgress::tick() {
     tickPlayer();
     return;
   }
-  if (!carRun_ || carStep_ >= rows_.size()) return;
+  if (!carRun_ || carStep_ >= played_.size()) return;
   const auto& steps = time_.steps();
   const ms before = std::accumulate(steps.begin(), steps.begin() + carStep_, ms(0));
   const ms inStep = carStepStart_ ? since(*carStepStart_) : ms(0);
@@ -99,9 +102,9 @@ void PlayProgress::tickPlayer() {
   if (!started) {
     // The kit has not been told to play yet: nothing is lit and nothing counts down. Before the
     // first tick the player has not read the events yet; they are the rows played.
-    highlight(-1);
+    highlight(0);
     const bool counted = player_->sending();
-    const auto total = static_cast<int>(counted ? player_->eventsToSend() : rows_.size());
+    const auto total = static_cast<int>(counted ? player_->eventsToSend() : played_.size());
     const auto sent = static_cast<int>(counted ? player_->eventsSent() : 0);
     showText(tr("Enviando eventos: %1 de %2").arg(sent).arg(total));
     sending_->setRange(0, total);
@@ -115,37 +118,28 @@ void PlayProgress::tickPlayer() {
       (player_->mode() == MLAB_MODE_STOP && player_->looping())) {
     // A loop plays its pass again and again: the row follows, there is no end to count to.
     if (time_.total() > ms(0)) elapsed = elapsed % time_.total();
-    const auto step = time_.stepAt(elapsed);
-    highlight(step && *step < rows_.size() ? rows_[*step] : -1);
+    highlight(eventAt(time_.stepAt(elapsed)));
     showText(tr("Tocando em loop"));
     return;
   }
   show(time_.stepAt(elapsed), time_.remaining(elapsed));
 }
 
-void PlayProgress::highlight(int row) {
-  if (row == playingRow_) return;
-  if (QListWidgetItem* old = list_->item(playingRow_)) {
-    old->setBackground(QBrush());
-    describeRow(old, false);
-  }
-  if (QListWidgetItem* item = list_->item(row)) {
-    item->setBackground(kPlayingRow);
-    describeRow(item, true);
-    list_->scrollToItem(item);
-  }
-  playingRow_ = row;
+void PlayProgress::highlight(store::RowId event) {
+  if (event == playing_) return;
+  playing_ = event;
+  events_->setPlaying(event);
+  if (const int row = events_->rowOf(event); row >= 0) view_->scrollTo(events_->index(row));
 }
 
-void PlayProgress::describeRow(QListWidgetItem* item, bool playing) {
-  const QString detail = item->data(kEventDetailRole).toString();
-  item->setData(
-      Qt::AccessibleDescriptionRole,
-      playing ? (detail.isEmpty() ? tr("tocando") : tr("%1, tocando").arg(detail)) : detail);
+store::RowId PlayProgress::eventAt(std::optional<std::size_t> step) const {
+  return step && *step < played_.size() ? played_[*step] : 0;
 }
+
+int PlayProgress::playingRow() const { return playing_ ? events_->rowOf(playing_) : -1; }
 
 void PlayProgress::show(std::optional<std::size_t> step, ms left) {
-  highlight(step && *step < rows_.size() ? rows_[*step] : -1);
+  highlight(eventAt(step));
   // A late step or a tick's jitter never makes the time left go up.
   if (lastLeft_) left = std::min(left, *lastLeft_);
   lastLeft_ = left;
@@ -157,7 +151,7 @@ void PlayProgress::showText(const QString& text) {
 }
 
 void PlayProgress::showIdle() {
-  highlight(-1);
+  highlight(0);
   sending_->hide();
   showText(QStringLiteral("Duração: ") + RunningTime::secondsText(lab_.total()));
 }

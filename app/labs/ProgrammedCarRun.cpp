@@ -69,10 +69,10 @@ void ProgrammedCarRun::runSteps(const StepSource& source, const StepStarted& sta
   // The rows are read at once and the result closed, so the connection lock is not held
   // while the car drives.
   const std::vector<ProgrammedCarStep> steps = source();
-  for (std::size_t i = 0; i < steps.size(); ++i) {
+  for (const ProgrammedCarStep& step : steps) {
     if (stopping()) return;
-    if (started) started(i);
-    runStep(steps[i]);
+    if (started) started(step.event);
+    runStep(step);
     if (!waitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1))) return;
   }
 }

@@ -12,6 +12,7 @@
 
 #include "link/FrameSender.h"
 #include "link/Timing.h"
+#include "store/RowId.h"
 
 namespace kubrio::link {
 class KitSession;
@@ -22,6 +23,7 @@ namespace kubrio::labs {
 
 // One step of a programmed-car lab as read from its event row, cut to the fields' widths.
 struct ProgrammedCarStep {
+  store::RowId event = 0;  // the event row it was read from
   uint8_t order = 0;
   uint16_t move = 0;
   uint16_t speed = 0;
@@ -40,8 +42,9 @@ class ProgrammedCarRun {
   using StepSource = std::function<std::vector<ProgrammedCarStep>()>;
   // Called on the worker when the run has ended; error is empty on success.
   using Done = std::function<void(const std::string& error)>;
-  // Called on the worker as each step starts, with its position in the source's list.
-  using StepStarted = std::function<void(std::size_t index)>;
+  // Called on the worker as each step starts, with the id of its event: the page finds the row
+  // by id, so a list that changed meanwhile is never lit at the wrong row.
+  using StepStarted = std::function<void(store::RowId event)>;
 
   ProgrammedCarRun(link::KitSession& session, link::KitEndpoint& endpoint,
                    const link::Timing& timing);

@@ -30,12 +30,14 @@ void ControlLoop::applyTimer() {
         this, [this] { applyTimer(); }, Qt::QueuedConnection);
     return;
   }
+  const bool wasRunning = timerLoop_.isActive();
   if (session_.loopRuns()) {
     if (!timerLoop_.isActive()) timerLoop_.start();
   } else {
     timerLoop_.stop();
     tickWaiting_ = false;
   }
+  if (timerLoop_.isActive() != wasRunning) emit runningChanged(timerLoop_.isActive());
 }
 
 void ControlLoop::onLoopTimer() {

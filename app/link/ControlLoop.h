@@ -19,7 +19,7 @@ class ControlLoop : public QObject {
   ControlLoop(KitSession& session, PacedSender& sender, const Timing& timing,
               QObject* parent = nullptr);
 
-  // Safe from any thread: the state changes at once, the timer follows on its own thread.
+  // The state changes at once; the timer follows on the loop's thread.
   void setLinkState(LinkState state);
   void controlLoopTick();
 
@@ -27,6 +27,8 @@ class ControlLoop : public QObject {
 
  signals:
   void ticked();
+  // The loop started or stopped ticking (the link came up, went down or was paused).
+  void runningChanged(bool running);
 
  private:
   void onLoopTimer();

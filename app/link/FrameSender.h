@@ -43,7 +43,7 @@ class PacedSender final : public QObject, public FrameSender {
 
   bool send(const Frame& frame) override;
   bool isIdle() const { return queue_.empty() && !pausing_; }
-  std::size_t Pending() const { return queue_.size(); }
+  std::size_t pendingCount() const { return queue_.size(); }
   // Sends what is still queued, blocking, keeping the pacing; used when the program quits.
   void flushBlocking();
 

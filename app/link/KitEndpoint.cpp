@@ -82,7 +82,7 @@ std::optional<KitAddress> KitAddress::parse(const QString& hostPort) {
 
 std::optional<KitAddress> KitAddress::parse(const QString& hostPort, KitAddress base) {
   QString why;
-  return parseAddress(hostPort, base, &why);
+  return parseAddress(hostPort, std::move(base), &why);
 }
 
 QString KitAddress::problem(const QString& hostPort) {

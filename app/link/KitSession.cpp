@@ -4,9 +4,9 @@
 
 namespace kubrio::link {
 
-void KitSession::setDriveCommand(uint16_t cmd) {
+void KitSession::setDriveCommand(uint16_t command) {
   std::lock_guard lock(pktMutex_);
-  drivePacket_.command = cmd;
+  drivePacket_.command = command;
 }
 
 void KitSession::markDriveDue() {
@@ -28,11 +28,6 @@ void KitSession::setDriveSliders(uint16_t speed, uint16_t curve) {
 void KitSession::setMotorSpeed(uint16_t speed) {
   std::lock_guard lock(pktMutex_);
   motorSpeed_ = speed;
-}
-
-void KitSession::confirmRaisedLink() {
-  LinkState raised = LinkState::Raised;
-  linkState_.compare_exchange_strong(raised, LinkState::Up);
 }
 
 bool KitSession::isCarGroup(KitContext c) {
@@ -68,7 +63,7 @@ void KitSession::sendCarPacket(FrameSender& sender, const DrivePacket& packet) {
 }
 
 void KitSession::send(FrameSender& sender, const Bytes& bytes) {
-  if (linkTaken()) {
+  if (linkUp()) {
     sendFrame(sender, CMD_CAR, CAR_SUB_DRIVE, bytes, 6);
     std::lock_guard lock(pktMutex_);
     driveDue_ = false;

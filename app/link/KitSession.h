@@ -11,12 +11,11 @@ namespace kubrio::link {
 
 class FrameSender;
 
-// Where the link to the kit stands. The Wi-Fi monitor may report the kit's network from its own
-// thread; the window takes it on the UI thread a moment later, and drive packets wait for that.
+// Where the link to the kit stands. The Wi-Fi monitor reports the kit's network on the UI
+// thread, where the window moves the state.
 enum class LinkState : uint8_t {
   Down,    // not on the kit's network: nothing is sent, the control loop is stopped
-  Raised,  // the network came up on another thread; the loop ticks, drive packets wait
-  Up,      // taken by the window: the loop ticks and everything is sent
+  Up,      // the loop ticks and everything is sent
   Paused,  // still on the kit's network with the loop stopped (Back on the menu, before quitting)
 };
 
@@ -52,11 +51,8 @@ class KitSession {
   // its timer follows.
   LinkState linkState() const { return linkState_; }
   void setLinkState(LinkState state) { linkState_ = state; }
-  // Raised becomes Up; any other state stays as it is (the link may have gone meanwhile).
-  void confirmRaisedLink();
   bool linkUp() const { return linkState_ != LinkState::Down; }
-  bool linkTaken() const { return linkState_ == LinkState::Up || linkState_ == LinkState::Paused; }
-  bool loopRuns() const { return linkState_ == LinkState::Raised || linkState_ == LinkState::Up; }
+  bool loopRuns() const { return linkState_ == LinkState::Up; }
 
   // The sliders' values, pushed by the car screen whenever they change: the link never reads a
   // widget. Until pushed, the packet keeps its own speed and curve.
@@ -74,8 +70,8 @@ class KitSession {
   // packet through the UI sender when the link is up, then it is no longer due; otherwise the
   // packet stays due.
   void sendCarPacket();
-  // The programmed-car run: sends this packet as it is (it becomes the drive packet) through the run's own
-  // sender when the link is up; nothing is taken from the activity or the sliders.
+  // The programmed-car run: sends this packet as it is (it becomes the drive packet) through the
+  // run's own sender when the link is up; nothing is taken from the activity or the sliders.
   void sendCarPacket(FrameSender& sender, const DrivePacket& packet);
 
   // The update step of the active group: drive packet and car controller, or lab player.

@@ -76,6 +76,15 @@ inline constexpr std::array<const char*, 10> kCarModeNames = {"MCAR_MODE_SERVO",
                                                               "MCAR_MODE_LDR_DUAL_REJECT",
                                                               "MCAR_MODE_INTELLIGENT"};
 
+// The servo ranges the explorer's sliders give and the simulator draws.
+inline constexpr int kClawMin = 85;
+inline constexpr int kClawMax = 140;
+inline constexpr int kArmMin = 15;
+inline constexpr int kArmMax = 90;
+
+// The kit's own board model in the firmware catalogue and the firmware table.
+inline constexpr int32_t kKitBoardModel = 3;
+
 // Movement code of a drive packet; the names are also what the programmed-car editor lists.
 enum CarMove : uint8_t {
   PARADO = 0,

@@ -1,6 +1,7 @@
 #include "link/WifiMonitor.h"
 
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 
 namespace kubrio::link {
@@ -26,8 +27,7 @@ Ipv4Address Ipv4Address::fromString(const QString& text) {
   return address;
 }
 
-WifiMonitor::WifiMonitor(std::unique_ptr<NetworkBackend> platform)
-    : backend_(std::move(platform)) {
+WifiMonitor::WifiMonitor(std::unique_ptr<NetworkBackend> platform) : backend_(std::move(platform)) {
   backend_->setOnConnectivityChange(
       [this](bool isConnected) { doConnectivityChange(isConnected); });
   // A trigger that came before the platform's first answer saw the link down: run it again.
@@ -47,15 +47,22 @@ T WifiMonitor::readOr(T fallback, Read read) {
   }
 }
 
-std::optional<QString> WifiMonitor::readSSID() {
+template <typename Fn>
+bool WifiMonitor::onOwnThread(Fn fn) {
+  if (QThread::currentThread() == thread_.thread()) return true;
+  QMetaObject::invokeMethod(&thread_, std::move(fn), Qt::QueuedConnection);
+  return false;
+}
+
+std::optional<QString> WifiMonitor::platformSsid() {
   // A failing read counts as not being on the kit's network.
   return readOr<std::optional<QString>>(std::nullopt, [this] { return backend_->getSSID(); });
 }
 
 // Platform reads happen outside the lock so that a slow bus never holds up another thread.
 std::optional<QString> WifiMonitor::refresh(bool withAddress) {
-  const Ipv4Address address = withAddress ? getIPAddress() : Ipv4Address{};
-  std::optional<QString> ssid = readSSID();
+  const Ipv4Address address = withAddress ? readIpAddress() : Ipv4Address{};
+  std::optional<QString> ssid = platformSsid();
   const std::lock_guard lock(lock_);
   if (withAddress) ipAddress_ = address;
   ssid_ = ssid.value_or(QString());
@@ -74,18 +81,19 @@ bool WifiMonitor::isConnectedToInternet() {
 
 void WifiMonitor::check() { refresh(true); }
 
-Ipv4Address WifiMonitor::getIPAddress() {
+Ipv4Address WifiMonitor::readIpAddress() {
   return readOr(Ipv4Address{},
                 [this] { return Ipv4Address::fromString(backend_->getIPAddress()); });
 }
 
-QString WifiMonitor::getSSID() { return refresh(false).value_or(QString()); }
+QString WifiMonitor::readSsid() { return refresh(false).value_or(QString()); }
 
-QString WifiMonitor::getMacAddress() {
+QString WifiMonitor::readMacAddress() {
   return readOr(QString(), [this] { return backend_->getMacAddress(); });
 }
 
 void WifiMonitor::doConnectivityChange(bool connected) {
+  if (!onOwnThread([this, connected] { doConnectivityChange(connected); })) return;
   try {
     check();
     if (const ConnectivityChangeCallback callback = onConnectivityChangeCallback()) {
@@ -97,7 +105,7 @@ void WifiMonitor::doConnectivityChange(bool connected) {
   }
 }
 
-QString WifiMonitor::SSID() const {
+QString WifiMonitor::ssid() const {
   const std::lock_guard lock(lock_);
   return ssid_;
 }
@@ -135,6 +143,7 @@ void WifiMonitor::setOnUnavailableCallback(UnavailableCallback callback) {
 void WifiMonitor::reportUnavailableOnce() {
   const QString reason = backend_->unavailableReason();
   if (reason.isEmpty()) return;
+  if (!onOwnThread([this] { reportUnavailableOnce(); })) return;
   UnavailableCallback callback;
   {
     const std::lock_guard lock(lock_);

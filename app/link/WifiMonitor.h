@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -26,10 +27,10 @@ struct Ipv4Address {
 // Decides whether the machine is on the kit's Wi-Fi network, over a platform backend.
 //
 // Every operation swallows platform errors and answers false, empty or unchanged, and none waits
-// for the platform. Operations may be called from any thread. The change callback runs on the
-// thread where the backend raises its event (the UI thread for the NetworkManager backend), for a
-// reachability flip and when the backend's state becomes known; the unavailable callback runs on
-// the thread that installs it or that first finds the platform missing.
+// for the platform. Reads may be called from any thread. Both callbacks run on the thread that
+// made the monitor (the UI thread): an event or a finding on another thread is handed over there
+// once, here, so that nothing above needs a guard of its own. The change callback runs for a
+// reachability flip and when the backend's state becomes known.
 class WifiMonitor {
  public:
   using ConnectivityChangeCallback = std::function<void(bool connected)>;
@@ -40,19 +41,21 @@ class WifiMonitor {
   WifiMonitor(const WifiMonitor&) = delete;
   WifiMonitor& operator=(const WifiMonitor&) = delete;
 
-  // Refreshes IPAddress, SSID and isWifiConnected; true when the SSID starts with "KBRIO".
+  // Refreshes ipAddress, ssid and isWifiConnected; true when the SSID starts with "KBRIO".
   bool isKubrioConnection();
   bool isConnectedToInternet();
-  // Refreshes IPAddress, SSID and isWifiConnected.
+  // Refreshes ipAddress, ssid and isWifiConnected.
   void check();
-  Ipv4Address getIPAddress();
-  // Refreshes and returns SSID.
-  QString getSSID();
-  QString getMacAddress();
-  // The backend's change event (and its state becoming known): Check, then the callback.
+  Ipv4Address readIpAddress();
+  // Refreshes and returns ssid.
+  QString readSsid();
+  QString readMacAddress();
+  // The backend's change event (and its state becoming known): check, then the callback, on the
+  // monitor's thread.
   void doConnectivityChange(bool connected);
 
-  QString SSID() const;
+  // As last read.
+  QString ssid() const;
   bool isWifiConnected() const;
   Ipv4Address ipAddress() const;
   ConnectivityChangeCallback onConnectivityChangeCallback() const;
@@ -67,7 +70,10 @@ class WifiMonitor {
   // A platform read, or fallback when it throws (the reason then told once).
   template <typename T, typename Read>
   T readOr(T fallback, Read read);
-  std::optional<QString> readSSID();
+  std::optional<QString> platformSsid();
+  // Runs fn on the monitor's thread: at once there, else queued (dropped if the monitor goes).
+  template <typename Fn>
+  bool onOwnThread(Fn fn);
   std::optional<QString> refresh(bool withAddress);
   void reportUnavailableOnce();
 
@@ -79,6 +85,7 @@ class WifiMonitor {
   ConnectivityChangeCallback connectivityChangeCallback_;
   UnavailableCallback unavailableCallback_;
   bool unavailableReported_ = false;
+  QObject thread_;  // the monitor's thread, for the hand-over; goes first, with its queued calls
 };
 
 }  // namespace kubrio::link

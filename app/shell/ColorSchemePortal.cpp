@@ -47,7 +47,7 @@ void ColorSchemePortal::start(std::optional<QDBusConnection> bus,
   ask(*bus, QStringLiteral("ReadOne"), static_cast<int>(timeout.count()));
 }
 
-void ColorSchemePortal::ask(QDBusConnection bus, const QString& method, int timeoutMs) {
+void ColorSchemePortal::ask(const QDBusConnection& bus, const QString& method, int timeoutMs) {
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
   call << kGroup << kKey;
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs), this);
@@ -62,7 +62,7 @@ void ColorSchemePortal::settle() {
   if (pending_ && pending_->isFinished()) settlePending_();
 }
 
-void ColorSchemePortal::onReply(QDBusPendingCallWatcher* watcher, QDBusConnection bus,
+void ColorSchemePortal::onReply(QDBusPendingCallWatcher* watcher, const QDBusConnection& bus,
                                 const QString& method, int timeoutMs) {
   if (watcher != pending_) return;  // settled already
   pending_ = nullptr;

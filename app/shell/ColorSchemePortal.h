@@ -31,7 +31,7 @@ class ColorSchemePortal : public QObject {
   // A question is still out (until its answer or its timeout).
   bool waiting() const { return pending_ != nullptr; }
 
-  static std::optional<Scheme> fromReply(const QVariant& value);
+  static std::optional<Scheme> fromReply(const QVariant& reply);
 
  signals:
   // The first answer, or a change the desktop announced.
@@ -41,8 +41,8 @@ class ColorSchemePortal : public QObject {
   void onSettingChanged(const QDBusMessage& signal);
 
  private:
-  void ask(QDBusConnection bus, const QString& method, int timeoutMs);
-  void onReply(QDBusPendingCallWatcher* watcher, QDBusConnection bus, const QString& method,
+  void ask(const QDBusConnection& bus, const QString& method, int timeoutMs);
+  void onReply(QDBusPendingCallWatcher* watcher, const QDBusConnection& bus, const QString& method,
                int timeoutMs);
   void take(std::optional<Scheme> scheme);
 

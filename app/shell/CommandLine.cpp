@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "link/SettingsKeys.h"
 #include "shell/AppVersion.h"
 
 namespace kubrio::shell {
@@ -96,7 +97,7 @@ QString helpText(const QList<QCommandLineOption>& options, const ShellOptions& r
 // Picks the base folder without creating anything: --help shows it as it would be used.
 void resolveDataDir(ShellOptions& options, const QString& given, bool userData,
                     QSettings& settings) {
-  const QString setting = settings.value(QStringLiteral("data/dir")).toString().trimmed();
+  const QString setting = settings.value(QLatin1String(settings::kDataDir)).toString().trimmed();
   QString dir = QDir::currentPath();
   if (!given.isNull()) {
     dir = given;
@@ -137,10 +138,11 @@ QString userDataFolder() {
 ShellOptions parseCommandLine(const QStringList& args, QSettings& settings) {
   ShellOptions options;
 
-  if (settings.contains(QStringLiteral("kit/address")))
-    applyAddressSetting(options, settings.value(QStringLiteral("kit/address")).toString());
-  if (settings.contains(QStringLiteral("kit/bindPort")))
-    applyBindPortSetting(options, settings.value(QStringLiteral("kit/bindPort")).toString());
+  const QString address = QLatin1String(settings::kKitAddress);
+  const QString bindPort = QLatin1String(settings::kKitBindPort);
+  if (settings.contains(address)) applyAddressSetting(options, settings.value(address).toString());
+  if (settings.contains(bindPort))
+    applyBindPortSetting(options, settings.value(bindPort).toString());
 
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);  // -platform

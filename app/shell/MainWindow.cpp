@@ -13,16 +13,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <exception>
 
-#include "car/ArmPanel.h"
 #include "car/CarActivityPage.h"
-#include "car/MotorPanel.h"
-#include "car/PadPanel.h"
 #include "firmware/RestClient.h"
 #include "firmware/Settings.h"
 #include "labs/LabEventsPage.h"
@@ -34,6 +30,7 @@
 #include "link/FrameSender.h"
 #include "link/KitLink.h"
 #include "link/KitSession.h"
+#include "link/SettingsKeys.h"
 #include "link/WifiMonitor.h"
 #include "shell/AppVersion.h"
 #include "shell/FirmwareLauncher.h"
@@ -104,7 +101,7 @@ MainWindow::MainWindow(link::KitLink& link, store::DataModule* db, MainWindowOpt
 
 MainWindow::~MainWindow() {
   // The firmware window's catalogue check uses the REST client: end the window first.
-  delete frmFirmware_;
+  delete firmwareWindow_;
   // Nothing may call back into a half-destroyed screen.
   connectivity().setOnConnectivityChangeCallback(nullptr);
   connectivity().setOnUnavailableCallback(nullptr);
@@ -136,17 +133,19 @@ void MainWindow::buildWindow() {
       if (labFiles_) labFiles_->reloadList();
       if (labEvents_) labEvents_->reloadEvents();
     });
-    TabMenu->layout()->addWidget(backupBar);
+    menuPage_->layout()->addWidget(backupBar);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &MainWindow::applicationStateChanged);
     connect(qApp, &QCoreApplication::aboutToQuit, this,
             [this] { appEventHandler(AppEvent::WillTerminate); });
 
-    TabMain->setCurrentWidget(TabMenu);
+    pages_->setCurrentWidget(menuPage_);
 
     connectivity().setOnConnectivityChangeCallback(
         [this](bool connected) { connectivityChanged(connected); });
+    // Told at once when already known, here in the constructor: the box waits for the event
+    // loop, when the window is up.
     connectivity().setOnUnavailableCallback([this](const QString& reason) {
       QMetaObject::invokeMethod(
           this, [this, reason] { showUnavailableOnce(reason); }, Qt::QueuedConnection);
@@ -160,8 +159,8 @@ void MainWindow::buildWindow() {
 
 namespace {
 
-// A page's widgets go into the frame's named place; shown at once, so that a page built while
-// the window is up is there for the focus and the user without waiting for the event loop.
+// A page goes into its place in the stack; shown at once, so that a page built while the window
+// is up is there for the focus and the user without waiting for the event loop.
 void place(QWidget* slot, QWidget* content) {
   content->setParent(slot);
   slot->layout()->addWidget(content);
@@ -171,23 +170,11 @@ void place(QWidget* slot, QWidget* content) {
 }  // namespace
 
 void MainWindow::buildCarPage() {
-  auto* padPanel = new car::PadPanel;
-  auto* armPanel = new car::ArmPanel;
-  auto* motorPanel = new car::MotorPanel;
-  car_ = new car::CarActivityPage(session(), link_.timing(), *padPanel, *armPanel, *motorPanel);
+  car_ = new car::CarActivityPage(session(), loop(), link_.timing());
   connect(car_, &car::CarActivityPage::messageRequested, this, &MainWindow::showMessage);
-  connect(car_, &car::CarActivityPage::barsRequested, this,
-          [this, padPanel, armPanel](bool carBars) {
-            setActivityBars(carBars);
-            // A car activity's pad takes 60% of the window's height; the claw's sliders as much at
-            // most, so that on a short screen they never grow the window past it.
-            const int h = LayoutMain->height();
-            if (carBars && h > 0) {
-              padPanel->setFixedHeight(static_cast<int>(h * 0.6));
-              armPanel->setFixedHeight(std::min(car::ArmPanel::kHeight, static_cast<int>(h * 0.6)));
-            }
-          });
-  connect(car_, &car::CarActivityPage::menuListVisibilityRequested, LVMenu, &QWidget::setVisible);
+  connect(car_, &car::CarActivityPage::barsRequested, this, &MainWindow::setActivityBars);
+  connect(car_, &car::CarActivityPage::menuListVisibilityRequested, menuList_,
+          &QWidget::setVisible);
   connect(car_, &car::CarActivityPage::activityPageRequested, this, &MainWindow::showActivityPage);
   // A drive recorded in the Explorer becomes a programmed-car lab, opened on its events page.
   connect(car_, &car::CarActivityPage::driveRecorded, this,
@@ -204,20 +191,7 @@ void MainWindow::buildCarPage() {
             openMenuEntry(LAB_PROG);
             labEvents().openFile(*id);
           });
-  place(TabMenuSwitch, car_);
-  // The car page shows and hides these areas itself: from here on the frame's names are the
-  // areas, each in its slot's place in the column. Inside a slot, an area hidden and another
-  // shown at once (the claw's sliders for the pad) was still counted by the column for a moment,
-  // and the window grew by the hidden one's height. Every area starts hidden.
-  auto placeArea = [this](QWidget*& slot, QWidget* content) {
-    content->hide();
-    delete LayoutMain->layout()->replaceWidget(slot, content);
-    delete slot;
-    slot = content;
-  };
-  placeArea(LayoutAcel, padPanel);
-  placeArea(LytCarExp, armPanel);
-  placeArea(LytLabMotorVel, motorPanel);
+  place(carSlot_, car_);
 }
 
 void MainWindow::buildLabPages() {
@@ -240,8 +214,8 @@ void MainWindow::buildLabPages() {
     labFiles_->attachDatabase(db_);
     labEvents_->attachDatabase(db_);
   }
-  place(TabLabFiles, labFiles_);
-  place(TabLabEvents, labEvents_);
+  place(labFilesSlot_, labFiles_);
+  place(labEventsSlot_, labEvents_);
 }
 
 car::CarActivityPage& MainWindow::carPage() {
@@ -266,9 +240,9 @@ link::KitEndpoint& MainWindow::udpSrv() { return link_.endpoint(); }
 link::WifiMonitor& MainWindow::connectivity() { return link_.wifi(); }
 
 void MainWindow::buildForm() {
-  LayoutMain = named(new QWidget, "LayoutMain");
-  setCentralWidget(LayoutMain);
-  auto* mainRow = new QHBoxLayout(LayoutMain);
+  mainArea_ = named(new QWidget, "LayoutMain");
+  setCentralWidget(mainArea_);
+  auto* mainRow = new QHBoxLayout(mainArea_);
   mainRow->setContentsMargins(0, 0, 0, 0);
   mainRow->setSpacing(0);
   auto* column = new QVBoxLayout;
@@ -276,101 +250,89 @@ void MainWindow::buildForm() {
   column->setSpacing(0);
   mainRow->addLayout(column, 1);
 
-  PanelHorizontal = named(new QFrame, "PanelHorizontal");
-  auto* top = new QHBoxLayout(PanelHorizontal);
-  BtBack = named(new QToolButton, "BtBack");
-  BtBack->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Back.svg")));
-  BtBack->setAccessibleName(QStringLiteral("Voltar"));
-  BtBack->setToolTip(QStringLiteral("Voltar"));
+  topPanel_ = named(new QFrame, "PanelHorizontal");
+  auto* top = new QHBoxLayout(topPanel_);
+  backButton_ = named(new QToolButton, "BtBack");
+  backButton_->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Back.svg")));
+  backButton_->setAccessibleName(QStringLiteral("Voltar"));
+  backButton_->setToolTip(QStringLiteral("Voltar"));
   auto* titles = new QVBoxLayout;
-  LabelHorizontal = named(new QLabel(kWebAddress), "LabelHorizontal");
-  LabelHorizontal->setAlignment(Qt::AlignCenter);
-  QFont titleFont = LabelHorizontal->font();
+  topAddressLabel_ = named(new QLabel(kWebAddress), "LabelHorizontal");
+  topAddressLabel_->setAlignment(Qt::AlignCenter);
+  QFont titleFont = topAddressLabel_->font();
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
   titleFont.setBold(true);
-  LabelHorizontal->setFont(titleFont);
-  LbVersionInfo = named(new QLabel, "LbVersionInfo");
-  LbVersionInfo->setAlignment(Qt::AlignCenter);
-  titles->addWidget(LabelHorizontal);
-  titles->addWidget(LbVersionInfo);
-  BtReload = named(new QToolButton, "BtReload");
-  BtReload->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Reload.svg")));
-  BtReload->setAccessibleName(QStringLiteral("Atualizar firmware"));
-  BtReload->setToolTip(QStringLiteral("Atualizar firmware"));
-  BtSettings = named(new QToolButton, "BtSettings");
-  BtSettings->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Settings.svg")));
-  BtSettings->setAccessibleName(QStringLiteral("Configurações"));
-  BtSettings->setToolTip(QStringLiteral("Configurações"));
-  top->addWidget(BtBack);
+  topAddressLabel_->setFont(titleFont);
+  versionLabel_ = named(new QLabel, "LbVersionInfo");
+  versionLabel_->setAlignment(Qt::AlignCenter);
+  titles->addWidget(topAddressLabel_);
+  titles->addWidget(versionLabel_);
+  firmwareButton_ = named(new QToolButton, "BtReload");
+  firmwareButton_->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Reload.svg")));
+  firmwareButton_->setAccessibleName(QStringLiteral("Atualizar firmware"));
+  firmwareButton_->setToolTip(QStringLiteral("Atualizar firmware"));
+  settingsButton_ = named(new QToolButton, "BtSettings");
+  settingsButton_->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Settings.svg")));
+  settingsButton_->setAccessibleName(QStringLiteral("Configurações"));
+  settingsButton_->setToolTip(QStringLiteral("Configurações"));
+  top->addWidget(backButton_);
   top->addLayout(titles, 1);
-  top->addWidget(BtReload);
-  top->addWidget(BtSettings);
-  column->addWidget(PanelHorizontal);
+  top->addWidget(firmwareButton_);
+  top->addWidget(settingsButton_);
+  column->addWidget(topPanel_);
 
-  ToolBarCmd = named(new QFrame, "ToolBarCmd");
-  ToolBarCmd->setFrameShape(QFrame::StyledPanel);
-  auto* status = new QHBoxLayout(ToolBarCmd);
+  statusBar_ = named(new QFrame, "ToolBarCmd");
+  statusBar_->setFrameShape(QFrame::StyledPanel);
+  auto* status = new QHBoxLayout(statusBar_);
   status->setContentsMargins(4, 2, 4, 2);
-  LabelStatus = named(new QLabel(kDisconnectedText), "LabelStatus");
-  LabelStatus->setAlignment(Qt::AlignCenter);
-  status->addWidget(LabelStatus);
-  column->addWidget(ToolBarCmd);
+  statusLabel_ = named(new QLabel(kDisconnectedText), "LabelStatus");
+  statusLabel_->setAlignment(Qt::AlignCenter);
+  status->addWidget(statusLabel_);
+  column->addWidget(statusBar_);
   linkIndicator_ = new widgets::LinkIndicator;
   column->addWidget(linkIndicator_);
-  linkIndicator_->standInFor(ToolBarCmd);
+  linkIndicator_->standInFor(statusBar_);
 
-  auto area = [&](const char* name) {
-    auto* w = named(new QWidget, name);
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(w);
-    w->hide();
-    return w;
-  };
-  LayoutAcel = area("LayoutAcel");
-  LytCarExp = area("LytCarExp");
-  LytLabMotorVel = area("LytLabMotorVel");
-
-  TabMain = named(new QStackedWidget, "TabMain");
-  LVMenu = named(new QListWidget, "LVMenu");
-  LVMenu->setAccessibleName(QStringLiteral("Atividades"));
-  LVMenu->setIconSize(QSize(70, 70));
-  QFont menuFont = LVMenu->font();  // the default size is lost in 85-high rows
+  pages_ = named(new QStackedWidget, "TabMain");
+  menuList_ = named(new QListWidget, "LVMenu");
+  menuList_->setAccessibleName(QStringLiteral("Atividades"));
+  menuList_->setIconSize(QSize(70, 70));
+  QFont menuFont = menuList_->font();  // the default size is lost in 85-high rows
   menuFont.setPointSizeF(menuFont.pointSizeF() * 1.4);
   menuFont.setBold(true);
-  LVMenu->setFont(menuFont);
-  LVMenu->setUniformItemSizes(true);
-  LVMenu->setSelectionMode(QAbstractItemView::SingleSelection);
-  LVMenu->installEventFilter(this);
-  connect(LVMenu, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { openMenuEntry(LVMenu->row(item)); });
-  TabMenu = page(TabMain, "TabMenu", LVMenu);
-  menuPosition_ = std::make_unique<MenuPosition>(LVMenu);
-  TabMenuSwitch = page(TabMain, "TabMenuSwitch", nullptr);
-  TabLabFiles = page(TabMain, "TabLabFiles", nullptr);
-  TabLabEvents = page(TabMain, "TabLabEvents", nullptr);
-  connect(TabMain, &QStackedWidget::currentChanged, this, &MainWindow::onPageChanged);
-  // The stack would ask for its tallest page's height on every page, and with the pad or the
-  // arm and claw area above it the portrait window would grow past the screen.
-  TabMain->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-  column->addWidget(TabMain, 1);
+  menuList_->setFont(menuFont);
+  menuList_->setUniformItemSizes(true);
+  menuList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  menuList_->installEventFilter(this);
+  connect(menuList_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { openMenuEntry(menuList_->row(item)); });
+  menuPage_ = page(pages_, "TabMenu", menuList_);
+  menuPosition_ = std::make_unique<MenuPosition>(menuList_);
+  carSlot_ = page(pages_, "TabMenuSwitch", nullptr);
+  labFilesSlot_ = page(pages_, "TabLabFiles", nullptr);
+  labEventsSlot_ = page(pages_, "TabLabEvents", nullptr);
+  connect(pages_, &QStackedWidget::currentChanged, this, &MainWindow::onPageChanged);
+  // The stack would ask for its tallest page's height on every page, and the car page with its
+  // pad or its arm and claw area would grow the portrait window past the screen.
+  pages_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  column->addWidget(pages_, 1);
 
-  PanelVertical = named(new QFrame, "PanelVertical");
-  PanelVertical->setFrameShape(QFrame::StyledPanel);
-  auto* side = new QVBoxLayout(PanelVertical);
-  BtBack2 = named(new QToolButton, "BtBack2");
-  BtBack2->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Back.svg")));
-  BtBack2->setAccessibleName(QStringLiteral("Voltar"));
-  BtBack2->setToolTip(QStringLiteral("Voltar"));
-  LabelVertical = named(new VerticalLabel(kWebAddress), "LabelVertical");
-  side->addWidget(BtBack2);
-  side->addWidget(LabelVertical, 1);
-  PanelVertical->hide();
-  mainRow->addWidget(PanelVertical);
+  sidePanel_ = named(new QFrame, "PanelVertical");
+  sidePanel_->setFrameShape(QFrame::StyledPanel);
+  auto* side = new QVBoxLayout(sidePanel_);
+  sideBackButton_ = named(new QToolButton, "BtBack2");
+  sideBackButton_->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Back.svg")));
+  sideBackButton_->setAccessibleName(QStringLiteral("Voltar"));
+  sideBackButton_->setToolTip(QStringLiteral("Voltar"));
+  sideAddressLabel_ = named(new VerticalLabel(kWebAddress), "LabelVertical");
+  side->addWidget(sideBackButton_);
+  side->addWidget(sideAddressLabel_, 1);
+  sidePanel_->hide();
+  mainRow->addWidget(sidePanel_);
 
   // The in-window message panel is part of the form but nothing brings it up.
-  LayoutMessage = named(new QWidget(LayoutMain), "LayoutMessage");
-  auto* overlay = new QVBoxLayout(LayoutMessage);
+  messagePanel_ = named(new QWidget(mainArea_), "LayoutMessage");
+  auto* overlay = new QVBoxLayout(messagePanel_);
   auto* panel = named(new QFrame, "PanelMessage");
   panel->setFixedSize(505, 297);
   auto* panelLayout = new QVBoxLayout(panel);
@@ -380,13 +342,13 @@ void MainWindow::buildForm() {
   panelLayout->addWidget(labelMessage, 1);
   panelLayout->addWidget(buttonMessage);
   overlay->addWidget(panel, 0, Qt::AlignCenter);
-  connect(buttonMessage, &QPushButton::clicked, LayoutMessage, &QWidget::hide);
-  LayoutMessage->hide();
+  connect(buttonMessage, &QPushButton::clicked, messagePanel_, &QWidget::hide);
+  messagePanel_->hide();
 
-  connect(BtBack, &QToolButton::clicked, this, &MainWindow::goBack);
-  connect(BtBack2, &QToolButton::clicked, this, &MainWindow::goBack);
-  connect(BtReload, &QToolButton::clicked, this, &MainWindow::openFirmwareWindow);
-  connect(BtSettings, &QToolButton::clicked, this, [this] { openSettingsDialog(*this, db_); });
+  connect(backButton_, &QToolButton::clicked, this, &MainWindow::goBack);
+  connect(sideBackButton_, &QToolButton::clicked, this, &MainWindow::goBack);
+  connect(firmwareButton_, &QToolButton::clicked, this, &MainWindow::openFirmwareWindow);
+  connect(settingsButton_, &QToolButton::clicked, this, [this] { openSettingsDialog(*this, db_); });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -406,17 +368,16 @@ void MainWindow::onFirstShow() {
   initData();
   session().activity = link::KBRIO_RESERVED;
   if (labFiles_) labFiles_->setNaming(false);
-  LayoutMessage->hide();
-  PanelVertical->hide();
-  LayoutAcel->hide();
-  BtBack->hide();
-  PanelHorizontal->show();
-  ToolBarCmd->show();
+  messagePanel_->hide();
+  sidePanel_->hide();
+  backButton_->hide();
+  topPanel_->show();
+  statusBar_->show();
   loop().setLinkState(link::LinkState::Down);
   buildMenu();
-  LVMenu->setFocus(Qt::OtherFocusReason);  // the keyboard starts on the menu, not the top bar
+  menuList_->setFocus(Qt::OtherFocusReason);  // the keyboard starts on the menu, not the top bar
   enableKitLink(false);
-  LbVersionInfo->setText(QStringLiteral("Versão: ") + getAppVersion());
+  versionLabel_->setText(QStringLiteral("Versão: ") + getAppVersion());
 
   if (const QString problem = udpSrv().bindProblem(); !problem.isEmpty()) {
     QMetaObject::invokeMethod(
@@ -460,11 +421,11 @@ QByteArray MainWindow::savedGeometry() {
   const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
                            QCoreApplication::organizationName(),
                            QCoreApplication::applicationName());
-  return settings.value(QLatin1String(kWindowGeometryKey)).toByteArray();
+  return settings.value(QLatin1String(settings::kWindowGeometry)).toByteArray();
 }
 
 void MainWindow::keepGeometry() {
-  firmware::openSettingsFile()->setValue(QLatin1String(kWindowGeometryKey), saveGeometry());
+  firmware::openSettingsFile()->setValue(QLatin1String(settings::kWindowGeometry), saveGeometry());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -476,8 +437,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::formClose() { closing_ = true; }
 
 void MainWindow::buildMenu() {
-  LVMenu->setUpdatesEnabled(false);
-  LVMenu->clear();
+  menuList_->setUpdatesEnabled(false);
+  menuList_->clear();
   for (const MenuItem& m : kMenuItems) {
     auto* item = new QListWidgetItem(
         widgets::paletteIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(m.icon))),
@@ -485,9 +446,9 @@ void MainWindow::buildMenu() {
     item->setData(Qt::UserRole, QString::fromLatin1(m.icon));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     item->setSizeHint(QSize(0, 85));
-    LVMenu->addItem(item);
+    menuList_->addItem(item);
   }
-  LVMenu->setUpdatesEnabled(true);
+  menuList_->setUpdatesEnabled(true);
 }
 
 void MainWindow::openMenuEntry(int index) {
@@ -505,14 +466,11 @@ void MainWindow::openMenuEntry(int index) {
 }
 
 void MainWindow::goBack() {
-  LytCarExp->hide();
-  LayoutAcel->hide();
-  LytLabMotorVel->hide();
   if (labFiles_ && labFiles_->naming()) {
     labFiles_->setNaming(false);
     return;
   }
-  if (TabMain->currentWidget() != TabMenu) {
+  if (pages_->currentWidget() != menuPage_) {
     leaveActivity();
     return;
   }
@@ -526,32 +484,25 @@ void MainWindow::leaveActivity() {
   // changes and before activity does.
   // A page not built yet has no activity, run or area to end.
   if (labEvents_) labEvents_->endProgCarRun();
-  LayoutAcel->hide();
-  PanelVertical->hide();
-  if (car_) car_->restoreAfterLeave();
-  PanelHorizontal->show();
-  ToolBarCmd->show();
-  if (car_) car_->showMenuAndPad(true, false);
-  const link::KitContext left = session().activity;
-  if (link::KitSession::isCarGroup(left)) {
-    if (car_) car_->exitCar();
-  } else if (link::KitSession::isLabGroup(left)) {
-    if (labEvents_) labEvents_->exitPlayer();
-  }
+  sidePanel_->hide();
+  topPanel_->show();
+  statusBar_->show();
+  if (car_) car_->leaveActivity();
+  if (link::KitSession::isLabGroup(session().activity) && labEvents_) labEvents_->exitPlayer();
   // The last update step tells the kit that the car or the lab stopped.
-  if (session().linkTaken()) session().updateActivity();
-  if (TabMain->currentWidget() != TabMenu) changeTabMenu();
+  if (session().linkUp()) session().updateActivity();
+  if (pages_->currentWidget() != menuPage_) changeTabMenu();
 }
 
 void MainWindow::onPageChanged(int index) {
-  QWidget* page = TabMain->widget(index);
-  if (page == TabMenu) {
-    BtBack->hide();
+  QWidget* page = pages_->widget(index);
+  if (page == menuPage_) {
+    backButton_->hide();
     session().activity = link::KBRIO_RESERVED;
     menuPosition_->restore();
   } else {
-    BtBack->show();
-    if (page == TabMenuSwitch) carPage().onPageShown();
+    backButton_->show();
+    if (page == carSlot_) carPage().onPageShown();
   }
   focusFirstControl(page);
 }
@@ -559,8 +510,8 @@ void MainWindow::onPageChanged(int index) {
 // The control that had the focus is on the page just left: without this the keys went to the
 // top bar, and Enter on the menu opened the activity left last.
 void MainWindow::focusFirstControl(QWidget* page) {
-  if (page == TabMenu) {
-    LVMenu->setFocus(Qt::OtherFocusReason);
+  if (page == menuPage_) {
+    menuList_->setFocus(Qt::OtherFocusReason);
     return;
   }
   QWidget* w = page;
@@ -575,78 +526,55 @@ void MainWindow::focusFirstControl(QWidget* page) {
   }
 }
 
-QWidget* MainWindow::currentPage() const { return TabMain->currentWidget(); }
+QWidget* MainWindow::currentPage() const { return pages_->currentWidget(); }
 
-void MainWindow::changeTabMenu() { slideTo(TabMenu); }
-void MainWindow::changeTabLabFiles() { slideTo(TabLabFiles); }
-void MainWindow::showActivityPage() { TabMain->setCurrentWidget(TabMenuSwitch); }
-void MainWindow::showLabEventsPage() { TabMain->setCurrentWidget(TabLabEvents); }
+void MainWindow::changeTabMenu() { slideTo(menuPage_); }
+void MainWindow::changeTabLabFiles() { slideTo(labFilesSlot_); }
+void MainWindow::showActivityPage() { pages_->setCurrentWidget(carSlot_); }
+void MainWindow::showLabEventsPage() { pages_->setCurrentWidget(labEventsSlot_); }
 
 void MainWindow::slideTo(QWidget* page) {
-  if (TabMain->currentWidget() == page) return;
-  TabMain->setCurrentWidget(page);  // onPageChanged runs here, before the slide
+  if (pages_->currentWidget() == page) return;
+  pages_->setCurrentWidget(page);  // onPageChanged runs here, before the slide
   if (options_.slide.count() <= 0) return;
   auto* slide = new QPropertyAnimation(page, "pos", page);
   slide->setDuration(static_cast<int>(options_.slide.count()));
-  slide->setStartValue(QPoint(TabMain->width(), 0));
+  slide->setStartValue(QPoint(pages_->width(), 0));
   slide->setEndValue(QPoint(0, 0));
   slide->setEasingCurve(QEasingCurve::OutCubic);
   slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void MainWindow::setActivityBars(bool carBars) {
-  PanelHorizontal->setVisible(!carBars);
-  ToolBarCmd->setVisible(false);
-  PanelVertical->setVisible(carBars);
+  topPanel_->setVisible(!carBars);
+  statusBar_->setVisible(false);
+  sidePanel_->setVisible(carBars);
 }
 
 void MainWindow::prepareBarsForLabEvents() {
-  carPage().showMenuAndPad(false, false);
-  PanelHorizontal->show();
-  ToolBarCmd->hide();
-  PanelVertical->hide();
+  menuList_->hide();
+  topPanel_->show();
+  statusBar_->hide();
+  sidePanel_->hide();
 }
 
 void MainWindow::openFirmwareWindow() {
-  if (!frmFirmware_) {
+  if (!firmwareWindow_) {
     rest_ = std::make_unique<firmware::RestClient>();
-    frmFirmware_ = createFirmwareWindow(*this, db_, connectivity(), *rest_);
+    firmwareWindow_ = createFirmwareWindow(*this, db_, connectivity(), *rest_);
   }
-  frmFirmware_->setWindowModality(Qt::ApplicationModal);
-  frmFirmware_->show();
-  frmFirmware_->raise();
-  frmFirmware_->activateWindow();
+  firmwareWindow_->setWindowModality(Qt::ApplicationModal);
+  firmwareWindow_->show();
+  firmwareWindow_->raise();
+  firmwareWindow_->activateWindow();
 }
 
 void MainWindow::enableKitLink(bool enable) {
-  const bool uiThread = QThread::currentThread() == thread();
   // A programmed-car run ends with the link: while it is still up, so the stop packet leaves.
-  if (!enable && uiThread && labEvents_) labEvents_->endProgCarRun();
-  using link::LinkState;
-  if (!enable) {
-    loop().setLinkState(LinkState::Down);
-  } else if (uiThread || session().linkTaken()) {
-    loop().setLinkState(LinkState::Up);
-  } else {
-    loop().setLinkState(LinkState::Raised);  // drive packets wait for takeLink
-  }
-  if (uiThread) {
-    takeLink();
-  } else {
-    QMetaObject::invokeMethod(
-        this,
-        [this, enable] {
-          if (!enable && labEvents_) labEvents_->endProgCarRun();
-          takeLink();
-        },
-        Qt::QueuedConnection);
-  }
-}
-
-void MainWindow::takeLink() {
-  session().confirmRaisedLink();
+  if (!enable && labEvents_) labEvents_->endProgCarRun();
+  loop().setLinkState(enable ? link::LinkState::Up : link::LinkState::Down);
   const bool up = session().linkUp();
-  LabelStatus->setText(up ? kConnectedText : kDisconnectedText);
+  statusLabel_->setText(up ? kConnectedText : kDisconnectedText);
   linkIndicator_->setConnected(up);
 }
 
@@ -656,8 +584,8 @@ void MainWindow::connectivityChanged(bool) { refreshKitLink(); }
 
 void MainWindow::showUnavailableOnce(const QString& reason) {
   // Every status change would repeat it otherwise: one box, then the status tooltip.
-  LabelStatus->setToolTip(reason);
-  ToolBarCmd->setToolTip(reason);
+  statusLabel_->setToolTip(reason);
+  statusBar_->setToolTip(reason);
   if (unavailableShown_) return;
   unavailableShown_ = true;
   showMessage(reason);
@@ -729,9 +657,6 @@ void MainWindow::appEventHandler(AppEvent event) {
       if (!terminated_ && shownOnce_) refreshKitLink();
       return;
   }
-  LytCarExp->hide();
-  LayoutAcel->hide();
-  LytLabMotorVel->hide();
   if (car_) car_->releaseAllInputs();
   // Labs stay open in the background; on quit every activity is left so the kit stops.
   const link::KitContext m = session().activity;
@@ -753,11 +678,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     windowKeyEvent(static_cast<const QKeyEvent*>(event));
     return false;  // the focus widget still gets it
   }
-  if (watched == LVMenu && event->type() == QEvent::KeyPress) {
+  if (watched == menuList_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        LVMenu->currentRow() >= 0) {
-      openMenuEntry(LVMenu->currentRow());
+        menuList_->currentRow() >= 0) {
+      openMenuEntry(menuList_->currentRow());
       return true;
     }
   }

@@ -65,9 +65,6 @@ inline const QString& kNoKitLinkText = widgets::LinkIndicator::kNoLinkText;
 inline const QString& kConnectedText = widgets::LinkIndicator::kConnectedText;
 inline const QString& kDisconnectedText = widgets::LinkIndicator::kDisconnectedText;
 
-// Where the window's size and place are kept between runs (QWidget::saveGeometry).
-inline constexpr char kWindowGeometryKey[] = "window/geometry";
-
 // How the main screen behaves; tests turn the slide off.
 struct MainWindowOptions {
   std::chrono::milliseconds slide{250};  // page slide of changeTabMenu / changeTabLabFiles
@@ -132,7 +129,7 @@ class MainWindow : public QMainWindow {
   labs::LabFilesPage& labFiles();
   labs::LabEventsPage& labEvents();
   QWidget* currentPage() const;
-  QDialog* firmwareWindow() const { return frmFirmware_; }
+  QDialog* firmwareWindow() const { return firmwareWindow_; }
 
  signals:
   // The first show has finished (menu built, version shown).
@@ -157,8 +154,6 @@ class MainWindow : public QMainWindow {
   void onPageChanged(int index);
   void focusFirstControl(QWidget* page);
   void slideTo(QWidget* page);
-  // UI thread: a raised link is taken, and the bar and the indicator say how the link stands.
-  void takeLink();
   void applicationStateChanged(Qt::ApplicationState state);
   void showUnavailableOnce(const QString& reason);
   void finishOnQuit();
@@ -182,31 +177,29 @@ class MainWindow : public QMainWindow {
   bool unavailableShown_ = false;
   KeyRouter* keys_ = nullptr;  // Back, Delete, the end of keyboard driving, held-key repeats
 
-  QWidget* LayoutMain = nullptr;
-  QFrame* PanelHorizontal = nullptr;
-  QToolButton* BtBack = nullptr;
-  QLabel* LabelHorizontal = nullptr;
-  QLabel* LbVersionInfo = nullptr;
-  QToolButton* BtReload = nullptr;
-  QToolButton* BtSettings = nullptr;
-  QFrame* ToolBarCmd = nullptr;
-  QLabel* LabelStatus = nullptr;
+  // The frame's widgets, each with the objectName it carries.
+  QWidget* mainArea_ = nullptr;                      // LayoutMain
+  QFrame* topPanel_ = nullptr;                       // PanelHorizontal
+  QToolButton* backButton_ = nullptr;                // BtBack
+  QLabel* topAddressLabel_ = nullptr;                // LabelHorizontal
+  QLabel* versionLabel_ = nullptr;                   // LbVersionInfo
+  QToolButton* firmwareButton_ = nullptr;            // BtReload
+  QToolButton* settingsButton_ = nullptr;            // BtSettings
+  QFrame* statusBar_ = nullptr;                      // ToolBarCmd
+  QLabel* statusLabel_ = nullptr;                    // LabelStatus
   widgets::LinkIndicator* linkIndicator_ = nullptr;  // the link on every page but the menu
-  QFrame* PanelVertical = nullptr;
-  QLabel* LabelVertical = nullptr;
-  QToolButton* BtBack2 = nullptr;
-  QWidget* LayoutAcel = nullptr;
-  QWidget* LytCarExp = nullptr;
-  QWidget* LytLabMotorVel = nullptr;
-  QStackedWidget* TabMain = nullptr;
-  QWidget* TabMenu = nullptr;
-  QWidget* TabMenuSwitch = nullptr;
-  QWidget* TabLabFiles = nullptr;
-  QWidget* TabLabEvents = nullptr;
-  QListWidget* LVMenu = nullptr;
+  QFrame* sidePanel_ = nullptr;                      // PanelVertical
+  QLabel* sideAddressLabel_ = nullptr;               // LabelVertical
+  QToolButton* sideBackButton_ = nullptr;            // BtBack2
+  QStackedWidget* pages_ = nullptr;                  // TabMain
+  QWidget* menuPage_ = nullptr;                      // TabMenu
+  QWidget* carSlot_ = nullptr;                       // TabMenuSwitch
+  QWidget* labFilesSlot_ = nullptr;                  // TabLabFiles
+  QWidget* labEventsSlot_ = nullptr;                 // TabLabEvents
+  QListWidget* menuList_ = nullptr;                  // LVMenu
   std::unique_ptr<MenuPosition> menuPosition_;
-  QWidget* LayoutMessage = nullptr;
-  QPointer<QDialog> frmFirmware_;
+  QWidget* messagePanel_ = nullptr;  // LayoutMessage
+  QPointer<QDialog> firmwareWindow_;
   std::unique_ptr<firmware::RestClient> rest_;
 };
 

@@ -111,7 +111,7 @@ DataModule::Transaction::Transaction(std::shared_ptr<Connection> connection)
 }
 
 DataModule::Transaction::Transaction(Transaction&& other) noexcept
-    : connection_(other.connection_), lock_(std::move(other.lock_)), done_(other.done_) {
+    : connection_(std::move(other.connection_)), lock_(std::move(other.lock_)), done_(other.done_) {
   other.done_ = true;
 }
 
@@ -232,10 +232,9 @@ void DataModule::openConnection() {
 void DataModule::buildSchemaOnce() {
   if (schemaBuilt_) return;
   auto& db = connection_->require();
-  const auto tables = schema::tables();
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    db.exec(std::string(tables[i].createSql));
-    if (tables[i].name == schema::kTabApp) db.exec(std::string(schema::kInsertAppRow));
+  for (const auto& table : schema::tables()) {
+    db.exec(std::string(table.createSql));
+    if (table.name == schema::kTabApp) db.exec(std::string(schema::kInsertAppRow));
   }
   schemaBuilt_ = true;
 }

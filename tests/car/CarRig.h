@@ -1,7 +1,7 @@
 #pragma once
 
-// The car activity page and its panels on the kit link rig, wired as the main window wires
-// them, with the page's requests recorded.
+// The car activity page on the kit link rig, wired as the main window wires it, with the page's
+// requests recorded.
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -27,10 +27,10 @@ inline const QString kNoKit = QStringLiteral("Conecte-se em seu Kubrio primeiro!
 
 struct CarRig : KitLinkRig {
   explicit CarRig(const link::Timing& t = link::Timing::scaled(0.1)) : KitLinkRig(t) {
-    pad = new car::PadPanel;
-    arm = new car::ArmPanel;
-    motor = new car::MotorPanel;
-    page = new car::CarActivityPage(session, timing, *pad, *arm, *motor);
+    page = new car::CarActivityPage(session, loop, timing);
+    pad = page->findChild<car::PadPanel*>();
+    arm = page->findChild<car::ArmPanel*>();
+    motor = page->findChild<car::MotorPanel*>();
     QObject::connect(page, &car::CarActivityPage::barsRequested, [this](bool car) {
       carBars = car;
       if (car) pad->setFixedHeight(300);  // 60% of a 500-high window
@@ -44,9 +44,7 @@ struct CarRig : KitLinkRig {
     QObject::connect(page, &car::CarActivityPage::messageRequested,
                      [this](const QString& text) { messages.push_back(text); });
     auto* col = new QVBoxLayout(&window);
-    for (QWidget* w : {static_cast<QWidget*>(page), static_cast<QWidget*>(pad),
-                       static_cast<QWidget*>(arm), static_cast<QWidget*>(motor)})
-      col->addWidget(w);
+    col->addWidget(page);
     window.resize(480, 900);
     window.show();
   }
@@ -66,10 +64,8 @@ struct CarRig : KitLinkRig {
 
   // The window's leaveActivity for a car activity, ending on the menu page.
   void leave() {
-    page->restoreAfterLeave();
-    page->showMenuAndPad(true, false);
-    page->exitCar();
-    if (session.linkTaken()) session.updateActivity();
+    page->leaveActivity();
+    if (session.linkUp()) session.updateActivity();
     session.activity = link::KBRIO_RESERVED;
   }
 

@@ -6,6 +6,7 @@
 #include "car/CarController.h"
 #include "fixtures/KitLinkRig.h"
 #include "link/FrameSender.h"
+#include "link/KitSession.h"
 
 using namespace kubrio;
 using car::CarController;
@@ -23,16 +24,17 @@ class RecordingSender : public link::FrameSender {
   std::vector<std::string> frames;
 };
 
-// A controller whose mode reports are recorded next to its frames, as the page's
-// sendModeChange would put them on the wire.
+// A controller on a session with the link up. A drive packet that a tick made due is sent after
+// the tick, as the control loop sends it at the start of the next one.
 struct Rig {
+  Rig() { session.setLinkState(link::LinkState::Up); }
+  void tick() {
+    car.update();
+    if (session.driveDue()) session.sendCarPacket();
+  }
   RecordingSender sender;
-  CarController car{
-      sender, car::MCAR_TYPE_2_WHEEL,
-      [this](CarTaskMode m) {
-        sender.frames.push_back(m == car::MCAR_MODE_STOP ? "stop" : "mode " + std::to_string(m));
-      },
-      [this] { sender.frames.push_back("manual"); }};
+  link::KitSession session{sender};
+  CarController car{session, car::MCAR_TYPE_2_WHEEL};
 };
 
 using Steps = std::function<void(CarController&)>;
@@ -48,10 +50,10 @@ class TickRules : public testing::TestWithParam<TickCase> {};
 
 TEST_P(TickRules, NextTickSends) {
   Rig r;
-  r.car.update();  // the first tick reports the starting mode
+  r.tick();  // the first tick reports the starting mode
   r.sender.frames.clear();
   GetParam().before(r.car);
-  r.car.update();
+  r.tick();
   EXPECT_EQ(r.sender.frames, GetParam().frames);
 }
 
@@ -66,9 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                                c.setMode(car::MCAR_MODE_SERVO);
                              },
                              {"mode 0", "claw 90 200", "arm 90 90"}},
-                    TickCase{"manual_mode_asks_for_a_drive_each_tick",
+                    TickCase{"manual_mode_writes_a_stop_packet_each_tick",
                              [](CarController& c) { c.setMode(car::MCAR_MODE_MANUAL); },
-                             {"mode 2", "manual"}},
+                             {"mode 2", "drive 0 0 0"}},
                     TickCase{"intelligent_sends_only_the_mode",
                              [](CarController& c) { c.setMode(car::MCAR_MODE_INTELLIGENT); },
                              {"mode 9"}},
@@ -78,14 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                                c.update();
                                c.exit();
                              },
-                             {"mode 2", "manual", "stop"}}),
+                             {"mode 2", "stop", "drive 0 0 0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(car, FreshControllerReportsStopOnceAndNothingElse) {
   Rig r;
   EXPECT_EQ(r.car.lastMode(), car::MCAR_MODE_NONE);
-  r.car.update();
-  r.car.update();
+  r.tick();
+  r.tick();
   EXPECT_EQ(r.sender.frames, std::vector<std::string>{"stop"});
 }
 
@@ -109,11 +111,11 @@ TEST(car, ServoSendsOnlyWhatChanged) {
   // A mode change forgets what was sent, so servo mode sends both again.
   r.sender.frames.clear();
   r.car.setMode(car::MCAR_MODE_MANUAL);
-  r.car.update();
+  r.tick();
   r.car.setMode(car::MCAR_MODE_SERVO);
-  r.car.update();
-  EXPECT_EQ(r.sender.frames,
-            (std::vector<std::string>{"mode 2", "manual", "mode 0", "claw 90 200", "arm 90 40"}));
+  r.tick();
+  EXPECT_EQ(r.sender.frames, (std::vector<std::string>{"mode 2", "drive 0 0 0", "mode 0",
+                                                       "claw 90 200", "arm 90 40"}));
 }
 
 TEST(car, ExitLeavesTheTypeReserved) {
@@ -181,6 +183,62 @@ TEST(car, SingleDualNeverTouchesTheLineMode) {
   EXPECT_TRUE(r.car.setFollow(true));
   EXPECT_EQ(r.car.irdMode(), car::MCAR_MODE_IRD_FOLLOW);
   EXPECT_EQ(r.car.ldrMode(), car::MCAR_MODE_LDR_DUAL_FOLLOW);
+}
+
+}  // namespace
+
+namespace {
+
+// The pad's input as the page pushes it: the controller writes the movement itself, once while
+// it is held, a stop on every tick, and nothing before the start.
+TEST(carPad, PushedInputDrivesWithoutAskingThePage) {
+  Rig r;
+  r.session.activity = link::KBRIO_EXPLORADOR;
+  r.car.setMode(car::MCAR_MODE_MANUAL);
+  car::KeyMoves::Held forward;
+  forward.set(car::FRENTE);
+  r.car.setHeld(forward, car::PARADO);
+  r.tick();
+  EXPECT_EQ(r.sender.frames, (std::vector<std::string>{"mode 2", "drive 0 0 0"}))
+      << "not started: the pad yields stop";
+
+  r.sender.frames.clear();
+  r.car.setStarted(true);
+  r.tick();
+  r.tick();
+  EXPECT_EQ(r.sender.frames, std::vector<std::string>{"drive 2 0 0"}) << "a held move goes once";
+
+  // A release is written at once while the pad drives, so the next packet already stops.
+  r.sender.frames.clear();
+  r.car.setHeld({}, car::PARADO);
+  ASSERT_TRUE(r.session.driveDue());
+  r.session.sendCarPacket();
+  r.car.setHeld({}, car::TRAS);  // the key "2"
+  r.session.sendCarPacket();
+  EXPECT_EQ(r.sender.frames, (std::vector<std::string>{"drive 0 0 0", "drive 1 0 0"}));
+}
+
+TEST(carPad, ModeReportedOnceAndOnlyWithTheLink) {
+  Rig r;
+  r.session.setLinkState(link::LinkState::Down);
+  r.car.setMode(car::MCAR_MODE_INTELLIGENT);
+  r.car.update();
+  EXPECT_TRUE(r.sender.frames.empty());
+  EXPECT_EQ(r.car.lastMode(), car::MCAR_MODE_INTELLIGENT) << "marked as reported";
+  r.session.setLinkState(link::LinkState::Up);
+  r.car.update();
+  EXPECT_TRUE(r.sender.frames.empty()) << "never repeated later";
+}
+
+// Before the first activity the page holds a stand-in: it keeps its values and sends nothing.
+TEST(carPad, StandInReportsNothingAndWritesNoDrive) {
+  Rig r;
+  CarController standIn{r.session, car::MCAR_TYPE_RESERVED};
+  standIn.setMode(car::MCAR_MODE_MANUAL);
+  standIn.setStarted(true);
+  standIn.update();
+  EXPECT_TRUE(r.sender.frames.empty());
+  EXPECT_FALSE(r.session.driveDue());
 }
 
 }  // namespace

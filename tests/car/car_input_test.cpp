@@ -194,6 +194,23 @@ TEST(CarPad, MotionViewGivesWayToThePadOnceStarted) {
   EXPECT_FALSE(r.shown("GPLAcel"));
 }
 
+// A follower is entered driving by hand: with the kit away the view switch stays free, and the
+// moment the link comes up the pad drives, so the motion view gives way.
+TEST(CarPad, MotionViewGivesWayWhenTheLinkComesUpWhileDrivingByHand) {
+  CarRig r;
+  r.menu(3);
+  ASSERT_EQ(r.page->controller()->mode(), car::MCAR_MODE_MANUAL);
+  ASSERT_TRUE(r.sw("SwTouch")->isEnabled());
+  r.sw("SwTouch")->click();
+  EXPECT_EQ(r.text("LbTouch"), QStringLiteral("Movimento"));
+
+  r.linkUp();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.sw("SwTouch")->isChecked(); }, 5000));
+  EXPECT_FALSE(r.sw("SwTouch")->isEnabled());
+  EXPECT_EQ(r.text("LbTouch"), QStringLiteral("Teclado"));
+  EXPECT_TRUE(r.shown("LytTouchMain"));
+}
+
 TEST(CarPad, NetworkLostWhileDrivingThenBack) {
   CarRig r;
   startedExplorer(r);

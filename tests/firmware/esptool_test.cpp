@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -145,6 +146,46 @@ TEST(FlashProgressTest, OverallPercentFromEachFilesLines) {
   EXPECT_EQ(erase.read("Chip erase completed successfully in 2.4s")->percent, 100);
 }
 
+// What esptool 5 writes when TERM names a terminal: colours, "\x1b[K" before each progress
+// rewrite, and "\x1b[1A\x1b[2K" to fold a finished stage away.
+TEST(TerminalEscapesTest, OnlyTheTextIsLeft) {
+  const struct {
+    const char* name;
+    const char* raw;
+    const char* plain;
+  } cases[] = {
+      {"colour", "\x1b[0;33mWarning:\x1b[0m Deprecated", "Warning: Deprecated"},
+      {"bold red error", "\x1b[1;31mA fatal error occurred: x\x1b[0m", "A fatal error occurred: x"},
+      {"clear to end of line", "\x1b[KWriting at 0x00001000 [=>  ]  12.3%",
+       "Writing at 0x00001000 [=>  ]  12.3%"},
+      {"folded stage", "\x1b[1A\x1b[2K\x1b[1A\x1b[2KWrote 3856 bytes", "Wrote 3856 bytes"},
+      {"private mode", "\x1b[?25lhidden cursor\x1b[?25h", "hidden cursor"},
+      {"window title", "\x1b]0;esptool\x07text", "text"},
+      {"title ended by ESC backslash", "\x1b]2;t\x1b\\text", "text"},
+      {"charset and keypad",
+       "\x1b(B\x1b=text\x1b"
+       "7",
+       "text"},
+      {"eight-bit CSI",
+       "\xc2\x9b"
+       "31mred",
+       "red"},
+      {"bell and backspace",
+       "a\x07"
+       "b\x08"
+       "c\td",
+       "abc\td"},
+      {"cut short at the end", "text\x1b[1", "text"},
+      {"lone ESC at the end", "text\x1b", "text"},
+      {"line breaks stay", "esptool v5.3.0\n\x1b[K5.3.0\r\n", "esptool v5.3.0\n5.3.0\r\n"},
+      {"brackets of the bar stay", "[====] 100.0%", "[====] 100.0%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(stripTerminalEscapes(QString::fromUtf8(c.raw)).toStdString(), c.plain);
+  }
+}
+
 TEST(FlashImageTest, FilesMustExistAndFitTheFlash) {
   QTemporaryDir work;
   QDir(work.path()).mkpath("Firmwares");
@@ -261,6 +302,20 @@ class FlashTest : public ::testing::TestWithParam<bool> {
   }
 
   QString standIn() const { return work.filePath("ESP8266/esptool"); }
+  // The window's own buttons, clicked where they are drawn.
+  void click(const char* name) {
+    auto* button = window->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  void clickErase() { click("BtFlashErase"); }
+  void clickUart() {
+    auto* uart = window->findChild<QToolButton*>("BtUART");
+    ASSERT_TRUE(uart->isVisible() && uart->isEnabled());
+    QTest::mouseClick(uart, Qt::LeftButton);
+  }
+  void clickRecord() { click("BtRecord"); }
   void choosePort() { window->findChild<QComboBox*>("CbUART")->setCurrentIndex(1); }
   void exitWith(int status) { writeFile("ESP8266/status", QByteArray::number(status)); }
   void print(const QByteArray& output) { writeFile("ESP8266/output", output); }
@@ -315,7 +370,7 @@ class FlashTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
   choosePort();
-  window->eraseFlash();
+  clickErase();
   EXPECT_EQ(window->serialUse(), SerialUse::FirmwareUpdate);
   waitForEnd();
   EXPECT_EQ(call(), Recorded(work.filePath("ESP8266"), eraseArguments(pair.A(), kV4)));
@@ -323,9 +378,10 @@ TEST_P(FlashTest, EraseRunsInTheEsp8266FolderAndReportsSuccessOnlyOnZero) {
                                               "Connecting...", "Concluído com sucesso."}));
 
   exitWith(1);
-  window->eraseFlash();
+  clickErase();
   waitForEnd();
-  EXPECT_TRUE(window->memoLines().last().startsWith("Erro: 1 - "));
+  EXPECT_TRUE(window->memoLines().value(window->memoLines().size() - 2).startsWith("Erro: 1 - "));
+  EXPECT_EQ(window->memoLines().last(), "O módulo pode precisar de uma nova gravação.");
   EXPECT_EQ(window->memoLines().count("Concluído com sucesso."), 1);
 }
 
@@ -337,11 +393,12 @@ TEST_P(FlashTest, WriteRunsInTheWorkFolderWithTheModel3File) {
   storeRow(1, R"({"brd_model":1,"fmw_version":99,"fmw_date":"x"})", "other.bin");
   storeRow(3, entry, "kit fw.bin");
   writeImage("kit fw.bin", 1000);
-  for (const Case& c : {Case{0, "Gravação concluída"}, Case{2, "Erro: 2 - "}}) {
+  for (const Case& c :
+       {Case{0, "Gravação concluída"}, Case{2, "O módulo pode precisar de uma nova gravação."}}) {
     SCOPED_TRACE(c.status);
     exitWith(c.status);
     choosePort();
-    window->flashFirmware();
+    clickRecord();
     waitForEnd();
     EXPECT_EQ(call(), Recorded(QDir(work.path()).absolutePath(),
                                writeArguments(pair.A(), "kit fw.bin", kV4)));
@@ -385,15 +442,15 @@ TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
     window->hide();
     window->show();
     if (c.choosePort) choosePort();
-    window->flashFirmware();
-    EXPECT_EQ(window->serialUse(), SerialUse::FirmwareUpdate);
+    clickRecord();
+    EXPECT_EQ(window->serialUse(), SerialUse::Console);
     EXPECT_EQ(window->memoLines(), QStringList{c.message});
     EXPECT_FALSE(window->esptoolRunning());
     EXPECT_TRUE(call().isEmpty());
   }
   window->hide();
   window->show();
-  window->eraseFlash();
+  clickErase();
   EXPECT_EQ(window->memoLines(),
             QStringList{"Selecione a COM que está conectada no módulo Kubrio"});
   EXPECT_TRUE(call().isEmpty());
@@ -402,17 +459,17 @@ TEST_P(FlashTest, NothingStartsWithoutPortOrUsableRow) {
 TEST_P(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
   const QString gate = gateFile();
   choosePort();
-  window->toggleConsole();
+  clickUart();
   ASSERT_TRUE(window->console().connected());
 
-  window->eraseFlash();
+  clickErase();
   EXPECT_FALSE(window->console().connected());
   EXPECT_TRUE(window->memoLines().contains("Porta " + pair.A() + " liberada para o esptool"));
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window->memoLines().contains("esptool stand-in"); }, 10000));
   // The window keeps working while esptool runs, and refuses a second run meanwhile.
   EXPECT_TRUE(window->esptoolRunning());
-  window->eraseFlash();
+  clickErase();
   EXPECT_EQ(window->memoLines().last(), "Aguarde: o esptool ainda está em execução.");
 
   release(gate);
@@ -422,14 +479,25 @@ TEST_P(FlashTest, ConsolePortIsReleasedWhileEsptoolRunsAndTakenBack) {
             (QStringList{"Concluído com sucesso.", "Conectado na " + pair.A()}));
 }
 
-// esptool 4 and 5 end every fatal error with status 2; only its own words tell what went wrong.
-TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
+// esptool 4 and 5 end every fatal error with status 2 and a serial exception with status 1; only
+// its own words tell what went wrong. They follow a Portuguese sentence, in parentheses; its
+// closing boilerplate is no reason; and a failed run may have left the flash half written.
+TEST_P(FlashTest, FailureShowsEsptoolsReasonAndAHint) {
+  const QString mayNeed = "O módulo pode precisar de uma nova gravação.";
   const QString bootHint =
       "Dica: o módulo não respondeu. Segure o botão de boot (FLASH) do "
       "módulo ao iniciar e tente de novo.";
   const QString dialoutHint =
       "Dica: sem permissão na porta. O usuário precisa estar no grupo "
       "dialout (sudo usermod -aG dialout $USER) e entrar de novo na sessão.";
+  const QString stopped = "o esptool parou com um erro. Veja as mensagens acima e tente de novo. ";
+  const QString cable =
+      "a comunicação com o módulo pela porta serial falhou. Confira o cabo USB e tente de novo. ";
+  const QByteArray trailer =
+      "Note: This error originates from pySerial. It is likely not a problem with esptool, but "
+      "with the hardware connection or drivers.\n"
+      "For troubleshooting steps visit: "
+      "https://docs.espressif.com/projects/esptool/en/latest/troubleshooting.html\n";
   const struct {
     const char* name;
     int status;
@@ -442,25 +510,45 @@ TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
        "A fatal error occurred: Failed to connect to ESP8266: No serial data received.\n"
        "For troubleshooting steps visit: https://docs.espressif.com/projects/esptool/en/latest/"
        "troubleshooting.html\n",
-       {"Erro: 2 - A fatal error occurred: Failed to connect to ESP8266: No serial data received.",
-        bootHint}},
+       {"Erro: 2 - " + stopped + "(Failed to connect to ESP8266: No serial data received.)",
+        mayNeed, bootHint}},
       {"esptool 4, no permission on the port",
        2,
        "esptool.py v4.7.0\nSerial port /dev/ttyUSB0\n\nA fatal error occurred: Could not open "
        "/dev/ttyUSB0, the port is busy or doesn't exist.\n([Errno 13] could not open port "
        "/dev/ttyUSB0: [Errno 13] Permission denied: '/dev/ttyUSB0')\n\n"
        "Hint: Try to add user into dialout or uucp group.\n\n",
-       {"Erro: 2 - A fatal error occurred: Could not open /dev/ttyUSB0, the port is busy or "
-        "doesn't exist.",
-        dialoutHint}},
+       {"Erro: 2 - " + stopped +
+            "(Could not open /dev/ttyUSB0, the port is busy or doesn't exist.)",
+        mayNeed, dialoutHint}},
+      {"esptool 4.8, cable pulled while writing",
+       1,
+       "Writing at 0x00004000... (40 %)\n\nA serial exception error occurred: Could not "
+       "configure port: (5, 'Input/output error')\n" +
+           trailer,
+       {"Erro: 1 - " + cable + "(Could not configure port: (5, 'Input/output error'))", mayNeed}},
+      {"esptool 5.3, cable pulled while writing, in colour",
+       1,
+       "\r\x1b[KWriting at 0x00004000 [=====>     ]  40.0% 4096/8192 bytes... \x1b[1;31m\n"
+       "A serial exception error occurred: read failed: device reports readiness to read but "
+       "returned no data (device disconnected or multiple access on port?)\x1b[0m\n"
+       "\x1b[1;31mNote: This error originates from pySerial. It is likely not a problem with "
+       "esptool, but with the hardware connection or drivers.\x1b[0m\n"
+       "\x1b[1;31mFor troubleshooting steps visit: "
+       "https://docs.espressif.com/projects/esptool/en/latest/troubleshooting.html\x1b[0m\n",
+       {"Erro: 1 - " + cable +
+            "(read failed: device reports readiness to read but returned no data (device "
+            "disconnected or multiple access on port?))",
+        mayNeed}},
       {"esptool 3, traceback without a fatal line",
        1,
        "esptool.py v3.0\nTraceback (most recent call last):\n  File \"esptool.py\", line 1\n"
        "serial.serialutil.SerialException: [Errno 13] could not open port /dev/ttyUSB0: "
        "[Errno 13] Permission denied: '/dev/ttyUSB0'\n",
-       {"Erro: 1 - serial.serialutil.SerialException: [Errno 13] could not open port "
-        "/dev/ttyUSB0: [Errno 13] Permission denied: '/dev/ttyUSB0'",
-        dialoutHint}},
+       {"Erro: 1 - " + stopped +
+            "(serial.serialutil.SerialException: [Errno 13] could not open port "
+            "/dev/ttyUSB0: [Errno 13] Permission denied: '/dev/ttyUSB0')",
+        mayNeed, dialoutHint}},
       {"refused argument, no hint",
        2,
        "usage: esptool write_flash [-h]\nesptool: error: argument <address> <filename>: "
@@ -468,8 +556,10 @@ TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
        {"Gravando firmware. Aguarde ...", "usage: esptool write_flash [-h]",
         "esptool: error: argument <address> <filename>: [Errno 2] No such file or directory: "
         "'Firmwares/boot_v1.7.bin'",
-        "Erro: 2 - esptool: error: argument <address> <filename>: [Errno 2] No such file or "
-        "directory: 'Firmwares/boot_v1.7.bin'"}},
+        "Erro: 2 - " + stopped +
+            "(esptool: error: argument <address> <filename>: [Errno 2] No such file or "
+            "directory: 'Firmwares/boot_v1.7.bin')",
+        mayNeed}},
       {"unreadable file, no port hint",
        2,
        "esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
@@ -477,12 +567,15 @@ TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
        {"Gravando firmware. Aguarde ...",
         "esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
         "'Firmwares/kit.bin'",
-        "Erro: 2 - esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
-        "'Firmwares/kit.bin'"}},
+        "Erro: 2 - " + stopped +
+            "(esptool: error: argument <address> <filename>: [Errno 13] Permission denied: "
+            "'Firmwares/kit.bin')",
+        mayNeed}},
       {"nothing printed",
        2,
        "",
-       {"Gravando firmware. Aguarde ...", "Erro: 2 - o esptool terminou com falha"}},
+       {"Gravando firmware. Aguarde ...",
+        "Erro: 2 - o esptool terminou com falha sem dizer o motivo. Tente de novo.", mayNeed}},
   };
   storeRow(3, entry, "kit.bin");
   for (const auto& c : cases) {
@@ -490,11 +583,12 @@ TEST_P(FlashTest, FailureShowsEsptoolsLastErrorLineAndAHint) {
     print(c.output);
     exitWith(c.status);
     choosePort();
-    window->flashFirmware();
+    clickRecord();
     waitForEnd();
     const QStringList lines = window->memoLines();
     EXPECT_EQ(lines.mid(lines.size() - c.ending.size()).join('\n').toStdString(),
               c.ending.join('\n').toStdString());
+    EXPECT_FALSE(lines.join('\n').contains(QChar(0x1b)));
   }
 }
 
@@ -504,13 +598,13 @@ TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
   auto* ports = window->findChild<QComboBox*>("CbUART");
   auto* uart = window->findChild<QToolButton*>("BtUART");
   choosePort();
-  window->toggleConsole();
+  clickUart();
   ASSERT_TRUE(window->console().connected());
 
-  window->flashFirmware();  // no stored firmware: nothing starts, the controls stay
+  clickRecord();  // no stored firmware: nothing starts, the controls stay
   EXPECT_TRUE(ports->isEnabled());
   EXPECT_TRUE(uart->isEnabled());
-  window->eraseFlash();
+  clickErase();
   ASSERT_TRUE(window->esptoolRunning());
   EXPECT_FALSE(ports->isEnabled());
   EXPECT_FALSE(uart->isEnabled());
@@ -531,8 +625,11 @@ TEST_P(FlashTest, SerialControlsWaitForEsptoolAndTheModuleIsShownAfterwards) {
 TEST_P(FlashTest, FailedStartGivesTheSystemReason) {
   QFile::setPermissions(standIn(), QFile::ReadOwner | QFile::WriteOwner);  // not executable
   choosePort();
-  window->eraseFlash();
-  EXPECT_EQ(window->memoLines().last(), "Erro: 13 - Permission denied");
+  clickErase();
+  EXPECT_EQ(window->memoLines().last(),
+            "Erro: 13 - o esptool não pôde ser iniciado: falta permissão de execução. Dê permissão "
+            "de execução ao arquivo (chmod +x) ou escolha outro esptool em Configurações. "
+            "(Permission denied)");
   EXPECT_FALSE(window->esptoolRunning());
 }
 
@@ -582,7 +679,7 @@ TEST_P(FlashTest, PreFlightChecksRefuseBeforeEsptoolStarts) {
     SCOPED_TRACE(c.name);
     c.arrange();
     window->findChild<QComboBox*>("CbUART")->setEditText(c.port);
-    window->flashFirmware();
+    clickRecord();
     waitForEnd();
     const QStringList lines = window->memoLines();
     EXPECT_EQ(lines.mid(lines.size() - c.said.size()), c.said) << memo().toStdString();
@@ -591,11 +688,67 @@ TEST_P(FlashTest, PreFlightChecksRefuseBeforeEsptoolStarts) {
   }
 }
 
+// With the console connected, whatever refuses a flash before esptool starts leaves the console
+// as it was: what the module goes on sending is shown and reaches the same session log. (A port
+// without permission cannot be made here: the tests run as root.)
+TEST_P(FlashTest, RefusedFlashLeavesTheConsoleShowingAndLogging) {
+  storeRow(3, entry, "kit.bin");
+  const QByteArray path = qgetenv("PATH");
+  QTemporaryDir emptyBin;
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<void()> undo;
+  } cases[] = {
+      {"no port chosen", [&] { window->findChild<QComboBox*>("CbUART")->setCurrentIndex(0); },
+       [] {}},
+      {"esptool missing",
+       [&] {
+         QFile::rename(standIn(), standIn() + ".away");
+         qputenv("PATH", QFile::encodeName(emptyBin.path()));
+       },
+       [&] {
+         qputenv("PATH", path);
+         QFile::rename(standIn() + ".away", standIn());
+       }},
+      {"boot loader missing", [&] { QFile::remove(work.filePath("Firmwares/boot_v1.7.bin")); },
+       [&] { writeImage("kit.bin", 2048); }},
+      {"firmware too large", [&] { writeImage("kit.bin", 0x7E000); },
+       [&] { writeImage("kit.bin", 2048); }},
+      {"port missing",
+       [&] { window->findChild<QComboBox*>("CbUART")->setEditText(pair.A() + "-gone"); }, [] {}},
+  };
+  choosePort();
+  clickUart();
+  ASSERT_TRUE(window->console().connected());
+  const QString log = window->sessionLogPath();
+  ASSERT_FALSE(log.isEmpty());
+  int tick = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    clickRecord();
+    EXPECT_FALSE(window->esptoolRunning());
+    EXPECT_TRUE(call().isEmpty()) << "esptool ran";
+    EXPECT_EQ(window->serialUse(), SerialUse::Console);
+    EXPECT_TRUE(window->console().connected());
+    const QByteArray said = "tick " + QByteArray::number(++tick);
+    ASSERT_TRUE(pair.writeB(said));
+    EXPECT_TRUE(memoHas("raw: " + said)) << memo().toStdString();
+    EXPECT_EQ(window->sessionLogPath(), log);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(" raw: " + said));
+    c.undo();
+    choosePort();
+  }
+}
+
 TEST_P(FlashTest, Esptool5GetsTheDashedCommands) {
   writeFile("ESP8266/version", "esptool v5.0.2\n5.0.2\n");
   storeRow(3, entry, "kit.bin");
   choosePort();
-  window->flashFirmware();
+  clickRecord();
   waitForEnd();
   EXPECT_EQ(call(), Recorded(QDir(work.path()).absolutePath(),
                              writeArguments(pair.A(), "kit.bin", EsptoolVersion{5, 0, 2})));
@@ -633,7 +786,7 @@ TEST_P(FlashTest, ProgressBarFollowsEsptoolsWritingLines) {
     print(c.output);
     const QString gate = gateFile();
     choosePort();
-    window->flashFirmware();
+    clickRecord();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
           return !c.unknown ? bar->value() == c.percent
@@ -654,6 +807,48 @@ TEST_P(FlashTest, ProgressBarFollowsEsptoolsWritingLines) {
   }
 }
 
+// esptool 5 under a terminal's TERM: it is asked for plain output, and what escapes it writes
+// anyway are taken out before the bar, the phase and the console read its lines.
+TEST_P(FlashTest, Esptool5TerminalEscapesAreAskedOffAndStripped) {
+  const QByteArray term = qgetenv("TERM");
+  qputenv("TERM", "xterm-256color");
+  qunsetenv("NO_COLOR");
+  writeFile("ESP8266/version", "\x1b[0;33mWarning:\x1b[0m DEPRECATED\nesptool v5.3.0\n5.3.0\n");
+  storeRow(3, entry, "kit.bin");
+  print(
+      "esptool v5.3.0\nConnecting....\n"
+      "Flash will be erased from 0x00000000 to 0x00000fff...\n"
+      "\r\x1b[KWriting at 0x00000000 [                              ]   0.0% 0/2771 bytes... "
+      "\r\x1b[KWriting at 0x00000000 [==============================] 100.0% 2771/2771 bytes... \n"
+      "\x1b[1A\x1b[2KWrote 3856 bytes (2771 compressed) at 0x00000000 in 0.1 seconds.\n"
+      "\x1b[0;33mWarning:\x1b[0m flash size 1MB\n"
+      "Flash will be erased from 0x00001000 to 0x00001fff...\n"
+      "\r\x1b[KWriting at 0x00001000 [===============>              ]  50.0% 1024/2048 bytes... ");
+  const QString gate = gateFile();
+  choosePort();
+  clickRecord();
+  auto* bar = window->findChild<QProgressBar*>("PbFlash");
+  auto* phase = window->findChild<QLabel*>("LbFlashPhase");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->maximum() == 100 && bar->value() == 25; }, 10000))
+      << bar->value() << " " << memo().toStdString();
+  EXPECT_EQ(phase->text(), "Gravando arquivo 2 de 6");
+  release(gate);
+  waitForEnd();
+  qputenv("TERM", term);
+  const QStringList lines = window->memoLines();
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(QChar(0x1b))) << line.toStdString();
+  EXPECT_TRUE(lines.contains("Wrote 3856 bytes (2771 compressed) at 0x00000000 in 0.1 seconds."))
+      << memo().toStdString();
+  EXPECT_TRUE(lines.contains("Warning: flash size 1MB"));
+  EXPECT_FALSE(memo().contains("Writing at"));
+  EXPECT_EQ(lines.last(), "Gravação concluída");
+  for (const char* log : {"ESP8266/env.log", "ESP8266/env-version.log"}) {
+    QFile env(work.filePath(log));
+    ASSERT_TRUE(env.open(QIODevice::ReadOnly)) << log;
+    EXPECT_EQ(env.readAll().trimmed(), "TERM=dumb NO_COLOR=1") << log;
+  }
+}
+
 // "Cancelar" asks esptool to end, and kills one that does not listen.
 TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
   for (bool ignoresTerm : {false, true}) {
@@ -662,8 +857,8 @@ TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
     const QString gate = gateFile();
     window->clearMemo();
     choosePort();
-    window->toggleConsole();
-    window->eraseFlash();
+    clickUart();
+    clickErase();
     ASSERT_TRUE(memoHas("esptool stand-in")) << memo().toStdString();
     auto* cancel = window->findChild<QPushButton*>("BtCancelFlash");
     ASSERT_TRUE(cancel->isVisible());
@@ -674,15 +869,30 @@ TEST_P(FlashTest, CancelEndsEsptoolAndSaysTheModuleMayNeedANewFlash) {
     const QStringList said{"Cancelado.", "O módulo pode precisar de uma nova gravação.",
                            "Conectado na " + pair.A()};
     EXPECT_EQ(lines.mid(lines.size() - 3), said) << memo().toStdString();
-    window->toggleConsole();
+    clickUart();
     QFile::remove(gate);
   }
+}
+
+// A screen reader hears the elapsed time itself, not only its name.
+TEST_P(FlashTest, ElapsedTimeIsReadAsTheLabelsDescription) {
+  const QString gate = gateFile();
+  choosePort();
+  clickErase();
+  ASSERT_TRUE(memoHas("esptool stand-in"));
+  auto* time = window->findChild<QLabel*>("LbFlashTime");
+  QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(time);
+  EXPECT_EQ(a11y->text(QAccessible::Name), "Tempo decorrido");
+  EXPECT_EQ(time->text(), "0:00");
+  EXPECT_EQ(a11y->text(QAccessible::Description), time->text());
+  release(gate);
+  waitForEnd();
 }
 
 TEST_P(FlashTest, EsptoolKilledFromOutsideIsReported) {
   const QString gate = gateFile();
   choosePort();
-  window->eraseFlash();
+  clickErase();
   ASSERT_TRUE(memoHas("esptool stand-in"));
   QFile pidFile(work.filePath("ESP8266/pid"));
   ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
@@ -700,8 +910,8 @@ TEST_P(FlashTest, EsptoolKilledFromOutsideIsReported) {
 TEST_P(FlashTest, PortThatVanishesMidFlashIsSaidAndTakenBackWhenItReturns) {
   const QString gate = gateFile();
   choosePort();
-  window->toggleConsole();
-  window->eraseFlash();
+  clickUart();
+  clickErase();
   ASSERT_TRUE(memoHas("esptool stand-in"));
   pair.stop();
   ASSERT_TRUE(memoHas("Cabo desconectado durante a gravação: a porta " + pair.A() + " sumiu."))

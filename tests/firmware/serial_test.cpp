@@ -1,24 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <mutex>
+#include <thread>
 
 #include "firmware/FirmwareWindow.h"
 #include "firmware/Settings.h"
 #include "fixtures/SocatPair.h"
 
-using kubrio::firmware::SerialUse;
 using kubrio::firmware::FirmwareWindow;
 using kubrio::firmware::FirmwareWindowNeeds;
 using kubrio::firmware::SerialConsole;
+using kubrio::firmware::SerialUse;
 using kubrio::testing::SocatPair;
 using namespace std::chrono_literals;
 
@@ -119,21 +124,23 @@ TEST_F(SerialTest, ConnectReceiveOneLinePerChunkAndDisconnect) {
   EXPECT_EQ(uartStyle(), "playtoolbutton");
 }
 
-TEST_F(SerialTest, DataIsDroppedOnceFlashingStartedUntilShownAgain) {
+// A flash refused before esptool starts (no esptool here, then no port chosen) leaves the console
+// showing what the module sends.
+TEST_F(SerialTest, RefusedFlashKeepsShowingDataAndShowingAgainKeepsTheConnection) {
   choose(1);
   clickUart();
-  window->eraseFlash();  // no esptool here: nothing starts, the console stops showing data
+  auto* erase = window->findChild<QPushButton*>(QStringLiteral("BtFlashErase"));
+  QTest::mouseClick(erase, Qt::LeftButton);
+  EXPECT_TRUE(window->memoLines().last().startsWith("esptool não encontrado"))
+      << memo().toStdString();
   choose(0);
-  window->eraseFlash();
-  EXPECT_EQ(window->serialUse(), SerialUse::FirmwareUpdate);
-  const int before = window->memoLines().size();
+  QTest::mouseClick(erase, Qt::LeftButton);
+  EXPECT_EQ(window->memoLines().last(), "Selecione a COM que está conectada no módulo Kubrio");
+  EXPECT_EQ(window->serialUse(), SerialUse::Console);
+  modulePrints("still shown");
+  EXPECT_TRUE(memoHas("raw: still shown")) << memo().toStdString();
 
-  QSignalSpy chunks(&window->console(), &SerialConsole::dataReceived);
-  modulePrints("dropped\n");
-  ASSERT_TRUE(chunks.wait(5000));
-  EXPECT_EQ(window->memoLines().size(), before);
-
-  // Showing again keeps the connection but reloads the list and shows data again.
+  // Showing again keeps the connection but reloads the list.
   window->hide();
   window->show();
   EXPECT_EQ(window->serialUse(), SerialUse::Console);
@@ -231,7 +238,7 @@ TEST_F(SerialTest, PathsThatAreNotSerialDevicesAreRefusedWithTheReason) {
     SCOPED_TRACE(c.path.toStdString());
     window->clearMemo();
     ports()->setEditText(c.path);
-    window->toggleConsole();
+    clickUart();
     EXPECT_EQ(window->memoLines(),
               (QStringList{"Não foi possível conectar na " + c.path, c.reason}));
     EXPECT_FALSE(window->console().connected());
@@ -243,14 +250,24 @@ TEST_F(SerialTest, PortHeldByAnotherProgramIsRefusedAndMarked) {
   other.setPortName(pair.A());
   ASSERT_TRUE(other.open(QIODevice::ReadWrite));
   choose(1);
-  window->toggleConsole();
+  clickUart();
   EXPECT_FALSE(window->console().connected());
   EXPECT_EQ(window->memoLines().last(), "A porta " + pair.A() +
                                             " está em uso por outro programa. Feche-o e tente "
                                             "de novo.");
   EXPECT_TRUE(ports()->model()->index(1, 1).data().toString().contains("em uso"));
+  // The drop-down, opened at its arrow, is wide enough to show the mark beside the path.
+  QTest::mouseClick(ports(), Qt::LeftButton, {},
+                    QPoint(ports()->width() - 6, ports()->height() / 2));
+  QAbstractItemView* list = ports()->view();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
+  const QModelIndex mark = ports()->model()->index(1, 1);
+  const QRect drawn = list->visualRect(mark);
+  EXPECT_GE(drawn.width(), list->fontMetrics().horizontalAdvance(mark.data().toString()));
+  EXPECT_LE(drawn.right(), list->viewport()->width()) << drawn.right();
+  ports()->hidePopup();
   other.close();
-  window->toggleConsole();
+  clickUart();
   EXPECT_TRUE(window->console().connected());
   EXPECT_FALSE(ports()->model()->index(1, 1).data().toString().contains("em uso"));
 }
@@ -300,7 +317,7 @@ TEST_F(SerialTest, SentLineArrivesWithTheChosenEnding) {
   EXPECT_EQ(input->text(), "draft");
 
   // Without a connection the line stays in the field.
-  window->toggleConsole();
+  clickUart();
   QTest::keyClick(input, Qt::Key_Return);
   EXPECT_EQ(input->text(), "draft");
   EXPECT_EQ(window->memoLines().last(), "Conecte a porta antes de enviar.");
@@ -375,8 +392,75 @@ TEST_F(SerialTest, LogFolderThatCannotBeWrittenLeavesTheConsoleWorking) {
   clickUart();
   ASSERT_TRUE(window->console().connected());
   EXPECT_EQ(window->memoLines().value(0),
-            "Não foi possível criar a pasta de logs " + notAFolder + ". O console segue sem log.");
+            "Não foi possível criar a pasta de logs " + notAFolder +
+                ": confira a permissão da pasta de dados ou escolha outra em Configurações. O "
+                "console segue sem log.");
   EXPECT_TRUE(window->sessionLogPath().isEmpty());
   modulePrints("still here");
   EXPECT_TRUE(memoHas("raw: still here"));
+}
+
+// A module flooding the port at a pseudo-terminal's speed: the console keeps its caps, and the
+// session log goes on in new files of a quarter of the log limit each, which the limit prunes.
+TEST_F(SerialTest, FloodKeepsTheConsoleAndEachLogFileWithinTheirCaps) {
+  kubrio::firmware::SettingsForm limit = kubrio::firmware::SettingsForm::load();
+  limit.logLimitMB = 1;
+  ASSERT_TRUE(
+      kubrio::firmware::saveSettings(limit, kubrio::firmware::SettingsForm::load()).isEmpty());
+  choose(1);
+  clickUart();
+  ASSERT_TRUE(window->console().connected());
+  const QString first = window->sessionLogPath();
+
+  // 30,000 lines of 80 characters, 2.4 MB, then an end mark; written from another thread, as the
+  // window reads on this one.
+  QByteArray flood;
+  for (int i = 0; i < 30000; ++i) {
+    const QByteArray number = QByteArray::number(i);
+    flood += number + QByteArray(79 - number.size(), 'x') + '\n';
+  }
+  flood += "fim\n";
+  // The window reads as fast as the events come: no pause between rounds as in qWaitFor.
+  QEventLoop loop;
+  QByteArray tail;
+  qint64 received = 0;
+  QObject::connect(&window->console(), &SerialConsole::dataReceived, &loop,
+                   [&](const QByteArray& chunk) {
+                     tail = (tail + chunk).right(8);
+                     received += chunk.size();
+                     if (tail.endsWith("fim\n")) loop.quit();
+                   });
+  QTimer::singleShot(60000, &loop, [&] { loop.exit(1); });
+  bool written = false;
+  std::thread writer([&] { written = pair.writeB(flood); });
+  const int timedOut = loop.exec();
+  writer.join();
+  ASSERT_TRUE(written);
+  ASSERT_EQ(timedOut, 0);
+  EXPECT_EQ(received, flood.size());
+  ASSERT_TRUE(window->memoLines().last().trimmed().endsWith("fim")) << window->memoLines().size();
+
+  qsizetype lines = 0;
+  for (const QString& line : window->memoLines()) lines += line.count(u'\n') + 1;
+  EXPECT_LE(lines, 10000);
+  EXPECT_GT(lines, 5000);
+
+  const qint64 fileLimit = 256 * 1024;
+  const QFileInfoList logs =
+      QDir(work.filePath("Logs")).entryInfoList({"*.log"}, QDir::Files, QDir::Time);
+  ASSERT_GE(logs.size(), 3);
+  qint64 total = 0;
+  for (const QFileInfo& log : logs) {
+    EXPECT_LE(log.size(), fileLimit) << log.fileName().toStdString();
+    total += log.size();
+  }
+  EXPECT_LE(total, 1024 * 1024 + fileLimit);
+  EXPECT_FALSE(QFileInfo::exists(first)) << "the oldest part was pruned";
+  EXPECT_EQ(logs.first().absoluteFilePath(),
+            QFileInfo(window->sessionLogPath()).absoluteFilePath());
+  QFile newest(window->sessionLogPath());
+  ASSERT_TRUE(newest.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(newest.readAll().contains("fim"));
+  const QStringList said = window->memoLines().filter("chegou a 256 KB; o console segue no log");
+  EXPECT_FALSE(said.isEmpty());
 }

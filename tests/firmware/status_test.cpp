@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -68,17 +69,20 @@ class StatusLine : public ::testing::TestWithParam<bool> {
     window = std::make_unique<FirmwareWindow>(std::move(needs));
   }
 
-  // The status line after one check, without the time it begins with.
+  // The status line after one check, without the time it begins with. A screen reader reads the
+  // same text as the line's description.
   QString checkAndRead() {
     auto* status = window->findChild<QLabel*>("LbCatalogueStatus");
     status->clear();
     if (!window->isVisible()) {
       window->show();  // showing checks
     } else {
-      window->checkUpdates();
+      QTest::mouseClick(window->findChild<QPushButton*>("BtCheckUpdate"), Qt::LeftButton);
     }
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !status->text().isEmpty() && !window->catalogueCheckRunning(); }, 20000));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Description),
+              status->text());
     return status->text().mid(6);
   }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,9 +19,9 @@
 
 #include "firmware/FirmwareWindow.h"
 
-using kubrio::firmware::SerialUse;
 using kubrio::firmware::FirmwareWindow;
 using kubrio::firmware::FirmwareWindowNeeds;
+using kubrio::firmware::SerialUse;
 
 namespace {
 
@@ -155,22 +159,154 @@ TEST(FirmwareWindowTest, ConsoleToolsTimestampsCopyAndSave) {
   ASSERT_NE(dialog, nullptr);
   dialog->selectFile(folder.filePath("missing/console.log"));
   static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
-  EXPECT_TRUE(window.memoLines().last().startsWith("Não foi possível salvar o log em "));
+  // What is wrong and what to do, then the system's own text in parentheses.
+  const QRegularExpression refused(
+      "^Não foi possível salvar o log em .*/missing/console.log: escolha outra pasta ou outro nome "
+      "\\(.+\\)$");
+  EXPECT_TRUE(refused.match(window.memoLines().last()).hasMatch())
+      << window.memoLines().last().toStdString();
   EXPECT_EQ(window.memoLines().first(), "um");
 
   window.findChild<QToolButton*>("BtClearMemo")->click();
   EXPECT_TRUE(window.memoLines().isEmpty());
 
-  // Paused, new lines leave the view where the reader put it.
+  // Paused, new lines leave the view where the reader put it. Lines in quick succession are
+  // drawn in batches.
+  auto* memo = window.findChild<QPlainTextEdit*>("Memo");
+  const auto drawn = [memo](int lines) {
+    return QTest::qWaitFor([&] { return memo->document()->blockCount() == lines; }, 5000);
+  };
   for (int i = 0; i < 300; ++i) window.updateMemo(QString::number(i));
-  QScrollBar* bar = window.findChild<QPlainTextEdit*>("Memo")->verticalScrollBar();
+  ASSERT_TRUE(drawn(300));
+  QScrollBar* bar = memo->verticalScrollBar();
   EXPECT_EQ(bar->value(), bar->maximum());
   auto* pause = window.findChild<QToolButton*>("BtPauseScroll");
   pause->click();
   bar->setValue(10);
   window.updateMemo("novo");
+  ASSERT_TRUE(drawn(301));
   EXPECT_EQ(bar->value(), 10);
   pause->click();
   window.updateMemo("mais um");
+  ASSERT_TRUE(drawn(302));
   EXPECT_EQ(bar->value(), bar->maximum());
 }
+
+// Screen readers hear what each combo box is for and what it holds, and the status line's text.
+TEST(FirmwareWindowTest, CombosAreNamedForWhatTheyAreForAndTheStatusLineReadsItsText) {
+  FirmwareWindow window(withPorts({"/dev/ttyUSB0"}));
+  window.show();
+  auto* ports = window.findChild<QComboBox*>("CbUART");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ports->count() == 2; }, 5000));
+  const struct {
+    const char* name;
+    const char* forWhat;
+    int other;  // an item to choose
+  } combos[] = {{"CbUART", "Porta serial", 1}, {"CbLineEnding", "Fim de linha", 2}};
+  for (const auto& c : combos) {
+    SCOPED_TRACE(c.name);
+    auto* combo = window.findChild<QComboBox*>(c.name);
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(combo);
+    ASSERT_NE(a11y, nullptr);
+    EXPECT_EQ(a11y->role(), QAccessible::ComboBox);
+    EXPECT_EQ(a11y->text(QAccessible::Name), c.forWhat);
+    EXPECT_EQ(a11y->text(QAccessible::Value), combo->currentText());
+    combo->setCurrentIndex(c.other);
+    EXPECT_EQ(a11y->text(QAccessible::Name), c.forWhat);
+    EXPECT_EQ(a11y->text(QAccessible::Value), combo->itemText(c.other));
+    ASSERT_TRUE(a11y->actionInterface() != nullptr);
+    EXPECT_TRUE(a11y->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
+    EXPECT_EQ(a11y->child(0)->object(), static_cast<QObject*>(combo->view()));
+  }
+  auto* status = window.findChild<QLabel*>("LbCatalogueStatus");
+  QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(status);
+  EXPECT_EQ(a11y->text(QAccessible::Name), "Situação do catálogo");
+  EXPECT_EQ(a11y->text(QAccessible::Description), "Catálogo ainda não consultado.");
+}
+
+// A typed path longer than the port field is shown whole below the buttons, inside the window.
+TEST(FirmwareWindowTest, LongTypedPortPathIsShownWhole) {
+  FirmwareWindow window(withPorts({}));
+  window.show();
+  auto* ports = window.findChild<QComboBox*>("CbUART");
+  auto* whole = window.findChild<QLabel*>("LbPortPath");
+  ASSERT_NE(whole, nullptr);
+  const QString shortPath = "/dev/ttyUSB0";
+  const QString longPath =
+      "/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0";
+  for (const QString& path : {longPath, shortPath}) {
+    SCOPED_TRACE(path.toStdString());
+    ports->lineEdit()->selectAll();
+    QTest::keyClicks(ports->lineEdit(), path);
+    EXPECT_EQ(whole->isVisible(), path == longPath);
+    if (path != longPath) continue;
+    EXPECT_EQ(QString(whole->text()).remove(QChar(0x200B)), path);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(whole)->text(QAccessible::Description), path);
+    EXPECT_LE(whole->geometry().right(), window.width());
+    EXPECT_EQ(window.width(), 404);
+  }
+}
+
+namespace {
+
+struct ConsoleCapCase {
+  const char* name;
+  int appends;
+  int linesEach;
+  int charsEachLine;
+  qsizetype keptLines;  // in all memo lines together
+  qsizetype keptChars;  // at most
+};
+
+// The console keeps the newest 10,000 lines and 2,000,000 characters, however the module's
+// output was cut into memo lines (one per received chunk); a chunk of more than 10,000 characters
+// is drawn as several memo lines.
+class ConsoleCapTest : public ::testing::TestWithParam<ConsoleCapCase> {};
+
+}  // namespace
+
+TEST_P(ConsoleCapTest, KeepsTheNewestLinesWithinTheCaps) {
+  const ConsoleCapCase& c = GetParam();
+  FirmwareWindow window(withPorts({}));
+  window.show();
+  QString lastChunk;
+  for (int a = 0; a < c.appends; ++a) {
+    QStringList chunk;
+    for (int l = 0; l < c.linesEach; ++l) {
+      const QString number = QString::number(a * c.linesEach + l);
+      chunk << number + QString(std::max<qsizetype>(c.charsEachLine - number.size(), 0), u'x');
+    }
+    lastChunk = chunk.join(u'\n');
+    window.updateMemo(lastChunk);
+  }
+  const QStringList lines = window.memoLines();
+  qsizetype total = 0;
+  qsizetype chars = 0;
+  for (const QString& line : lines) {
+    total += line.count(u'\n') + 1;
+    chars += line.size();
+  }
+  // Whole memo lines go, so a little less than a cap may be left.
+  EXPECT_LE(total, c.keptLines);
+  EXPECT_GE(total, c.keptLines * 8 / 10);
+  EXPECT_LE(chars, c.keptChars);
+  // The newest line is there; a longer one was drawn as several.
+  EXPECT_GT(lines.last().size(), 0);
+  EXPECT_TRUE(lastChunk.endsWith(lines.last()));
+  EXPECT_LE(lines.last().size(), 10000);
+  // What is drawn is what is kept, once the batch is drawn.
+  auto* memo = window.findChild<QPlainTextEdit*>("Memo");
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return memo->document()->blockCount() == lines.size(); }, 5000));
+  EXPECT_EQ(memo->toPlainText().replace(QChar::LineSeparator, u'\n'), lines.join(u'\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Floods, ConsoleCapTest,
+    ::testing::Values(ConsoleCapCase{"one_line_each", 30000, 1, 20, 10000, 200000},
+                      ConsoleCapCase{"fifty_lines_each", 1000, 50, 80, 10000, 810000},
+                      ConsoleCapCase{"long_lines", 250, 1, 10000, 200, 2000000},
+                      ConsoleCapCase{"one_chunk_of_many_lines", 1, 15000, 5, 10000, 60000},
+                      ConsoleCapCase{"one_huge_line", 1, 1, 3000000, 200, 2000000}),
+    [](const auto& info) { return std::string(info.param.name); });

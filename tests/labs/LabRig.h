@@ -9,7 +9,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QSpinBox>
 #include <QTest>
 #include <map>
@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "labs/EventEditor.h"
+#include "labs/EventListModel.h"
+#include "labs/EventListView.h"
 #include "labs/LabPages.h"
 #include "labs/LabPlayer.h"
 #include "labs/LabWidgets.h"
@@ -99,10 +101,11 @@ struct LabRig : LabPages {
     return w;
   }
   QString label(const char* name) { return W<QLabel>(name)->text(); }
-  QListWidget* events() { return W<QListWidget>("LVEvents"); }
-  QListWidget* files() { return W<QListWidget>("LVLabFiles"); }
+  labs::EventListView* events() { return W<labs::EventListView>("LVEvents"); }
+  QListView* files() { return W<QListView>("LVLabFiles"); }
   labs::LabPlayer* player() { return dynamic_cast<labs::LabPlayer*>(session.labTarget); }
   labs::EventEditor* editor() { return eventsPage->editor(); }
+  static int count(QAbstractItemView* list) { return list->model()->rowCount(); }
 
   // Opens the activity and the file at list position `index`, as the user does, and waits
   // until its events are listed.
@@ -114,25 +117,47 @@ struct LabRig : LabPages {
   void waitListed() {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !eventsPage->loading(); }, 5000));
   }
-  static void clickItem(QListWidget* list, int row) {
-    QListWidgetItem* item = list->item(row);
-    ASSERT_NE(item, nullptr) << "no row " << row;
-    list->scrollToItem(item);
-    emit list->itemClicked(item);
+  // A click on the row's number and summary, left of its buttons, as the user makes it.
+  static void clickItem(QAbstractItemView* list, int row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    ASSERT_TRUE(index.isValid()) << "no row " << row;
+    list->scrollTo(index);
+    const QRect r = list->visualRect(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
   }
-  QAbstractButton* rowButton(int row, const char* name) {
-    QListWidgetItem* item = events()->item(row);
-    if (!item) return nullptr;
-    return events()->itemWidget(item)->findChild<QAbstractButton*>(QString::fromLatin1(name));
+  // Where the event row's painted button is, by the name its widget had ("BtEvtPlay",
+  // "BtEvtDelete"), on the list's viewport.
+  QRect rowButtonRect(int row, const char* name) {
+    const auto button = labs::EventRowDelegate::buttonNamed(QString::fromLatin1(name));
+    const QModelIndex index = events()->model()->index(row, 0);
+    if (!button || !index.isValid()) {
+      ADD_FAILURE() << "no button " << name << " on row " << row;
+      return {};
+    }
+    events()->scrollTo(index);
+    return events()->buttonRect(index, *button);
+  }
+  // A click in the middle of the row's button.
+  void clickRowButton(int row, const char* name) {
+    const QRect r = rowButtonRect(row, name);
+    if (r.isValid()) QTest::mouseClick(events()->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  // What a screen reader is told the row's buttons act on.
+  QString rowButtonDescription(int row) {
+    return labs::EventRowDelegate::descriptionOf(events()->model()->index(row, 0));
   }
   QString rowDetail(int row) {
-    auto* w = qobject_cast<labs::EventRow*>(events()->itemWidget(events()->item(row)));
-    return w ? w->detail() : QString();
+    return events()->model()->index(row, 0).data(labs::EventListModel::DetailRole).toString();
   }
-  std::vector<QString> listTexts(QListWidget* list) {
+  static std::vector<QString> listTexts(QAbstractItemView* list) {
     std::vector<QString> out;
-    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text());
+    for (int i = 0; i < count(list); ++i)
+      out.push_back(list->model()->index(i, 0).data().toString());
     return out;
+  }
+  // Makes the row the list's current one, as arrow keys or a click would.
+  static void setCurrentRow(QAbstractItemView* list, int row) {
+    list->setCurrentIndex(list->model()->index(row, 0));
   }
   // Waits out the edit lock.
   void unlock() {

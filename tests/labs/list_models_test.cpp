@@ -78,6 +78,12 @@ class ListModels : public ::testing::TestWithParam<RowOrder> {
     for (const LabEvent& e : store.eventsOfFile(file)) out.push_back(e.detail);
     return out;
   }
+  // A buzzer file with `count` events "d1", "d2", ...
+  LabFile fileOfEvents(const char* name, int count) {
+    const LabFile file = store.addFile(5, name);
+    for (int i = 1; i <= count; ++i) store.addEvent(file.id, detailed("d" + QString::number(i)));
+    return file;
+  }
   LabEvent detailed(const QString& detail) {
     LabEvent e;
     e.detail = detail;
@@ -136,8 +142,7 @@ TEST_P(ListModels, LabFilesFollowTheStore) {
 }
 
 TEST_P(ListModels, EventsFollowTheStoreThroughEveryChange) {
-  const LabFile file = store.addFile(5, "Cinco");
-  for (int i = 1; i <= 5; ++i) store.addEvent(file.id, detailed("d" + QString::number(i)));
+  const LabFile file = fileOfEvents("Cinco", 5);
   EventListModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
   model.setEvents(store.eventsOfFile(file.id));
@@ -209,6 +214,73 @@ TEST_P(ListModels, NumbersLeftWithGapsByAnotherProgramCloseUpLikeTheStore) {
   ASSERT_TRUE(store.deleteEvent(last).has_value());
   EXPECT_TRUE(model.removeEvent(last));
   EXPECT_EQ(shown(model), storedEvents(file.id));  // 1, 2
+}
+
+// The page's refill after an add, a deletion or an undo: rows that stay are not reset, so the view
+// keeps its selection and scroll position; only what changed is told.
+TEST_P(ListModels, EventsUpdatedInPlaceTellOnlyWhatChanged) {
+  const LabFile file = fileOfEvents("Quatro", 4);
+  EventListModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+  model.updateEvents(store.eventsOfFile(file.id));  // the first fill, as the page makes it
+  ASSERT_EQ(shown(model), storedEvents(file.id));
+  QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+  model.updateEvents(store.eventsOfFile(file.id));
+  EXPECT_TRUE(changed.isEmpty()) << "nothing changed, nothing told";
+
+  ASSERT_TRUE(store.deleteEvent(model.idAt(1)).has_value());
+  model.updateEvents(store.eventsOfFile(file.id));
+  EXPECT_EQ(shown(model), storedEvents(file.id));
+  EXPECT_EQ(details(model), storedDetails(file.id));
+  ASSERT_EQ(removed.count(), 1);
+  EXPECT_EQ(removed.takeFirst().at(1).toInt(), 3);  // the list is one shorter at its end
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 1);  // the first row is left alone
+  changed.clear();
+
+  store.addEvent(file.id, detailed("novo"));
+  model.updateEvents(store.eventsOfFile(file.id));
+  EXPECT_EQ(shown(model), storedEvents(file.id));
+  ASSERT_EQ(inserted.count(), 1);
+  EXPECT_EQ(inserted.takeFirst().at(1).toInt(), 3);
+  EXPECT_TRUE(changed.isEmpty());
+  EXPECT_EQ(reset.count(), 0);
+}
+
+// The event being played is marked by id, wherever its row is, and a screen reader hears it.
+TEST_P(ListModels, ThePlayingEventIsMarkedByIdAndTold) {
+  const LabFile file = store.addFile(5, "Tres");
+  for (int i = 1; i <= 3; ++i) store.addEvent(file.id, detailed(i == 3 ? "" : "Beep"));
+  EventListModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+  model.setEvents(store.eventsOfFile(file.id));
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  const RowId second = model.idAt(1);
+  model.setPlaying(second);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed.takeFirst().at(0).toModelIndex().row(), 1);
+  EXPECT_TRUE(model.index(1).data(EventListModel::PlayingRole).toBool());
+  EXPECT_FALSE(model.index(0).data(EventListModel::PlayingRole).toBool());
+  EXPECT_EQ(model.index(1).data(Qt::AccessibleDescriptionRole).toString(), "Beep, tocando");
+  EXPECT_EQ(model.index(0).data(Qt::AccessibleDescriptionRole).toString(), "Beep");
+
+  // The first event goes: the one played moves up a row and stays marked.
+  ASSERT_TRUE(store.deleteEvent(model.idAt(0)).has_value());
+  model.updateEvents(store.eventsOfFile(file.id));
+  EXPECT_TRUE(model.index(0).data(EventListModel::PlayingRole).toBool());
+  EXPECT_FALSE(model.index(1).data(EventListModel::PlayingRole).toBool());
+  changed.clear();
+
+  model.setPlaying(model.idAt(1));  // both rows told: the old one and the new one
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(model.index(1).data(Qt::AccessibleDescriptionRole).toString(), "tocando");
+  model.setPlaying(0);
+  EXPECT_EQ(model.index(1).data(Qt::AccessibleDescriptionRole).toString(), "");
+  EXPECT_EQ(model.playing(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(RowOrders, ListModels, store::test::kBothRowOrders,

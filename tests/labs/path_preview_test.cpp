@@ -54,7 +54,7 @@ TEST(PathPreview, FollowsAddEditDeleteAndUndoAtOnce) {
 
   QTest::mouseClick(r.W("BtEvtAdd"), Qt::LeftButton);
   ASSERT_EQ(preview->plan().steps().size(), 2u);
-  QTest::mouseClick(r.rowButton(1, "BtEvtDelete"), Qt::LeftButton);
+  r.clickRowButton(1, "BtEvtDelete");
   ASSERT_TRUE(QTest::qWaitFor([&] { return preview->plan().steps().size() == 1; }, 2000));
   QTest::mouseClick(r.eventsPage->findChild<QPushButton*>("BtUndo"), Qt::LeftButton);
   EXPECT_EQ(preview->plan().steps().size(), 2u);

@@ -23,8 +23,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 // The row painted as playing, or -1.
 int playingRow(LabRig& r) {
-  for (int i = 0; i < r.events()->count(); ++i)
-    if (r.events()->item(i)->background().style() != Qt::NoBrush) return i;
+  for (int i = 0; i < LabRig::count(r.events()); ++i)
+    if (r.events()->model()->index(i, 0).data(labs::EventListModel::PlayingRole).toBool()) return i;
   return -1;
 }
 // "Restam: 1,1 s" as 1.1.
@@ -60,8 +60,8 @@ TEST(PlayProgress, RunningTimeFollowsAddEditAndDelete) {
   r.W<QSpinBox>("SBBuzTime")->setValue(3000);
   EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 4,5 s"));
 
-  QTest::mouseClick(r.rowButton(0, "BtEvtDelete"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 2; }, 2000));
+  r.clickRowButton(0, "BtEvtDelete");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LabRig::count(r.events()) == 2; }, 2000));
   EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 4,0 s"));
 }
 
@@ -219,7 +219,7 @@ TEST(PlayProgress, OneEventPlayedFromItsRowShowsAsAPlayOfOneEvent) {
   r.open(KBRIO_LABBUZZER);
   r.linkUp();
   auto* play = r.W<labs::RectButton>("RctLabPlayOnce");
-  QTest::mouseClick(r.rowButton(1, "BtEvtPlay"), Qt::LeftButton);
+  r.clickRowButton(1, "BtEvtPlay");
   EXPECT_EQ(r.label("LbLabPlayOnce"), "STOP");
   EXPECT_EQ(play->fill(), labs::kRed);
   ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 1; }, 2000));
@@ -230,7 +230,7 @@ TEST(PlayProgress, OneEventPlayedFromItsRowShowsAsAPlayOfOneEvent) {
   test::FrameReceiver::pump(std::chrono::milliseconds(100));
   EXPECT_EQ(r.Seq(), (std::vector<std::string>{"evt 2 2 0 400 535", "play 2"}));
 
-  QTest::mouseClick(r.rowButton(2, "BtEvtPlay"), Qt::LeftButton);
+  r.clickRowButton(2, "BtEvtPlay");
   ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 2; }, 2000));
   QTest::mouseClick(play, Qt::LeftButton);
   ASSERT_TRUE(r.waitFrames(5));
@@ -299,4 +299,32 @@ TEST(PlayProgress, ThePlayingRowIsToldToScreenReaders) {
   EXPECT_EQ(accessibleDescription(r, 1), "Beep (300ms, 535Hz), tocando");
   ASSERT_TRUE(QTest::qWaitFor([&] { return r.label("LbLabPlayOnce") == "PLAY"; }, 2000));
   EXPECT_EQ(accessibleDescription(r, 1), "Beep (300ms, 535Hz)");
+}
+
+// The run lights its step by the event's id: an event brought back by "Desfazer" while the car
+// drives moves the rows under the run, and the lit row moves with the step's event.
+TEST(PlayProgress, CarRunLightsItsStepsEventWhenRowsMoveUnderIt) {
+  LabRig r;  // scaled: 86 ms units
+  const int f = r.addFile(KBRIO_LABPROG, "Desfeito");
+  r.addEvent(f, 1, {{"PgCarMov", 2}, {"PgCarTime", 1}}, "A");
+  const int b = r.addEvent(f, 2, {{"PgCarMov", 1}, {"PgCarTime", 10}}, "B");
+  const int c = r.addEvent(f, 3, {{"PgCarMov", 5}, {"PgCarTime", 10}}, "C");
+  r.open(KBRIO_LABPROG);
+  r.linkUp();
+  r.clickRowButton(0, "BtEvtDelete");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LabRig::count(r.events()) == 2; }, 2000));
+  QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 0; }, 2000));
+  QTest::mouseClick(r.eventsPage->findChild<QPushButton*>("BtUndo"), Qt::LeftButton);
+  ASSERT_EQ(LabRig::count(r.events()), 3);
+  auto idOfRow = [&](int row) {
+    return r.events()->model()->index(row, 0).data(labs::EventListModel::IdRole).toLongLong();
+  };
+  EXPECT_EQ(playingRow(r), 1);
+  EXPECT_EQ(idOfRow(1), b);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playingRow(r) == 2; }, 3000));
+  EXPECT_EQ(idOfRow(2), c);
+  QTest::mouseClick(r.W("RctLabPlayOnce"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r.W("BtEvtAdd")->isEnabled(); }, 2000));
+  EXPECT_EQ(playingRow(r), -1);
 }

@@ -140,7 +140,7 @@ TEST(LabPlayer, SingleEventPlayOfTheThirdRow) {
   for (int i = 1; i <= 3; ++i) r.addEvent(f, i, {{"BuzTime", 100 * i}, {"BuzFreq", i}});
   r.open(KBRIO_LABBUZZER);
   r.linkUp();
-  QTest::mouseClick(r.rowButton(2, "BtEvtPlay"), Qt::LeftButton);
+  r.clickRowButton(2, "BtEvtPlay");
   ASSERT_TRUE(r.waitFrames(2));
   test::FrameReceiver::pump(std::chrono::milliseconds(300));
   EXPECT_EQ(r.Seq(), (std::vector<std::string>{"evt 3 2 0 300 640", "play 2"}));
@@ -150,8 +150,8 @@ TEST(LabPlayer, SingleEventPlayOfTheThirdRow) {
 TEST(LabPlayer, WithoutTheLinkNothingIsSent) {
   LabRig r;
   buzzerLab(r);
-  for (auto* b : {r.W<QAbstractButton>("RctLabPlayOnce"), r.rowButton(0, "BtEvtPlay")})
-    QTest::mouseClick(b, Qt::LeftButton);
+  QTest::mouseClick(r.W<QAbstractButton>("RctLabPlayOnce"), Qt::LeftButton);
+  r.clickRowButton(0, "BtEvtPlay");
   for (int i = 0; i < 3; ++i) r.loop.controlLoopTick();  // ticks, but not on the kit's network
   test::FrameReceiver::pump(std::chrono::milliseconds(300));
   EXPECT_TRUE(r.rx.frames().empty());

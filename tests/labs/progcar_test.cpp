@@ -73,7 +73,7 @@ TEST(ProgCarRun, SingleStepRunsOnTheWorkerWithItsStop) {
   r.linkUp();
   QElapsedTimer ui;
   ui.start();
-  QTest::mouseClick(r.rowButton(0, "BtEvtPlay"), Qt::LeftButton);
+  r.clickRowButton(0, "BtEvtPlay");
   // The click does not wait for the step: it returns before the step could have ended.
   EXPECT_LT(ui.elapsed(), r.timing.framePause.count() + 3 * r.timing.progCarUnit.count());
   EXPECT_TRUE(r.session.progCarRunning);

@@ -34,7 +34,7 @@ void waitForTransfer(LabRig& r) {
 
 // Exports file `row` of the open list to `path` through the button.
 void exportRow(LabRig& r, int row, const QString& path) {
-  r.files()->setCurrentRow(row);
+  LabRig::setCurrentRow(r.files(), row);
   r.exportPath = path;
   QTest::mouseClick(r.W("BtLabFileExport"), Qt::LeftButton);
   waitForTransfer(r);

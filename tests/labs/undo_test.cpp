@@ -65,8 +65,8 @@ TEST(Undo, DeletedEventComesBackWithItsIdOrderAndValues) {
   r.open(KBRIO_LABBUZZER);
   const std::string before = dump(r);
 
-  QTest::mouseClick(r.rowButton(1, "BtEvtDelete"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 2; }, 2000));
+  r.clickRowButton(1, "BtEvtDelete");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LabRig::count(r.events()) == 2; }, 2000));
   EXPECT_EQ(r.column("SELECT EvtOrder FROM TabEventos ORDER BY ID"),
             (std::vector<long long>{1, 2}));
   QWidget* banner = bannerOf(r.eventsPage);
@@ -76,7 +76,7 @@ TEST(Undo, DeletedEventComesBackWithItsIdOrderAndValues) {
 
   QTest::mouseClick(banner->findChild<QPushButton*>("BtUndo"), Qt::LeftButton);
   EXPECT_EQ(dump(r), before);
-  EXPECT_EQ(r.events()->count(), 3);
+  EXPECT_EQ(LabRig::count(r.events()), 3);
   EXPECT_EQ(r.rowDetail(1), QStringLiteral("Beep (1000ms, 1970Hz)"));
   EXPECT_EQ(r.label("LbLabDuration"), QStringLiteral("Duração: 3,0 s"));
   EXPECT_FALSE(banner->isVisible());
@@ -91,7 +91,7 @@ TEST(Undo, DeletedFileComesBackWithItsEventsAndTheOfferGoesAway) {
   r.filesPage->openActivity(KBRIO_LABLED);
   const std::string before = dump(r);
 
-  r.files()->setCurrentRow(1);
+  LabRig::setCurrentRow(r.files(), 1);
   QTest::mouseClick(r.W("BtLabFileDelete"), Qt::LeftButton);
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"L1", "L3"}));
   QWidget* banner = bannerOf(r.filesPage);
@@ -102,7 +102,7 @@ TEST(Undo, DeletedFileComesBackWithItsEventsAndTheOfferGoesAway) {
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"L1", "L2", "L3"}));
 
   // Leaving the page lets the deletion stand: the offer goes with it.
-  r.files()->setCurrentRow(0);
+  LabRig::setCurrentRow(r.files(), 0);
   QTest::mouseClick(r.W("BtLabFileDelete"), Qt::LeftButton);
   ASSERT_NE(bannerOf(r.filesPage), nullptr);
   LabRig::clickItem(r.files(), 0);  // opens L2: the events page
@@ -122,10 +122,10 @@ TEST(Undo, TwoEventDeletionsAreBothUndone) {
   r.open(KBRIO_LABBUZZER);
   const std::string before = dump(r);
 
-  QTest::mouseClick(r.rowButton(0, "BtEvtDelete"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 3; }, 2000));
-  QTest::mouseClick(r.rowButton(1, "BtEvtDelete"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return r.events()->count() == 2; }, 2000));
+  r.clickRowButton(0, "BtEvtDelete");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LabRig::count(r.events()) == 3; }, 2000));
+  r.clickRowButton(1, "BtEvtDelete");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LabRig::count(r.events()) == 2; }, 2000));
   EXPECT_EQ(r.column("SELECT BuzTime FROM TabEventos ORDER BY ID"),
             (std::vector<long long>{200, 400}));
   EXPECT_EQ(bannerText(r.eventsPage), "Evento excluído (mais 1 para desfazer) —");
@@ -136,7 +136,7 @@ TEST(Undo, TwoEventDeletionsAreBothUndone) {
   EXPECT_EQ(bannerText(r.eventsPage), "Evento excluído —");
   pressUndoKey(r, r.events());
   EXPECT_EQ(dump(r), before);
-  EXPECT_EQ(r.events()->count(), 4);
+  EXPECT_EQ(LabRig::count(r.events()), 4);
   EXPECT_EQ(bannerOf(r.eventsPage), nullptr);
 }
 
@@ -146,7 +146,7 @@ TEST(Undo, TwoFileDeletionsAreBothUndone) {
   r.filesPage->openActivity(KBRIO_LABLED);
   const std::string before = dump(r);
   for (int row : {2, 0}) {
-    r.files()->setCurrentRow(row);
+    LabRig::setCurrentRow(r.files(), row);
     QTest::mouseClick(r.W("BtLabFileDelete"), Qt::LeftButton);
   }
   EXPECT_EQ(r.listTexts(r.files()), (std::vector<QString>{"B"}));
@@ -164,7 +164,8 @@ TEST(Undo, LongFileNamesAreElidedWithTheWholeNameInTheTooltip) {
   const std::string longName(300, 'x');
   r.addFile(KBRIO_LABBUZZER, longName);
   r.filesPage->openActivity(KBRIO_LABBUZZER);
-  EXPECT_EQ(r.files()->item(0)->toolTip(), QString::fromStdString(longName));
+  EXPECT_EQ(r.files()->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+            QString::fromStdString(longName));
   EXPECT_EQ(r.files()->textElideMode(), Qt::ElideRight);
   EXPECT_EQ(r.files()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }

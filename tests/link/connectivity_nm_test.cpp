@@ -112,7 +112,7 @@ TEST_F(ConnectivityNmTest, MonitorOverTheSystemBusClassifiesTheNetwork) {
   WifiMonitor monitor(createPlatformConnectivity());
 
   ASSERT_TRUE(waitUntil([&] { return monitor.isKubrioConnection(); }, 10s));
-  EXPECT_EQ(monitor.SSID(), QStringLiteral("KBRIO-1234"));
+  EXPECT_EQ(monitor.ssid(), QStringLiteral("KBRIO-1234"));
   EXPECT_TRUE(monitor.isWifiConnected());
   EXPECT_EQ(monitor.ipAddress().text, QStringLiteral("10.42.0.2"));
   EXPECT_EQ(monitor.ipAddress().value, 0x02002A0Au);
@@ -127,9 +127,9 @@ TEST_F(ConnectivityNmTest, LeavingTheNetworkReadsNoSSID) {
   mock().leaveWifi();
 
   ASSERT_TRUE(waitUntil([&] { return !monitor.isKubrioConnection(); }, 10s));
-  EXPECT_TRUE(monitor.SSID().isEmpty());
+  EXPECT_TRUE(monitor.ssid().isEmpty());
   EXPECT_FALSE(monitor.isWifiConnected());
-  EXPECT_TRUE(monitor.getSSID().isEmpty());
+  EXPECT_TRUE(monitor.readSsid().isEmpty());
 }
 
 TEST_F(ConnectivityNmTest, ReachabilityFlipsRaiseOneEventEachOnTheUiThread) {
@@ -172,7 +172,7 @@ TEST_F(ConnectivityNmTest, ChangeEventRefreshesTheMonitorBeforeItsCallback) {
   WifiMonitor monitor(createPlatformConnectivity());
   std::vector<std::pair<bool, QString>> calls;  // (connected, the network's name at the time)
   monitor.setOnConnectivityChangeCallback(
-      [&](bool isConnected) { calls.emplace_back(isConnected, monitor.SSID()); });
+      [&](bool isConnected) { calls.emplace_back(isConnected, monitor.ssid()); });
   ASSERT_TRUE(waitUntil([&] { return calls.size() == 1; }, 10s));
 
   mock().setConnectivity(kLimited);
@@ -180,7 +180,7 @@ TEST_F(ConnectivityNmTest, ChangeEventRefreshesTheMonitorBeforeItsCallback) {
 
   const QString lab = QStringLiteral("NRVAN-LAB");
   EXPECT_EQ(calls, (std::vector<std::pair<bool, QString>>{{true, lab}, {false, lab}}));
-  EXPECT_EQ(monitor.SSID(), QStringLiteral("NRVAN-LAB"));
+  EXPECT_EQ(monitor.ssid(), QStringLiteral("NRVAN-LAB"));
 }
 
 // NetworkManager tells of a new access point on the Wi-Fi connection, and of a new name on that
@@ -190,7 +190,7 @@ TEST_F(ConnectivityNmTest, ChangesOfTheWifiConnectionAndItsAccessPointArrive) {
   mock().joinWifi(QStringLiteral("KBRIO-1234"));  // the first Wi-Fi connection stays the one read
   const QString kitAccessPoint = mock().accessPoint();
   WifiMonitor monitor(createPlatformConnectivity());
-  ASSERT_TRUE(waitUntil([&] { return monitor.getSSID() == QStringLiteral("Casa"); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return monitor.readSsid() == QStringLiteral("Casa"); }, 10s));
 
   mock().setProperty(home, QStringLiteral("org.freedesktop.NetworkManager.Connection.Active"),
                      QStringLiteral("SpecificObject"),
@@ -199,7 +199,7 @@ TEST_F(ConnectivityNmTest, ChangesOfTheWifiConnectionAndItsAccessPointArrive) {
 
   mock().setProperty(kitAccessPoint, QStringLiteral("org.freedesktop.NetworkManager.AccessPoint"),
                      QStringLiteral("Ssid"), QByteArray("NRVAN-9"));
-  EXPECT_TRUE(waitUntil([&] { return monitor.getSSID() == QStringLiteral("NRVAN-9"); }, 10s));
+  EXPECT_TRUE(waitUntil([&] { return monitor.readSsid() == QStringLiteral("NRVAN-9"); }, 10s));
 }
 
 // NetworkManager owns its name but answers nothing. A 10 ms timer stands for the window's
@@ -237,7 +237,7 @@ TEST_F(ConnectivityNmTest, HungNetworkManagerNeverBlocksTheUiThread) {
     freshCameUp = fresh->isKubrioConnection() || freshCameUp;
     known->isConnectedToInternet();
     fresh->check();
-    fresh->getMacAddress();
+    fresh->readMacAddress();
     longestCall = std::max(longestCall, call.elapsed());
     lastBeat = clock.elapsed();
   });

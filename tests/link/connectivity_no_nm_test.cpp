@@ -38,9 +38,9 @@ void expectQuietlyDown(WifiMonitor& monitor, const QString& reason) {
     EXPECT_FALSE(monitor.isKubrioConnection());
     monitor.check();
     EXPECT_FALSE(monitor.isConnectedToInternet());
-    EXPECT_TRUE(monitor.getSSID().isEmpty());
-    EXPECT_TRUE(monitor.getMacAddress().isEmpty());
-    EXPECT_TRUE(monitor.getIPAddress().text.isEmpty());
+    EXPECT_TRUE(monitor.readSsid().isEmpty());
+    EXPECT_TRUE(monitor.readMacAddress().isEmpty());
+    EXPECT_TRUE(monitor.readIpAddress().text.isEmpty());
   }
   EXPECT_FALSE(monitor.isWifiConnected());
   EXPECT_EQ(monitor.unavailableReason(), reason);

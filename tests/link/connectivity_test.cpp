@@ -1,7 +1,10 @@
 // The monitor's rules over a backend that answers what the test says.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
+#include <thread>
 
 #include "link/FixedNetworkBackend.h"
 #include "link/WifiMonitor.h"
@@ -23,7 +26,7 @@ TEST_P(ConnectivitySSIDTest, PrefixRules) {
 
   EXPECT_EQ(monitor.isKubrioConnection(), c.kubrio);
   monitor.check();
-  EXPECT_EQ(monitor.SSID(), QString::fromUtf8(c.ssid));
+  EXPECT_EQ(monitor.ssid(), QString::fromUtf8(c.ssid));
   EXPECT_EQ(monitor.isWifiConnected(), *c.ssid != '\0');
 }
 
@@ -90,8 +93,8 @@ TEST(ConnectivityFixedNetworkTest, AnswersTheSimulatorNetwork) {
   EXPECT_TRUE(monitor.isKubrioConnection());
   EXPECT_EQ(monitor.ipAddress().text, QStringLiteral("127.0.0.1"));
   EXPECT_FALSE(monitor.isConnectedToInternet());
-  EXPECT_FALSE(formatHardwareAddress(monitor.getMacAddress().replace('-', ':')).isEmpty());
-  EXPECT_EQ(monitor.getSSID(), QStringLiteral("KBRIO-SIM"));
+  EXPECT_FALSE(formatHardwareAddress(monitor.readMacAddress().replace('-', ':')).isEmpty());
+  EXPECT_EQ(monitor.readSsid(), QStringLiteral("KBRIO-SIM"));
   EXPECT_TRUE(monitor.unavailableReason().isEmpty());
 }
 
@@ -131,11 +134,11 @@ TEST(ConnectivityFailureTest, FailingReadsAnswerFalseOrEmpty) {
   s.backend->failing = true;
   EXPECT_FALSE(s.monitor.isKubrioConnection());
   EXPECT_FALSE(s.monitor.isWifiConnected());
-  EXPECT_TRUE(s.monitor.SSID().isEmpty());
+  EXPECT_TRUE(s.monitor.ssid().isEmpty());
   EXPECT_FALSE(s.monitor.isConnectedToInternet());
-  EXPECT_TRUE(s.monitor.getMacAddress().isEmpty());
-  EXPECT_TRUE(s.monitor.getIPAddress().text.isEmpty());
-  EXPECT_TRUE(s.monitor.getSSID().isEmpty());
+  EXPECT_TRUE(s.monitor.readMacAddress().isEmpty());
+  EXPECT_TRUE(s.monitor.readIpAddress().text.isEmpty());
+  EXPECT_TRUE(s.monitor.readSsid().isEmpty());
 
   s.monitor.check();
   EXPECT_FALSE(s.monitor.isWifiConnected());
@@ -147,7 +150,7 @@ TEST(ConnectivityChangeTest, EventChecksThenCallsBackAndSwallowsErrors) {
 
   std::vector<std::pair<bool, QString>> calls;
   s.monitor.setOnConnectivityChangeCallback(
-      [&](bool isConnected) { calls.emplace_back(isConnected, s.monitor.SSID()); });
+      [&](bool isConnected) { calls.emplace_back(isConnected, s.monitor.ssid()); });
   s.backend->ssid = QStringLiteral("KBRIO-2");
   s.backend->raise(false);
   ASSERT_EQ(calls.size(), 1u);
@@ -178,6 +181,56 @@ TEST(ConnectivityUnavailableTest, ReasonIsToldOnceWhenKnownOrWhenFound) {
     s.monitor.isConnectedToInternet();
     EXPECT_EQ(told, QStringList{reason}) << knownBeforeInstall;
   }
+}
+
+}  // namespace
+}  // namespace kubrio::link
+
+namespace kubrio::link {
+namespace {
+
+// The platform's event and a failing read on a worker thread: both reach their callbacks once,
+// on the thread that made the monitor, after it turns its event loop; never on the worker.
+TEST(ConnectivityThreadTest, CallbacksComeOnTheMonitorsThread) {
+  ScriptedMonitor s;
+  s.backend->ssid = QStringLiteral("KBRIO-3");
+  std::vector<QThread*> changes;
+  QStringList told;
+  std::vector<QThread*> toldOn;
+  s.monitor.setOnConnectivityChangeCallback(
+      [&](bool) { changes.push_back(QThread::currentThread()); });
+  s.monitor.setOnUnavailableCallback([&](const QString& text) {
+    told << text;
+    toldOn.push_back(QThread::currentThread());
+  });
+
+  std::thread platform([&] {
+    s.backend->raise(true);
+    s.backend->reason = QStringLiteral("Não foi possível observar o Wi-Fi: teste.");
+    s.backend->failing = true;
+    s.monitor.isKubrioConnection();
+  });
+  platform.join();
+  EXPECT_TRUE(changes.empty()) << "handed over, not run on the worker";
+  EXPECT_TRUE(told.isEmpty());
+
+  QCoreApplication::processEvents();
+  EXPECT_EQ(changes, std::vector<QThread*>{QThread::currentThread()});
+  EXPECT_EQ(toldOn, std::vector<QThread*>{QThread::currentThread()});
+  EXPECT_EQ(told.size(), 1);
+}
+
+// A hand-over still queued when the monitor goes is dropped with it.
+TEST(ConnectivityThreadTest, QueuedEventDiesWithTheMonitor) {
+  int calls = 0;
+  {
+    ScriptedMonitor s;
+    s.monitor.setOnConnectivityChangeCallback([&](bool) { ++calls; });
+    std::thread platform([&] { s.backend->raise(true); });
+    platform.join();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

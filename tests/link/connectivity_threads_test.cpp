@@ -33,7 +33,7 @@ TEST(ConnectivityThreadsTest, WorkersReadWhileEventsArrive) {
     pool.start([&] {
       for (int i = 0; i < 200; ++i) {
         if (monitor.isKubrioConnection() && !monitor.isConnectedToInternet() &&
-            monitor.SSID() == QStringLiteral("KBRIO-1234")) {
+            monitor.ssid() == QStringLiteral("KBRIO-1234")) {
           kitAnswers.fetch_add(1);
         }
       }

@@ -16,6 +16,7 @@
 #include "link/KitLink.h"
 #include "link/KitSession.h"
 #include "link/NetworkBackend.h"
+#include "link/SettingsKeys.h"
 #include "shell/MainWindow.h"
 #include "store/DataModule.h"
 #include "widgets/MessageBox.h"
@@ -57,7 +58,7 @@ struct ShellHarness {
     // Each test starts as a first run: no window size kept from a test before it.
     QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
               QCoreApplication::applicationName())
-        .remove(QLatin1String(shell::kWindowGeometryKey));
+        .remove(QLatin1String(settings::kWindowGeometry));
     auto net = std::make_unique<FakeNetwork>(std::move(ssid), std::move(unavailable));
     network = net.get();
     link = std::make_unique<link::KitLink>(loopbackKit(kit.port()), timing, std::move(net));

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QPushButton>
 
 #include "ShellHarness.h"
@@ -31,9 +31,10 @@ struct Answers : labs::BackupDialogs {
   QString restoreSource(QWidget*) override { return source; }
 };
 
-std::vector<QString> names(QListWidget* list) {
+std::vector<QString> names(QAbstractItemView* list) {
   std::vector<QString> out;
-  for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text());
+  for (int i = 0; i < list->model()->rowCount(); ++i)
+    out.push_back(list->model()->index(i, 0).data().toString());
   return out;
 }
 
@@ -73,7 +74,7 @@ TEST(LibraryBackupBar, BackupThenRestoreBringsTheLabsBackAndReloadsTheList) {
   EXPECT_EQ(hash(h.db->databasePath()), before);
 
   h.clickMenuItem(shell::LAB_LED);
-  auto* files = h.find<QListWidget>("LVLabFiles");
+  auto* files = h.find<QAbstractItemView>("LVLabFiles");
   EXPECT_EQ(names(files), (std::vector<QString>{"Outra"}));
   dialogs.source = copy;
   QTest::mouseClick(h.find("BtLibraryRestore"), Qt::LeftButton);

@@ -2,7 +2,7 @@
 // outdated one.
 #include <gtest/gtest.h>
 
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QTemporaryDir>
 #include <chrono>
 
@@ -65,7 +65,7 @@ TEST(DatabaseAtStart, OutdatedDatabaseIsPutAsideAndToldOnce) {
 
   h.clickMenuItem(shell::LAB_LED);
   EXPECT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
-  EXPECT_EQ(h.find<QListWidget>("LVLabFiles")->count(), 0);
+  EXPECT_EQ(h.find<QAbstractItemView>("LVLabFiles")->model()->rowCount(), 0);
   EXPECT_EQ(h.messages.size(), 1) << h.messages.join(QLatin1Char('|')).toStdString();
   h.main.reset();
 }

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QDialog>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QToolButton>
 
 #include "ShellHarness.h"
@@ -264,7 +264,7 @@ TEST(KeysTest, EscapeClosesTheNamingWithoutSaving) {
     EXPECT_EQ(h.S().activity, link::KBRIO_LABBUZZER);
     SQLite::Database db(h.db->databasePath().string(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM TabLabFiles").getInt(), 0) << "nothing saved";
-    EXPECT_EQ(h.find<QListWidget>("LVLabFiles")->count(), 0);
+    EXPECT_EQ(h.find<QAbstractItemView>("LVLabFiles")->model()->rowCount(), 0);
   }
 }
 

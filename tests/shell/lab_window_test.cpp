@@ -5,8 +5,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QToolButton>
 
 #include "ShellHarness.h"
@@ -34,21 +34,21 @@ long long eventsOf(ShellHarness& h, int64_t file) {
   return st.getColumn(0).getInt64();
 }
 
-// A click in the middle of a list row, as the user makes it.
-void clickRow(QListWidget* list, int row) {
-  QListWidgetItem* item = list->item(row);
-  ASSERT_NE(item, nullptr) << "no row " << row;
-  list->scrollToItem(item);
+// A click on a list row, as the user makes it.
+void clickRow(QAbstractItemView* list, int row) {
+  const QModelIndex index = list->model()->index(row, 0);
+  ASSERT_TRUE(index.isValid()) << "no row " << row;
+  list->scrollTo(index);
   // Left of the row's buttons: its number and summary.
-  const QRect r = list->visualItemRect(item);
+  const QRect r = list->visualRect(index);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
 }
 
 // From the menu to the events page of the lab file at `fileRow`.
 void openLab(ShellHarness& h, int menuRow, int fileRow) {
-  clickRow(h.find<QListWidget>("LVMenu"), menuRow);
+  clickRow(h.find<QAbstractItemView>("LVMenu"), menuRow);
   ASSERT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
-  clickRow(h.find<QListWidget>("LVLabFiles"), fileRow);
+  clickRow(h.find<QAbstractItemView>("LVLabFiles"), fileRow);
   ASSERT_EQ(h.main->currentPage(), h.find("TabLabEvents"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.main->labEvents().loading(); }, 5000));
 }
@@ -137,7 +137,7 @@ TEST_P(ArmedDeleteKey, NeverDeletesInAnotherLabFile) {
   const int rowB = c.menuB == kMenuLabBuzzer ? 1 : 0;
 
   openLab(h, kMenuLabBuzzer, 0);
-  clickRow(h.find<QListWidget>("LVEvents"), 1);  // arms the Delete key on A's second event
+  clickRow(h.find<QAbstractItemView>("LVEvents"), 1);  // arms the Delete key on A's second event
   QTest::mouseClick(h.find<QToolButton>("BtBack"), Qt::LeftButton);
   ASSERT_EQ(h.main->currentPage(), h.find("TabMenu"));
   openLab(h, c.menuB, rowB);
@@ -147,7 +147,7 @@ TEST_P(ArmedDeleteKey, NeverDeletesInAnotherLabFile) {
   EXPECT_EQ(eventsOf(h, b), 3) << "deleted in the file on screen without a click";
 
   // The key itself works: clicked in B, it deletes there.
-  clickRow(h.find<QListWidget>("LVEvents"), 2);
+  clickRow(h.find<QAbstractItemView>("LVEvents"), 2);
   h.keyClick(Qt::Key_Delete);
   EXPECT_EQ(eventsOf(h, b), 2);
   EXPECT_EQ(eventsOf(h, a), 3);

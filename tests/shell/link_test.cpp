@@ -131,8 +131,9 @@ TEST(LinkTest, NoReannouncementAfterReconnectingInTheSameActivity) {
   EXPECT_EQ(h.kit.frames().front().at_(2), link::KBRIO_RESERVED);
 }
 
-// LABELS threads: the platform event arrives on a worker thread.
-TEST(LinkThreadTest, LinkRaisedFromAnotherThreadHoldsDrivePacketsUntilTheWindowTakesIt) {
+// LABELS threads: the platform event arrives on a worker thread. The monitor hands it to the UI
+// thread, where the link comes up as from any other trigger: before that, nothing moves.
+TEST(LinkThreadTest, LinkRaisedFromAnotherThreadComesUpOnTheUiThread) {
   ShellHarness h;
   h.show();
   ASSERT_EQ(h.S().linkState(), link::LinkState::Down);
@@ -142,23 +143,19 @@ TEST(LinkThreadTest, LinkRaisedFromAnotherThreadHoldsDrivePacketsUntilTheWindowT
 
   std::thread platform([&] { h.network->raise(true); });
   platform.join();
-  // The queued half has not run: the link is raised, not taken.
-  EXPECT_EQ(h.S().linkState(), link::LinkState::Raised);
+  // The hand-over has not run: the link is still down, and so is the bar.
+  EXPECT_EQ(h.S().linkState(), link::LinkState::Down);
   EXPECT_EQ(h.find<QLabel>("LabelStatus")->text(), QStringLiteral("Desconectado"));
-
-  h.main->loop().controlLoopTick();  // a tick before the hand-over
-  // Checked before the kit's frames are read: reading them runs the queued hand-over.
-  EXPECT_TRUE(h.S().driveDue()) << "the drive packet stays due";
-  ASSERT_TRUE(h.kit.waitFor(1));
-  EXPECT_EQ(h.kit.frames().front().cmd(), link::CMD_CONTEXT);
+  EXPECT_TRUE(h.S().driveDue());
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return h.S().linkState() == link::LinkState::Up; }, 2000));
+  expectLink(h, true);
   ASSERT_TRUE(h.kit.waitFor(2));
+  EXPECT_EQ(h.kit.frames()[0].cmd(), link::CMD_CONTEXT);
   const auto drive = h.kit.frames()[1];
   EXPECT_EQ(drive.cmd(), link::CMD_CAR);
   EXPECT_EQ(drive.sub(), link::CAR_SUB_DRIVE);
   EXPECT_FALSE(h.S().driveDue());
-  expectLink(h, true);
 }
 
 }  // namespace

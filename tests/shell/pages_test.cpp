@@ -4,6 +4,7 @@
 // the reader reads is checked.)
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QDropEvent>
 #include <QFile>
@@ -173,7 +174,7 @@ TEST(PagesOnFirstUseTest, MenuFirstThenEachPageInItsPlace) {
 
   h.clickMenuItem(shell::EXPLORADOR);
   ASSERT_EQ(h.main->currentPage(), h.find("TabMenuSwitch"));
-  EXPECT_EQ(h.find("LytMenuSwitchMain")->parentWidget(), h.find("TabMenuSwitch"));
+  EXPECT_EQ(h.find("CarActivityPage")->parentWidget(), h.find("TabMenuSwitch"));
   EXPECT_TRUE(h.find("SwCarStart")->isVisible());
   EXPECT_TRUE(h.find("LayoutAcel")->isVisible()) << "the pad carries the area's name";
   EXPECT_EQ(h.main->focusWidget(), h.find("SwCarStart"));
@@ -210,9 +211,9 @@ TEST(PagesOnFirstUseTest, LabFileDroppedOnTheMenuIsImported) {
   EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
 
   h.clickMenuItem(shell::LAB_LED);
-  auto* files = h.find<QListWidget>("LVLabFiles");
-  ASSERT_EQ(files->count(), 1);
-  EXPECT_EQ(files->item(0)->text(), QStringLiteral("Pisca"));
+  auto* files = h.find<QAbstractItemView>("LVLabFiles");
+  ASSERT_EQ(files->model()->rowCount(), 1);
+  EXPECT_EQ(files->model()->index(0, 0).data().toString(), QStringLiteral("Pisca"));
 }
 
 }  // namespace

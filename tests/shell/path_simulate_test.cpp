@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -53,9 +53,10 @@ TEST(PathSimulate, PreviewAndSimulatorEndWhereTheHandSays) {
   main->show();
 
   main->openMenuEntry(shell::LAB_PROG);
-  auto* files = main->findChild<QListWidget*>(QStringLiteral("LVLabFiles"));
-  ASSERT_TRUE(test::waitUntil([&] { return files->count() == 1; }, 5s));
-  emit files->itemClicked(files->item(0));
+  auto* files = main->findChild<QAbstractItemView*>(QStringLiteral("LVLabFiles"));
+  ASSERT_TRUE(test::waitUntil([&] { return files->model()->rowCount() == 1; }, 5s));
+  QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                    files->visualRect(files->model()->index(0, 0)).center());
   auto* page = main->findChild<labs::LabEventsPage*>();
   ASSERT_TRUE(test::waitUntil([&] { return !page->loading(); }, 5s));
   auto* preview = main->findChild<labs::PathPreview*>(QStringLiteral("PathPreview"));

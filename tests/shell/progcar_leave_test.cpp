@@ -6,8 +6,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -52,9 +52,10 @@ TEST_P(ProgCarLeaveTest, TheRunEndsWithOneStop) {
     }
   }
   h.clickMenuItem(8);  // LAB PROG CAR
-  auto* files = h.find<QListWidget>("LVLabFiles");
-  ASSERT_EQ(files->count(), 1);
-  emit files->itemClicked(files->item(0));
+  auto* files = h.find<QAbstractItemView>("LVLabFiles");
+  ASSERT_EQ(files->model()->rowCount(), 1);
+  QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                    files->visualRect(files->model()->index(0, 0)).center());
   ASSERT_EQ(h.main->currentPage(), h.find("TabLabEvents"));
   QTest::mouseClick(h.find("RctLabPlayOnce"), Qt::LeftButton);
   ASSERT_TRUE(h.main->labEvents().busy());

@@ -132,11 +132,11 @@ TEST(ScreenTest, SizeFromALargerScreenIsFitted) {
   large.move(2000, 1500);
   QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
             QCoreApplication::applicationName())
-      .setValue(QLatin1String(shell::kWindowGeometryKey), large.saveGeometry());
+      .setValue(QLatin1String(settings::kWindowGeometry), large.saveGeometry());
   ShellHarness h;  // a first run: clears it
   QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
             QCoreApplication::applicationName())
-      .setValue(QLatin1String(shell::kWindowGeometryKey), large.saveGeometry());
+      .setValue(QLatin1String(settings::kWindowGeometry), large.saveGeometry());
   h.useDataModule(std::make_unique<store::DataModule>(h.dir.path().toStdString()));
   h.show();
   EXPECT_TRUE(insideFreeArea(h.main.get()));

@@ -27,20 +27,20 @@ TEST(WindowTest, FrameAsFirstShown) {
   EXPECT_TRUE(h.main->screen()->availableGeometry().contains(h.main->frameGeometry()));
   EXPECT_LT(h.main->width(), h.main->height());
 
+  // The pad, arm and motor areas come with the car page (ActivityAreasShowInTheWindow).
   for (const char* name :
-       {"LayoutMain",    "PanelHorizontal", "BtBack",        "LabelHorizontal", "LbVersionInfo",
-        "BtReload",      "BtSettings",      "ToolBarCmd",    "LabelStatus",     "PanelVertical",
-        "LabelVertical", "BtBack2",         "LayoutAcel",    "LytCarExp",       "LytLabMotorVel",
-        "TabMain",       "TabMenu",         "TabMenuSwitch", "TabLabFiles",     "TabLabEvents",
-        "LVMenu",        "LayoutMessage",   "PanelMessage",  "LabelMessage",    "ButtonMessage"}) {
+       {"LayoutMain",    "PanelHorizontal", "BtBack",     "LabelHorizontal", "LbVersionInfo",
+        "BtReload",      "BtSettings",      "ToolBarCmd", "LabelStatus",     "PanelVertical",
+        "LabelVertical", "BtBack2",         "TabMain",    "TabMenu",         "TabMenuSwitch",
+        "TabLabFiles",   "TabLabEvents",    "LVMenu",     "LayoutMessage",   "PanelMessage",
+        "LabelMessage",  "ButtonMessage"}) {
     EXPECT_NE(h.find(name), nullptr) << name;
   }
   auto visible = [&](const char* name) { return h.find(name)->isVisible(); };
   EXPECT_TRUE(visible("PanelHorizontal"));
   EXPECT_TRUE(visible("ToolBarCmd"));
   EXPECT_TRUE(visible("LVMenu"));
-  for (const char* hidden :
-       {"LayoutMessage", "PanelVertical", "LayoutAcel", "BtBack", "LytCarExp", "LytLabMotorVel"})
+  for (const char* hidden : {"LayoutMessage", "PanelVertical", "BtBack"})
     EXPECT_FALSE(visible(hidden)) << hidden;
   EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
   EXPECT_EQ(h.main->focusWidget(), h.find("LVMenu"));
@@ -98,8 +98,8 @@ TEST(WindowTest, GearOpensTheSettingsWithoutWaitingForThem) {
   dialog->reject();
 }
 
-// The areas outside the pages are placed by the frame and shown by the car screen: what an
-// activity shows must be on screen inside the portrait window, and Back takes it away again.
+// The car page's areas above its rows: what an activity shows must be on screen inside the
+// portrait window, and Back takes it away again.
 TEST(WindowTest, ActivityAreasShowInTheWindow) {
   struct Case {
     int item;

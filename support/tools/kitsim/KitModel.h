@@ -78,7 +78,7 @@ class KitModel {
   int driveCurve() const { return curve_; }
   int claw() const { return claw_; }
   int arm() const { return arm_; }
-  int LabMode() const { return labMode_; }
+  int labMode() const { return labMode_; }
   const std::vector<LabEvent>& labEvents() const { return events_; }
 
   // The lab event playing now, if any.

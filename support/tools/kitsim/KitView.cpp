@@ -36,8 +36,6 @@ constexpr double kWheelWidthM = 0.02;
 constexpr double kLampRadiusM = 0.03;
 constexpr double kGlowRadiusM = 0.2;
 constexpr double kLightStepM = 0.05;  // one arrow key
-constexpr int kServoClawMin = 85;
-constexpr int kServoClawMax = 140;
 
 const QLocale& portuguese() {
   static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
@@ -80,8 +78,8 @@ QString modeText(int mode) {
 
 // How far the claw is open, 0..1, over the claw slider's range.
 double clawOpening(int claw) {
-  return std::clamp(claw - kServoClawMin, 0, kServoClawMax - kServoClawMin) /
-         double(kServoClawMax - kServoClawMin);
+  return std::clamp(claw - link::kClawMin, 0, link::kClawMax - link::kClawMin) /
+         double(link::kClawMax - link::kClawMin);
 }
 
 QPen trailPen(double scale) {
@@ -423,7 +421,7 @@ void KitView::drawPanel(QPainter& p) const {
 
   w.caption(tr("Lab"));
   const int events = static_cast<int>(model_.labEvents().size());
-  w.value(orDash(link::labModeName(model_.LabMode())), false);
+  w.value(orDash(link::labModeName(model_.labMode())), false);
   if (playing) {
     w.small(tr("evento %1 de %2").arg(playing->index + 1).arg(events));
   } else if (events > 0) {

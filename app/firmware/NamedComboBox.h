@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace kubrio::firmware {
+
+// A combo box that screen readers announce by what it is for (its accessible name) and whose
+// choice is its accessible value. Qt names a combo box on Linux by its current text.
+class NamedComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit NamedComboBox(QWidget* parent = nullptr);
+};
+
+}  // namespace kubrio::firmware

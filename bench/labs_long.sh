@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Long lab figures as "name: value": 1,000 files, a 10,000-event file opened, scrolled, played.
+# $1: the build folder.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+cd "$build"
+QT_QPA_PLATFORM=offscreen "$build/bin/labs_long_bench" 2>/dev/null
