@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>BackupDialogs</name>
+    <message>
+        <source>Fazer cópia de segurança</source>
+        <translation>Make a backup</translation>
+    </message>
+    <message>
+        <source>Restaurar cópia</source>
+        <translation>Restore a backup</translation>
+    </message>
+</context>
+<context>
+    <name>EventSummary</name>
+    <message>
+        <source>Beep (%1, %2)</source>
+        <translation>Beep (%1, %2)</translation>
+    </message>
+</context>
+<context>
     <name>FloorFile</name>
     <message>
         <source>Falta o número &quot;%1&quot; em %2.</source>
@@ -311,6 +329,146 @@
     </message>
 </context>
 <context>
+    <name>LabDatabase</name>
+    <message>
+        <source>Banco de dados indisponível.</source>
+        <translation>Database unavailable.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar arquivo.</source>
+        <translation>Could not create the file.</translation>
+    </message>
+</context>
+<context>
+    <name>LabFileDialogs</name>
+    <message>
+        <source>Laboratório Kubrio (*.kubrio-lab)</source>
+        <translation>Kubrio lab (*.kubrio-lab)</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Importar</source>
+        <translation>Import</translation>
+    </message>
+</context>
+<context>
+    <name>LabTransfer</name>
+    <message>
+        <source> não é um número inteiro</source>
+        <translation> is not a whole number</translation>
+    </message>
+    <message>
+        <source>o evento %1</source>
+        <translation>event %1</translation>
+    </message>
+    <message>
+        <source> não é um objeto</source>
+        <translation> is not an object</translation>
+    </message>
+    <message>
+        <source> está fora de ordem (EvtOrder)</source>
+        <translation> is out of order (EvtOrder)</translation>
+    </message>
+    <message>
+        <source>: Detail falta ou não é texto</source>
+        <translation>: Detail is missing or is not text</translation>
+    </message>
+    <message>
+        <source>: Detail é longo demais</source>
+        <translation>: Detail is too long</translation>
+    </message>
+    <message>
+        <source> falta</source>
+        <translation> is missing</translation>
+    </message>
+    <message>
+        <source> vale %1, fora do intervalo de %2 a %3</source>
+        <translation> is %1, outside the range %2 to %3</translation>
+    </message>
+    <message>
+        <source>o arquivo é grande demais</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>o arquivo não está em UTF-8</source>
+        <translation>the file is not in UTF-8</translation>
+    </message>
+    <message>
+        <source>o JSON está incompleto ou danificado (posição %1)</source>
+        <translation>the JSON is incomplete or damaged (position %1)</translation>
+    </message>
+    <message>
+        <source>o JSON não é um objeto</source>
+        <translation>the JSON is not an object</translation>
+    </message>
+    <message>
+        <source>não é um arquivo de laboratório do Kubrio</source>
+        <translation>it is not a Kubrio lab file</translation>
+    </message>
+    <message>
+        <source>a versão</source>
+        <translation>the version</translation>
+    </message>
+    <message>
+        <source>foi feito por uma versão mais nova do programa</source>
+        <translation>it was made by a newer version of the program</translation>
+    </message>
+    <message>
+        <source>a versão %1 não existe</source>
+        <translation>version %1 does not exist</translation>
+    </message>
+    <message>
+        <source>o tipo de laboratório &quot;%1&quot; não existe</source>
+        <translation>the lab kind &quot;%1&quot; does not exist</translation>
+    </message>
+    <message>
+        <source>o nome falta ou não é texto</source>
+        <translation>the name is missing or is not text</translation>
+    </message>
+    <message>
+        <source>o nome tem mais de %1 caracteres</source>
+        <translation>the name has more than %1 characters</translation>
+    </message>
+    <message>
+        <source>a lista de eventos falta</source>
+        <translation>the list of events is missing</translation>
+    </message>
+    <message>
+        <source>tem %1 eventos, mais que o limite de %2</source>
+        <translation>it has %1 events, more than the limit of %2</translation>
+    </message>
+    <message>
+        <source>o laboratório não existe mais</source>
+        <translation>the lab no longer exists</translation>
+    </message>
+    <message>
+        <source>não foi possível criar o arquivo; escolha outra pasta ou outro nome (%1)</source>
+        <translation>could not create the file; choose another folder or another name (%1)</translation>
+    </message>
+    <message>
+        <source>não foi possível gravar o arquivo; verifique o disco e tente de novo (%1)</source>
+        <translation>could not write the file; check the disk and try again (%1)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; não foi importado: %2.</source>
+        <translation>&quot;%1&quot; was not imported: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>LabWidgets</name>
+    <message>
+        <source>+  Adicionar</source>
+        <translation>+  Add</translation>
+    </message>
+    <message>
+        <source>Adicionar</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
     <name>PathPlan</name>
     <message>
         <source>virado para o mesmo lado da partida</source>
@@ -331,6 +489,40 @@
     <message>
         <source>O carro termina a %1 m da partida, %2.</source>
         <translation>The car ends %1 m from the start, %2.</translation>
+    </message>
+</context>
+<context>
+    <name>PathRecording</name>
+    <message>
+        <source>Gravar percurso</source>
+        <translation>Record route</translation>
+    </message>
+    <message>
+        <source>1 passo gravado. Nome do novo laboratório:</source>
+        <translation>1 step recorded. Name of the new lab:</translation>
+    </message>
+    <message>
+        <source>%1 passos gravados. Nome do novo laboratório:</source>
+        <translation>%1 steps recorded. Name of the new lab:</translation>
+    </message>
+    <message>
+        <source>Nome do arquivo</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Salvar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ProgrammedCarRun</name>
+    <message>
+        <source>Erro desconhecido</source>
+        <translation>Unknown error</translation>
     </message>
 </context>
 <context>
@@ -983,10 +1175,219 @@ Ends with Ctrl+C.
     </message>
 </context>
 <context>
+    <name>kubrio::labs::EventEditor</name>
+    <message>
+        <source>Laboratório de Beep&apos;s</source>
+        <translation>Beep lab</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>10 seg</source>
+        <translation>10 s</translation>
+    </message>
+    <message>
+        <source>Som</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Laboratório de LEDS</source>
+        <translation>LED lab</translation>
+    </message>
+    <message>
+        <source>LED</source>
+        <translation>LED</translation>
+    </message>
+    <message>
+        <source>Pisca</source>
+        <translation>Blink</translation>
+    </message>
+    <message>
+        <source>Movimento</source>
+        <translation>Movement</translation>
+    </message>
+    <message>
+        <source>1 seg</source>
+        <translation>1 s</translation>
+    </message>
+    <message>
+        <source>Curva</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>Velocidade</source>
+        <translation>Speed</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::labs::EventListModel</name>
+    <message>
+        <source>tocando</source>
+        <translation>playing</translation>
+    </message>
+    <message>
+        <source>%1, tocando</source>
+        <translation>%1, playing</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::labs::EventRowDelegate</name>
+    <message>
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Excluir</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Evento %1: %2</source>
+        <translation>Event %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>kubrio::labs::LabEventsPage</name>
     <message>
         <source>Enviando eventos</source>
         <translation>Sending events</translation>
+    </message>
+    <message>
+        <source>PLAY</source>
+        <translation>PLAY</translation>
+    </message>
+    <message>
+        <source>LOOP OFF</source>
+        <translation>LOOP OFF</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Eventos</source>
+        <translation>Events</translation>
+    </message>
+    <message>
+        <source>Evento excluído</source>
+        <translation>Event deleted</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>STOP</translation>
+    </message>
+    <message>
+        <source>LOOP ON</source>
+        <translation>LOOP ON</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::labs::LabFilesPage</name>
+    <message>
+        <source>Beep</source>
+        <translation>Beep</translation>
+    </message>
+    <message>
+        <source>LED</source>
+        <translation>LED</translation>
+    </message>
+    <message>
+        <source>Carro programado</source>
+        <translation>Programmed car</translation>
+    </message>
+    <message>
+        <source>ARQUIVOS</source>
+        <translation>FILES</translation>
+    </message>
+    <message>
+        <source>Nome do arquivo</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Salvar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Arquivos</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Excluir</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Importar</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Arquivo excluído</source>
+        <translation>File deleted</translation>
+    </message>
+    <message>
+        <source>Escolha na lista o arquivo a exportar.</source>
+        <translation>Choose the file to export from the list.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; exportado.</source>
+        <translation>&quot;%1&quot; exported.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; não foi exportado: %2.</source>
+        <translation>&quot;%1&quot; was not exported: %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; não foi exportado: %2</source>
+        <translation>&quot;%1&quot; was not exported: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (em %2)</source>
+        <translation>&quot;%1&quot; (in %2)</translation>
+    </message>
+    <message>
+        <source>Importado: </source>
+        <translation>Imported: </translation>
+    </message>
+    <message>
+        <source>%1 importados: </source>
+        <translation>%1 imported: </translation>
+    </message>
+    <message>
+        <source>Recusados: %1
+</source>
+        <translation>Refused: %1
+</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::labs::LibraryBackupBar</name>
+    <message>
+        <source>Banco de dados do Kubrio (*.s3db)</source>
+        <translation>Kubrio database (*.s3db)</translation>
+    </message>
+    <message>
+        <source>Fazer cópia de segurança</source>
+        <translation>Make a backup</translation>
+    </message>
+    <message>
+        <source>Restaurar cópia</source>
+        <translation>Restore a backup</translation>
+    </message>
+    <message>
+        <source>Banco de dados indisponível.</source>
+        <translation>Database unavailable.</translation>
+    </message>
+    <message>
+        <source>Cópia de segurança gravada.</source>
+        <translation>Backup written.</translation>
+    </message>
+    <message>
+        <source>Cópia restaurada. A biblioteca anterior ficou em %1.</source>
+        <translation>Backup restored. The previous library was kept in %1.</translation>
     </message>
 </context>
 <context>
@@ -1017,6 +1418,13 @@ Ends with Ctrl+C.
     </message>
 </context>
 <context>
+    <name>kubrio::labs::PathPreview</name>
+    <message>
+        <source>trajeto aproximado</source>
+        <translation>approximate path</translation>
+    </message>
+</context>
+<context>
     <name>kubrio::labs::PlayProgress</name>
     <message>
         <source>Enviando eventos: %1 de %2</source>
@@ -1027,12 +1435,12 @@ Ends with Ctrl+C.
         <translation>Playing in a loop</translation>
     </message>
     <message>
-        <source>tocando</source>
-        <translation>playing</translation>
+        <source>Restam: </source>
+        <translation>Left: </translation>
     </message>
     <message>
-        <source>%1, tocando</source>
-        <translation>%1, playing</translation>
+        <source>Duração: </source>
+        <translation>Duration: </translation>
     </message>
 </context>
 <context>
@@ -1043,6 +1451,10 @@ Ends with Ctrl+C.
             <numerusform>%1 (%n more to undo) —</numerusform>
             <numerusform>%1 (%n more to undo) —</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Desfazer</source>
+        <translation>Undo</translation>
     </message>
 </context>
 <context>
