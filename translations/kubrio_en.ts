@@ -162,6 +162,57 @@
     </message>
 </context>
 <context>
+    <name>KeyMoves</name>
+    <message>
+        <source>F</source>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>Frente</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>FE</source>
+        <translation>FL</translation>
+    </message>
+    <message>
+        <source>Frente à esquerda</source>
+        <translation>Forward left</translation>
+    </message>
+    <message>
+        <source>FD</source>
+        <translation>FR</translation>
+    </message>
+    <message>
+        <source>Frente à direita</source>
+        <translation>Forward right</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Trás</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>TE</source>
+        <translation>BL</translation>
+    </message>
+    <message>
+        <source>Trás à esquerda</source>
+        <translation>Back left</translation>
+    </message>
+    <message>
+        <source>TD</source>
+        <translation>BR</translation>
+    </message>
+    <message>
+        <source>Trás à direita</source>
+        <translation>Back right</translation>
+    </message>
+</context>
+<context>
     <name>KitVocabulary</name>
     <message>
         <source>PARADO</source>
@@ -526,6 +577,41 @@
     </message>
 </context>
 <context>
+    <name>SensorModes</name>
+    <message>
+        <source>Segue luz</source>
+        <translation>Follows light</translation>
+    </message>
+    <message>
+        <source>Segue linha</source>
+        <translation>Follows line</translation>
+    </message>
+    <message>
+        <source>Rejeita luz</source>
+        <translation>Avoids light</translation>
+    </message>
+    <message>
+        <source>Rejeita linha</source>
+        <translation>Avoids line</translation>
+    </message>
+    <message>
+        <source>Simples</source>
+        <translation>Single</translation>
+    </message>
+    <message>
+        <source>Duplo</source>
+        <translation>Dual</translation>
+    </message>
+    <message>
+        <source>Sensor ON</source>
+        <translation>Sensor ON</translation>
+    </message>
+    <message>
+        <source>Sensor OFF</source>
+        <translation>Sensor OFF</translation>
+    </message>
+</context>
+<context>
     <name>StoreError</name>
     <message>
         <source>sem permissão</source>
@@ -881,6 +967,94 @@ Ends with Ctrl+C.
     <message>
         <source>terminado, %1 %2</source>
         <translation>finished, %1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::car::ArmPanel</name>
+    <message>
+        <source>Controle do Braço</source>
+        <translation>Arm Control</translation>
+    </message>
+    <message>
+        <source>Controle da Garra</source>
+        <translation>Claw Control</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::car::CarActivityPage</name>
+    <message>
+        <source>Desativado</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Movimento</source>
+        <translation>Movement</translation>
+    </message>
+    <message>
+        <source>Garra</source>
+        <translation>Claw</translation>
+    </message>
+    <message>
+        <source>Modo manual</source>
+        <translation>Manual mode</translation>
+    </message>
+    <message>
+        <source>Sentido horário</source>
+        <translation>Clockwise</translation>
+    </message>
+    <message>
+        <source>Ativado</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Modo inteligente</source>
+        <translation>Intelligent mode</translation>
+    </message>
+    <message>
+        <source>Sentido anti-horário</source>
+        <translation>Anticlockwise</translation>
+    </message>
+    <message>
+        <source>Teclado</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>Gravar percurso</source>
+        <translation>Record route</translation>
+    </message>
+    <message>
+        <source>Grava o que você dirige como passos de um laboratório</source>
+        <translation>Records what you drive as the steps of a lab</translation>
+    </message>
+    <message>
+        <source>Parar gravação</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>Nada foi gravado: dirija o carro durante a gravação.</source>
+        <translation>Nothing was recorded: drive the car while recording.</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::car::MotorPanel</name>
+    <message>
+        <source>Velocidade do Motor</source>
+        <translation>Motor Speed</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::car::PadPanel</name>
+    <message>
+        <source>Tecla %1</source>
+        <translation>Key %1</translation>
+    </message>
+    <message>
+        <source>Curva</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>Velocidade</source>
+        <translation>Speed</translation>
     </message>
 </context>
 <context>
