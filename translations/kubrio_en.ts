@@ -13,6 +13,137 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Endereço do kit inválido em %1: &quot;%2&quot;: %3.</source>
+        <translation>Invalid kit address in %1: &quot;%2&quot;: %3.</translation>
+    </message>
+    <message>
+        <source>Porta local inválida em %1: &quot;%2&quot;: %3.</source>
+        <translation>Invalid local port in %1: &quot;%2&quot;: %3.</translation>
+    </message>
+    <message>
+        <source>configurações</source>
+        <translation>settings</translation>
+    </message>
+    <message>
+        <source>Uso: kubrio [opções]
+</source>
+        <translation>Usage: kubrio [options]
+</translation>
+    </message>
+    <message>
+        <source>
+Kubrio: controle do kit Kubrio pela rede Wi-Fi, laboratórios e firmware do módulo.
+
+Opções:
+</source>
+        <translation>
+Kubrio: control of the Kubrio kit over the Wi-Fi network, labs and the module&apos;s firmware.
+
+Options:
+</translation>
+    </message>
+    <message>
+        <source>pasta atual</source>
+        <translation>current folder</translation>
+    </message>
+    <message>
+        <source>linha de comando</source>
+        <translation>command line</translation>
+    </message>
+    <message>
+        <source>configuração data/dir</source>
+        <translation>data/dir setting</translation>
+    </message>
+    <message>
+        <source>
+Pasta de dados em uso: %1 (%2)
+  Escolhida por --data-dir, pela configuração data/dir, por --user-data
+  (%3) ou, sem nenhum deles, a pasta atual. Uma pasta
+  que falta é criada quando a pasta acima dela existe.
+Configurações: %4
+Arquivos de laboratório (.kubrio-lab) dados depois das opções são importados,
+no programa que já estiver aberto com a mesma pasta de dados.
+</source>
+        <translation>
+Data folder in use: %1 (%2)
+  Chosen by --data-dir, by the data/dir setting, by --user-data
+  (%3) or, with none of them, the current folder. A missing
+  folder is created when the folder above it exists.
+Settings: %4
+Lab files (.kubrio-lab) given after the options are imported,
+into the program already open with the same data folder.
+</translation>
+    </message>
+    <message>
+        <source> Use --help para ver as opções.</source>
+        <translation> Use --help to see the options.</translation>
+    </message>
+    <message>
+        <source>Opção desconhecida: %1.</source>
+        <translation>Unknown option: %1.</translation>
+    </message>
+    <message>
+        <source>Opções desconhecidas: %1.</source>
+        <translation>Unknown options: %1.</translation>
+    </message>
+    <message>
+        <source>Mostra esta ajuda.</source>
+        <translation>Shows this help.</translation>
+    </message>
+    <message>
+        <source>Endereço do kit (ENDEREÇO:PORTA).</source>
+        <translation>Kit address (ADDRESS:PORT).</translation>
+    </message>
+    <message>
+        <source>ENDEREÇO:PORTA</source>
+        <translation>ADDRESS:PORT</translation>
+    </message>
+    <message>
+        <source>Porta UDP local (0: qualquer).</source>
+        <translation>Local UDP port (0: any).</translation>
+    </message>
+    <message>
+        <source>PORTA</source>
+        <translation>PORT</translation>
+    </message>
+    <message>
+        <source>Usa uma rede fixa com este nome.</source>
+        <translation>Uses a fixed network with this name.</translation>
+    </message>
+    <message>
+        <source>NOME</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>Usa o simulador do kit (kitsim) neste computador.</source>
+        <translation>Uses the kit simulator (kitsim) on this computer.</translation>
+    </message>
+    <message>
+        <source>Mostra a versão.</source>
+        <translation>Shows the version.</translation>
+    </message>
+    <message>
+        <source>Pasta de dados (Data, Logs, Firmwares).</source>
+        <translation>Data folder (Data, Logs, Firmwares).</translation>
+    </message>
+    <message>
+        <source>PASTA</source>
+        <translation>FOLDER</translation>
+    </message>
+    <message>
+        <source>Usa a pasta de dados do usuário, se nada mais a escolhe.</source>
+        <translation>Uses the user&apos;s data folder, if nothing else chooses one.</translation>
+    </message>
+    <message>
+        <source>kubrio: --data-dir precisa de uma pasta.
+</source>
+        <translation>kubrio: --data-dir needs a folder.
+</translation>
+    </message>
+</context>
+<context>
     <name>EventSummary</name>
     <message>
         <source>Beep (%1, %2)</source>
@@ -1710,6 +1841,21 @@ Ends with Ctrl+C.
     </message>
 </context>
 <context>
+    <name>kubrio::shell::KitSimulator</name>
+    <message>
+        <source>Já há um simulador em %1; os quadros aparecem na janela dele.</source>
+        <translation>A simulator is already running at %1; the frames appear in its window.</translation>
+    </message>
+    <message>
+        <source>Simulador não encontrado: %1. Instale o pacote kubrio-sim.</source>
+        <translation>Simulator not found: %1. Install the kubrio-sim package.</translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar o simulador %1. Confira se ele foi instalado junto com o Kubrio e se pode ser executado. (%2)</source>
+        <translation>Could not start the simulator %1. Check that it was installed with Kubrio and that it can be run. (%2)</translation>
+    </message>
+</context>
+<context>
     <name>kubrio::shell::Main</name>
     <message>
         <source>kubrio: o Kubrio já está aberto com a pasta de dados %1 e não respondeu.
@@ -1720,6 +1866,83 @@ Ends with Ctrl+C.
     <message>
         <source>Não foi possível gravar o log em %1 (%2). O programa continua sem ele.</source>
         <translation>Could not write the log to %1 (%2). The program goes on without it.</translation>
+    </message>
+    <message>
+        <source>kubrio: o log %1 não pode mais ser gravado: %2
+</source>
+        <translation>kubrio: the log %1 can no longer be written: %2
+</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::shell::MainWindow</name>
+    <message>
+        <source>EXPLORADOR</source>
+        <translation>EXPLORER</translation>
+    </message>
+    <message>
+        <source>INTELIGENTE</source>
+        <translation>INTELLIGENT</translation>
+    </message>
+    <message>
+        <source>SUMO</source>
+        <translation>SUMO</translation>
+    </message>
+    <message>
+        <source>SEGUIDOR DE LINHA</source>
+        <translation>LINE FOLLOWER</translation>
+    </message>
+    <message>
+        <source>SEGUIDOR DE LUZ</source>
+        <translation>LIGHT FOLLOWER</translation>
+    </message>
+    <message>
+        <source>LAB MOTOR</source>
+        <translation>MOTOR LAB</translation>
+    </message>
+    <message>
+        <source>LAB BUZZER</source>
+        <translation>BUZZER LAB</translation>
+    </message>
+    <message>
+        <source>LAB LED</source>
+        <translation>LED LAB</translation>
+    </message>
+    <message>
+        <source>LAB PROG CAR</source>
+        <translation>PROG CAR LAB</translation>
+    </message>
+    <message>
+        <source>Voltar</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Atualizar firmware</source>
+        <translation>Update firmware</translation>
+    </message>
+    <message>
+        <source>Configurações</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Atividades</source>
+        <translation>Activities</translation>
+    </message>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Versão: </source>
+        <translation>Version: </translation>
+    </message>
+    <message>
+        <source>Banco de dados indisponível.</source>
+        <translation>Database unavailable.</translation>
     </message>
 </context>
 <context>
