@@ -144,10 +144,257 @@ into the program already open with the same data folder.
     </message>
 </context>
 <context>
+    <name>Esptool</name>
+    <message>
+        <source>esptool não encontrado. Procurado em: %1. Instale com &quot;pipx install esptool&quot; (ou pelo pacote esptool da distribuição, onde houver); versões que funcionam: 2.x, 3.x, 4.8 e 5.3.</source>
+        <translation>esptool not found. Looked in: %1. Install it with &quot;pipx install esptool&quot; (or from the distribution&apos;s esptool package, where there is one); versions that work: 2.x, 3.x, 4.8 and 5.3.</translation>
+    </message>
+    <message>
+        <source>o esptool não pôde ser iniciado: falta permissão de execução. Dê permissão de execução ao arquivo (chmod +x) ou escolha outro esptool em Configurações.</source>
+        <translation>esptool could not be started: it lacks execute permission. Make the file executable (chmod +x) or choose another esptool in Settings.</translation>
+    </message>
+    <message>
+        <source>o esptool não pôde ser iniciado: o arquivo ou a pasta não existe. Confira o esptool em Configurações.</source>
+        <translation>esptool could not be started: the file or the folder does not exist. Check esptool in Settings.</translation>
+    </message>
+    <message>
+        <source>o esptool não pôde ser iniciado. Confira o esptool em Configurações e tente de novo.</source>
+        <translation>esptool could not be started. Check esptool in Settings and try again.</translation>
+    </message>
+    <message>
+        <source>Erro: %1 - %2 (%3)</source>
+        <translation>Error: %1 - %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Erro: %1 - o esptool foi interrompido antes de terminar</source>
+        <translation>Error: %1 - esptool was interrupted before it finished</translation>
+    </message>
+    <message>
+        <source>o esptool terminou com falha sem dizer o motivo. Tente de novo.</source>
+        <translation>esptool failed without saying why. Try again.</translation>
+    </message>
+    <message>
+        <source>a comunicação com o módulo pela porta serial falhou. Confira o cabo USB e tente de novo. (%1)</source>
+        <translation>the communication with the module over the serial port failed. Check the USB cable and try again. (%1)</translation>
+    </message>
+    <message>
+        <source>o esptool parou com um erro. Veja as mensagens acima e tente de novo. (%1)</source>
+        <translation>esptool stopped with an error. See the messages above and try again. (%1)</translation>
+    </message>
+    <message>
+        <source>Erro: %1 - %2</source>
+        <translation>Error: %1 - %2</translation>
+    </message>
+    <message>
+        <source>Dica: sem permissão na porta. O usuário precisa estar no grupo dialout (sudo usermod -aG dialout $USER) e entrar de novo na sessão.</source>
+        <translation>Hint: no permission on the port. The user must be in the dialout group (sudo usermod -aG dialout $USER) and log in again.</translation>
+    </message>
+    <message>
+        <source>Dica: o módulo não respondeu. Segure o botão de boot (FLASH) do módulo ao iniciar e tente de novo.</source>
+        <translation>Hint: the module did not answer. Hold the module&apos;s boot (FLASH) button while starting and try again.</translation>
+    </message>
+    <message>
+        <source>O módulo pode precisar de uma nova gravação.</source>
+        <translation>The module may need to be flashed again.</translation>
+    </message>
+</context>
+<context>
     <name>EventSummary</name>
     <message>
         <source>Beep (%1, %2)</source>
         <translation>Beep (%1, %2)</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareCatalogue</name>
+    <message>
+        <source>versão %1 de %2</source>
+        <translation>version %1 of %2</translation>
+    </message>
+    <message>
+        <source>Firmware atualizado: </source>
+        <translation>Firmware updated: </translation>
+    </message>
+    <message>
+        <source>Catálogo em dia.</source>
+        <translation>Catalogue up to date.</translation>
+    </message>
+    <message>
+        <source>Firmware em dia: </source>
+        <translation>Firmware up to date: </translation>
+    </message>
+    <message>
+        <source>Sem internet: o catálogo não foi consultado.</source>
+        <translation>No internet: the catalogue was not checked.</translation>
+    </message>
+    <message>
+        <source>Na rede do kit não há internet: o catálogo não foi consultado.</source>
+        <translation>The kit&apos;s network has no internet: the catalogue was not checked.</translation>
+    </message>
+    <message>
+        <source>Servidor de atualizações inacessível: </source>
+        <translation>Update server unreachable: </translation>
+    </message>
+    <message>
+        <source>Certificado do servidor recusado: o catálogo não foi consultado.</source>
+        <translation>Server certificate refused: the catalogue was not checked.</translation>
+    </message>
+    <message>
+        <source>Erro do servidor (código %1).</source>
+        <translation>Server error (code %1).</translation>
+    </message>
+    <message>
+        <source>Resposta do servidor não reconhecida.</source>
+        <translation>Server answer not recognised.</translation>
+    </message>
+    <message>
+        <source>Falha ao guardar o catálogo: </source>
+        <translation>Could not keep the catalogue: </translation>
+    </message>
+    <message>
+        <source>Verificando atualizações. Aguarde ...</source>
+        <translation>Checking for updates. Please wait ...</translation>
+    </message>
+    <message>
+        <source>%1 arquivo(s) de outras placas</source>
+        <translation>%1 file(s) of other boards</translation>
+    </message>
+    <message>
+        <source>Entrada do catálogo recusada: valores inválidos</source>
+        <translation>Catalogue entry refused: invalid values</translation>
+    </message>
+    <message>
+        <source>Arquivo de firmware recusado: nome inválido</source>
+        <translation>Firmware file refused: invalid name</translation>
+    </message>
+    <message>
+        <source>Arquivo de firmware recusado: endereço não seguro</source>
+        <translation>Firmware file refused: address not secure</translation>
+    </message>
+    <message>
+        <source>Firmware %1 disponível</source>
+        <translation>Firmware %1 available</translation>
+    </message>
+    <message>
+        <source>Data </source>
+        <translation>Date </translation>
+    </message>
+    <message>
+        <source>Firmware: %1</source>
+        <translation>Firmware: %1</translation>
+    </message>
+    <message>
+        <source>Data: </source>
+        <translation>Date: </translation>
+    </message>
+    <message>
+        <source>Nenhum arquivo de firmware disponível</source>
+        <translation>No firmware file available</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareError</name>
+    <message>
+        <source>Entrada do catálogo não é um objeto JSON.</source>
+        <translation>Catalogue entry is not a JSON object.</translation>
+    </message>
+    <message>
+        <source>Dados de firmware inválidos.</source>
+        <translation>Invalid firmware data.</translation>
+    </message>
+    <message>
+        <source>Servidor de atualizações não configurado.</source>
+        <translation>Update server not set.</translation>
+    </message>
+    <message>
+        <source>Catálogo sem lista de firmwares.</source>
+        <translation>Catalogue without a list of firmwares.</translation>
+    </message>
+    <message>
+        <source>Operação cancelada.</source>
+        <translation>Operation cancelled.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o arquivo de firmware.</source>
+        <translation>Could not create the firmware file.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo de firmware.</source>
+        <translation>Could not write the firmware file.</translation>
+    </message>
+    <message>
+        <source>Endereço recusado: só HTTPS é aceito.</source>
+        <translation>Address refused: only HTTPS is accepted.</translation>
+    </message>
+    <message>
+        <source>Resposta grande demais.</source>
+        <translation>Answer too large.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo.</source>
+        <translation>Could not write the file.</translation>
+    </message>
+    <message>
+        <source>Certificado do servidor não confiável. Conexão recusada.</source>
+        <translation>Server certificate not trusted. Connection refused.</translation>
+    </message>
+    <message>
+        <source>Tempo de espera esgotado.</source>
+        <translation>Timed out.</translation>
+    </message>
+    <message>
+        <source>Falha de comunicação com o servidor.</source>
+        <translation>Communication with the server failed.</translation>
+    </message>
+    <message>
+        <source>Download incompleto.</source>
+        <translation>Incomplete download.</translation>
+    </message>
+    <message>
+        <source>Arquivo de certificados de teste inválido.</source>
+        <translation>Invalid test certificate file.</translation>
+    </message>
+    <message>
+        <source>Servidor de atualizações inválido nas configurações.</source>
+        <translation>Invalid update server in the settings.</translation>
+    </message>
+</context>
+<context>
+    <name>FlashImage</name>
+    <message>
+        <source>Arquivo não encontrado: %1</source>
+        <translation>File not found: %1</translation>
+    </message>
+    <message>
+        <source>Arquivo vazio: %1</source>
+        <translation>Empty file: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes em %3) passa do fim da flash de %4 KB.</source>
+        <translation>%1 (%2 bytes at %3) goes past the end of the %4 KB flash.</translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes em %3) invade a área de %4 em %5.</source>
+        <translation>%1 (%2 bytes at %3) overlaps the area of %4 at %5.</translation>
+    </message>
+</context>
+<context>
+    <name>FlashProgress</name>
+    <message>
+        <source>Gravando arquivo %1 de %2</source>
+        <translation>Writing file %1 of %2</translation>
+    </message>
+    <message>
+        <source>Conectando ao módulo...</source>
+        <translation>Connecting to the module...</translation>
+    </message>
+    <message>
+        <source>Apagando a flash...</source>
+        <translation>Erasing the flash...</translation>
+    </message>
+    <message>
+        <source>Flash apagada</source>
+        <translation>Flash erased</translation>
     </message>
 </context>
 <context>
@@ -701,6 +948,13 @@ into the program already open with the same data folder.
     </message>
 </context>
 <context>
+    <name>PortWatcher</name>
+    <message>
+        <source>nº </source>
+        <translation>no. </translation>
+    </message>
+</context>
+<context>
     <name>ProgrammedCarRun</name>
     <message>
         <source>Erro desconhecido</source>
@@ -740,6 +994,95 @@ into the program already open with the same data folder.
     <message>
         <source>Sensor OFF</source>
         <translation>Sensor OFF</translation>
+    </message>
+</context>
+<context>
+    <name>SerialConsole</name>
+    <message>
+        <source>A porta %1 não existe. Confira o cabo e escolha a porta de novo.</source>
+        <translation>Port %1 does not exist. Check the cable and choose the port again.</translation>
+    </message>
+    <message>
+        <source>%1 não é um dispositivo serial.</source>
+        <translation>%1 is not a serial device.</translation>
+    </message>
+    <message>
+        <source>Sem permissão para abrir %1. </source>
+        <translation>No permission to open %1. </translation>
+    </message>
+    <message>
+        <source>A porta %1 está em uso por outro programa. Feche-o e tente de novo.</source>
+        <translation>Port %1 is in use by another program. Close it and try again.</translation>
+    </message>
+    <message>
+        <source>A porta %1 não abriu como porta serial: confira o cabo e escolha a porta de novo (%2).</source>
+        <translation>Port %1 did not open as a serial port: check the cable and choose the port again (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>SessionLog</name>
+    <message>
+        <source>Não foi possível criar a pasta de logs %1: confira a permissão da pasta de dados ou escolha outra em Configurações</source>
+        <translation>Could not create the log folder %1: check the data folder&apos;s permission or choose another in Settings</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o log em %1: confira a permissão e o espaço livre da pasta de logs (%2)</source>
+        <translation>Could not create the log in %1: check the permission and the free space of the log folder (%2)</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o log %1: confira o espaço livre e a permissão da pasta de logs (%2)</source>
+        <translation>Could not write the log %1: check the free space and the permission of the log folder (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Só endereços https:// são aceitos.</source>
+        <translation>Only https:// addresses are accepted.</translation>
+    </message>
+    <message>
+        <source>Use só o endereço do servidor, como https://servidor.com.br</source>
+        <translation>Use only the server&apos;s address, such as https://server.com</translation>
+    </message>
+    <message>
+        <source>Informe a chave.</source>
+        <translation>Enter the key.</translation>
+    </message>
+    <message>
+        <source>A chave tem 36 caracteres no formato 8-4-4-4-12.</source>
+        <translation>The key has 36 characters in the form 8-4-4-4-12.</translation>
+    </message>
+    <message>
+        <source>Arquivo não encontrado.</source>
+        <translation>File not found.</translation>
+    </message>
+    <message>
+        <source>Use ENDEREÇO:PORTA, como 192.168.4.1:1025.</source>
+        <translation>Use ADDRESS:PORT, such as 192.168.4.1:1025.</translation>
+    </message>
+    <message>
+        <source>Use um número de 0 a 65535 (0: qualquer).</source>
+        <translation>Use a number from 0 to 65535 (0: any).</translation>
+    </message>
+    <message>
+        <source>Use o caminho completo da pasta.</source>
+        <translation>Use the folder&apos;s full path.</translation>
+    </message>
+    <message>
+        <source>Este caminho é um arquivo, não uma pasta.</source>
+        <translation>This path is a file, not a folder.</translation>
+    </message>
+    <message>
+        <source>A pasta que conteria esta não existe.</source>
+        <translation>The folder that would hold this one does not exist.</translation>
+    </message>
+    <message>
+        <source>O limite dos logs é de pelo menos 1 MB.</source>
+        <translation>The log limit is at least 1 MB.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo de configurações: </source>
+        <translation>Could not write the settings file: </translation>
     </message>
 </context>
 <context>
@@ -1189,10 +1532,313 @@ Ends with Ctrl+C.
     </message>
 </context>
 <context>
+    <name>kubrio::firmware::ConsoleView</name>
+    <message>
+        <source>Hora</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Mostrar a hora de cada linha</source>
+        <translation>Show the time of each line</translation>
+    </message>
+    <message>
+        <source>Pausar</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Pausar a rolagem</source>
+        <translation>Pause scrolling</translation>
+    </message>
+    <message>
+        <source>Limpar</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Limpar o console</source>
+        <translation>Clear the console</translation>
+    </message>
+    <message>
+        <source>Copiar</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Copiar o console</source>
+        <translation>Copy the console</translation>
+    </message>
+    <message>
+        <source>Salvar log</source>
+        <translation>Save log</translation>
+    </message>
+    <message>
+        <source>Console</source>
+        <translation>Console</translation>
+    </message>
+    <message>
+        <source>Texto para enviar ao módulo</source>
+        <translation>Text to send to the module</translation>
+    </message>
+    <message>
+        <source>Texto para enviar</source>
+        <translation>Text to send</translation>
+    </message>
+    <message>
+        <source>Fim de linha</source>
+        <translation>Line ending</translation>
+    </message>
+    <message>
+        <source>Nenhum</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Enviar</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Não foi possível salvar o log em %1: escolha outra pasta ou outro nome (%2)</source>
+        <translation>Could not save the log to %1: choose another folder or another name (%2)</translation>
+    </message>
+    <message>
+        <source>Todos (*)</source>
+        <translation>All (*)</translation>
+    </message>
+    <message>
+        <source>Log salvo em </source>
+        <translation>Log saved to </translation>
+    </message>
+</context>
+<context>
     <name>kubrio::firmware::Diagnostic</name>
     <message>
         <source>Não foi possível gravar o diagnóstico em %1: %2</source>
         <translation>Could not write the diagnostics to %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::firmware::EsptoolProbe</name>
+    <message>
+        <source>o esptool não respondeu</source>
+        <translation>esptool did not answer</translation>
+    </message>
+    <message>
+        <source>o esptool não disse sua versão</source>
+        <translation>esptool did not tell its version</translation>
+    </message>
+    <message>
+        <source>o esptool respondeu: </source>
+        <translation>esptool answered: </translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::firmware::FirmwareWindow</name>
+    <message>
+        <source>Seleciona a Com</source>
+        <translation>Select the port</translation>
+    </message>
+    <message>
+        <source>sem permissão</source>
+        <translation>no permission</translation>
+    </message>
+    <message>
+        <source>em uso por outro programa</source>
+        <translation>in use by another program</translation>
+    </message>
+    <message>
+        <source>Atualizador de firmware</source>
+        <translation>Firmware updater</translation>
+    </message>
+    <message>
+        <source>Situação do catálogo</source>
+        <translation>Catalogue status</translation>
+    </message>
+    <message>
+        <source>Catálogo ainda não consultado.</source>
+        <translation>Catalogue not checked yet.</translation>
+    </message>
+    <message>
+        <source>Configurar</source>
+        <translation>Set up</translation>
+    </message>
+    <message>
+        <source>Buscar atualizações</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>Porta serial</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>Gravar firmware</source>
+        <translation>Flash firmware</translation>
+    </message>
+    <message>
+        <source>Limpar flash</source>
+        <translation>Erase flash</translation>
+    </message>
+    <message>
+        <source>Configurações</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Porta escolhida</source>
+        <translation>Chosen port</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Configurações salvas: clique em Buscar atualizações.</source>
+        <translation>Settings saved: click Check for updates.</translation>
+    </message>
+    <message>
+        <source>O log %1 chegou a %2 KB; o console segue no log %3.</source>
+        <translation>The log %1 reached %2 KB; the console goes on in the log %3.</translation>
+    </message>
+    <message>
+        <source>. O console segue sem log.</source>
+        <translation>. The console goes on without a log.</translation>
+    </message>
+    <message>
+        <source>Desconectar UART</source>
+        <translation>Disconnect UART</translation>
+    </message>
+    <message>
+        <source>Conectar UART</source>
+        <translation>Connect UART</translation>
+    </message>
+    <message>
+        <source>UART Desconectada</source>
+        <translation>UART Disconnected</translation>
+    </message>
+    <message>
+        <source>Não foi possível conectar na </source>
+        <translation>Could not connect to </translation>
+    </message>
+    <message>
+        <source>Conectado na </source>
+        <translation>Connected to </translation>
+    </message>
+    <message>
+        <source>Cabo desconectado: a porta %1 sumiu. Ela será reconectada quando voltar.</source>
+        <translation>Cable disconnected: port %1 is gone. It will be reconnected when it comes back.</translation>
+    </message>
+    <message>
+        <source>Cabo desconectado durante a gravação: a porta %1 sumiu.</source>
+        <translation>Cable disconnected while flashing: port %1 is gone.</translation>
+    </message>
+    <message>
+        <source>Cabo conectado de novo: reconectado na </source>
+        <translation>Cable connected again: reconnected to </translation>
+    </message>
+    <message>
+        <source>A porta %1 voltou, mas ainda não abriu: </source>
+        <translation>Port %1 came back, but has not opened yet: </translation>
+    </message>
+    <message>
+        <source>raw: </source>
+        <translation>raw: </translation>
+    </message>
+    <message>
+        <source>Conecte a porta antes de enviar.</source>
+        <translation>Connect the port before sending.</translation>
+    </message>
+    <message>
+        <source>Não foi possível enviar para %1: confira o cabo e conecte de novo.</source>
+        <translation>Could not send to %1: check the cable and connect again.</translation>
+    </message>
+    <message>
+        <source>enviado: </source>
+        <translation>sent: </translation>
+    </message>
+    <message>
+        <source>Selecione a COM que está conectada no módulo Kubrio</source>
+        <translation>Select the port connected to the Kubrio module</translation>
+    </message>
+    <message>
+        <source>Aguarde: o esptool ainda está em execução.</source>
+        <translation>Please wait: esptool is still running.</translation>
+    </message>
+    <message>
+        <source>Limpando a flash. Aguarde ...</source>
+        <translation>Erasing the flash. Please wait ...</translation>
+    </message>
+    <message>
+        <source>Clique em buscar atualizações para baixar o firmware mais recente</source>
+        <translation>Click Check for updates to download the latest firmware</translation>
+    </message>
+    <message>
+        <source>Erro ao carregar arquivo de firmware</source>
+        <translation>Error loading the firmware file</translation>
+    </message>
+    <message>
+        <source>Firmware: </source>
+        <translation>Firmware: </translation>
+    </message>
+    <message>
+        <source>Data: </source>
+        <translation>Date: </translation>
+    </message>
+    <message>
+        <source>Gravando firmware. Aguarde ...</source>
+        <translation>Flashing firmware. Please wait ...</translation>
+    </message>
+    <message>
+        <source>Porta %1 liberada para o esptool</source>
+        <translation>Port %1 released for esptool</translation>
+    </message>
+    <message>
+        <source>Verificando o esptool...</source>
+        <translation>Checking esptool...</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::firmware::FlashPanel</name>
+    <message>
+        <source>Progresso da gravação</source>
+        <translation>Flashing progress</translation>
+    </message>
+    <message>
+        <source>Tempo decorrido</source>
+        <translation>Elapsed time</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>kubrio::firmware::FlashSession</name>
+    <message>
+        <source>Cancelado.</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message>
+        <source>Concluído com sucesso.</source>
+        <translation>Completed successfully.</translation>
+    </message>
+    <message>
+        <source>Gravação concluída</source>
+        <translation>Flashing completed</translation>
+    </message>
+    <message>
+        <source>Não foi possível saber a versão do esptool: </source>
+        <translation>Could not find out the esptool version: </translation>
+    </message>
+    <message>
+        <source>esptool %1: iniciando...</source>
+        <translation>esptool %1: starting...</translation>
+    </message>
+    <message>
+        <source>Progresso do esptool num formato desconhecido; ele segue aqui no console.</source>
+        <translation>esptool progress in an unknown format; it goes on here in the console.</translation>
+    </message>
+    <message>
+        <source>Cancelado antes de o esptool começar: nada foi gravado.</source>
+        <translation>Cancelled before esptool started: nothing was written.</translation>
+    </message>
+    <message>
+        <source>Cancelando...</source>
+        <translation>Cancelling...</translation>
     </message>
 </context>
 <context>
@@ -1212,6 +1858,122 @@ Ends with Ctrl+C.
     <message>
         <source>Diagnóstico salvo em %1.</source>
         <translation>Diagnostics saved to %1.</translation>
+    </message>
+    <message>
+        <source>Configurações</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Catálogo de firmwares</source>
+        <translation>Firmware catalogue</translation>
+    </message>
+    <message>
+        <source>Servidor</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>https://servidor.com.br</source>
+        <translation>https://server.com</translation>
+    </message>
+    <message>
+        <source>Chave da API</source>
+        <translation>API key</translation>
+    </message>
+    <message>
+        <source>Chave do aplicativo</source>
+        <translation>Application key</translation>
+    </message>
+    <message>
+        <source>Mostrar chaves</source>
+        <translation>Show keys</translation>
+    </message>
+    <message>
+        <source>Caminho</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>automático (pasta ESP8266 ou PATH)</source>
+        <translation>automatic (ESP8266 folder or PATH)</translation>
+    </message>
+    <message>
+        <source>Versão</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Kit (para simulação)</source>
+        <translation>Kit (for simulation)</translation>
+    </message>
+    <message>
+        <source>Endereço do kit</source>
+        <translation>Kit address</translation>
+    </message>
+    <message>
+        <source>Porta local</source>
+        <translation>Local port</translation>
+    </message>
+    <message>
+        <source>Vazio usa o kit de verdade. Vale na próxima vez que o programa abrir.</source>
+        <translation>Empty uses the real kit. Takes effect the next time the program starts.</translation>
+    </message>
+    <message>
+        <source>Pastas e logs</source>
+        <translation>Folders and logs</translation>
+    </message>
+    <message>
+        <source>Pasta de dados</source>
+        <translation>Data folder</translation>
+    </message>
+    <message>
+        <source>pasta atual ao abrir o programa</source>
+        <translation>current folder when the program starts</translation>
+    </message>
+    <message>
+        <source>Em uso agora: %1. Uma nova pasta vale na próxima vez que o programa abrir.</source>
+        <translation>In use now: %1. A new folder takes effect the next time the program starts.</translation>
+    </message>
+    <message>
+        <source>Tamanho máximo dos logs</source>
+        <translation>Maximum size of the logs</translation>
+    </message>
+    <message>
+        <source> MB</source>
+        <translation> MB</translation>
+    </message>
+    <message>
+        <source>Logs até</source>
+        <translation>Logs up to</translation>
+    </message>
+    <message>
+        <source>Salvar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>desconhecida: </source>
+        <translation>unknown: </translation>
+    </message>
+    <message>
+        <source>Procurar</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>Procurar: </source>
+        <translation>Browse: </translation>
+    </message>
+    <message>
+        <source>Corrija os campos marcados para salvar.</source>
+        <translation>Correct the marked fields to save.</translation>
+    </message>
+    <message>
+        <source>verificando...</source>
+        <translation>checking...</translation>
+    </message>
+    <message>
+        <source>esptool não encontrado</source>
+        <translation>esptool not found</translation>
     </message>
 </context>
 <context>

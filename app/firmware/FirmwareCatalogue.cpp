@@ -52,7 +52,9 @@ bool isHttpsUrl(const QString& text) {
 }
 
 QString described(const CatalogueEntry& entry) {
-  return QStringLiteral("versão %1 de %2").arg(entry.fmw_version).arg(entry.fmw_date);
+  return QCoreApplication::translate("FirmwareCatalogue", "versão %1 de %2")
+      .arg(entry.fmw_version)
+      .arg(entry.fmw_date);
 }
 
 }  // namespace
@@ -61,26 +63,37 @@ QString checkOutcomeText(const CheckOutcome& outcome) {
   using Kind = CheckOutcome::Kind;
   switch (outcome.kind) {
     case Kind::Updated:
-      return QStringLiteral("Firmware atualizado: ") + outcome.detail;
+      return QCoreApplication::translate("FirmwareCatalogue", "Firmware atualizado: ") +
+             outcome.detail;
     case Kind::Current:
-      return outcome.detail.isEmpty() ? QStringLiteral("Catálogo em dia.")
-                                      : QStringLiteral("Firmware em dia: ") + outcome.detail;
+      return outcome.detail.isEmpty()
+                 ? QCoreApplication::translate("FirmwareCatalogue", "Catálogo em dia.")
+                 : QCoreApplication::translate("FirmwareCatalogue", "Firmware em dia: ") +
+                       outcome.detail;
     case Kind::NoInternet:
-      return QStringLiteral("Sem internet: o catálogo não foi consultado.");
+      return QCoreApplication::translate("FirmwareCatalogue",
+                                         "Sem internet: o catálogo não foi consultado.");
     case Kind::KitNetwork:
-      return QStringLiteral("Na rede do kit não há internet: o catálogo não foi consultado.");
+      return QCoreApplication::translate(
+          "FirmwareCatalogue", "Na rede do kit não há internet: o catálogo não foi consultado.");
     case Kind::NotConfigured:
       return outcome.detail;
     case Kind::Unreachable:
-      return QStringLiteral("Servidor de atualizações inacessível: ") + outcome.detail;
+      return QCoreApplication::translate("FirmwareCatalogue",
+                                         "Servidor de atualizações inacessível: ") +
+             outcome.detail;
     case Kind::Certificate:
-      return QStringLiteral("Certificado do servidor recusado: o catálogo não foi consultado.");
+      return QCoreApplication::translate(
+          "FirmwareCatalogue", "Certificado do servidor recusado: o catálogo não foi consultado.");
     case Kind::ServerError:
-      return QStringLiteral("Erro do servidor (código %1).").arg(outcome.code);
+      return QCoreApplication::translate("FirmwareCatalogue", "Erro do servidor (código %1).")
+          .arg(outcome.code);
     case Kind::NotUnderstood:
-      return QStringLiteral("Resposta do servidor não reconhecida.");
+      return QCoreApplication::translate("FirmwareCatalogue",
+                                         "Resposta do servidor não reconhecida.");
     case Kind::Failed:
-      return QStringLiteral("Falha ao guardar o catálogo: ") + outcome.detail;
+      return QCoreApplication::translate("FirmwareCatalogue", "Falha ao guardar o catálogo: ") +
+             outcome.detail;
   }
   return {};
 }
@@ -89,7 +102,9 @@ bool CatalogueEntry::fromJson(const QString& json) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
   if (error.error != QJsonParseError::NoError) return true;
-  if (!document.isObject()) throw FirmwareError("Entrada do catálogo não é um objeto JSON.");
+  if (!document.isObject())
+    throw FirmwareError(
+        FirmwareError::tr("Entrada do catálogo não é um objeto JSON.").toStdString());
   assign(document.object());
   return true;
 }
@@ -115,7 +130,7 @@ std::optional<CatalogueEntry> CatalogueEntry::fromStoredData(const QString& data
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
   if (error.error != QJsonParseError::NoError || !document.isObject())
-    throw FirmwareError("Dados de firmware inválidos.");
+    throw FirmwareError(FirmwareError::tr("Dados de firmware inválidos.").toStdString());
   CatalogueEntry entry;
   entry.assign(document.object());
   return entry;
@@ -186,7 +201,8 @@ bool FirmwareUpdater::checkUpdates() {
   try {
     const FirmwareSettings settings = FirmwareSettings::load();
     if (settings.catalogueHost.isEmpty())
-      throw SettingsError("Servidor de atualizações não configurado.");
+      throw SettingsError(
+          FirmwareError::tr("Servidor de atualizações não configurado.").toStdString());
     rest_.applySettings(settings);
     url = catalogueOrigin(settings.catalogueHost).toString() + QLatin1String(kCataloguePath);
   } catch (const FirmwareError& error) {
@@ -196,7 +212,8 @@ bool FirmwareUpdater::checkUpdates() {
     return false;
   }
 
-  client_.busyShown(QStringLiteral("Verificando atualizações. Aguarde ..."));
+  client_.busyShown(
+      QCoreApplication::translate("FirmwareCatalogue", "Verificando atualizações. Aguarde ..."));
   std::lock_guard lock(threadMutex_);
   if (thread_.joinable()) thread_.join();  // the previous check has already ended
   cancel_ = false;
@@ -254,7 +271,8 @@ CheckOutcome FirmwareUpdater::summary() const {
   if (kit != state_.changed.end()) return {Kind::Updated, 0, described(*kit)};
   if (!state_.changed.empty()) {
     return {Kind::Updated, 0,
-            QStringLiteral("%1 arquivo(s) de outras placas").arg(state_.changed.size())};
+            QCoreApplication::translate("FirmwareCatalogue", "%1 arquivo(s) de outras placas")
+                .arg(state_.changed.size())};
   }
   return {Kind::Current, 0, state_.stored ? described(*state_.stored) : QString()};
 }
@@ -265,29 +283,35 @@ void FirmwareUpdater::firmwaresReceived(const QJsonValue& value, int code) {
   if (!value.isObject() && code == 200) state_.refused = CheckOutcome{};
   if (!value.isObject() || code != 200) return;
   const QJsonValue firmwares = value.toObject().value(QLatin1String("firmwares"));
-  if (!firmwares.isArray()) throw FirmwareError("Catálogo sem lista de firmwares.");
+  if (!firmwares.isArray())
+    throw FirmwareError(FirmwareError::tr("Catálogo sem lista de firmwares.").toStdString());
 
   // Without a database the check fails here, even when the list is empty.
   store_->requireDatabase();
   const QDir folder(firmwaresDir_);
   CatalogueEntry entry;
   for (const QJsonValue element : firmwares.toArray()) {
-    if (cancel_) throw NetworkError("Operação cancelada.");
-    if (!element.isObject()) throw FirmwareError("Entrada do catálogo não é um objeto JSON.");
+    if (cancel_) throw NetworkError(FirmwareError::tr("Operação cancelada.").toStdString());
+    if (!element.isObject())
+      throw FirmwareError(
+          FirmwareError::tr("Entrada do catálogo não é um objeto JSON.").toStdString());
     const QJsonObject object = element.toObject();
     entry.assign(object);
     if (!hasUsableValues(object)) {
-      memo(QStringLiteral("Entrada do catálogo recusada: valores inválidos"));
+      memo(QCoreApplication::translate("FirmwareCatalogue",
+                                       "Entrada do catálogo recusada: valores inválidos"));
       continue;
     }
     const QString name = firmwareFileName(entry.fmw_file);
     const QString path = folder.filePath(name);
     if (!isSafeFirmwareFileName(name) || QFileInfo(path).absolutePath() != folder.absolutePath()) {
-      memo(QStringLiteral("Arquivo de firmware recusado: nome inválido"));
+      memo(QCoreApplication::translate("FirmwareCatalogue",
+                                       "Arquivo de firmware recusado: nome inválido"));
       continue;
     }
     if (!isHttpsUrl(entry.fmw_file)) {
-      memo(QStringLiteral("Arquivo de firmware recusado: endereço não seguro"));
+      memo(QCoreApplication::translate("FirmwareCatalogue",
+                                       "Arquivo de firmware recusado: endereço não seguro"));
       continue;
     }
     // With several rows of a model, the first one made (lowest ID) takes the download.
@@ -302,7 +326,9 @@ bool FirmwareUpdater::downloadFirmware(const CatalogueEntry& entry, const QStrin
   if (path.isEmpty()) return false;
   // The old entry stays until a whole 200 answer is on disk next to it.
   ReplacingFile file(path);
-  if (!file.open()) throw DiskError("Não foi possível criar o arquivo de firmware.");
+  if (!file.open())
+    throw DiskError(
+        FirmwareError::tr("Não foi possível criar o arquivo de firmware.").toStdString());
 
   const QString fileName = firmwareFileName(entry.fmw_file);
   HttpOptions options = rest_.httpOptions();
@@ -317,7 +343,9 @@ bool FirmwareUpdater::downloadFirmware(const CatalogueEntry& entry, const QStrin
     if (state_.downloadStatus == 0) state_.downloadStatus = answer.status;
     return false;
   }
-  if (!file.commit()) throw DiskError("Não foi possível gravar o arquivo de firmware.");
+  if (!file.commit())
+    throw DiskError(
+        FirmwareError::tr("Não foi possível gravar o arquivo de firmware.").toStdString());
 
   const QString data = entry.toJson();
   const std::optional<store::FirmwareRow> before =
@@ -325,8 +353,9 @@ bool FirmwareUpdater::downloadFirmware(const CatalogueEntry& entry, const QStrin
   if (before && (before->data != data || before->fileName != fileName))
     state_.changed.push_back(entry);
   client_.memoCleared();
-  memo(QStringLiteral("Firmware %1 disponível").arg(entry.fmw_version));
-  memo(QStringLiteral("Data ") + entry.fmw_date);
+  memo(QCoreApplication::translate("FirmwareCatalogue", "Firmware %1 disponível")
+           .arg(entry.fmw_version));
+  memo(QCoreApplication::translate("FirmwareCatalogue", "Data ") + entry.fmw_date);
   return true;
 }
 
@@ -337,11 +366,13 @@ void FirmwareUpdater::showStoredFirmware() {
     if (rows.size() != 1) return;
     state_.stored = CatalogueEntry::fromStoredData(rows.front().data);
     if (const std::optional<CatalogueEntry>& stored = state_.stored) {
-      memo(QStringLiteral("Firmware: %1").arg(stored->fmw_version));
-      memo(QStringLiteral("Data: ") + stored->fmw_date);
+      memo(QCoreApplication::translate("FirmwareCatalogue", "Firmware: %1")
+               .arg(stored->fmw_version));
+      memo(QCoreApplication::translate("FirmwareCatalogue", "Data: ") + stored->fmw_date);
       client_.recordEnabled(true);
     } else {
-      memo(QStringLiteral("Nenhum arquivo de firmware disponível"));
+      memo(QCoreApplication::translate("FirmwareCatalogue",
+                                       "Nenhum arquivo de firmware disponível"));
       client_.recordEnabled(false);
     }
   } catch (const std::exception&) {

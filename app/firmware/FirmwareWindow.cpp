@@ -41,14 +41,14 @@ namespace {
 constexpr int kWidth = 404;
 constexpr int kHeight = 594;
 
-const QString kPlaceholder = QStringLiteral("Seleciona a Com");
+QString placeholder() { return FirmwareWindow::tr("Seleciona a Com"); }
 
 // The port list's second column: what the system says about the device and why it may fail.
 QString portNote(const PortInfo& port, bool busy) {
   QStringList parts;
   if (!port.description.isEmpty()) parts << port.description;
-  if (!port.mayOpen) parts << QStringLiteral("sem permissão");
-  if (busy) parts << QStringLiteral("em uso por outro programa");
+  if (!port.mayOpen) parts << FirmwareWindow::tr("sem permissão");
+  if (busy) parts << FirmwareWindow::tr("em uso por outro programa");
   return parts.join(QStringLiteral(" · "));
 }
 
@@ -72,7 +72,7 @@ FirmwareWindow::~FirmwareWindow() {
 
 void FirmwareWindow::buildWindow() {
   setObjectName(QStringLiteral("FrmFirmware"));
-  setWindowTitle(QStringLiteral("Atualizador de firmware"));
+  setWindowTitle(tr("Atualizador de firmware"));
   setModal(true);
   widgets::ScreenFit::apply(this, QSize(kWidth, kHeight));
   buildControls();
@@ -104,7 +104,7 @@ void FirmwareWindow::buildWindow() {
   connect(flashSession_, &FlashSession::ended, this, &FirmwareWindow::esptoolEnded);
   connect(flash_, &FlashPanel::cancelRequested, flashSession_, &FlashSession::cancel);
 
-  portModel_->appendRow(new QStandardItem(kPlaceholder));
+  portModel_->appendRow(new QStandardItem(placeholder()));
   createUpdater();
 }
 
@@ -121,9 +121,9 @@ void FirmwareWindow::buildControls() {
   LbCatalogueStatus = new QLabel(statusRow);
   LbCatalogueStatus->setObjectName(QStringLiteral("LbCatalogueStatus"));
   LbCatalogueStatus->setWordWrap(true);
-  LbCatalogueStatus->setAccessibleName(QStringLiteral("Situação do catálogo"));
-  setCatalogueStatus(QStringLiteral("Catálogo ainda não consultado."));
-  BtStatusSettings = new QPushButton(QStringLiteral("Configurar"), statusRow);
+  LbCatalogueStatus->setAccessibleName(tr("Situação do catálogo"));
+  setCatalogueStatus(tr("Catálogo ainda não consultado."));
+  BtStatusSettings = new QPushButton(tr("Configurar"), statusRow);
   BtStatusSettings->setObjectName(QStringLiteral("BtStatusSettings"));
   BtStatusSettings->hide();
   statusLayout->addWidget(LbCatalogueStatus, 1);
@@ -140,11 +140,11 @@ void FirmwareWindow::buildControls() {
   grid->setColumnStretch(1, 1);
   for (int row = 0; row < 3; ++row) grid->setRowStretch(row, 1);
 
-  BtCheckUpdate = new QPushButton(QStringLiteral("Buscar atualizações"), GPLButtons);
+  BtCheckUpdate = new QPushButton(tr("Buscar atualizações"), GPLButtons);
   BtCheckUpdate->setObjectName(QStringLiteral("BtCheckUpdate"));
   CbUART = new NamedComboBox(GPLButtons);
   CbUART->setObjectName(QStringLiteral("CbUART"));
-  CbUART->setAccessibleName(QStringLiteral("Porta serial"));
+  CbUART->setAccessibleName(tr("Porta serial"));
   CbUART->setEditable(true);  // virtual ports and network adapters are typed as device paths
   CbUART->setInsertPolicy(QComboBox::NoInsert);
   portModel_ = new QStandardItemModel(0, 2, CbUART);
@@ -155,7 +155,7 @@ void FirmwareWindow::buildControls() {
   CbUART->setModel(portModel_);
   CbUART->setView(portView);
   portView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  BtRecord = new QPushButton(QStringLiteral("Gravar firmware"), GPLButtons);
+  BtRecord = new QPushButton(tr("Gravar firmware"), GPLButtons);
   BtRecord->setObjectName(QStringLiteral("BtRecord"));
   LytUART = new QWidget(GPLButtons);
   LytUART->setObjectName(QStringLiteral("LytUART"));
@@ -166,9 +166,9 @@ void FirmwareWindow::buildControls() {
   BtUART->setObjectName(QStringLiteral("BtUART"));
   BtUART->setFixedWidth(60);
   uartRow->addWidget(BtUART);
-  BtFlashErase = new QPushButton(QStringLiteral("Limpar flash"), GPLButtons);
+  BtFlashErase = new QPushButton(tr("Limpar flash"), GPLButtons);
   BtFlashErase->setObjectName(QStringLiteral("BtFlashErase"));
-  BtSettings = new QPushButton(QStringLiteral("Configurações"), GPLButtons);
+  BtSettings = new QPushButton(tr("Configurações"), GPLButtons);
   BtSettings->setObjectName(QStringLiteral("BtFwSettings"));
 
   grid->addWidget(BtCheckUpdate, 0, 0);
@@ -182,12 +182,12 @@ void FirmwareWindow::buildControls() {
   LbPortPath = new QLabel(this);
   LbPortPath->setObjectName(QStringLiteral("LbPortPath"));
   LbPortPath->setWordWrap(true);
-  LbPortPath->setAccessibleName(QStringLiteral("Porta escolhida"));
+  LbPortPath->setAccessibleName(tr("Porta escolhida"));
   LbPortPath->hide();
 
   PbDownload = new QProgressBar(this);
   PbDownload->setObjectName(QStringLiteral("PbDownload"));
-  PbDownload->setAccessibleName(QStringLiteral("Download"));
+  PbDownload->setAccessibleName(tr("Download"));
   PbDownload->hide();
 
   auto* column = new QVBoxLayout(this);
@@ -284,7 +284,7 @@ void FirmwareWindow::openSettings() {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &SettingsDialog::saved, this, [this] {
     if (BtStatusSettings->isVisible()) {
-      setCatalogueStatus(QStringLiteral("Configurações salvas: clique em Buscar atualizações."));
+      setCatalogueStatus(tr("Configurações salvas: clique em Buscar atualizações."));
       BtStatusSettings->hide();
     }
   });
@@ -321,7 +321,7 @@ void FirmwareWindow::updateMemo(const QString& text) {
       case SessionLog::Written::Ok:
         break;
       case SessionLog::Written::NewFile: {
-        const QString said = QStringLiteral("O log %1 chegou a %2 KB; o console segue no log %3.")
+        const QString said = tr("O log %1 chegou a %2 KB; o console segue no log %3.")
                                  .arg(QFileInfo(log_.previousFilePath()).fileName())
                                  .arg(log_.fileLimit() / 1024)
                                  .arg(QDir::toNativeSeparators(log_.filePath()));
@@ -330,8 +330,7 @@ void FirmwareWindow::updateMemo(const QString& text) {
         break;
       }
       case SessionLog::Written::Failed:
-        console_->appendLine(log_.failureText() + QStringLiteral(". O console segue sem log."),
-                             now);
+        console_->appendLine(log_.failureText() + tr(". O console segue sem log."), now);
         log_.close();
         break;
     }
@@ -346,7 +345,7 @@ QStringList FirmwareWindow::memoLines() const { return console_->lines(); }
 
 void FirmwareWindow::loadSerialPorts() {
   portModel_->removeRows(0, portModel_->rowCount());
-  portModel_->appendRow(new QStandardItem(kPlaceholder));
+  portModel_->appendRow(new QStandardItem(placeholder()));
   fillPortList(watcher_->ports());
   CbUART->setCurrentIndex(0);
   watcher_->refresh();
@@ -399,7 +398,7 @@ void FirmwareWindow::fillPortList(const QList<PortInfo>& ports) {
   const int found = CbUART->findText(kept, Qt::MatchExactly);
   if (found >= 0 && !typing) {
     CbUART->setCurrentIndex(found);
-  } else if (kept != kPlaceholder && !kept.isEmpty()) {
+  } else if (kept != placeholder() && !kept.isEmpty()) {
     CbUART->setCurrentIndex(-1);
     CbUART->setEditText(kept);
   } else {
@@ -412,15 +411,14 @@ void FirmwareWindow::fillPortList(const QList<PortInfo>& ports) {
 
 QString FirmwareWindow::chosenPort() const {
   const QString text = CbUART->currentText().trimmed();
-  return text == kPlaceholder ? QString() : text;
+  return text == placeholder() ? QString() : text;
 }
 
 void FirmwareWindow::setUartButton(bool connected) {
   BtUART->setProperty("StyleLookup", connected ? QStringLiteral("stoptoolbutton")
                                                : QStringLiteral("playtoolbutton"));
   BtUART->setIcon(style()->standardIcon(connected ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
-  BtUART->setAccessibleName(connected ? QStringLiteral("Desconectar UART")
-                                      : QStringLiteral("Conectar UART"));
+  BtUART->setAccessibleName(connected ? tr("Desconectar UART") : tr("Conectar UART"));
   BtUART->setToolTip(BtUART->accessibleName());
 }
 
@@ -428,7 +426,7 @@ void FirmwareWindow::toggleConsole() {
   if (esptoolRunning()) return;  // the port belongs to esptool until it ends
   const QString port = chosenPort();
   if (port.isEmpty() || serial_->connected()) {
-    disconnectConsole(QStringLiteral("UART Desconectada"));
+    disconnectConsole(tr("UART Desconectada"));
     return;
   }
   connectConsole(port);
@@ -441,7 +439,7 @@ bool FirmwareWindow::connectConsole(const QString& path, bool quiet) {
       fillPortList(watcher_->ports());
     }
     if (!quiet) {
-      updateMemo(QStringLiteral("Não foi possível conectar na ") + path);
+      updateMemo(tr("Não foi possível conectar na ") + path);
       updateMemo(serial_->lastProblemText());
     }
     setUartButton(false);
@@ -454,9 +452,9 @@ bool FirmwareWindow::connectConsole(const QString& path, bool quiet) {
   if (!needs_.logDir.isEmpty()) {
     const QString problem =
         log_.open(needs_.logDir, path, QDateTime::currentDateTime(), logLimitBytes());
-    if (!problem.isEmpty()) updateMemo(problem + QStringLiteral(". O console segue sem log."));
+    if (!problem.isEmpty()) updateMemo(problem + tr(". O console segue sem log."));
   }
-  if (!quiet) updateMemo(QStringLiteral("Conectado na ") + path);
+  if (!quiet) updateMemo(tr("Conectado na ") + path);
   setUartButton(true);
   updatePortCheck();
   return true;
@@ -474,8 +472,8 @@ void FirmwareWindow::disconnectConsole(const QString& line) {
 void FirmwareWindow::cableRemoved(const QString& path) {
   serial_->closeConnection();
   setUartButton(false);
-  updateMemo(QStringLiteral("Cabo desconectado: a porta %1 sumiu. Ela será reconectada quando "
-                            "voltar.")
+  updateMemo(tr("Cabo desconectado: a porta %1 sumiu. Ela será reconectada quando "
+                "voltar.")
                  .arg(path));
   log_.close();
   reconnectPath_ = path;
@@ -499,18 +497,17 @@ void FirmwareWindow::checkPorts() {
     const QString port = flashSession_->job().port;
     if (!flashPortGone_ && !QFileInfo::exists(port)) {
       flashPortGone_ = true;
-      updateMemo(
-          QStringLiteral("Cabo desconectado durante a gravação: a porta %1 sumiu.").arg(port));
+      updateMemo(tr("Cabo desconectado durante a gravação: a porta %1 sumiu.").arg(port));
     }
     return;
   }
   if (reconnectPath_.isEmpty() || !QFileInfo::exists(reconnectPath_)) return;
   const QString path = reconnectPath_;
   if (connectConsole(path, true)) {
-    updateMemo(QStringLiteral("Cabo conectado de novo: reconectado na ") + path);
+    updateMemo(tr("Cabo conectado de novo: reconectado na ") + path);
   } else if (!reconnectFailSaid_) {
     reconnectFailSaid_ = true;  // keeps trying quietly: device permissions may come a moment later
-    updateMemo(QStringLiteral("A porta %1 voltou, mas ainda não abriu: ").arg(path) +
+    updateMemo(tr("A porta %1 voltou, mas ainda não abriu: ").arg(path) +
                serial_->lastProblemText());
   }
   updatePortCheck();
@@ -518,20 +515,20 @@ void FirmwareWindow::checkPorts() {
 
 void FirmwareWindow::showReceived(const QByteArray& chunk) {
   if (serialUse_ != SerialUse::Console) return;
-  updateMemo(QStringLiteral("raw: ") + QString::fromLatin1(chunk));
+  updateMemo(tr("raw: ") + QString::fromLatin1(chunk));
 }
 
 bool FirmwareWindow::sendLine(const QByteArray& bytes, const QString& typed) {
   if (!serial_->connected()) {
-    updateMemo(QStringLiteral("Conecte a porta antes de enviar."));
+    updateMemo(tr("Conecte a porta antes de enviar."));
     return false;
   }
   if (!serial_->send(bytes)) {
-    updateMemo(QStringLiteral("Não foi possível enviar para %1: confira o cabo e conecte de novo.")
+    updateMemo(tr("Não foi possível enviar para %1: confira o cabo e conecte de novo.")
                    .arg(serial_->portPath()));
     return false;
   }
-  updateMemo(QStringLiteral("enviado: ") + typed);
+  updateMemo(tr("enviado: ") + typed);
   return true;
 }
 
@@ -550,11 +547,11 @@ void FirmwareWindow::checkUpdates() {
 QString FirmwareWindow::portForEsptool() {
   const QString port = chosenPort();
   if (port.isEmpty()) {
-    updateMemo(QStringLiteral("Selecione a COM que está conectada no módulo Kubrio"));
+    updateMemo(tr("Selecione a COM que está conectada no módulo Kubrio"));
     return {};
   }
   if (esptoolRunning()) {
-    updateMemo(QStringLiteral("Aguarde: o esptool ainda está em execução."));
+    updateMemo(tr("Aguarde: o esptool ainda está em execução."));
     return {};
   }
   return port;
@@ -564,7 +561,7 @@ QString FirmwareWindow::portForEsptool() {
 void FirmwareWindow::eraseFlash() {
   const QString port = portForEsptool();
   if (port.isEmpty()) return;
-  updateMemo(QStringLiteral("Limpando a flash. Aguarde ..."));
+  updateMemo(tr("Limpando a flash. Aguarde ..."));
   FlashJob job;
   job.erase = true;
   job.port = port;
@@ -583,7 +580,7 @@ void FirmwareWindow::flashFirmware() {
   }
   // Several rows of the kit's board: which one to flash is unknown, as when there is none.
   if (rows.size() != 1) {
-    updateMemo(QStringLiteral("Clique em buscar atualizações para baixar o firmware mais recente"));
+    updateMemo(tr("Clique em buscar atualizações para baixar o firmware mais recente"));
     return;
   }
   const store::FirmwareRow& row = rows.front();
@@ -594,13 +591,13 @@ void FirmwareWindow::flashFirmware() {
   }
   // The stored name must stay a plain file name inside the Firmwares folder.
   if (!entry || !isSafeFirmwareFileName(row.fileName)) {
-    updateMemo(QStringLiteral("Erro ao carregar arquivo de firmware"));
+    updateMemo(tr("Erro ao carregar arquivo de firmware"));
     return;
   }
   clearMemo();
-  updateMemo(QStringLiteral("Firmware: ") + QString::number(entry->fmw_version));
-  updateMemo(QStringLiteral("Data: ") + entry->fmw_date);
-  updateMemo(QStringLiteral("Gravando firmware. Aguarde ..."));
+  updateMemo(tr("Firmware: ") + QString::number(entry->fmw_version));
+  updateMemo(tr("Data: ") + entry->fmw_date);
+  updateMemo(tr("Gravando firmware. Aguarde ..."));
   FlashJob job;
   job.erase = false;
   job.port = port;
@@ -625,12 +622,12 @@ void FirmwareWindow::startFlash(FlashJob job) {
     serial_->closeConnection();
     log_.close();
     setUartButton(false);
-    updateMemo(QStringLiteral("Porta %1 liberada para o esptool").arg(releasedPort_));
+    updateMemo(tr("Porta %1 liberada para o esptool").arg(releasedPort_));
   }
   serialUse_ = SerialUse::FirmwareUpdate;
   flashPortGone_ = false;
   setSerialControlsEnabled(false);
-  flash_->begin(QStringLiteral("Verificando o esptool..."));
+  flash_->begin(tr("Verificando o esptool..."));
   flashSession_->start(job);
   updatePortCheck();
 }
