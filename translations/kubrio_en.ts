@@ -1018,6 +1018,10 @@ into the program already open with the same data folder.
         <source>A porta %1 não abriu como porta serial: confira o cabo e escolha a porta de novo (%2).</source>
         <translation>Port %1 did not open as a serial port: check the cable and choose the port again (%2).</translation>
     </message>
+    <message>
+        <source>O usuário precisa estar no grupo dialout (sudo usermod -aG dialout $USER) e entrar de novo na sessão.</source>
+        <translation>The user must be in the dialout group (sudo usermod -aG dialout $USER) and log in again.</translation>
+    </message>
 </context>
 <context>
     <name>SessionLog</name>

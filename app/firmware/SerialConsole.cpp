@@ -71,7 +71,7 @@ QString portProblemText(PortProblem problem, const QString& path, const QString&
     case PortProblem::NoPermission:
       return QCoreApplication::translate("SerialConsole", "Sem permissão para abrir %1. ")
                  .arg(path) +
-             QString::fromUtf8(kDialoutSentence);
+             QCoreApplication::translate("SerialConsole", kDialoutSentence);
     case PortProblem::Busy:
       return QCoreApplication::translate(
                  "SerialConsole",
