@@ -10,7 +10,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -140,10 +142,16 @@ void LabEventsPage::buildPage() {
   progress_ = new PlayProgress(model_, events_, duration_, sending, this);
   path_ = new PathPanel(timing_);
   path_->hide();
-  auto* listAndPath = new QHBoxLayout;
-  listAndPath->addWidget(events_, 1);
-  listAndPath->addWidget(path_, 1);
-  ev->addLayout(listAndPath, 1);
+  // The path above the steps in the portrait window, beside them in a wide one; the student can
+  // give either more room.
+  pathSplit_ = named(new QSplitter(Qt::Vertical), "SplitPathEvents");
+  pathSplit_->setChildrenCollapsible(false);
+  pathSplit_->addWidget(path_);
+  pathSplit_->addWidget(events_);
+  pathSplit_->setStretchFactor(0, 1);
+  pathSplit_->setStretchFactor(1, 1);
+  path_->setMinimumSize(160, 160);  // the splitter would leave a panel shown late no room
+  ev->addWidget(pathSplit_, 1);
   ev->addWidget(addEvent_);
   col->addWidget(eventsArea_, 1);
 
@@ -245,6 +253,22 @@ void LabEventsPage::onEventsLoaded() {
   if (opening_) playOnce_->setEnabled(playEnabled);
   opening_ = false;
   refreshRunningTime(events);
+}
+
+void LabEventsPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  orientPathSplit();
+}
+
+void LabEventsPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  orientPathSplit();
+}
+
+// By the window's shape: a portrait window has the path above the steps.
+void LabEventsPage::orientPathSplit() {
+  const QSize size = window()->size();
+  pathSplit_->setOrientation(size.width() > size.height() ? Qt::Horizontal : Qt::Vertical);
 }
 
 void LabEventsPage::hideEvent(QHideEvent* event) {

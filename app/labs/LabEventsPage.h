@@ -15,6 +15,7 @@
 class QLabel;
 class QModelIndex;
 class QPushButton;
+class QSplitter;
 
 namespace kubrio::link {
 class KitSession;
@@ -87,6 +88,8 @@ class LabEventsPage : public QWidget {
   void carRunEnded(const QString& error, QPrivateSignal);
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -98,6 +101,7 @@ class LabEventsPage : public QWidget {
   void onEventsLoaded();
   // Brings the list in line with `events` in place.
   void showEvents(const std::vector<store::LabEvent>& events);
+  void orientPathSplit();
   void refillEvents();
   // The listed events' ids, in their order: what a play of the whole lab lights.
   std::vector<store::RowId> listedEvents() const;
@@ -151,6 +155,7 @@ class LabEventsPage : public QWidget {
   // The event played on its own, and its time.
   store::RowId singleEvent_ = 0;
   RunningTime singleTime_;
+  QSplitter* pathSplit_ = nullptr;  // the path preview and the list
   PathPanel* path_ = nullptr;  // the programmed car's path preview, beside the list
   // "Evento excluído — Desfazer", for every deletion made while the page is open.
   UndoBanner* eventUndo_ = nullptr;

@@ -155,3 +155,28 @@ TEST(PathPreview, FloorFileIsTakenOrRefusedKeepingTheFloor) {
   EXPECT_EQ(floors->currentText(), QStringLiteral("Sala 3"));
   EXPECT_DOUBLE_EQ(preview->plan().startPose().x, 0.3);
 }
+
+// The steps keep the page's width in the portrait window (their summaries and buttons readable
+// beside nothing); in a wide window the path goes beside them.
+TEST(PathPreview, AboveTheStepsInPortraitBesideThemWhenWide) {
+  LabRig r;
+  const int f = r.addFile(KBRIO_LABPROG, "Quadrado");
+  r.addEvent(f, 1, {{"PgCarMov", link::FRENTE_ESQUERDA}, {"PgCarTime", 2}},
+             "FRENTE_ESQUERDA (2s)");
+  r.window.resize(442, 650);  // the window on a 1366x768 laptop
+  r.open(KBRIO_LABPROG);
+  QWidget* preview = previewOf(r);
+  QAbstractItemView* list = r.events();
+  auto y = [&](QWidget* w) { return w->mapTo(&r.window, QPoint()).y(); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preview->height() > 0 && y(preview) < y(list); }, 2000))
+      << "the path above the steps";
+  EXPECT_GE(list->width(), r.eventsPage->width() * 8 / 10) << "the steps keep the width";
+  EXPECT_GE(preview->height(), 100);
+  const QRect summary = list->visualRect(list->model()->index(0, 0));
+  EXPECT_GE(summary.width(), 300);
+
+  r.window.resize(900, 600);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return preview->mapTo(&r.window, QPoint()).x() < list->mapTo(&r.window, QPoint()).x(); },
+      2000));
+}
