@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "firmware/EsptoolErrorLines.h"
+#include "firmware/EsptoolNotFound.h"
 #include "firmware/EsptoolProbe.h"
 #include "firmware/FlashImage.h"
 #include "firmware/SerialConsole.h"
