@@ -73,7 +73,6 @@ class FirmwareWindow : public QDialog {
 
   void loadSerialPorts();
   void toggleConsole();
-  void showReceived(const QByteArray& chunk);
   void checkUpdates();
   void eraseFlash();
   void flashFirmware();
@@ -104,7 +103,7 @@ class FirmwareWindow : public QDialog {
   void showOutcome(const CheckOutcome& outcome);
   void setCatalogueStatus(const QString& text);
   void setUartButton(bool connected);
-  // The port list, uartButton_ and the send line: off while esptool has the port.
+  // The port list, the UART button and the send line: off while esptool has the port.
   void setSerialControlsEnabled(bool enabled);
   // The typed or selected device path; empty for the placeholder.
   QString chosenPort() const;
