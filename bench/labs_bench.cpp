@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LabBench.h"
+#include "StallProbe.h"
 #include "labs/LabPages.h"
 
 using namespace kubrio;
@@ -45,27 +46,6 @@ struct Bench : test::LabPages {
   void waitListed() {
     while (eventsPage->loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-};
-
-// The UI thread's longest gap between 1 ms timer wake-ups while it runs.
-struct StallProbe {
-  StallProbe() {
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      const qint64 now = clock.nsecsElapsed();
-      if (last) worst = std::max(worst, now - last);
-      last = now;
-    });
-    clock.start();
-    timer.start();
-  }
-  // A gap that is still going on counts too.
-  double worstMs() const { return std::max(worst, clock.nsecsElapsed() - last) / 1e6; }
-  QElapsedTimer clock;
-  QTimer timer;
-  qint64 last = 0;
-  qint64 worst = 0;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "LabBench.h"
+#include "StallProbe.h"
 #include "labs/LabPages.h"
 
 using namespace kubrio;
@@ -44,26 +45,6 @@ double residentMb() {
       return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
   return -1;
 }
-
-// The UI thread's longest gap between 1 ms timer wake-ups while it lives.
-struct StallProbe {
-  StallProbe() {
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      const qint64 now = clock.nsecsElapsed();
-      if (last) worst = std::max(worst, now - last);
-      last = now;
-    });
-    clock.start();
-    timer.start();
-  }
-  double worstMs() const { return std::max(worst, clock.nsecsElapsed() - last) / 1e6; }
-  QElapsedTimer clock;
-  QTimer timer;
-  qint64 last = 0;
-  qint64 worst = 0;
-};
 
 void runUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
   QElapsedTimer t;

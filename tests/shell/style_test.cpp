@@ -106,6 +106,23 @@ TEST(ClassroomStyleTest, TouchSizesReachTheCustomWidgets) {
   }
 }
 
+// The current event row's real buttons lie over the buttons the list paints, at the painted
+// size: the sheet's touch height for buttons would push them out of their row, cut off.
+TEST(ClassroomStyleTest, EventRowButtonsKeepThePaintedSize) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  ClassroomStyle::apply(*app);
+  QWidget row;
+  row.setObjectName(QStringLiteral("EventRowButtons"));
+  auto* play = new QPushButton(QStringLiteral("Play"), &row);
+  row.resize(120, 22);
+  row.show();
+  play->setGeometry(0, 0, 60, 22);
+  EXPECT_EQ(play->height(), 22);
+  QPushButton elsewhere(QStringLiteral("PLAY"));
+  elsewhere.show();
+  EXPECT_GE(elsewhere.height(), 36) << "other buttons keep the touch height";
+}
+
 }  // namespace
 }  // namespace kubrio::test
 
