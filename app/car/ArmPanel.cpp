@@ -20,11 +20,11 @@ ArmPanel::ArmPanel(QWidget* parent) : QWidget(parent) {
   auto* cellClaw = new QWidget(this);
   auto* arm = new QVBoxLayout(cellArm);
   auto* claw = new QVBoxLayout(cellClaw);
-  auto* lbArm = makeLabel(QStringLiteral("LabelBraco"), QStringLiteral("Controle do Braço"), this);
+  auto* lbArm = makeLabel(QStringLiteral("LabelBraco"), tr("Controle do Braço"), this);
   arm_ = makeSlider(QStringLiteral("TrackBarSD"), lbArm->text(), link::kArmMin, link::kArmMax, 90,
                     this);
   lbArm->setBuddy(arm_);
-  auto* lbClaw = makeLabel(QStringLiteral("LabelAF"), QStringLiteral("Controle da Garra"), this);
+  auto* lbClaw = makeLabel(QStringLiteral("LabelAF"), tr("Controle da Garra"), this);
   claw_ = makeSlider(QStringLiteral("TrackBarAF"), lbClaw->text(), link::kClawMin, link::kClawMax,
                      90, this);
   lbClaw->setBuddy(claw_);

@@ -72,18 +72,17 @@ void CarActivityPage::buildRows() {
     rows->addWidget(r);  // a hidden row takes no room in the column
     return r;
   };
-  startRow_ = row("LytCarStart", "SwCarStart", "LbCarStart", QStringLiteral("Desativado"));
-  touchRow_ = row("LytTouch", "SwTouch", "LbTouch", QStringLiteral("Movimento"));
-  clawRow_ = row("LytCarGarra", "SwCarGarra", "LbCarGarra", QStringLiteral("Garra"));
-  intelligentRow_ =
-      row("LytInteliMode", "SwInteliMode", "LbInteliMode", QStringLiteral("Modo manual"));
+  startRow_ = row("LytCarStart", "SwCarStart", "LbCarStart", tr("Desativado"));
+  touchRow_ = row("LytTouch", "SwTouch", "LbTouch", tr("Movimento"));
+  clawRow_ = row("LytCarGarra", "SwCarGarra", "LbCarGarra", tr("Garra"));
+  intelligentRow_ = row("LytInteliMode", "SwInteliMode", "LbInteliMode", tr("Modo manual"));
   sensorRow_ =
       row("LytSenseEnable", "SwSenseEnable", "LbSenseEnable", SensorModes::enabledText(false));
   followRow_ = row("LytSenseMode", "SwSenseMode", "LbSenseMode",
                    SensorModes::followText(SENSE_CAR_IRD, true));
   dualRow_ = row("LytSenseType", "SwSenseType", "LbSenseType", SensorModes::singleText(true));
-  directionRow_ = row("LytLabMotSentido", "SwLabMotSentido", "LbLabMotSentido",
-                      QStringLiteral("Sentido horário"));
+  directionRow_ =
+      row("LytLabMotSentido", "SwLabMotSentido", "LbLabMotSentido", tr("Sentido horário"));
   rows->addStretch(1);
   start_ = startRow_->switchButton();
   touch_ = touchRow_->switchButton();
@@ -248,7 +247,7 @@ void CarActivityPage::onStartToggled(bool on) {
   car_->setStarted(on);
   if (session_.linkUp()) {
     startReset_->stop();  // a pending no-kit reset must not undo a start made with the kit
-    startRow_->setText(on ? QStringLiteral("Ativado") : QStringLiteral("Desativado"));
+    startRow_->setText(on ? tr("Ativado") : tr("Desativado"));
     motor_->setSpeedEnabled(on);
     car_->setMode(on ? MCAR_MODE_MANUAL : MCAR_MODE_STOP);
     session_.markDriveDue();
@@ -285,10 +284,10 @@ void CarActivityPage::onIntelligentToggled(bool on) {
     showMenuAndPad(false, true);
     pad_->setSpeed(100);
     car_->setMode(MCAR_MODE_INTELLIGENT);
-    intelligentRow_->setText(QStringLiteral("Modo inteligente"));
+    intelligentRow_->setText(tr("Modo inteligente"));
   } else {
     car_->setMode(MCAR_MODE_MANUAL);
-    intelligentRow_->setText(QStringLiteral("Modo manual"));
+    intelligentRow_->setText(tr("Modo manual"));
     showPadWhileItDrives();
   }
 }
@@ -317,8 +316,7 @@ void CarActivityPage::onDualToggled(bool dual) {
 
 void CarActivityPage::onDirectionToggled(bool counterClockwise) {
   car_->setCounterClockwise(counterClockwise);
-  directionRow_->setText(counterClockwise ? QStringLiteral("Sentido anti-horário")
-                                          : QStringLiteral("Sentido horário"));
+  directionRow_->setText(counterClockwise ? tr("Sentido anti-horário") : tr("Sentido horário"));
 }
 
 void CarActivityPage::prepareForEntry() {
@@ -409,14 +407,13 @@ void CarActivityPage::releaseAllInputs() {
 
 void CarActivityPage::showTouchPad(bool buttons) {
   pad_->showButtons(buttons);
-  touchRow_->setText(buttons ? QStringLiteral("Teclado") : QStringLiteral("Movimento"));
+  touchRow_->setText(buttons ? tr("Teclado") : tr("Movimento"));
 }
 
 void CarActivityPage::buildRecording(QWidget* column, QVBoxLayout* rows) {
-  record_ = new QPushButton(QStringLiteral("Gravar percurso"), column);
+  record_ = new QPushButton(tr("Gravar percurso"), column);
   record_->setObjectName(QStringLiteral("BtRecordDrive"));
-  record_->setAccessibleDescription(
-      QStringLiteral("Grava o que você dirige como passos de um laboratório"));
+  record_->setAccessibleDescription(tr("Grava o que você dirige como passos de um laboratório"));
   record_->setEnabled(false);
   record_->hide();
   rows->insertWidget(rows->count() - 1, record_);  // above the column's stretch
@@ -435,14 +432,14 @@ void CarActivityPage::buildRecording(QWidget* column, QVBoxLayout* rows) {
 void CarActivityPage::onRecordClicked() {
   if (!recorder_->recording()) {
     recorder_->start(car_->drivenMove(), pad_->speed(), pad_->curve());
-    record_->setText(QStringLiteral("Parar gravação"));
+    record_->setText(tr("Parar gravação"));
     return;
   }
-  record_->setText(QStringLiteral("Gravar percurso"));
+  record_->setText(tr("Gravar percurso"));
   record_->setEnabled(start_->isChecked());
   const std::vector<drive::RecordedStep> steps = recorder_->stop();
   if (steps.empty()) {
-    emit messageRequested(QStringLiteral("Nada foi gravado: dirija o carro durante a gravação."));
+    emit messageRequested(tr("Nada foi gravado: dirija o carro durante a gravação."));
     return;
   }
   emit driveRecorded(steps);
@@ -451,7 +448,7 @@ void CarActivityPage::onRecordClicked() {
 void CarActivityPage::endRecording() {
   if (!record_) return;
   recorder_->cancel();
-  record_->setText(QStringLiteral("Gravar percurso"));
+  record_->setText(tr("Gravar percurso"));
   record_->hide();
 }
 

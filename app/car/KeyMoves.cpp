@@ -4,12 +4,18 @@ namespace kubrio::car {
 
 const std::array<KeyMoves::Entry, 6>& KeyMoves::entries() {
   static const std::array<Entry, 6> table = {{
-      {FRENTE, '5', "BtFrente", "F", "Frente"},
-      {FRENTE_ESQUERDA, '4', "BtFreEsq", "FE", "Frente à esquerda"},
-      {FRENTE_DIREITA, '6', "BtFreDir", "FD", "Frente à direita"},
-      {TRAS, '2', "BtTras", "T", "Trás"},
-      {TRAS_ESQUERDA, '1', "BtTrasEsq", "TE", "Trás à esquerda"},
-      {TRAS_DIREITA, '3', "BtTrasDir", "TD", "Trás à direita"},
+      {FRENTE, '5', "BtFrente", QT_TRANSLATE_NOOP("KeyMoves", "F"),
+       QT_TRANSLATE_NOOP("KeyMoves", "Frente")},
+      {FRENTE_ESQUERDA, '4', "BtFreEsq", QT_TRANSLATE_NOOP("KeyMoves", "FE"),
+       QT_TRANSLATE_NOOP("KeyMoves", "Frente à esquerda")},
+      {FRENTE_DIREITA, '6', "BtFreDir", QT_TRANSLATE_NOOP("KeyMoves", "FD"),
+       QT_TRANSLATE_NOOP("KeyMoves", "Frente à direita")},
+      {TRAS, '2', "BtTras", QT_TRANSLATE_NOOP("KeyMoves", "T"),
+       QT_TRANSLATE_NOOP("KeyMoves", "Trás")},
+      {TRAS_ESQUERDA, '1', "BtTrasEsq", QT_TRANSLATE_NOOP("KeyMoves", "TE"),
+       QT_TRANSLATE_NOOP("KeyMoves", "Trás à esquerda")},
+      {TRAS_DIREITA, '3', "BtTrasDir", QT_TRANSLATE_NOOP("KeyMoves", "TD"),
+       QT_TRANSLATE_NOOP("KeyMoves", "Trás à direita")},
   }};
   return table;
 }

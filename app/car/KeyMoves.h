@@ -17,8 +17,8 @@ class KeyMoves {
     CarMove move;
     char key;
     const char* button;  // the pad button's objectName
-    const char* text;    // what the button shows
-    const char* spoken;  // its accessible name
+    const char* text;    // what the button shows (translated where shown, context "KeyMoves")
+    const char* spoken;  // its accessible name (the same)
   };
   // The moves whose pad buttons are held, by CarMove.
   using Held = std::bitset<FRENTE_DIREITA + 1>;

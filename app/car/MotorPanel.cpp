@@ -13,8 +13,7 @@ MotorPanel::MotorPanel(QWidget* parent) : QWidget(parent) {
   setFixedHeight(217);
   hide();
   auto* col = new QVBoxLayout(this);
-  auto* lb =
-      makeLabel(QStringLiteral("LabelTrackBarVel"), QStringLiteral("Velocidade do Motor"), this);
+  auto* lb = makeLabel(QStringLiteral("LabelTrackBarVel"), tr("Velocidade do Motor"), this);
   slider_ = makeSlider(QStringLiteral("TrackBarVel"), lb->text(), 5, 100, 50, this);
   slider_->setSingleStep(5);
   slider_->setPageStep(5);

@@ -1,5 +1,6 @@
 #include "car/PadPanel.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSlider>
@@ -31,9 +32,10 @@ PadPanel::PadPanel(QWidget* parent) : QWidget(parent) {
   // reader's user nothing: the name says the movement, the description its number key.
   for (const char key : {'4', '5', '6', '1', '2', '3'}) {
     const KeyMoves::Entry& e = *KeyMoves::forKey(QLatin1Char(key));
-    auto* b = new PadButton(QString::fromUtf8(e.text), QString::fromLatin1(e.button), buttonArea_);
-    b->setAccessibleName(QString::fromUtf8(e.spoken));
-    b->setAccessibleDescription(QStringLiteral("Tecla %1").arg(QLatin1Char(key)));
+    auto* b = new PadButton(QCoreApplication::translate("KeyMoves", e.text),
+                            QString::fromLatin1(e.button), buttonArea_);
+    b->setAccessibleName(QCoreApplication::translate("KeyMoves", e.spoken));
+    b->setAccessibleDescription(tr("Tecla %1").arg(QLatin1Char(key)));
     b->setToolTip(b->accessibleName() + QStringLiteral(" (") + b->accessibleDescription() +
                   QLatin1Char(')'));
     b->setKeyHint(QString(QLatin1Char(key)));
@@ -69,12 +71,11 @@ PadPanel::PadPanel(QWidget* parent) : QWidget(parent) {
   rect->setObjectName(QStringLiteral("RectSpeed"));
   rect->setFixedHeight(120);
   auto* sliders = new QVBoxLayout(rect);
-  auto* lbCurve = makeLabel(QStringLiteral("LabelCurva"), QStringLiteral("Curva"), rect);
-  curve_ = makeSlider(QStringLiteral("TrackBarCurve"), QStringLiteral("Curva"), 50, 200, 100, rect);
+  auto* lbCurve = makeLabel(QStringLiteral("LabelCurva"), tr("Curva"), rect);
+  curve_ = makeSlider(QStringLiteral("TrackBarCurve"), tr("Curva"), 50, 200, 100, rect);
   lbCurve->setBuddy(curve_);
-  auto* lbSpeed = makeLabel(QStringLiteral("LabelVelocidade"), QStringLiteral("Velocidade"), rect);
-  speed_ =
-      makeSlider(QStringLiteral("TrackBarSpeed"), QStringLiteral("Velocidade"), 1, 100, 100, rect);
+  auto* lbSpeed = makeLabel(QStringLiteral("LabelVelocidade"), tr("Velocidade"), rect);
+  speed_ = makeSlider(QStringLiteral("TrackBarSpeed"), tr("Velocidade"), 1, 100, 100, rect);
   lbSpeed->setBuddy(speed_);
   // Each slider's number at the right of its label: what the next drive packet carries.
   auto titled = [&](QLabel* title, QSlider* slider, const QString& name) {

@@ -10,16 +10,12 @@ CarTaskMode SensorModes::mode(SensorKind kind, bool follow, bool single) {
 
 QString SensorModes::followText(SensorKind kind, bool follow) {
   const bool light = kind == SENSE_CAR_LDR;
-  if (follow) return light ? QStringLiteral("Segue luz") : QStringLiteral("Segue linha");
-  return light ? QStringLiteral("Rejeita luz") : QStringLiteral("Rejeita linha");
+  if (follow) return light ? tr("Segue luz") : tr("Segue linha");
+  return light ? tr("Rejeita luz") : tr("Rejeita linha");
 }
 
-QString SensorModes::singleText(bool single) {
-  return single ? QStringLiteral("Simples") : QStringLiteral("Duplo");
-}
+QString SensorModes::singleText(bool single) { return single ? tr("Simples") : tr("Duplo"); }
 
-QString SensorModes::enabledText(bool on) {
-  return on ? QStringLiteral("Sensor ON") : QStringLiteral("Sensor OFF");
-}
+QString SensorModes::enabledText(bool on) { return on ? tr("Sensor ON") : tr("Sensor OFF"); }
 
 }  // namespace kubrio::car

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include "car/CarVocabulary.h"
@@ -9,6 +10,8 @@ namespace kubrio::car {
 // The follower switches as the kit understands them and as the page names them: the sensor
 // (line or light), follow or reject, one light sensor or two.
 class SensorModes {
+  Q_DECLARE_TR_FUNCTIONS(SensorModes)
+
  public:
   // The kit's task while the sensor is on; the line sensor has no single or dual.
   static CarTaskMode mode(SensorKind kind, bool follow, bool single);

@@ -1,5 +1,6 @@
 #include "drive/Floor.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -67,7 +68,7 @@ std::vector<QPointF> Tape::outline() const {
 
 // The light starts in the upper right, outside the track, where a follower has room to reach it.
 Floor::Floor()
-    : name_(QStringLiteral("Pista com linha")),
+    : name_(QCoreApplication::translate("FloorFile", "Pista com linha")),
       start_{kWidthM / 2, kHeightM / 2 - kLineRadiusM, 0},
       light_(kWidthM * 0.8, kHeightM * 0.78) {
   Tape track;

@@ -17,6 +17,14 @@ struct Refused {
   QString text;
 };
 
+// The names in the shipped floor files, for the translation.
+const QStringList kShippedNames{
+    QString::fromUtf8(QT_TRANSLATE_NOOP("FloorFile", "Pista com linha")),
+    QString::fromUtf8(QT_TRANSLATE_NOOP("FloorFile", "Quadrado")),
+    QString::fromUtf8(QT_TRANSLATE_NOOP("FloorFile", "Labirinto")),
+    QString::fromUtf8(QT_TRANSLATE_NOOP("FloorFile", "Chão vazio")),
+};
+
 double number(const QJsonObject& o, const char* key, const QString& where) {
   const QJsonValue v = o.value(QLatin1String(key));
   if (!v.isDouble() || !std::isfinite(v.toDouble()))
@@ -125,7 +133,13 @@ FloorFile::Result FloorFile::load(const QString& path) {
     return {std::nullopt,
             tr("Não foi possível abrir o arquivo de chão %1.").arg(QFileInfo(path).fileName())};
   if (file.size() > kMaxBytes) return {std::nullopt, tr("O arquivo de chão é grande demais.")};
-  return parse(file.readAll());
+  Result result = parse(file.readAll());
+  // A shipped floor's name is one of the program's texts; a user's file keeps its own.
+  const Floor* f = result.floor ? &*result.floor : nullptr;
+  if (f && kShippedNames.contains(f->name()) && path.startsWith(QLatin1String(":/floors/")))
+    result.floor = Floor(tr(f->name().toUtf8().constData()), f->width(), f->height(), f->tapes(),
+                         f->startPose(), f->light());
+  return result;
 }
 
 QStringList FloorFile::shipped() {

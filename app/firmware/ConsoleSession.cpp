@@ -77,7 +77,7 @@ bool ConsoleSession::connectTo(const QString& path, bool quiet) {
       emit busyPortsChanged();
     }
     if (!quiet) {
-      addLine(tr("Não foi possível conectar na %1").arg(path));
+      addLine(tr("Não foi possível conectar na ") + path);
       addLine(serial_->lastProblemText());
     }
     emit connectedChanged(false);
@@ -91,7 +91,7 @@ bool ConsoleSession::connectTo(const QString& path, bool quiet) {
     const QString problem = log_.open(logDir_, path, QDateTime::currentDateTime(), logLimitBytes());
     if (!problem.isEmpty()) addLine(problem + tr(". O console segue sem log."));
   }
-  if (!quiet) addLine(tr("Conectado na %1").arg(path));
+  if (!quiet) addLine(tr("Conectado na ") + path);
   emit connectedChanged(true);
   updatePortCheck();
   return true;
@@ -138,7 +138,7 @@ void ConsoleSession::checkPorts() {
   if (reconnectPath_.isEmpty() || !QFileInfo::exists(reconnectPath_)) return;
   const QString path = reconnectPath_;
   if (connectTo(path, true)) {
-    addLine(tr("Cabo conectado de novo: reconectado na %1").arg(path));
+    addLine(tr("Cabo conectado de novo: reconectado na ") + path);
   } else if (!reconnectFailSaid_) {
     reconnectFailSaid_ = true;  // keeps trying quietly: device permissions may come a moment later
     addLine(tr("A porta %1 voltou, mas ainda não abriu: ").arg(path) + serial_->lastProblemText());
@@ -148,7 +148,7 @@ void ConsoleSession::checkPorts() {
 
 void ConsoleSession::showReceived(const QByteArray& chunk) {
   if (use_ != SerialUse::Console) return;
-  addLine(QStringLiteral("raw: ") + QString::fromLatin1(chunk));
+  addLine(tr("raw: ") + QString::fromLatin1(chunk));
 }
 
 bool ConsoleSession::send(const QByteArray& bytes, const QString& typed) {

@@ -51,18 +51,13 @@ ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent) {
   tools->setObjectName(QStringLiteral("LytConsoleTools"));
   auto* toolRow = new QHBoxLayout(tools);
   toolRow->setContentsMargins(0, 0, 0, 0);
-  timestamps_ = toolButton(tools, "BtTimestamps", QStringLiteral("Hora"),
-                           QStringLiteral("Mostrar a hora de cada linha"));
+  timestamps_ = toolButton(tools, "BtTimestamps", tr("Hora"), tr("Mostrar a hora de cada linha"));
   timestamps_->setCheckable(true);
-  pause_ = toolButton(tools, "BtPauseScroll", QStringLiteral("Pausar"),
-                      QStringLiteral("Pausar a rolagem"));
+  pause_ = toolButton(tools, "BtPauseScroll", tr("Pausar"), tr("Pausar a rolagem"));
   pause_->setCheckable(true);
-  QToolButton* clearButton = toolButton(tools, "BtClearMemo", QStringLiteral("Limpar"),
-                                        QStringLiteral("Limpar o console"));
-  QToolButton* copyButton =
-      toolButton(tools, "BtCopyMemo", QStringLiteral("Copiar"), QStringLiteral("Copiar o console"));
-  QToolButton* save =
-      toolButton(tools, "BtSaveLog", QStringLiteral("Salvar log"), QStringLiteral("Salvar log"));
+  QToolButton* clearButton = toolButton(tools, "BtClearMemo", tr("Limpar"), tr("Limpar o console"));
+  QToolButton* copyButton = toolButton(tools, "BtCopyMemo", tr("Copiar"), tr("Copiar o console"));
+  QToolButton* save = toolButton(tools, "BtSaveLog", tr("Salvar log"), tr("Salvar log"));
   for (QToolButton* b : {timestamps_, pause_, clearButton, copyButton}) toolRow->addWidget(b);
   toolRow->addStretch(1);
   toolRow->addWidget(save);
@@ -73,7 +68,7 @@ ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent) {
   memo_->setUndoRedoEnabled(
       false);  // a read-only console has nothing to undo; a flood would fill it
   memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  memo_->setAccessibleName(QStringLiteral("Console"));
+  memo_->setAccessibleName(tr("Console"));
   memo_->viewport()->installEventFilter(this);
 
   auto* sendRow = new QWidget(this);
@@ -82,18 +77,18 @@ ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent) {
   sendLayout->setContentsMargins(0, 0, 0, 0);
   input_ = new QLineEdit(sendRow);
   input_->setObjectName(QStringLiteral("EdSend"));
-  input_->setPlaceholderText(QStringLiteral("Texto para enviar ao módulo"));
-  input_->setAccessibleName(QStringLiteral("Texto para enviar"));
+  input_->setPlaceholderText(tr("Texto para enviar ao módulo"));
+  input_->setAccessibleName(tr("Texto para enviar"));
   input_->installEventFilter(this);
   ending_ = new NamedComboBox(sendRow);
   ending_->setObjectName(QStringLiteral("CbLineEnding"));
-  ending_->setAccessibleName(QStringLiteral("Fim de linha"));
-  ending_->addItem(QStringLiteral("Nenhum"), static_cast<int>(LineEnding::None));
+  ending_->setAccessibleName(tr("Fim de linha"));
+  ending_->addItem(tr("Nenhum"), static_cast<int>(LineEnding::None));
   ending_->addItem(QStringLiteral("LF"), static_cast<int>(LineEnding::Lf));
   ending_->addItem(QStringLiteral("CR"), static_cast<int>(LineEnding::Cr));
   ending_->addItem(QStringLiteral("CR+LF"), static_cast<int>(LineEnding::CrLf));
   ending_->setCurrentIndex(1);
-  auto* sendButton = new QPushButton(QStringLiteral("Enviar"), sendRow);
+  auto* sendButton = new QPushButton(tr("Enviar"), sendRow);
   sendButton->setObjectName(QStringLiteral("BtSend"));
   sendLayout->addWidget(input_, 1);
   sendLayout->addWidget(ending_);
@@ -235,28 +230,26 @@ QString ConsoleView::saveTo(const QString& path) const {
   QSaveFile file(path);
   const QByteArray text = (lines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    return QStringLiteral(
-               "Não foi possível salvar o log em %1: escolha outra pasta ou outro nome "
-               "(%2)")
+    return tr("Não foi possível salvar o log em %1: escolha outra pasta ou outro nome "
+              "(%2)")
         .arg(QDir::toNativeSeparators(path), file.errorString());
   }
   return {};
 }
 
 void ConsoleView::chooseSaveFile() {
-  auto* dialog = new QFileDialog(this, QStringLiteral("Salvar log"), QDir::homePath());
+  auto* dialog = new QFileDialog(this, tr("Salvar log"), QDir::homePath());
   dialog->setObjectName(QStringLiteral("DlgSaveLog"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
-  dialog->setNameFilters({QStringLiteral("Logs (*.log *.txt)"), QStringLiteral("Todos (*)")});
+  dialog->setNameFilters({QStringLiteral("Logs (*.log *.txt)"), tr("Todos (*)")});
   dialog->setDefaultSuffix(QStringLiteral("log"));
   dialog->selectFile(
       QDateTime::currentDateTime().toString(QStringLiteral("'console_'yyyy-MM-dd_HH-mm-ss'.log'")));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
     const QString problem = saveTo(path);
-    emit message(problem.isEmpty()
-                     ? QStringLiteral("Log salvo em ") + QDir::toNativeSeparators(path)
-                     : problem);
+    emit message(problem.isEmpty() ? tr("Log salvo em ") + QDir::toNativeSeparators(path)
+                                   : problem);
   });
   dialog->open();
 }

@@ -1,5 +1,6 @@
 #include "firmware/EsptoolErrorLines.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 
 namespace kubrio::firmware {
@@ -8,20 +9,25 @@ QString startFailureText(int code, const QString& systemText) {
   QString what;
   switch (code) {
     case EACCES:
-      what = QStringLiteral(
+      what = QCoreApplication::translate(
+          "Esptool",
           "o esptool não pôde ser iniciado: falta permissão de execução. Dê permissão de "
           "execução ao arquivo (chmod +x) ou escolha outro esptool em Configurações.");
       break;
     case ENOENT:
-      what = QStringLiteral(
+      what = QCoreApplication::translate(
+          "Esptool",
           "o esptool não pôde ser iniciado: o arquivo ou a pasta não existe. Confira o esptool "
           "em Configurações.");
       break;
     default:
-      what = QStringLiteral(
+      what = QCoreApplication::translate(
+          "Esptool",
           "o esptool não pôde ser iniciado. Confira o esptool em Configurações e tente de novo.");
   }
-  return QStringLiteral("Erro: %1 - %2 (%3)").arg(code).arg(what, systemText);
+  return QCoreApplication::translate("Esptool", "Erro: %1 - %2 (%3)")
+      .arg(code)
+      .arg(what, systemText);
 }
 
 namespace {
@@ -73,26 +79,32 @@ void EsptoolErrorLines::add(const QString& line) {
 }
 
 QStringList failureLines(int status, bool crashed, const QStringList& errorLines) {
-  const QString mayNeed = QString::fromUtf8(kMayNeedNewFlash);
+  const QString mayNeed = QCoreApplication::translate("Esptool", kMayNeedNewFlash);
   if (crashed) {
-    return {QStringLiteral("Erro: %1 - o esptool foi interrompido antes de terminar").arg(status),
+    return {QCoreApplication::translate("Esptool",
+                                        "Erro: %1 - o esptool foi interrompido antes de terminar")
+                .arg(status),
             mayNeed};
   }
   const QString first = errorLines.value(0);
   QString what;
   if (first.isEmpty()) {
-    what = QStringLiteral("o esptool terminou com falha sem dizer o motivo. Tente de novo.");
+    what = QCoreApplication::translate(
+        "Esptool", "o esptool terminou com falha sem dizer o motivo. Tente de novo.");
   } else if (first.startsWith(QLatin1String(kReasonMarks[1]))) {
-    what = QStringLiteral(
+    what = QCoreApplication::translate(
+               "Esptool",
                "a comunicação com o módulo pela porta serial falhou. Confira o cabo USB e tente "
                "de novo. (%1)")
                .arg(reasonText(first));
   } else {
     what =
-        QStringLiteral("o esptool parou com um erro. Veja as mensagens acima e tente de novo. (%1)")
+        QCoreApplication::translate(
+            "Esptool", "o esptool parou com um erro. Veja as mensagens acima e tente de novo. (%1)")
             .arg(reasonText(first));
   }
-  QStringList lines{QStringLiteral("Erro: %1 - %2").arg(status).arg(what), mayNeed};
+  QStringList lines{QCoreApplication::translate("Esptool", "Erro: %1 - %2").arg(status).arg(what),
+                    mayNeed};
   const QString said = errorLines.join(QLatin1Char('\n'));
   const auto saidAny = [&said](std::initializer_list<const char*> marks) {
     for (const char* mark : marks) {
@@ -102,12 +114,14 @@ QStringList failureLines(int status, bool crashed, const QStringList& errorLines
   };
   // A file esptool may not read is no matter for the dialout group.
   if (saidAny({"Permission denied", "Errno 13"}) && saidAny({"port"})) {
-    lines << QStringLiteral(
+    lines << QCoreApplication::translate(
+        "Esptool",
         "Dica: sem permissão na porta. O usuário precisa estar no grupo dialout (sudo usermod "
         "-aG dialout $USER) e entrar de novo na sessão.");
   } else if (saidAny({"Failed to connect", "No serial data received",
                       "Timed out waiting for packet header", "Wrong boot mode"})) {
-    lines << QStringLiteral(
+    lines << QCoreApplication::translate(
+        "Esptool",
         "Dica: o módulo não respondeu. Segure o botão de boot (FLASH) do módulo ao iniciar e "
         "tente de novo.");
   }

@@ -25,7 +25,9 @@ class EsptoolErrorLines {
 };
 
 // Said after a run that did not end well: what was written may be cut short.
-inline constexpr auto kMayNeedNewFlash = "O módulo pode precisar de uma nova gravação.";
+// Translated where used (context "Esptool").
+inline constexpr auto kMayNeedNewFlash =
+    QT_TRANSLATE_NOOP("Esptool", "O módulo pode precisar de uma nova gravação.");
 
 // The memo lines for an esptool that ended without success: "Erro: <status> - " with what went
 // wrong in Portuguese and esptool's own reason in parentheses, kMayNeedNewFlash, then a hint

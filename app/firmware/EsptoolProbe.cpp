@@ -38,7 +38,7 @@ EsptoolProbe::EsptoolProbe(QObject* parent) : QObject(parent) {
   timeout_.setSingleShot(true);
   connect(&timeout_, &QTimer::timeout, this, [this] {
     stop();
-    emit unknown(QStringLiteral("o esptool não respondeu"));
+    emit unknown(tr("o esptool não respondeu"));
   });
 }
 
@@ -106,8 +106,8 @@ void EsptoolProbe::ended(bool answered) {
   }
   timeout_.stop();
   const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  emit unknown(lines.isEmpty() ? QStringLiteral("o esptool não disse sua versão")
-                               : QStringLiteral("o esptool respondeu: ") + lines.last().trimmed());
+  emit unknown(lines.isEmpty() ? tr("o esptool não disse sua versão")
+                               : tr("o esptool respondeu: ") + lines.last().trimmed());
 }
 
 }  // namespace kubrio::firmware

@@ -1,5 +1,6 @@
 #include "firmware/FirmwareCatalogue.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -12,26 +13,37 @@ QString checkOutcomeText(const CheckOutcome& outcome) {
   using Kind = CheckOutcome::Kind;
   switch (outcome.kind) {
     case Kind::Updated:
-      return QStringLiteral("Firmware atualizado: ") + outcome.detail;
+      return QCoreApplication::translate("FirmwareCatalogue", "Firmware atualizado: ") +
+             outcome.detail;
     case Kind::Current:
-      return outcome.detail.isEmpty() ? QStringLiteral("Catálogo em dia.")
-                                      : QStringLiteral("Firmware em dia: ") + outcome.detail;
+      return outcome.detail.isEmpty()
+                 ? QCoreApplication::translate("FirmwareCatalogue", "Catálogo em dia.")
+                 : QCoreApplication::translate("FirmwareCatalogue", "Firmware em dia: ") +
+                       outcome.detail;
     case Kind::NoInternet:
-      return QStringLiteral("Sem internet: o catálogo não foi consultado.");
+      return QCoreApplication::translate("FirmwareCatalogue",
+                                         "Sem internet: o catálogo não foi consultado.");
     case Kind::KitNetwork:
-      return QStringLiteral("Na rede do kit não há internet: o catálogo não foi consultado.");
+      return QCoreApplication::translate(
+          "FirmwareCatalogue", "Na rede do kit não há internet: o catálogo não foi consultado.");
     case Kind::NotConfigured:
       return outcome.detail;
     case Kind::Unreachable:
-      return QStringLiteral("Servidor de atualizações inacessível: ") + outcome.detail;
+      return QCoreApplication::translate("FirmwareCatalogue",
+                                         "Servidor de atualizações inacessível: ") +
+             outcome.detail;
     case Kind::Certificate:
-      return QStringLiteral("Certificado do servidor recusado: o catálogo não foi consultado.");
+      return QCoreApplication::translate(
+          "FirmwareCatalogue", "Certificado do servidor recusado: o catálogo não foi consultado.");
     case Kind::ServerError:
-      return QStringLiteral("Erro do servidor (código %1).").arg(outcome.code);
+      return QCoreApplication::translate("FirmwareCatalogue", "Erro do servidor (código %1).")
+          .arg(outcome.code);
     case Kind::NotUnderstood:
-      return QStringLiteral("Resposta do servidor não reconhecida.");
+      return QCoreApplication::translate("FirmwareCatalogue",
+                                         "Resposta do servidor não reconhecida.");
     case Kind::Failed:
-      return QStringLiteral("Falha ao guardar o catálogo: ") + outcome.detail;
+      return QCoreApplication::translate("FirmwareCatalogue", "Falha ao guardar o catálogo: ") +
+             outcome.detail;
   }
   return {};
 }
@@ -40,7 +52,9 @@ bool CatalogueEntry::fromJson(const QString& json) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
   if (error.error != QJsonParseError::NoError) return true;
-  if (!document.isObject()) throw FirmwareError("Entrada do catálogo não é um objeto JSON.");
+  if (!document.isObject())
+    throw FirmwareError(
+        FirmwareError::tr("Entrada do catálogo não é um objeto JSON.").toStdString());
   assign(document.object());
   return true;
 }
@@ -66,7 +80,7 @@ std::optional<CatalogueEntry> CatalogueEntry::fromStoredData(const QString& data
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
   if (error.error != QJsonParseError::NoError || !document.isObject())
-    throw FirmwareError("Dados de firmware inválidos.");
+    throw FirmwareError(FirmwareError::tr("Dados de firmware inválidos.").toStdString());
   CatalogueEntry entry;
   entry.assign(document.object());
   return entry;

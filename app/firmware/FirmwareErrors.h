@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <stdexcept>
 
 namespace kubrio::firmware {
@@ -7,6 +8,8 @@ namespace kubrio::firmware {
 // Failures of the firmware subsystem. what() is a short Portuguese text fit for the memo; it
 // never holds a key, a request body or an answer.
 class FirmwareError : public std::runtime_error {
+  Q_DECLARE_TR_FUNCTIONS(FirmwareError)
+
  public:
   using std::runtime_error::runtime_error;
 };

@@ -1,5 +1,6 @@
 #include "firmware/FirmwareUpdater.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -50,7 +51,9 @@ bool isHttpsUrl(const QString& text) {
 }
 
 QString described(const CatalogueEntry& entry) {
-  return QStringLiteral("versão %1 de %2").arg(entry.fmwVersion).arg(entry.fmwDate);
+  return QCoreApplication::translate("FirmwareCatalogue", "versão %1 de %2")
+      .arg(entry.fmwVersion)
+      .arg(entry.fmwDate);
 }
 
 }  // namespace
@@ -101,7 +104,8 @@ bool FirmwareUpdater::checkUpdates() {
   try {
     const FirmwareSettings settings = FirmwareSettings::load();
     if (settings.catalogueHost.isEmpty())
-      throw SettingsError("Servidor de atualizações não configurado.");
+      throw SettingsError(
+          FirmwareError::tr("Servidor de atualizações não configurado.").toStdString());
     rest_.applySettings(settings);
     url = catalogueOrigin(settings.catalogueHost).toString() + QLatin1String(kCataloguePath);
   } catch (const FirmwareError& error) {
@@ -111,7 +115,8 @@ bool FirmwareUpdater::checkUpdates() {
     return false;
   }
 
-  emit busyShown(QStringLiteral("Verificando atualizações. Aguarde ..."));
+  emit busyShown(
+      QCoreApplication::translate("FirmwareCatalogue", "Verificando atualizações. Aguarde ..."));
   std::lock_guard lock(threadMutex_);
   if (thread_.joinable()) thread_.join();  // the previous check has already ended
   cancel_ = false;
@@ -169,7 +174,8 @@ CheckOutcome FirmwareUpdater::summary() const {
   if (kit != state_.changed.end()) return {Kind::Updated, 0, described(*kit)};
   if (!state_.changed.empty()) {
     return {Kind::Updated, 0,
-            QStringLiteral("%1 arquivo(s) de outras placas").arg(state_.changed.size())};
+            QCoreApplication::translate("FirmwareCatalogue", "%1 arquivo(s) de outras placas")
+                .arg(state_.changed.size())};
   }
   return {Kind::Current, 0, state_.stored ? described(*state_.stored) : QString()};
 }
@@ -180,29 +186,35 @@ void FirmwareUpdater::firmwaresReceived(const QJsonValue& value, int code) {
   if (!value.isObject() && code == 200) state_.refused = CheckOutcome{};
   if (!value.isObject() || code != 200) return;
   const QJsonValue firmwares = value.toObject().value(QLatin1String("firmwares"));
-  if (!firmwares.isArray()) throw FirmwareError("Catálogo sem lista de firmwares.");
+  if (!firmwares.isArray())
+    throw FirmwareError(FirmwareError::tr("Catálogo sem lista de firmwares.").toStdString());
 
   // Without a database the check fails here, even when the list is empty.
   store_->requireDatabase();
   const QDir folder(firmwaresDir_);
   CatalogueEntry entry;
   for (const QJsonValue element : firmwares.toArray()) {
-    if (cancel_) throw NetworkError("Operação cancelada.");
-    if (!element.isObject()) throw FirmwareError("Entrada do catálogo não é um objeto JSON.");
+    if (cancel_) throw NetworkError(FirmwareError::tr("Operação cancelada.").toStdString());
+    if (!element.isObject())
+      throw FirmwareError(
+          FirmwareError::tr("Entrada do catálogo não é um objeto JSON.").toStdString());
     const QJsonObject object = element.toObject();
     entry.assign(object);
     if (!hasUsableValues(object)) {
-      memo(QStringLiteral("Entrada do catálogo recusada: valores inválidos"));
+      memo(QCoreApplication::translate("FirmwareCatalogue",
+                                       "Entrada do catálogo recusada: valores inválidos"));
       continue;
     }
     const QString name = firmwareFileName(entry.fmwFile);
     const QString path = folder.filePath(name);
     if (!isSafeFirmwareFileName(name) || QFileInfo(path).absolutePath() != folder.absolutePath()) {
-      memo(QStringLiteral("Arquivo de firmware recusado: nome inválido"));
+      memo(QCoreApplication::translate("FirmwareCatalogue",
+                                       "Arquivo de firmware recusado: nome inválido"));
       continue;
     }
     if (!isHttpsUrl(entry.fmwFile)) {
-      memo(QStringLiteral("Arquivo de firmware recusado: endereço não seguro"));
+      memo(QCoreApplication::translate("FirmwareCatalogue",
+                                       "Arquivo de firmware recusado: endereço não seguro"));
       continue;
     }
     // With several rows of a model, the first one made (lowest ID) takes the download.
@@ -217,7 +229,9 @@ bool FirmwareUpdater::downloadFirmware(const CatalogueEntry& entry, const QStrin
   if (path.isEmpty()) return false;
   // The old entry stays until a whole 200 answer is on disk next to it.
   ReplacingFile file(path);
-  if (!file.open()) throw DiskError("Não foi possível criar o arquivo de firmware.");
+  if (!file.open())
+    throw DiskError(
+        FirmwareError::tr("Não foi possível criar o arquivo de firmware.").toStdString());
 
   const QString fileName = firmwareFileName(entry.fmwFile);
   HttpOptions options = rest_.httpOptions();
@@ -232,7 +246,9 @@ bool FirmwareUpdater::downloadFirmware(const CatalogueEntry& entry, const QStrin
     if (state_.downloadStatus == 0) state_.downloadStatus = answer.status;
     return false;
   }
-  if (!file.commit()) throw DiskError("Não foi possível gravar o arquivo de firmware.");
+  if (!file.commit())
+    throw DiskError(
+        FirmwareError::tr("Não foi possível gravar o arquivo de firmware.").toStdString());
 
   const QString data = entry.toJson();
   const std::optional<store::FirmwareRow> before =
@@ -240,8 +256,9 @@ bool FirmwareUpdater::downloadFirmware(const CatalogueEntry& entry, const QStrin
   if (before && (before->data != data || before->fileName != fileName))
     state_.changed.push_back(entry);
   emit memoCleared();
-  memo(QStringLiteral("Firmware %1 disponível").arg(entry.fmwVersion));
-  memo(QStringLiteral("Data ") + entry.fmwDate);
+  memo(QCoreApplication::translate("FirmwareCatalogue", "Firmware %1 disponível")
+           .arg(entry.fmwVersion));
+  memo(QCoreApplication::translate("FirmwareCatalogue", "Data ") + entry.fmwDate);
   return true;
 }
 
@@ -252,11 +269,13 @@ void FirmwareUpdater::showStoredFirmware() {
     if (rows.size() != 1) return;
     state_.stored = CatalogueEntry::fromStoredData(rows.front().data);
     if (const std::optional<CatalogueEntry>& stored = state_.stored) {
-      memo(QStringLiteral("Firmware: %1").arg(stored->fmwVersion));
-      memo(QStringLiteral("Data: ") + stored->fmwDate);
+      memo(
+          QCoreApplication::translate("FirmwareCatalogue", "Firmware: %1").arg(stored->fmwVersion));
+      memo(QCoreApplication::translate("FirmwareCatalogue", "Data: ") + stored->fmwDate);
       emit recordEnabled(true);
     } else {
-      memo(QStringLiteral("Nenhum arquivo de firmware disponível"));
+      memo(QCoreApplication::translate("FirmwareCatalogue",
+                                       "Nenhum arquivo de firmware disponível"));
       emit recordEnabled(false);
     }
   } catch (const std::exception&) {

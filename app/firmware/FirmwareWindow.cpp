@@ -40,14 +40,14 @@ namespace {
 constexpr int kWidth = 404;
 constexpr int kHeight = 594;
 
-const QString kPlaceholder = QStringLiteral("Seleciona a Com");
+QString placeholder() { return FirmwareWindow::tr("Seleciona a Com"); }
 
 // The port list's second column: what the system says about the device and why it may fail.
 QString portNote(const PortInfo& port, bool busy) {
   QStringList parts;
   if (!port.description.isEmpty()) parts << port.description;
-  if (!port.mayOpen) parts << QStringLiteral("sem permissão");
-  if (busy) parts << QStringLiteral("em uso por outro programa");
+  if (!port.mayOpen) parts << FirmwareWindow::tr("sem permissão");
+  if (busy) parts << FirmwareWindow::tr("em uso por outro programa");
   return parts.join(QStringLiteral(" · "));
 }
 
@@ -69,7 +69,7 @@ FirmwareWindow::~FirmwareWindow() { updater_.reset(); }
 
 void FirmwareWindow::buildWindow() {
   setObjectName(QStringLiteral("FrmFirmware"));
-  setWindowTitle(QStringLiteral("Atualizador de firmware"));
+  setWindowTitle(tr("Atualizador de firmware"));
   setModal(true);
   widgets::ScreenFit::apply(this, QSize(kWidth, kHeight));
   buildControls();
@@ -101,7 +101,7 @@ void FirmwareWindow::buildWindow() {
   connect(flashSession_, &FlashSession::ended, this, &FirmwareWindow::esptoolEnded);
   connect(flash_, &FlashPanel::cancelRequested, flashSession_, &FlashSession::cancel);
 
-  portModel_->appendRow(new QStandardItem(kPlaceholder));
+  portModel_->appendRow(new QStandardItem(placeholder()));
   createUpdater();
 }
 
@@ -119,9 +119,9 @@ void FirmwareWindow::buildControls() {
   catalogueStatusLabel_ = new QLabel(statusRow);
   catalogueStatusLabel_->setObjectName(QStringLiteral("LbCatalogueStatus"));
   catalogueStatusLabel_->setWordWrap(true);
-  catalogueStatusLabel_->setAccessibleName(QStringLiteral("Situação do catálogo"));
-  setCatalogueStatus(QStringLiteral("Catálogo ainda não consultado."));
-  statusSettingsButton_ = new QPushButton(QStringLiteral("Configurar"), statusRow);
+  catalogueStatusLabel_->setAccessibleName(tr("Situação do catálogo"));
+  setCatalogueStatus(tr("Catálogo ainda não consultado."));
+  statusSettingsButton_ = new QPushButton(tr("Configurar"), statusRow);
   statusSettingsButton_->setObjectName(QStringLiteral("BtStatusSettings"));
   statusSettingsButton_->hide();
   statusLayout->addWidget(catalogueStatusLabel_, 1);
@@ -138,11 +138,11 @@ void FirmwareWindow::buildControls() {
   grid->setColumnStretch(1, 1);
   for (int row = 0; row < 3; ++row) grid->setRowStretch(row, 1);
 
-  checkUpdatesButton_ = new QPushButton(QStringLiteral("Buscar atualizações"), buttonGrid_);
+  checkUpdatesButton_ = new QPushButton(tr("Buscar atualizações"), buttonGrid_);
   checkUpdatesButton_->setObjectName(QStringLiteral("BtCheckUpdate"));
   portBox_ = new NamedComboBox(buttonGrid_);
   portBox_->setObjectName(QStringLiteral("CbUART"));
-  portBox_->setAccessibleName(QStringLiteral("Porta serial"));
+  portBox_->setAccessibleName(tr("Porta serial"));
   portBox_->setEditable(true);  // virtual ports and network adapters are typed as device paths
   portBox_->setInsertPolicy(QComboBox::NoInsert);
   portModel_ = new QStandardItemModel(0, 2, portBox_);
@@ -153,7 +153,7 @@ void FirmwareWindow::buildControls() {
   portBox_->setModel(portModel_);
   portBox_->setView(portView);
   portView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  flashButton_ = new QPushButton(QStringLiteral("Gravar firmware"), buttonGrid_);
+  flashButton_ = new QPushButton(tr("Gravar firmware"), buttonGrid_);
   flashButton_->setObjectName(QStringLiteral("BtRecord"));
   uartRow_ = new QWidget(buttonGrid_);
   uartRow_->setObjectName(QStringLiteral("LytUART"));
@@ -164,9 +164,9 @@ void FirmwareWindow::buildControls() {
   uartButton_->setObjectName(QStringLiteral("BtUART"));
   uartButton_->setFixedWidth(60);
   uartRow->addWidget(uartButton_);
-  eraseButton_ = new QPushButton(QStringLiteral("Limpar flash"), buttonGrid_);
+  eraseButton_ = new QPushButton(tr("Limpar flash"), buttonGrid_);
   eraseButton_->setObjectName(QStringLiteral("BtFlashErase"));
-  settingsButton_ = new QPushButton(QStringLiteral("Configurações"), buttonGrid_);
+  settingsButton_ = new QPushButton(tr("Configurações"), buttonGrid_);
   settingsButton_->setObjectName(QStringLiteral("BtFwSettings"));
 
   grid->addWidget(checkUpdatesButton_, 0, 0);
@@ -180,12 +180,12 @@ void FirmwareWindow::buildControls() {
   portPathLabel_ = new QLabel(this);
   portPathLabel_->setObjectName(QStringLiteral("LbPortPath"));
   portPathLabel_->setWordWrap(true);
-  portPathLabel_->setAccessibleName(QStringLiteral("Porta escolhida"));
+  portPathLabel_->setAccessibleName(tr("Porta escolhida"));
   portPathLabel_->hide();
 
   downloadBar_ = new QProgressBar(this);
   downloadBar_->setObjectName(QStringLiteral("PbDownload"));
-  downloadBar_->setAccessibleName(QStringLiteral("Download"));
+  downloadBar_->setAccessibleName(tr("Download"));
   downloadBar_->hide();
 
   auto* column = new QVBoxLayout(this);
@@ -271,7 +271,7 @@ void FirmwareWindow::openSettings() {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &SettingsDialog::saved, this, [this] {
     if (statusSettingsButton_->isVisible()) {
-      setCatalogueStatus(QStringLiteral("Configurações salvas: clique em Buscar atualizações."));
+      setCatalogueStatus(tr("Configurações salvas: clique em Buscar atualizações."));
       statusSettingsButton_->hide();
     }
   });
@@ -306,7 +306,7 @@ QStringList FirmwareWindow::memoLines() const { return console_->lines(); }
 
 void FirmwareWindow::loadSerialPorts() {
   portModel_->removeRows(0, portModel_->rowCount());
-  portModel_->appendRow(new QStandardItem(kPlaceholder));
+  portModel_->appendRow(new QStandardItem(placeholder()));
   fillPortList(consoleSession_->watcher().ports());
   portBox_->setCurrentIndex(0);
   consoleSession_->watcher().refresh();
@@ -359,7 +359,7 @@ void FirmwareWindow::fillPortList(const QList<PortInfo>& ports) {
   const int found = portBox_->findText(kept, Qt::MatchExactly);
   if (found >= 0 && !typing) {
     portBox_->setCurrentIndex(found);
-  } else if (kept != kPlaceholder && !kept.isEmpty()) {
+  } else if (kept != placeholder() && !kept.isEmpty()) {
     portBox_->setCurrentIndex(-1);
     portBox_->setEditText(kept);
   } else {
@@ -373,7 +373,7 @@ void FirmwareWindow::fillPortList(const QList<PortInfo>& ports) {
 
 QString FirmwareWindow::chosenPort() const {
   const QString text = portBox_->currentText().trimmed();
-  return text == kPlaceholder ? QString() : text;
+  return text == placeholder() ? QString() : text;
 }
 
 void FirmwareWindow::setUartButton(bool connected) {
@@ -381,8 +381,7 @@ void FirmwareWindow::setUartButton(bool connected) {
                                                     : QStringLiteral("playtoolbutton"));
   uartButton_->setIcon(
       style()->standardIcon(connected ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
-  uartButton_->setAccessibleName(connected ? QStringLiteral("Desconectar UART")
-                                           : QStringLiteral("Conectar UART"));
+  uartButton_->setAccessibleName(connected ? tr("Desconectar UART") : tr("Conectar UART"));
   uartButton_->setToolTip(uartButton_->accessibleName());
 }
 
@@ -406,11 +405,11 @@ void FirmwareWindow::checkUpdates() {
 QString FirmwareWindow::portForEsptool() {
   const QString port = chosenPort();
   if (port.isEmpty()) {
-    updateMemo(QStringLiteral("Selecione a COM que está conectada no módulo Kubrio"));
+    updateMemo(tr("Selecione a COM que está conectada no módulo Kubrio"));
     return {};
   }
   if (esptoolRunning()) {
-    updateMemo(QStringLiteral("Aguarde: o esptool ainda está em execução."));
+    updateMemo(tr("Aguarde: o esptool ainda está em execução."));
     return {};
   }
   return port;
@@ -420,7 +419,7 @@ QString FirmwareWindow::portForEsptool() {
 void FirmwareWindow::eraseFlash() {
   const QString port = portForEsptool();
   if (port.isEmpty()) return;
-  updateMemo(QStringLiteral("Limpando a flash. Aguarde ..."));
+  updateMemo(tr("Limpando a flash. Aguarde ..."));
   FlashJob job;
   job.erase = true;
   job.port = port;
@@ -439,7 +438,7 @@ void FirmwareWindow::flashFirmware() {
   }
   // Several rows of the kit's board: which one to flash is unknown, as when there is none.
   if (rows.size() != 1) {
-    updateMemo(QStringLiteral("Clique em buscar atualizações para baixar o firmware mais recente"));
+    updateMemo(tr("Clique em buscar atualizações para baixar o firmware mais recente"));
     return;
   }
   const store::FirmwareRow& row = rows.front();
@@ -450,13 +449,13 @@ void FirmwareWindow::flashFirmware() {
   }
   // The stored name must stay a plain file name inside the Firmwares folder.
   if (!entry || !isSafeFirmwareFileName(row.fileName)) {
-    updateMemo(QStringLiteral("Erro ao carregar arquivo de firmware"));
+    updateMemo(tr("Erro ao carregar arquivo de firmware"));
     return;
   }
   clearMemo();
-  updateMemo(QStringLiteral("Firmware: ") + QString::number(entry->fmwVersion));
-  updateMemo(QStringLiteral("Data: ") + entry->fmwDate);
-  updateMemo(QStringLiteral("Gravando firmware. Aguarde ..."));
+  updateMemo(tr("Firmware: ") + QString::number(entry->fmwVersion));
+  updateMemo(tr("Data: ") + entry->fmwDate);
+  updateMemo(tr("Gravando firmware. Aguarde ..."));
   FlashJob job;
   job.erase = false;
   job.port = port;

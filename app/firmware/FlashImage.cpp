@@ -1,5 +1,6 @@
 #include "firmware/FlashImage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -38,11 +39,13 @@ QStringList checkFlashImage(const QString& workDir, const QList<FlashRegion>& re
   for (const FlashRegion& region : regions) {
     const QFileInfo info(work.filePath(region.file));
     if (!info.isFile()) {
-      once(QStringLiteral("Arquivo não encontrado: %1").arg(region.file));
+      once(
+          QCoreApplication::translate("FlashImage", "Arquivo não encontrado: %1").arg(region.file));
     } else if (info.size() == 0) {
-      once(QStringLiteral("Arquivo vazio: %1").arg(region.file));
+      once(QCoreApplication::translate("FlashImage", "Arquivo vazio: %1").arg(region.file));
     } else if (region.address + info.size() > flashSize) {
-      problems << QStringLiteral("%1 (%2 bytes em %3) passa do fim da flash de %4 KB.")
+      problems << QCoreApplication::translate("FlashImage",
+                                              "%1 (%2 bytes em %3) passa do fim da flash de %4 KB.")
                       .arg(region.file)
                       .arg(info.size())
                       .arg(flashAddressText(region.address))
@@ -56,7 +59,8 @@ QStringList checkFlashImage(const QString& workDir, const QList<FlashRegion>& re
   for (std::size_t i = 1; i < placed.size(); ++i) {
     const Placed& before = placed[i - 1];
     if (before.end > placed[i].start) {
-      problems << QStringLiteral("%1 (%2 bytes em %3) invade a área de %4 em %5.")
+      problems << QCoreApplication::translate("FlashImage",
+                                              "%1 (%2 bytes em %3) invade a área de %4 em %5.")
                       .arg(before.file)
                       .arg(before.end - before.start)
                       .arg(flashAddressText(static_cast<quint32>(before.start)))

@@ -13,11 +13,11 @@ FlashPanel::FlashPanel(QWidget* parent) : QWidget(parent) {
   phase_->setObjectName(QStringLiteral("LbFlashPhase"));
   bar_ = new QProgressBar(this);
   bar_->setObjectName(QStringLiteral("PbFlash"));
-  bar_->setAccessibleName(QStringLiteral("Progresso da gravação"));
+  bar_->setAccessibleName(tr("Progresso da gravação"));
   time_ = new QLabel(this);
   time_->setObjectName(QStringLiteral("LbFlashTime"));
-  time_->setAccessibleName(QStringLiteral("Tempo decorrido"));
-  cancel_ = new QPushButton(QStringLiteral("Cancelar"), this);
+  time_->setAccessibleName(tr("Tempo decorrido"));
+  cancel_ = new QPushButton(tr("Cancelar"), this);
   cancel_->setObjectName(QStringLiteral("BtCancelFlash"));
 
   auto* grid = new QGridLayout(this);

@@ -1,5 +1,6 @@
 #include "firmware/FlashProgress.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -49,20 +50,23 @@ std::optional<FlashStep> FlashProgress::read(const QString& line) {
   }
   if (compressed.match(line).hasMatch() || line.startsWith(QLatin1String("Flash will be erased"))) {
     return FlashStep{overall(0),
-                     QStringLiteral("Gravando arquivo %1 de %2")
+                     QCoreApplication::translate("FlashProgress", "Gravando arquivo %1 de %2")
                          .arg(std::min(written_ + 1, std::max(files_, 1)))
                          .arg(std::max(files_, 1)),
                      false, false};
   }
   if (line.startsWith(QLatin1String("Connecting"))) {
-    return FlashStep{-1, QStringLiteral("Conectando ao módulo..."), false, false};
+    return FlashStep{-1, QCoreApplication::translate("FlashProgress", "Conectando ao módulo..."),
+                     false, false};
   }
   if (line.startsWith(QLatin1String("Erasing flash"))) {
-    return FlashStep{-1, QStringLiteral("Apagando a flash..."), false, false};
+    return FlashStep{-1, QCoreApplication::translate("FlashProgress", "Apagando a flash..."), false,
+                     false};
   }
   if (line.startsWith(QLatin1String("Chip erase completed")) ||
       line.startsWith(QLatin1String("Flash memory erased successfully"))) {
-    return FlashStep{100, QStringLiteral("Flash apagada"), false, false};
+    return FlashStep{100, QCoreApplication::translate("FlashProgress", "Flash apagada"), false,
+                     false};
   }
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "firmware/FlashSession.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 #include "firmware/EsptoolErrorLines.h"
@@ -21,10 +22,9 @@ FlashSession::FlashSession(std::chrono::milliseconds cancelGrace, QObject* paren
           [this](int code, const QString& text) { end({startFailureText(code, text)}); });
   connect(esptool_, &EsptoolRunner::finished, this, [this](int status, bool crashed) {
     if (esptool_->cancelled()) {
-      end({QStringLiteral("Cancelado."), QString::fromUtf8(kMayNeedNewFlash)});
+      end({tr("Cancelado."), QCoreApplication::translate("Esptool", kMayNeedNewFlash)});
     } else if (status == 0 && !crashed) {
-      end({job_.erase ? QStringLiteral("Concluído com sucesso.")
-                      : QStringLiteral("Gravação concluída")});
+      end({job_.erase ? tr("Concluído com sucesso.") : tr("Gravação concluída")});
     } else {
       end(failureLines(status, crashed, esptool_->errorLines()));
     }
@@ -33,7 +33,7 @@ FlashSession::FlashSession(std::chrono::milliseconds cancelGrace, QObject* paren
   connect(probe_, &EsptoolProbe::known, this, &FlashSession::run);
   connect(probe_, &EsptoolProbe::unknown, this, [this](const QString& reason) {
     if (state_ != State::Preparing) return;
-    end({QStringLiteral("Não foi possível saber a versão do esptool: ") + reason});
+    end({tr("Não foi possível saber a versão do esptool: ") + reason});
   });
 }
 
@@ -81,7 +81,7 @@ void FlashSession::run(const EsptoolVersion& version) {
   if (state_ != State::Preparing) return;
   progress_ = FlashProgress(job_.erase ? 0 : static_cast<int>(kitFlashLayout({}).size()));
   state_ = State::Running;
-  emit step({-1, QStringLiteral("esptool %1: iniciando...").arg(version.text()), false, false});
+  emit step({-1, tr("esptool %1: iniciando...").arg(version.text()), false, false});
   esptool_->start(command_, flashArguments(job_.erase, job_.port, job_.firmwareFile, version),
                   flashWorkingDir(job_.erase, job_.workDir));
 }
@@ -92,8 +92,8 @@ void FlashSession::esptoolLine(const QString& text) {
   if (found && found->unknownFormat && !unknownProgressSaid_) {
     unknownProgressSaid_ = true;
     emit line(
-        QStringLiteral("Progresso do esptool num formato desconhecido; ele segue aqui no "
-                       "console."));
+        tr("Progresso do esptool num formato desconhecido; ele segue aqui no "
+           "console."));
   }
   // Progress the bar shows would flood the console with a line per percent.
   if (found && found->progressLine && !found->unknownFormat) return;
@@ -103,10 +103,10 @@ void FlashSession::esptoolLine(const QString& text) {
 void FlashSession::cancel() {
   if (state_ == State::Preparing) {
     probe_->stop();
-    end({QStringLiteral("Cancelado antes de o esptool começar: nada foi gravado.")});
+    end({tr("Cancelado antes de o esptool começar: nada foi gravado.")});
   } else if (state_ == State::Running && !esptool_->cancelled()) {
     emit cancelling();
-    emit step({-1, QStringLiteral("Cancelando..."), false, false});
+    emit step({-1, tr("Cancelando..."), false, false});
     esptool_->cancel(cancelGrace_);
   }
 }

@@ -42,7 +42,7 @@ QNetworkRequest makeRequest(const QUrl& url, const QByteArray& contentType,
 HttpAnswer runHttp(const QByteArray& method, const QUrl& url, const QByteArray& body,
                    const QByteArray& contentType, const HttpOptions& options, QIODevice* sink) {
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-    throw NetworkError("Endereço recusado: só HTTPS é aceito.");
+    throw NetworkError(FirmwareError::tr("Endereço recusado: só HTTPS é aceito.").toStdString());
 
   QNetworkAccessManager manager;
   const QNetworkRequest request = makeRequest(url, contentType, options, sink != nullptr);
@@ -97,30 +97,34 @@ HttpAnswer runHttp(const QByteArray& method, const QUrl& url, const QByteArray& 
   if (!reply->isFinished()) loop.exec();
   drain();
 
-  if (cancelled) throw NetworkError("Operação cancelada.");
-  if (tooLarge) throw NetworkError("Resposta grande demais.");
-  if (sinkFailed) throw NetworkError("Não foi possível gravar o arquivo.");
+  if (cancelled) throw NetworkError(FirmwareError::tr("Operação cancelada.").toStdString());
+  if (tooLarge) throw NetworkError(FirmwareError::tr("Resposta grande demais.").toStdString());
+  if (sinkFailed)
+    throw NetworkError(FirmwareError::tr("Não foi possível gravar o arquivo.").toStdString());
   const QNetworkReply::NetworkError error = reply->error();
   if (tlsFailed || error == QNetworkReply::SslHandshakeFailedError)
-    throw TlsError("Certificado do servidor não confiável. Conexão recusada.");
+    throw TlsError(FirmwareError::tr("Certificado do servidor não confiável. Conexão recusada.")
+                       .toStdString());
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-    throw NetworkError("Tempo de espera esgotado.");
+    throw NetworkError(FirmwareError::tr("Tempo de espera esgotado.").toStdString());
   if (error != QNetworkReply::NoError && !(status.isValid() && isHttpStatusError(error)))
-    throw NetworkError("Falha de comunicação com o servidor.");
+    throw NetworkError(FirmwareError::tr("Falha de comunicação com o servidor.").toStdString());
   answer.status = status.toInt();
 
   if (sink != nullptr && answer.status == 200) {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != received)
-      throw NetworkError("Download incompleto.");
+      throw NetworkError(FirmwareError::tr("Download incompleto.").toStdString());
   }
   return answer;
 }
 
 QList<QSslCertificate> loadCaFile(const QString& path) {
   const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem);
-  if (certificates.isEmpty()) throw SettingsError("Arquivo de certificados de teste inválido.");
+  if (certificates.isEmpty())
+    throw SettingsError(
+        FirmwareError::tr("Arquivo de certificados de teste inválido.").toStdString());
   return certificates;
 }
 

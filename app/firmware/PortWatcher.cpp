@@ -1,5 +1,6 @@
 #include "firmware/PortWatcher.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QThread>
@@ -18,7 +19,8 @@ QList<PortInfo> systemPortInfos() {
     for (const QString& part : {info.description(), info.manufacturer()}) {
       if (!part.isEmpty() && !parts.contains(part)) parts << part;
     }
-    if (!info.serialNumber().isEmpty()) parts << QStringLiteral("nº ") + info.serialNumber();
+    if (!info.serialNumber().isEmpty())
+      parts << QCoreApplication::translate("PortWatcher", "nº ") + info.serialNumber();
     ports.append({info.systemLocation(), parts.join(QStringLiteral(", ")), true});
   }
   return ports;

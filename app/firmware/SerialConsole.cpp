@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,18 +61,25 @@ QString portProblemText(PortProblem problem, const QString& path, const QString&
     case PortProblem::None:
       return {};
     case PortProblem::Missing:
-      return QStringLiteral("A porta %1 não existe. Confira o cabo e escolha a porta de novo.")
+      return QCoreApplication::translate(
+                 "SerialConsole",
+                 "A porta %1 não existe. Confira o cabo e escolha a porta de novo.")
           .arg(path);
     case PortProblem::NotSerial:
-      return QStringLiteral("%1 não é um dispositivo serial.").arg(path);
+      return QCoreApplication::translate("SerialConsole", "%1 não é um dispositivo serial.")
+          .arg(path);
     case PortProblem::NoPermission:
-      return QStringLiteral("Sem permissão para abrir %1. ").arg(path) +
-             QString::fromUtf8(kDialoutSentence);
+      return QCoreApplication::translate("SerialConsole", "Sem permissão para abrir %1. ")
+                 .arg(path) +
+             QCoreApplication::translate("SerialConsole", kDialoutSentence);
     case PortProblem::Busy:
-      return QStringLiteral("A porta %1 está em uso por outro programa. Feche-o e tente de novo.")
+      return QCoreApplication::translate(
+                 "SerialConsole",
+                 "A porta %1 está em uso por outro programa. Feche-o e tente de novo.")
           .arg(path);
     case PortProblem::Failed:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+                 "SerialConsole",
                  "A porta %1 não abriu como porta serial: confira o cabo e escolha a porta de "
                  "novo (%2).")
           .arg(path, detail);

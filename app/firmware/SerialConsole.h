@@ -9,9 +9,11 @@
 namespace kubrio::firmware {
 
 // How joining the group that owns serial devices is explained, wherever a port is refused.
-inline constexpr auto kDialoutSentence =
+// Translated where used (context "SerialConsole").
+inline constexpr auto kDialoutSentence = QT_TRANSLATE_NOOP(
+    "SerialConsole",
     "O usuário precisa estar no grupo dialout (sudo usermod -aG dialout $USER) e entrar de novo "
-    "na sessão.";
+    "na sessão.");
 
 // Why a port cannot be used.
 enum class PortProblem { None, Missing, NotSerial, NoPermission, Busy, Failed };

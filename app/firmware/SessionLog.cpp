@@ -1,5 +1,6 @@
 #include "firmware/SessionLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -47,7 +48,8 @@ QString SessionLog::open(const QString& folder, const QString& port, const QDate
 QString SessionLog::openFile(const QDateTime& start) {
   const QDir dir(folder_);
   if (!dir.mkpath(QStringLiteral("."))) {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "SessionLog",
                "Não foi possível criar a pasta de logs %1: confira a permissão da "
                "pasta de dados ou escolha outra em Configurações")
         .arg(QDir::toNativeSeparators(folder_));
@@ -66,7 +68,8 @@ QString SessionLog::openFile(const QDateTime& start) {
   if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
     const QString reason = file_.errorString();
     file_.setFileName(QString());
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "SessionLog",
                "Não foi possível criar o log em %1: confira a permissão e o espaço "
                "livre da pasta de logs (%2)")
         .arg(QDir::toNativeSeparators(folder_), reason);
@@ -100,7 +103,8 @@ SessionLog::Written SessionLog::write(const QDateTime& time, const QString& line
 
 QString SessionLog::failureText() const {
   if (!error_.isEmpty()) return error_;
-  return QStringLiteral(
+  return QCoreApplication::translate(
+             "SessionLog",
              "Não foi possível gravar o log %1: confira o espaço livre e a permissão "
              "da pasta de logs (%2)")
       .arg(QDir::toNativeSeparators(file_.fileName()), file_.errorString());

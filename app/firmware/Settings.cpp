@@ -89,7 +89,8 @@ QUrl catalogueOrigin(const QString& host) {
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() ||
       !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
       !(path.isEmpty() || path == QLatin1String("/"))) {
-    throw SettingsError("Servidor de atualizações inválido nas configurações.");
+    throw SettingsError(
+        FirmwareError::tr("Servidor de atualizações inválido nas configurações.").toStdString());
   }
   QUrl origin;
   origin.setScheme(url.scheme());
@@ -125,13 +126,15 @@ QList<SettingsProblem> validateSettings(const SettingsForm& typed) {
   if (!form.catalogueHost.isEmpty()) {
     const QUrl url(form.catalogueHost, QUrl::StrictMode);
     if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) {
-      refuse(keys::kCatalogueHost, QStringLiteral("Só endereços https:// são aceitos."));
+      refuse(keys::kCatalogueHost,
+             QCoreApplication::translate("Settings", "Só endereços https:// são aceitos."));
     } else {
       try {
         catalogueOrigin(form.catalogueHost);
       } catch (const SettingsError&) {
         refuse(keys::kCatalogueHost,
-               QStringLiteral("Use só o endereço do servidor, como https://servidor.com.br"));
+               QCoreApplication::translate(
+                   "Settings", "Use só o endereço do servidor, como https://servidor.com.br"));
       }
     }
   }
@@ -140,37 +143,44 @@ QList<SettingsProblem> validateSettings(const SettingsForm& typed) {
                                                        {keys::kAppKey, form.appKey}};
   for (const auto& [key, value] : keyFields) {
     if (value.isEmpty() && !form.catalogueHost.isEmpty()) {
-      refuse(key, QStringLiteral("Informe a chave."));
+      refuse(key, QCoreApplication::translate("Settings", "Informe a chave."));
     } else if (!value.isEmpty() && !isKey(value)) {
-      refuse(key, QStringLiteral("A chave tem 36 caracteres no formato 8-4-4-4-12."));
+      refuse(key, QCoreApplication::translate("Settings",
+                                              "A chave tem 36 caracteres no formato 8-4-4-4-12."));
     }
   }
 
   if (!form.esptoolPath.isEmpty() && !QFileInfo(form.esptoolPath).isFile()) {
-    refuse(keys::kEsptoolPath, QStringLiteral("Arquivo não encontrado."));
+    refuse(keys::kEsptoolPath, QCoreApplication::translate("Settings", "Arquivo não encontrado."));
   }
   if (!form.kitAddress.isEmpty() && !link::KitAddress::parse(form.kitAddress)) {
-    refuse(keys::kKitAddress, QStringLiteral("Use ENDEREÇO:PORTA, como 192.168.4.1:1025."));
+    refuse(keys::kKitAddress,
+           QCoreApplication::translate("Settings", "Use ENDEREÇO:PORTA, como 192.168.4.1:1025."));
   }
   if (!form.bindPort.isEmpty()) {
     bool ok = false;
     const uint port = form.bindPort.toUInt(&ok);
     if (!ok || port > 65535) {
-      refuse(keys::kKitBindPort, QStringLiteral("Use um número de 0 a 65535 (0: qualquer)."));
+      refuse(keys::kKitBindPort,
+             QCoreApplication::translate("Settings", "Use um número de 0 a 65535 (0: qualquer)."));
     }
   }
   if (!form.dataDir.isEmpty()) {
     const QFileInfo dir(form.dataDir);
     if (!QDir::isAbsolutePath(form.dataDir)) {
-      refuse(keys::kDataDir, QStringLiteral("Use o caminho completo da pasta."));
+      refuse(keys::kDataDir,
+             QCoreApplication::translate("Settings", "Use o caminho completo da pasta."));
     } else if (dir.exists() && !dir.isDir()) {
-      refuse(keys::kDataDir, QStringLiteral("Este caminho é um arquivo, não uma pasta."));
+      refuse(keys::kDataDir,
+             QCoreApplication::translate("Settings", "Este caminho é um arquivo, não uma pasta."));
     } else if (!dir.exists() && !QFileInfo(dir.absolutePath()).isDir()) {
-      refuse(keys::kDataDir, QStringLiteral("A pasta que conteria esta não existe."));
+      refuse(keys::kDataDir,
+             QCoreApplication::translate("Settings", "A pasta que conteria esta não existe."));
     }
   }
   if (form.logLimitMB < 1) {
-    refuse(keys::kLogLimitMB, QStringLiteral("O limite dos logs é de pelo menos 1 MB."));
+    refuse(keys::kLogLimitMB,
+           QCoreApplication::translate("Settings", "O limite dos logs é de pelo menos 1 MB."));
   }
   return problems;
 }
@@ -205,8 +215,9 @@ QList<SettingsProblem> saveSettings(const SettingsForm& typed, const SettingsFor
   settings->sync();
   QFile::setPermissions(settings->fileName(), kOwnerOnly);
   if (settings->status() != QSettings::NoError) {
-    problems.append({QString(), QStringLiteral("Não foi possível gravar o arquivo de "
-                                               "configurações: ") +
+    problems.append({QString(), QCoreApplication::translate("Settings",
+                                                            "Não foi possível gravar o arquivo de "
+                                                            "configurações: ") +
                                     settings->fileName()});
   }
   return problems;

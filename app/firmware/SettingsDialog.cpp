@@ -42,66 +42,64 @@ QLabel* note(const QString& text, QWidget* parent) {
 SettingsDialog::SettingsDialog(const QString& dataDirInUse, QWidget* parent)
     : QDialog(parent), dataDirInUse_(dataDirInUse), loaded_(SettingsForm::load()) {
   setObjectName(QStringLiteral("DlgSettings"));
-  setWindowTitle(QStringLiteral("Configurações"));
+  setWindowTitle(tr("Configurações"));
   setMinimumWidth(500);  // a refusal fits on the line under its field
 
   QFormLayout* catalogue = nullptr;
-  QGroupBox* catalogueBox = group(this, QStringLiteral("Catálogo de firmwares"), &catalogue);
-  host_ = addLine(catalogue, "EdCatalogueHost", keys::kCatalogueHost, QStringLiteral("Servidor"),
+  QGroupBox* catalogueBox = group(this, tr("Catálogo de firmwares"), &catalogue);
+  host_ = addLine(catalogue, "EdCatalogueHost", keys::kCatalogueHost, tr("Servidor"),
                   loaded_.catalogueHost);
-  host_->setPlaceholderText(QStringLiteral("https://servidor.com.br"));
-  apiKey_ =
-      addLine(catalogue, "EdApiKey", keys::kApiKey, QStringLiteral("Chave da API"), loaded_.apiKey);
-  appKey_ = addLine(catalogue, "EdAppKey", keys::kAppKey, QStringLiteral("Chave do aplicativo"),
-                    loaded_.appKey);
+  host_->setPlaceholderText(tr("https://servidor.com.br"));
+  apiKey_ = addLine(catalogue, "EdApiKey", keys::kApiKey, tr("Chave da API"), loaded_.apiKey);
+  appKey_ =
+      addLine(catalogue, "EdAppKey", keys::kAppKey, tr("Chave do aplicativo"), loaded_.appKey);
   for (QLineEdit* key : {apiKey_, appKey_}) {
     key->setEchoMode(QLineEdit::Password);
     key->setPlaceholderText(QStringLiteral("xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx"));
   }
-  showKeys_ = new QCheckBox(QStringLiteral("Mostrar chaves"), catalogueBox);
+  showKeys_ = new QCheckBox(tr("Mostrar chaves"), catalogueBox);
   showKeys_->setObjectName(QStringLiteral("BtShowKeys"));
   catalogue->addRow(QString(), showKeys_);
 
   QFormLayout* tool = nullptr;
   QGroupBox* toolBox = group(this, QStringLiteral("esptool"), &tool);
-  esptool_ = addPathLine(tool, "EdEsptoolPath", keys::kEsptoolPath, QStringLiteral("Caminho"),
+  esptool_ = addPathLine(tool, "EdEsptoolPath", keys::kEsptoolPath, tr("Caminho"),
                          loaded_.esptoolPath, "BtBrowseEsptool", QFileDialog::ExistingFile);
-  esptool_->setPlaceholderText(QStringLiteral("automático (pasta ESP8266 ou PATH)"));
+  esptool_->setPlaceholderText(tr("automático (pasta ESP8266 ou PATH)"));
   esptoolVersion_ = new QLabel(toolBox);
   esptoolVersion_->setObjectName(QStringLiteral("LbEsptoolVersion"));
   esptoolVersion_->setWordWrap(true);
-  tool->addRow(QStringLiteral("Versão"), esptoolVersion_);
+  tool->addRow(tr("Versão"), esptoolVersion_);
 
   QFormLayout* kit = nullptr;
-  QGroupBox* kitBox = group(this, QStringLiteral("Kit (para simulação)"), &kit);
-  kitAddress_ = addLine(kit, "EdKitAddress", keys::kKitAddress, QStringLiteral("Endereço do kit"),
-                        loaded_.kitAddress);
+  QGroupBox* kitBox = group(this, tr("Kit (para simulação)"), &kit);
+  kitAddress_ =
+      addLine(kit, "EdKitAddress", keys::kKitAddress, tr("Endereço do kit"), loaded_.kitAddress);
   kitAddress_->setPlaceholderText(QStringLiteral("192.168.4.1:1025"));
-  bindPort_ = addLine(kit, "EdBindPort", keys::kKitBindPort, QStringLiteral("Porta local"),
-                      loaded_.bindPort);
+  bindPort_ = addLine(kit, "EdBindPort", keys::kKitBindPort, tr("Porta local"), loaded_.bindPort);
   bindPort_->setPlaceholderText(QStringLiteral("1025"));
-  kit->addRow(note(QStringLiteral("Vazio usa o kit de verdade. Vale na próxima vez que o "
-                                  "programa abrir."),
+  kit->addRow(note(tr("Vazio usa o kit de verdade. Vale na próxima vez que o "
+                      "programa abrir."),
                    kitBox));
 
   QFormLayout* folders = nullptr;
-  QGroupBox* foldersBox = group(this, QStringLiteral("Pastas e logs"), &folders);
-  dataDir_ = addPathLine(folders, "EdDataDir", keys::kDataDir, QStringLiteral("Pasta de dados"),
+  QGroupBox* foldersBox = group(this, tr("Pastas e logs"), &folders);
+  dataDir_ = addPathLine(folders, "EdDataDir", keys::kDataDir, tr("Pasta de dados"),
                          loaded_.dataDir, "BtBrowseDataDir", QFileDialog::Directory);
-  dataDir_->setPlaceholderText(QStringLiteral("pasta atual ao abrir o programa"));
-  QLabel* inUse = note(QStringLiteral("Em uso agora: %1. Uma nova pasta vale na próxima vez que "
-                                      "o programa abrir.")
+  dataDir_->setPlaceholderText(tr("pasta atual ao abrir o programa"));
+  QLabel* inUse = note(tr("Em uso agora: %1. Uma nova pasta vale na próxima vez que "
+                          "o programa abrir.")
                            .arg(QDir::toNativeSeparators(dataDirInUse_)),
                        foldersBox);
   inUse->setObjectName(QStringLiteral("LbDataDirInUse"));
   folders->addRow(inUse);
   logLimit_ = new QSpinBox(foldersBox);
   logLimit_->setObjectName(QStringLiteral("SbLogLimit"));
-  logLimit_->setAccessibleName(QStringLiteral("Tamanho máximo dos logs"));
+  logLimit_->setAccessibleName(tr("Tamanho máximo dos logs"));
   logLimit_->setRange(1, 10000);
-  logLimit_->setSuffix(QStringLiteral(" MB"));
+  logLimit_->setSuffix(tr(" MB"));
   logLimit_->setValue(loaded_.logLimitMB);
-  folders->addRow(QStringLiteral("Logs até"), logLimit_);
+  folders->addRow(tr("Logs até"), logLimit_);
   auto* diagnostic = new QPushButton(tr("Salvar diagnóstico"), foldersBox);
   diagnostic->setObjectName(QStringLiteral("BtSaveDiagnostic"));
   folders->addRow(QString(), diagnostic);
@@ -126,10 +124,10 @@ SettingsDialog::SettingsDialog(const QString& dataDirInUse, QWidget* parent)
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
   QPushButton* saveButton = buttons->button(QDialogButtonBox::Save);
-  saveButton->setText(QStringLiteral("Salvar"));
+  saveButton->setText(tr("Salvar"));
   saveButton->setObjectName(QStringLiteral("BtSaveSettings"));
   QPushButton* cancelButton = buttons->button(QDialogButtonBox::Cancel);
-  cancelButton->setText(QStringLiteral("Cancelar"));
+  cancelButton->setText(tr("Cancelar"));
   cancelButton->setObjectName(QStringLiteral("BtCancelSettings"));
 
   auto* column = new QVBoxLayout(this);
@@ -144,7 +142,7 @@ SettingsDialog::SettingsDialog(const QString& dataDirInUse, QWidget* parent)
   connect(probe_, &EsptoolProbe::known, this,
           [this](const EsptoolVersion& version) { esptoolVersion_->setText(version.text()); });
   connect(probe_, &EsptoolProbe::unknown, this, [this](const QString& reason) {
-    esptoolVersion_->setText(QStringLiteral("desconhecida: ") + reason);
+    esptoolVersion_->setText(tr("desconhecida: ") + reason);
   });
   probeDelay_.setSingleShot(true);
   probeDelay_.setInterval(400);  // typing a path should not start a process per key
@@ -188,9 +186,9 @@ QLineEdit* SettingsDialog::addPathLine(QFormLayout* form, const char* name, cons
   auto* edit = new QLineEdit(text, row);
   edit->setObjectName(QLatin1String(name));
   edit->setAccessibleName(label);
-  auto* browse = new QPushButton(QStringLiteral("Procurar"), row);
+  auto* browse = new QPushButton(tr("Procurar"), row);
   browse->setObjectName(QLatin1String(browseName));
-  browse->setAccessibleName(QStringLiteral("Procurar: ") + label);
+  browse->setAccessibleName(tr("Procurar: ") + label);
   layout->addWidget(edit, 1);
   layout->addWidget(browse);
   form->addRow(label, row);
@@ -242,8 +240,7 @@ void SettingsDialog::check() {
     }
   }
   problem_->setStyleSheet(problemStyle());
-  problem_->setText(problems.isEmpty() ? QString()
-                                       : QStringLiteral("Corrija os campos marcados para salvar."));
+  problem_->setText(problems.isEmpty() ? QString() : tr("Corrija os campos marcados para salvar."));
 }
 
 bool SettingsDialog::save() {
@@ -263,10 +260,10 @@ bool SettingsDialog::save() {
 void SettingsDialog::probeEsptool() {
   try {
     const EsptoolCommand command = findEsptool(dataDirInUse_, esptool_->text().trimmed());
-    esptoolVersion_->setText(QStringLiteral("verificando..."));
+    esptoolVersion_->setText(tr("verificando..."));
     probe_->start(command);
   } catch (const EsptoolNotFound&) {
-    esptoolVersion_->setText(QStringLiteral("esptool não encontrado"));
+    esptoolVersion_->setText(tr("esptool não encontrado"));
   }
 }
 

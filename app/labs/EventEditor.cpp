@@ -23,15 +23,16 @@ QSpinBox* spinBox(const char* name, int lo, int hi, int step, int value, const c
   sb->setRange(lo, hi);
   sb->setSingleStep(step);
   sb->setValue(value);
-  sb->setAccessibleName(QString::fromUtf8(label));
+  sb->setAccessibleName(EventEditor::tr(label));
   return sb;
 }
 
 template <std::size_t N>
 QComboBox* combo(const char* name, const std::array<const char*, N>& items, const char* label) {
   auto* cb = named(new QComboBox, name);
-  for (const char* s : items) cb->addItem(QString::fromUtf8(s));
-  cb->setAccessibleName(QString::fromUtf8(label));
+  // The kit's names, as the chosen language says them; the index is what is stored.
+  for (const char* s : items) cb->addItem(QCoreApplication::translate("KitVocabulary", s));
+  cb->setAccessibleName(EventEditor::tr(label));
   return cb;
 }
 
@@ -40,7 +41,7 @@ QSlider* slider(const char* name, int lo, int hi, int value, const char* label) 
   s->setRange(lo, hi);
   s->setSingleStep(1);
   s->setValue(value);
-  s->setAccessibleName(QString::fromUtf8(label));
+  s->setAccessibleName(EventEditor::tr(label));
   return s;
 }
 
@@ -48,7 +49,7 @@ QWidget* makePanel(const char* name, const char* title, QFormLayout*& form) {
   auto* panel = named(new QWidget, name);
   auto* col = new QVBoxLayout(panel);
   if (title) {
-    auto* t = new QLabel(QString::fromUtf8(title));
+    auto* t = new QLabel(EventEditor::tr(title));
     t->setAlignment(Qt::AlignCenter);
     col->addWidget(t);
   }
@@ -95,13 +96,13 @@ EventEditor::EventEditor(LabDatabase& database, const link::Timing& timing, QWid
 
 QWidget* EventEditor::buildBuzzerPanel() {
   QFormLayout* form = nullptr;
-  QWidget* panel = makePanel("LytEvtBuzSettings", "Laboratório de Beep's", form);
-  buzzerTime_ = spinBox("SBBuzTime", 0, 3000, 100, 0, "Tempo");
-  buzzerTimeValue_ = named(new QLabel(QStringLiteral("10 seg")), "LbBuzTimeVal");
-  buzzerNote_ = combo("CBBuzFreq", kNoteNames, "Som");
+  QWidget* panel = makePanel("LytEvtBuzSettings", QT_TR_NOOP("Laboratório de Beep's"), form);
+  buzzerTime_ = spinBox("SBBuzTime", 0, 3000, 100, 0, QT_TR_NOOP("Tempo"));
+  buzzerTimeValue_ = named(new QLabel(tr("10 seg")), "LbBuzTimeVal");
+  buzzerNote_ = combo("CBBuzFreq", kNoteNames, QT_TR_NOOP("Som"));
   buzzerNoteValue_ = named(new QLabel(QStringLiteral("100")), "LbBuzFreqVal");
-  form->addRow(QStringLiteral("Tempo"), withValue(buzzerTime_, buzzerTimeValue_));
-  form->addRow(QStringLiteral("Som"), withValue(buzzerNote_, buzzerNoteValue_));
+  form->addRow(tr("Tempo"), withValue(buzzerTime_, buzzerTimeValue_));
+  form->addRow(tr("Som"), withValue(buzzerNote_, buzzerNoteValue_));
   connect(buzzerTime_, &QSpinBox::valueChanged, this, &EventEditor::onBuzzerTimeChanged);
   connect(buzzerNote_, &QComboBox::activated, this, &EventEditor::onBuzzerNoteChosen);
   return panel;
@@ -109,16 +110,16 @@ QWidget* EventEditor::buildBuzzerPanel() {
 
 QWidget* EventEditor::buildLedPanel() {
   QFormLayout* form = nullptr;
-  QWidget* panel = makePanel("LytEvtLedSettings", "Laboratório de LEDS", form);
-  ledColor_ = combo("CBLedColor", kLedColorItems, "LED");
+  QWidget* panel = makePanel("LytEvtLedSettings", QT_TR_NOOP("Laboratório de LEDS"), form);
+  ledColor_ = combo("CBLedColor", kLedColorItems, QT_TR_NOOP("LED"));
   ledColor_->setCurrentIndex(-1);
-  ledTime_ = spinBox("SBLedTime", 500, 10000, 250, 500, "Tempo");
-  ledTimeValue_ = named(new QLabel(QStringLiteral("10 seg")), "LbLedTimeVal");
-  ledBlink_ = spinBox("SBLedFreq", 0, 16, 1, 0, "Pisca");
+  ledTime_ = spinBox("SBLedTime", 500, 10000, 250, 500, QT_TR_NOOP("Tempo"));
+  ledTimeValue_ = named(new QLabel(tr("10 seg")), "LbLedTimeVal");
+  ledBlink_ = spinBox("SBLedFreq", 0, 16, 1, 0, QT_TR_NOOP("Pisca"));
   ledBlinkValue_ = named(new QLabel(QStringLiteral("100")), "LbLedFreqVal");
-  form->addRow(QStringLiteral("LED"), ledColor_);
-  form->addRow(QStringLiteral("Tempo"), withValue(ledTime_, ledTimeValue_));
-  form->addRow(QStringLiteral("Pisca"), withValue(ledBlink_, ledBlinkValue_));
+  form->addRow(tr("LED"), ledColor_);
+  form->addRow(tr("Tempo"), withValue(ledTime_, ledTimeValue_));
+  form->addRow(tr("Pisca"), withValue(ledBlink_, ledBlinkValue_));
   connect(ledColor_, &QComboBox::activated, this,
           [this] { writeChange(&store::LabEvent::ledColor, ledColor_->currentIndex()); });
   connect(ledTime_, &QSpinBox::valueChanged, this, &EventEditor::onLedTimeChanged);
@@ -129,14 +130,14 @@ QWidget* EventEditor::buildLedPanel() {
 QWidget* EventEditor::buildCarPanel() {
   QFormLayout* form = nullptr;
   QWidget* panel = makePanel("LytEvtProGCarSettings", nullptr, form);
-  carMove_ = combo("ComboBoxPgCarMovimento", kMoveNames, "Movimento");
+  carMove_ = combo("ComboBoxPgCarMovimento", kMoveNames, QT_TR_NOOP("Movimento"));
   carMove_->setCurrentIndex(-1);
-  carTime_ = spinBox("SpinBoxPgCarTempo", 1, 120, 1, 1, "Tempo");
-  carTimeValue_ = named(new QLabel(QStringLiteral("1 seg")), "LabelPgCarTempo");
-  carCurve_ = slider("TrackBarLabProgCarCurve", 50, 200, 100, "Curva");
-  carSpeed_ = slider("TrackBarLabProgCarVel", 1, 100, 100, "Velocidade");
-  form->addRow(QStringLiteral("Movimento"), carMove_);
-  form->addRow(QStringLiteral("Tempo"), withValue(carTime_, carTimeValue_));
+  carTime_ = spinBox("SpinBoxPgCarTempo", 1, 120, 1, 1, QT_TR_NOOP("Tempo"));
+  carTimeValue_ = named(new QLabel(tr("1 seg")), "LabelPgCarTempo");
+  carCurve_ = slider("TrackBarLabProgCarCurve", 50, 200, 100, QT_TR_NOOP("Curva"));
+  carSpeed_ = slider("TrackBarLabProgCarVel", 1, 100, 100, QT_TR_NOOP("Velocidade"));
+  form->addRow(tr("Movimento"), carMove_);
+  form->addRow(tr("Tempo"), withValue(carTime_, carTimeValue_));
   // The sliders show their number: the step is saved with it and the kit is driven by it.
   auto shown = [&](QSlider* slider, const char* name) {
     auto* value = named(new QLabel(QString::number(slider->value())), name);
@@ -145,8 +146,8 @@ QWidget* EventEditor::buildCarPanel() {
             [value](int v) { value->setText(QString::number(v)); });
     return withValue(slider, value);
   };
-  form->addRow(QStringLiteral("Curva"), shown(carCurve_, "LbPgCarCurveVal"));
-  form->addRow(QStringLiteral("Velocidade"), shown(carSpeed_, "LbPgCarVelVal"));
+  form->addRow(tr("Curva"), shown(carCurve_, "LbPgCarCurveVal"));
+  form->addRow(tr("Velocidade"), shown(carSpeed_, "LbPgCarVelVal"));
   connect(carMove_, &QComboBox::activated, this,
           [this] { writeChange(&store::LabEvent::carMove, carMove_->currentIndex()); });
   connect(carTime_, &QSpinBox::valueChanged, this, &EventEditor::onCarTimeChanged);

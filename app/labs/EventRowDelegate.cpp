@@ -41,12 +41,12 @@ std::optional<EventRowDelegate::Button> EventRowDelegate::buttonNamed(const QStr
 }
 
 QString EventRowDelegate::textOf(Button button) {
-  return button == Button::Play ? QStringLiteral("Play") : QStringLiteral("Excluir");
+  return button == Button::Play ? tr("Play") : tr("Excluir");
 }
 
 // Every row has a "Play" and an "Excluir": a screen reader also says which event they act on.
 QString EventRowDelegate::descriptionOf(const QModelIndex& index) {
-  return QStringLiteral("Evento %1: %2")
+  return tr("Evento %1: %2")
       .arg(index.data(Qt::DisplayRole).toString(),
            index.data(EventListModel::DetailRole).toString());
 }

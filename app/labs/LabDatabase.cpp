@@ -8,7 +8,7 @@ namespace kubrio::labs {
 bool LabDatabase::ensureReady() {
   if (module_ && module_->ready()) return true;
   if (!module_) {
-    tell_(QString::fromUtf8(kNoDatabaseText));
+    tell_(tr(kNoDatabaseText));
     return false;
   }
   // Another program may have held the file, or the user mended it: each visit tries again.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 
@@ -11,13 +12,18 @@ class DataModule;
 
 namespace kubrio::labs {
 
-inline constexpr char kNoDatabaseText[] = "Banco de dados indisponível.";
-inline constexpr char kCannotCreateText[] = "Não foi possível criar arquivo.";
+// Translated where used (context "LabDatabase").
+inline constexpr char kNoDatabaseText[] =
+    QT_TRANSLATE_NOOP("LabDatabase", "Banco de dados indisponível.");
+inline constexpr char kCannotCreateText[] =
+    QT_TRANSLATE_NOOP("LabDatabase", "Não foi possível criar arquivo.");
 
 // The data module as the lab pages use it. It exists only after the main window; while its
 // database is not ready (held by another program, damaged) each use tries it again and says
 // why it cannot open.
 class LabDatabase {
+  Q_DECLARE_TR_FUNCTIONS(LabDatabase)
+
  public:
   using Tell = std::function<void(const QString&)>;
 

@@ -102,12 +102,11 @@ void LabEventsPage::buildPage() {
 
   playButtons_ = named(new QWidget, "GPLPlayEvts");
   auto* grid = new QGridLayout(playButtons_);
-  playOnce_ = new RectButton(QStringLiteral("RctLabPlayOnce"), QStringLiteral("LbLabPlayOnce"),
-                             QStringLiteral("PLAY"));
+  playOnce_ =
+      new RectButton(QStringLiteral("RctLabPlayOnce"), QStringLiteral("LbLabPlayOnce"), tr("PLAY"));
   playLoop_ = new RectButton(QStringLiteral("RctLabPlayLoop"), QStringLiteral("LbLabPlayLoop"),
-                             QStringLiteral("LOOP OFF"));
-  leave_ = new RectButton(QStringLiteral("RctLabOut"), QStringLiteral("LbLabOut"),
-                          QStringLiteral("Sair"));
+                             tr("LOOP OFF"));
+  leave_ = new RectButton(QStringLiteral("RctLabOut"), QStringLiteral("LbLabOut"), tr("Sair"));
   grid->addWidget(playOnce_, 0, 0);
   grid->addWidget(playLoop_, 0, 1);
   grid->addWidget(leave_, 0, 2);
@@ -135,7 +134,7 @@ void LabEventsPage::buildPage() {
   auto* ev = new QVBoxLayout(eventsArea_);
   model_ = new EventListModel(this);
   events_ = named(new EventListView, "LVEvents");
-  events_->setAccessibleName(QStringLiteral("Eventos"));
+  events_->setAccessibleName(tr("Eventos"));
   events_->setModel(model_);
   addEvent_ = addButton("BtEvtAdd");
   progress_ = new PlayProgress(model_, events_, duration_, sending, this);
@@ -197,10 +196,10 @@ void LabEventsPage::preparePage() {
   emit barsForEventsRequested();
   leave_->setFill(kGreen);
   playLoop_->setFill(kGreen);
-  playLoop_->setLabel(QStringLiteral("LOOP OFF"));
+  playLoop_->setLabel(tr("LOOP OFF"));
   playLoop_->setEnabled(session_.activity != link::KBRIO_LABPROG);
   playOnce_->setFill(kGreen);
-  playOnce_->setLabel(QStringLiteral("PLAY"));
+  playOnce_->setLabel(tr("PLAY"));
   playOnce_->setEnabled(true);
   editor_->hidePanels();
 }
@@ -297,7 +296,7 @@ void LabEventsPage::onAddEventClicked() {
   if (loading_ || !database_.ensureReady()) return;
   const bool created = database_.guarded([&] {
     const store::LabEvent added = database_.store().addEvent(fileId_, editor_->resetForNewEvent());
-    if (added.id <= 0) throw std::runtime_error(kCannotCreateText);
+    if (added.id <= 0) throw std::runtime_error(LabDatabase::tr(kCannotCreateText).toStdString());
     editor_->setTarget(added);
   });
   if (!created) return;
@@ -318,7 +317,7 @@ void LabEventsPage::deleteEvent(store::RowId eventId) {
   editor_->dropTarget();
   events_->clearSelection();
   editor_->setPanelEnabled(false);
-  eventUndo_->offer(QStringLiteral("Evento excluído"), [this, event = *removed] {
+  eventUndo_->offer(tr("Evento excluído"), [this, event = *removed] {
     database_.guarded([&] { database_.store().restoreEvent(event); });
     refillEvents();
   });
@@ -352,7 +351,7 @@ std::vector<store::LabEvent> LabEventsPage::loadEventsToPlay() {
 
 void LabEventsPage::onPlayChanged(bool playing) {
   playOnce_->setFill(playing ? kRed : kGreen);
-  playOnce_->setLabel(playing ? QStringLiteral("STOP") : QStringLiteral("PLAY"));
+  playOnce_->setLabel(playing ? tr("STOP") : tr("PLAY"));
   playLoop_->setEnabled(!playing);
   editor_->setPlaying(playing);
   if (player_) player_->setLabMode(playing);
@@ -367,7 +366,7 @@ void LabEventsPage::onPlayChanged(bool playing) {
 
 void LabEventsPage::onLoopChanged(bool looping) {
   playLoop_->setFill(looping ? kRed : kGreen);
-  playLoop_->setLabel(looping ? QStringLiteral("LOOP ON") : QStringLiteral("LOOP OFF"));
+  playLoop_->setLabel(looping ? tr("LOOP ON") : tr("LOOP OFF"));
 }
 
 bool LabEventsPage::kitLinkGuard() {
@@ -451,7 +450,7 @@ void LabEventsPage::setLabControlsEnabled(bool enabled) {
     w->setEnabled(enabled);
   // PLAY turns into the run's STOP in its place, as in the buzzer and LED labs.
   playOnce_->setFill(enabled ? kGreen : kRed);
-  playOnce_->setLabel(enabled ? QStringLiteral("PLAY") : QStringLiteral("STOP"));
+  playOnce_->setLabel(enabled ? tr("PLAY") : tr("STOP"));
   if (enabled) progress_->stopped();
 }
 

@@ -25,16 +25,16 @@
 namespace kubrio::labs {
 
 namespace {
-const QString kFilter = QStringLiteral("Laboratório Kubrio (*.kubrio-lab)");
+QString filter() { return LabFileDialogs::tr("Laboratório Kubrio (*.kubrio-lab)"); }
 
 QString kindText(int kind) {
   switch (kind) {
     case link::KBRIO_LABBUZZER:
-      return QStringLiteral("Beep");
+      return LabFilesPage::tr("Beep");
     case link::KBRIO_LABLED:
-      return QStringLiteral("LED");
+      return LabFilesPage::tr("LED");
     case link::KBRIO_LABPROG:
-      return QStringLiteral("Carro programado");
+      return LabFilesPage::tr("Carro programado");
     default:
       return {};
   }
@@ -59,11 +59,11 @@ class FileRowDelegate final : public QStyledItemDelegate {
 }  // namespace
 
 QString LabFileDialogs::exportPath(QWidget* parent, const QString& suggested) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar"), suggested, kFilter);
+  return QFileDialog::getSaveFileName(parent, tr("Exportar"), suggested, filter());
 }
 
 QStringList LabFileDialogs::importPaths(QWidget* parent) {
-  return QFileDialog::getOpenFileNames(parent, QStringLiteral("Importar"), QString(), kFilter);
+  return QFileDialog::getOpenFileNames(parent, tr("Importar"), QString(), filter());
 }
 
 LabFilesPage::LabFilesPage(link::KitSession& session, const link::Timing&, QWidget* parent)
@@ -76,12 +76,12 @@ LabFilesPage::LabFilesPage(link::KitSession& session, const link::Timing&, QWidg
 
   namingArea_ = named(new QWidget, "LayoutLabFile");
   auto* naming = new QVBoxLayout(namingArea_);
-  auto* title = named(new QLabel(QStringLiteral("ARQUIVOS")), "TxtLabFiles");
+  auto* title = named(new QLabel(tr("ARQUIVOS")), "TxtLabFiles");
   title->setAlignment(Qt::AlignCenter);
   name_ = named(new QLineEdit, "EdLabFileName");
-  name_->setPlaceholderText(QStringLiteral("Nome do arquivo"));
-  name_->setAccessibleName(QStringLiteral("Nome do arquivo"));
-  save_ = named(new QPushButton(QStringLiteral("Salvar")), "BtLabFileSave");
+  name_->setPlaceholderText(tr("Nome do arquivo"));
+  name_->setAccessibleName(tr("Nome do arquivo"));
+  save_ = named(new QPushButton(tr("Salvar")), "BtLabFileSave");
   naming->addWidget(title);
   naming->addWidget(name_);
   naming->addWidget(save_);
@@ -91,7 +91,7 @@ LabFilesPage::LabFilesPage(link::KitSession& session, const link::Timing&, QWidg
   auto* nav = new QVBoxLayout(navigation_);
   model_ = new LabFileListModel(this);
   files_ = named(new QListView, "LVLabFiles");
-  files_->setAccessibleName(QStringLiteral("Arquivos"));
+  files_->setAccessibleName(tr("Arquivos"));
   files_->setModel(model_);
   rowDelegate_ = new FileRowDelegate(files_);
   files_->setItemDelegate(rowDelegate_);
@@ -107,7 +107,7 @@ LabFilesPage::LabFilesPage(link::KitSession& session, const link::Timing&, QWidg
   files_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The desktop's delete gesture: a context menu (also reached with the menu key).
   files_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  auto* del = new QAction(QStringLiteral("Excluir"), files_);
+  auto* del = new QAction(tr("Excluir"), files_);
   del->setObjectName(QStringLiteral("ActLabFileDelete"));
   files_->addAction(del);
   add_ = addButton("BtAddLabFile");
@@ -142,18 +142,18 @@ void LabFilesPage::hideEvent(QHideEvent* event) {
 
 void LabFilesPage::buildTransferControls(QWidget* nav) {
   auto* row = new QHBoxLayout;
-  auto* exportButton = named(new QPushButton(QStringLiteral("Exportar")), "BtLabFileExport");
-  auto* importButton = named(new QPushButton(QStringLiteral("Importar")), "BtLabFileImport");
+  auto* exportButton = named(new QPushButton(tr("Exportar")), "BtLabFileExport");
+  auto* importButton = named(new QPushButton(tr("Importar")), "BtLabFileImport");
   // The context menu's "Excluir" as a button too, where a student sees it.
-  auto* deleteButton = named(new QPushButton(QStringLiteral("Excluir")), "BtLabFileDelete");
+  auto* deleteButton = named(new QPushButton(tr("Excluir")), "BtLabFileDelete");
   row->addWidget(importButton);
   row->addWidget(exportButton);
   row->addWidget(deleteButton);
   connect(deleteButton, &QPushButton::clicked, this, &LabFilesPage::deleteCurrentFile);
   if (auto* box = qobject_cast<QBoxLayout*>(nav->layout())) box->addLayout(row);
-  auto* exportAct = new QAction(QStringLiteral("Exportar"), files_);
+  auto* exportAct = new QAction(tr("Exportar"), files_);
   exportAct->setObjectName(QStringLiteral("ActLabFileExport"));
-  auto* importAct = new QAction(QStringLiteral("Importar"), files_);
+  auto* importAct = new QAction(tr("Importar"), files_);
   importAct->setObjectName(QStringLiteral("ActLabFileImport"));
   files_->addAction(exportAct);
   files_->addAction(importAct);
@@ -207,7 +207,7 @@ void LabFilesPage::onSaveClicked() {
   store::LabFile added;
   if (!database_.guarded([&] { added = database_.store().addFile(kind_, name_->text()); })) return;
   if (added.id <= 0) {
-    emit messageRequested(QString::fromUtf8(kCannotCreateText));
+    emit messageRequested(LabDatabase::tr(kCannotCreateText));
     emit menuRequested();
     return;
   }
@@ -230,7 +230,7 @@ void LabFilesPage::deleteCurrentFile() {
   if (!removed) return;
   emit fileDeleted(id);
   // Its events stay in the table, so the file's row alone brings the whole lab back.
-  fileUndo_->offer(QStringLiteral("Arquivo excluído"), [this, file = *removed] {
+  fileUndo_->offer(tr("Arquivo excluído"), [this, file = *removed] {
     database_.guarded([&] { database_.store().restoreFile(file, {}); });
     fillList();
   });
@@ -246,7 +246,7 @@ void LabFilesPage::exportCurrentFile() {
     });
   }
   if (!file) {
-    emit messageRequested(QStringLiteral("Escolha na lista o arquivo a exportar."));
+    emit messageRequested(tr("Escolha na lista o arquivo a exportar."));
     return;
   }
   const QString path = dialogs_->exportPath(this, LabTransfer::suggestedFileName(file->name));
@@ -255,12 +255,12 @@ void LabFilesPage::exportCurrentFile() {
     TransferOutcome outcome;
     try {
       LabTransfer::exportLab(store, file.id, path);
-      outcome.message = QStringLiteral("\"%1\" exportado.").arg(file.name);
+      outcome.message = tr("\"%1\" exportado.").arg(file.name);
     } catch (const LabFileProblem& e) {
-      outcome.message = QStringLiteral("\"%1\" não foi exportado: %2.").arg(file.name, e.problem());
+      outcome.message = tr("\"%1\" não foi exportado: %2.").arg(file.name, e.problem());
     } catch (const std::exception& e) {
-      outcome.message = QStringLiteral("\"%1\" não foi exportado: %2")
-                            .arg(file.name, QString::fromUtf8(e.what()));
+      outcome.message =
+          tr("\"%1\" não foi exportado: %2").arg(file.name, QString::fromUtf8(e.what()));
     }
     return outcome;
   });
@@ -287,9 +287,8 @@ void LabFilesPage::importFiles(const QStringList& paths) {
         const store::LabFile f = LabTransfer::importLab(store, path);
         if (f.kind == openKind) outcome.addedKind = openKind;
         // A lab of another kind goes to its own list, and the user hears which.
-        imported << (f.kind == openKind
-                         ? QStringLiteral("\"%1\"").arg(f.name)
-                         : QStringLiteral("\"%1\" (em %2)").arg(f.name, kindText(f.kind)));
+        imported << (f.kind == openKind ? QStringLiteral("\"%1\"").arg(f.name)
+                                        : tr("\"%1\" (em %2)").arg(f.name, kindText(f.kind)));
       } catch (const LabFileProblem& e) {
         refused << LabTransfer::refusal(path, e.problem());
       } catch (const std::exception& e) {
@@ -299,12 +298,12 @@ void LabFilesPage::importFiles(const QStringList& paths) {
     for (const QString& r : refused) qCInfo(lcLabs).noquote() << "import refused:" << r;
     QString& summary = outcome.message;
     if (!imported.isEmpty())
-      summary = (imported.size() == 1 ? QStringLiteral("Importado: ")
-                                      : QStringLiteral("%1 importados: ").arg(imported.size())) +
-                imported.join(QStringLiteral(", ")) + QLatin1Char('.');
+      summary =
+          (imported.size() == 1 ? tr("Importado: ") : tr("%1 importados: ").arg(imported.size())) +
+          imported.join(QStringLiteral(", ")) + QLatin1Char('.');
     if (!refused.isEmpty()) {
       if (!summary.isEmpty()) summary += QLatin1Char('\n');
-      if (paths.size() > 1) summary += QStringLiteral("Recusados: %1\n").arg(refused.size());
+      if (paths.size() > 1) summary += tr("Recusados: %1\n").arg(refused.size());
       summary += refused.join(QLatin1Char('\n'));
     }
     return outcome;

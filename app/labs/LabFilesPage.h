@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QStringList>
 #include <QWidget>
@@ -32,6 +33,8 @@ class UndoBanner;
 // The file dialogs of "Exportar" and "Importar"; tests answer them instead. An empty answer
 // means cancelled.
 class LabFileDialogs {
+  Q_DECLARE_TR_FUNCTIONS(LabFileDialogs)
+
  public:
   virtual ~LabFileDialogs() = default;
   virtual QString exportPath(QWidget* parent, const QString& suggested);

@@ -173,33 +173,34 @@ class StrictJson {
 int wholeNumber(const QJsonValue& v, const QString& where) {
   const double d = v.toDouble();
   if (!v.isDouble() || std::floor(d) != d || std::abs(d) > 2147483647.0)
-    refuse(where + QStringLiteral(" não é um número inteiro"));
+    refuse(where + LabTransfer::tr(" não é um número inteiro"));
   return static_cast<int>(d);
 }
 
 store::LabEvent readEvent(const QJsonValue& value, int position) {
-  const QString which = QStringLiteral("o evento %1").arg(position);
-  if (!value.isObject()) refuse(which + QStringLiteral(" não é um objeto"));
+  const QString which = LabTransfer::tr("o evento %1").arg(position);
+  if (!value.isObject()) refuse(which + LabTransfer::tr(" não é um objeto"));
   const QJsonObject o = value.toObject();
   store::LabEvent e;
   e.order = position;
   if (o.contains(sendKey(sc::kEvtOrder)) &&
       wholeNumber(o.value(sendKey(sc::kEvtOrder)), which + QStringLiteral(": EvtOrder")) !=
           position)
-    refuse(which + QStringLiteral(" está fora de ordem (EvtOrder)"));
+    refuse(which + LabTransfer::tr(" está fora de ordem (EvtOrder)"));
   const QJsonValue detail = o.value(sendKey(sc::kDetail));
-  if (!detail.isString()) refuse(which + QStringLiteral(": Detail falta ou não é texto"));
+  if (!detail.isString()) refuse(which + LabTransfer::tr(": Detail falta ou não é texto"));
   e.detail = detail.toString();
   if (e.detail.size() > LabTransfer::kMaxNameLength)
-    refuse(which + QStringLiteral(": Detail é longo demais"));
+    refuse(which + LabTransfer::tr(": Detail é longo demais"));
   for (const IntColumn& c : kIntColumns) {
     const QString where = which + QStringLiteral(": ") + sendKey(c.column);
     const QJsonValue v = o.value(sendKey(c.column));
-    if (v.isUndefined()) refuse(where + QStringLiteral(" falta"));
+    if (v.isUndefined()) refuse(where + LabTransfer::tr(" falta"));
     const int n = wholeNumber(v, where);
     if (n < c.min || n > c.max)
-      refuse(where +
-             QStringLiteral(" vale %1, fora do intervalo de %2 a %3").arg(n).arg(c.min).arg(c.max));
+      refuse(
+          where +
+          LabTransfer::tr(" vale %1, fora do intervalo de %2 a %3").arg(n).arg(c.min).arg(c.max));
     e.*c.field = n;
   }
   return e;
@@ -230,47 +231,45 @@ QByteArray LabTransfer::toJson(const LabDocument& lab) {
 }
 
 LabDocument LabTransfer::fromJson(const QByteArray& bytes) {
-  if (bytes.size() > kMaxFileBytes) refuse(QStringLiteral("o arquivo é grande demais"));
+  if (bytes.size() > kMaxFileBytes) refuse(tr("o arquivo é grande demais"));
   {
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
-    if (utf8.hasError()) refuse(QStringLiteral("o arquivo não está em UTF-8"));
+    if (utf8.hasError()) refuse(tr("o arquivo não está em UTF-8"));
   }
   const auto damaged = [](qsizetype offset) {
-    refuse(QStringLiteral("o JSON está incompleto ou danificado (posição %1)").arg(offset));
+    refuse(tr("o JSON está incompleto ou danificado (posição %1)").arg(offset));
   };
   if (const qsizetype offset = StrictJson(bytes).firstError(); offset >= 0) damaged(offset);
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
   if (error.error != QJsonParseError::NoError) damaged(error.offset);
-  if (!doc.isObject()) refuse(QStringLiteral("o JSON não é um objeto"));
+  if (!doc.isObject()) refuse(tr("o JSON não é um objeto"));
   const QJsonObject root = doc.object();
   if (root.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
-    refuse(QStringLiteral("não é um arquivo de laboratório do Kubrio"));
+    refuse(tr("não é um arquivo de laboratório do Kubrio"));
   const QJsonValue version = root.value(QStringLiteral("version"));
-  const int v = wholeNumber(version, QStringLiteral("a versão"));
-  if (v > kVersion) refuse(QStringLiteral("foi feito por uma versão mais nova do programa"));
-  if (v < 1) refuse(QStringLiteral("a versão %1 não existe").arg(v));
+  const int v = wholeNumber(version, tr("a versão"));
+  if (v > kVersion) refuse(tr("foi feito por uma versão mais nova do programa"));
+  if (v < 1) refuse(tr("a versão %1 não existe").arg(v));
 
   LabDocument lab;
   const QString kind = root.value(QStringLiteral("kind")).toString();
   for (const KindName& k : kKinds)
     if (kind == QLatin1String(k.name)) lab.kind = k.kind;
-  if (lab.kind == 0)
-    refuse(QStringLiteral("o tipo de laboratório \"%1\" não existe").arg(kind.left(40)));
+  if (lab.kind == 0) refuse(tr("o tipo de laboratório \"%1\" não existe").arg(kind.left(40)));
 
   const QJsonValue name = root.value(QStringLiteral("name"));
-  if (!name.isString()) refuse(QStringLiteral("o nome falta ou não é texto"));
+  if (!name.isString()) refuse(tr("o nome falta ou não é texto"));
   lab.name = name.toString();
   if (lab.name.size() > kMaxNameLength)
-    refuse(QStringLiteral("o nome tem mais de %1 caracteres").arg(kMaxNameLength));
+    refuse(tr("o nome tem mais de %1 caracteres").arg(kMaxNameLength));
 
   const QJsonValue events = root.value(QStringLiteral("events"));
-  if (!events.isArray()) refuse(QStringLiteral("a lista de eventos falta"));
+  if (!events.isArray()) refuse(tr("a lista de eventos falta"));
   const QJsonArray list = events.toArray();
   if (list.size() > kMaxEvents)
-    refuse(
-        QStringLiteral("tem %1 eventos, mais que o limite de %2").arg(list.size()).arg(kMaxEvents));
+    refuse(tr("tem %1 eventos, mais que o limite de %2").arg(list.size()).arg(kMaxEvents));
   lab.events.reserve(static_cast<std::size_t>(list.size()));
   for (qsizetype i = 0; i < list.size(); ++i)
     lab.events.push_back(readEvent(list.at(i), static_cast<int>(i) + 1));
@@ -311,32 +310,29 @@ void LabTransfer::exportLab(store::LabStore& store, store::RowId fileId, const Q
       found = true;
     }
   }
-  if (!found) refuse(QStringLiteral("o laboratório não existe mais"));
+  if (!found) refuse(tr("o laboratório não existe mais"));
   lab.events = store.eventsOfFile(fileId);
   const QByteArray bytes = toJson(lab);
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly))
-    refuse(
-        QStringLiteral("não foi possível criar o arquivo; escolha outra pasta ou outro nome (%1)")
-            .arg(out.errorString()));
+    refuse(tr("não foi possível criar o arquivo; escolha outra pasta ou outro nome (%1)")
+               .arg(out.errorString()));
   if (out.write(bytes) != bytes.size()) {
     const QString why = out.errorString();
     out.cancelWriting();
     refuse(
-        QStringLiteral("não foi possível gravar o arquivo; verifique o disco e tente de novo (%1)")
-            .arg(why));
+        tr("não foi possível gravar o arquivo; verifique o disco e tente de novo (%1)").arg(why));
   }
   if (!out.commit())
-    refuse(
-        QStringLiteral("não foi possível gravar o arquivo; verifique o disco e tente de novo (%1)")
-            .arg(out.errorString()));
+    refuse(tr("não foi possível gravar o arquivo; verifique o disco e tente de novo (%1)")
+               .arg(out.errorString()));
 }
 
 store::LabFile LabTransfer::importLab(store::LabStore& store, const QString& path) {
   QByteArray bytes;
   try {
     const store::RegularFile in(QFile::encodeName(path).toStdString());
-    if (in.size() > kMaxFileBytes) refuse(QStringLiteral("o arquivo é grande demais"));
+    if (in.size() > kMaxFileBytes) refuse(tr("o arquivo é grande demais"));
     const std::string read = in.read(static_cast<std::size_t>(kMaxFileBytes) + 1);
     bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
   } catch (const store::FileProblem& e) {
@@ -348,7 +344,7 @@ store::LabFile LabTransfer::importLab(store::LabStore& store, const QString& pat
 }
 
 QString LabTransfer::refusal(const QString& path, const QString& problem) {
-  return QStringLiteral("\"%1\" não foi importado: %2.").arg(QFileInfo(path).fileName(), problem);
+  return tr("\"%1\" não foi importado: %2.").arg(QFileInfo(path).fileName(), problem);
 }
 
 }  // namespace kubrio::labs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,8 @@ class LabFileProblem : public std::runtime_error {
 // Export and import of one lab file. The whole file is checked before anything is written:
 // format and version, kind, every value's type and the editor's ranges.
 class LabTransfer {
+  Q_DECLARE_TR_FUNCTIONS(LabTransfer)
+
  public:
   static constexpr const char* kFormat = "kubrio-lab";
   static constexpr int kVersion = 1;

@@ -1,5 +1,6 @@
 #include "labs/LabWidgets.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -62,11 +63,11 @@ void RectButton::paintEvent(QPaintEvent*) {
 
 QPushButton* addButton(const char* name) {
   // A large "+" at the left of the text.
-  auto* b = named(new QPushButton(QStringLiteral("+  Adicionar")), name);
+  auto* b = named(new QPushButton(QCoreApplication::translate("LabWidgets", "+  Adicionar")), name);
   QFont f = b->font();
   f.setPointSizeF(f.pointSizeF() * 1.3);
   b->setFont(f);
-  b->setAccessibleName(QStringLiteral("Adicionar"));
+  b->setAccessibleName(QCoreApplication::translate("LabWidgets", "Adicionar"));
   return b;
 }
 

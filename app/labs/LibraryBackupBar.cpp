@@ -12,17 +12,15 @@
 namespace kubrio::labs {
 
 namespace {
-const QString kFilter = QStringLiteral("Banco de dados do Kubrio (*.s3db)");
-}
+QString filter() { return LibraryBackupBar::tr("Banco de dados do Kubrio (*.s3db)"); }
+}  // namespace
 
 QString BackupDialogs::backupTarget(QWidget* parent, const QString& suggested) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("Fazer cópia de segurança"), suggested,
-                                      kFilter);
+  return QFileDialog::getSaveFileName(parent, tr("Fazer cópia de segurança"), suggested, filter());
 }
 
 QString BackupDialogs::restoreSource(QWidget* parent) {
-  return QFileDialog::getOpenFileName(parent, QStringLiteral("Restaurar cópia"), QString(),
-                                      kFilter);
+  return QFileDialog::getOpenFileName(parent, tr("Restaurar cópia"), QString(), filter());
 }
 
 LibraryBackupBar::LibraryBackupBar(store::DataModule* db, QWidget* parent)
@@ -30,9 +28,9 @@ LibraryBackupBar::LibraryBackupBar(store::DataModule* db, QWidget* parent)
   setObjectName(QStringLiteral("LibraryBackupBar"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* save = new QPushButton(QStringLiteral("Fazer cópia de segurança"));
+  auto* save = new QPushButton(tr("Fazer cópia de segurança"));
   save->setObjectName(QStringLiteral("BtLibraryBackup"));
-  auto* back = new QPushButton(QStringLiteral("Restaurar cópia"));
+  auto* back = new QPushButton(tr("Restaurar cópia"));
   back->setObjectName(QStringLiteral("BtLibraryRestore"));
   row->addWidget(save);
   row->addWidget(back);
@@ -44,7 +42,7 @@ LibraryBackupBar::~LibraryBackupBar() = default;
 
 bool LibraryBackupBar::databaseReady() {
   if (db_ && db_->hasDatabase()) return true;
-  emit messageRequested(QStringLiteral("Banco de dados indisponível."));
+  emit messageRequested(tr("Banco de dados indisponível."));
   return false;
 }
 
@@ -56,7 +54,7 @@ void LibraryBackupBar::backup() {
   if (path.isEmpty()) return;
   try {
     store::LibraryBackup(*db_).backupTo(path.toStdString());
-    emit messageRequested(QStringLiteral("Cópia de segurança gravada."));
+    emit messageRequested(tr("Cópia de segurança gravada."));
   } catch (const std::exception& e) {
     emit messageRequested(QString::fromUtf8(e.what()));
   }
@@ -69,7 +67,7 @@ void LibraryBackupBar::restore() {
   try {
     const auto kept = store::LibraryBackup(*db_).restoreFrom(path.toStdString());
     emit libraryRestored();
-    emit messageRequested(QStringLiteral("Cópia restaurada. A biblioteca anterior ficou em %1.")
+    emit messageRequested(tr("Cópia restaurada. A biblioteca anterior ficou em %1.")
                               .arg(QString::fromStdString(kept.filename().string())));
   } catch (const std::exception& e) {
     qCInfo(lcLabs) << "restore refused:" << e.what();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -13,6 +14,8 @@ namespace kubrio::labs {
 // The file dialogs of the backup bar; tests answer them instead. An empty answer means
 // cancelled.
 class BackupDialogs {
+  Q_DECLARE_TR_FUNCTIONS(BackupDialogs)
+
  public:
   virtual ~BackupDialogs() = default;
   virtual QString backupTarget(QWidget* parent, const QString& suggested);

@@ -26,7 +26,7 @@ constexpr double kCarWidthM = 0.12;
 
 PathPreview::PathPreview(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PathPreview"));
-  setAccessibleName(QStringLiteral("trajeto aproximado"));
+  setAccessibleName(tr("trajeto aproximado"));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setAttribute(Qt::WA_OpaquePaintEvent);
   // Reached with Tab, so a screen reader reads where the car ends.

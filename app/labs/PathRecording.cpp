@@ -36,26 +36,24 @@ std::vector<store::LabEvent> PathRecording::eventsOf(
 std::optional<QString> PathRecording::askName(QWidget* parent, int stepCount) {
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("DlgRecordedLab"));
-  dialog.setWindowTitle(QStringLiteral("Gravar percurso"));
+  dialog.setWindowTitle(tr("Gravar percurso"));
   auto* col = new QVBoxLayout(&dialog);
-  auto* text = new QLabel(
-      stepCount == 1
-          ? QStringLiteral("1 passo gravado. Nome do novo laboratório:")
-          : QStringLiteral("%1 passos gravados. Nome do novo laboratório:").arg(stepCount));
+  auto* text = new QLabel(stepCount == 1
+                              ? tr("1 passo gravado. Nome do novo laboratório:")
+                              : tr("%1 passos gravados. Nome do novo laboratório:").arg(stepCount));
   text->setWordWrap(true);
   col->addWidget(text);
   auto* name = new QLineEdit;
   name->setObjectName(QStringLiteral("EdRecordedLabName"));
-  name->setPlaceholderText(QStringLiteral("Nome do arquivo"));
-  name->setAccessibleName(QStringLiteral("Nome do arquivo"));
+  name->setPlaceholderText(tr("Nome do arquivo"));
+  name->setAccessibleName(tr("Nome do arquivo"));
   text->setBuddy(name);
   col->addWidget(name);
   auto* buttons = new QDialogButtonBox;
-  QPushButton* save = buttons->addButton(QStringLiteral("Salvar"), QDialogButtonBox::AcceptRole);
+  QPushButton* save = buttons->addButton(tr("Salvar"), QDialogButtonBox::AcceptRole);
   save->setObjectName(QStringLiteral("BtRecordedLabSave"));
   save->setDefault(true);
-  QPushButton* cancel =
-      buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  QPushButton* cancel = buttons->addButton(tr("Cancelar"), QDialogButtonBox::RejectRole);
   cancel->setObjectName(QStringLiteral("BtRecordedLabCancel"));
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

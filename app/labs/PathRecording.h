@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -16,6 +17,8 @@ class LabDatabase;
 // A drive recorded in the Explorer becomes a programmed-car lab file: its steps as events, each
 // with its summary, under the name the user gives (taken as written, as "Salvar" takes it).
 class PathRecording {
+  Q_DECLARE_TR_FUNCTIONS(PathRecording)
+
  public:
   static std::vector<store::LabEvent> eventsOf(const std::vector<drive::RecordedStep>& steps);
   // Asks for the new file's name; nothing when cancelled.

@@ -143,7 +143,7 @@ void PlayProgress::show(std::optional<std::size_t> step, ms left) {
   // A late step or a tick's jitter never makes the time left go up.
   if (lastLeft_) left = std::min(left, *lastLeft_);
   lastLeft_ = left;
-  showText(QStringLiteral("Restam: ") + RunningTime::secondsText(left));
+  showText(tr("Restam: ") + RunningTime::secondsText(left));
 }
 
 void PlayProgress::showText(const QString& text) {
@@ -153,7 +153,7 @@ void PlayProgress::showText(const QString& text) {
 void PlayProgress::showIdle() {
   highlight(0);
   sending_->hide();
-  showText(QStringLiteral("Duração: ") + RunningTime::secondsText(lab_.total()));
+  showText(tr("Duração: ") + RunningTime::secondsText(lab_.total()));
 }
 
 }  // namespace kubrio::labs

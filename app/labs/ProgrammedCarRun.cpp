@@ -1,5 +1,6 @@
 #include "labs/ProgrammedCarRun.h"
 
+#include <QCoreApplication>
 #include <exception>
 
 #include "link/KitSession.h"
@@ -44,24 +45,24 @@ bool ProgrammedCarRun::start(StepSource source, Done done, StepStarted started) 
   }
   if (worker_.joinable()) worker_.join();  // the last run has ended; reap its thread
   session_.progCarRunning = true;
-  worker_ = std::thread(
-      [this, source = std::move(source), done = std::move(done), started = std::move(started)] {
-        std::string error;
-        try {
-          runSteps(source, started);
-        } catch (const std::exception& e) {
-          error = e.what();
-        } catch (...) {
-          error = "Erro desconhecido";
-        }
-        // A failed step must not leave the lab locked: the flag clears on every way out.
-        session_.progCarRunning = false;
-        {
-          std::lock_guard lock(mutex_);
-          running_ = false;
-        }
-        if (done) done(error);
-      });
+  worker_ = std::thread([this, source = std::move(source), done = std::move(done),
+                         started = std::move(started)] {
+    std::string error;
+    try {
+      runSteps(source, started);
+    } catch (const std::exception& e) {
+      error = e.what();
+    } catch (...) {
+      error = QCoreApplication::translate("ProgrammedCarRun", "Erro desconhecido").toStdString();
+    }
+    // A failed step must not leave the lab locked: the flag clears on every way out.
+    session_.progCarRunning = false;
+    {
+      std::lock_guard lock(mutex_);
+      running_ = false;
+    }
+    if (done) done(error);
+  });
   return true;
 }
 

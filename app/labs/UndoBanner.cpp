@@ -8,7 +8,7 @@
 namespace kubrio::labs {
 
 UndoBanner::UndoBanner(QWidget* parent)
-    : QWidget(parent), text_(new QLabel), undo_(new QPushButton(QStringLiteral("Desfazer"))) {
+    : QWidget(parent), text_(new QLabel), undo_(new QPushButton(tr("Desfazer"))) {
   setObjectName(QStringLiteral("UndoBanner"));
   text_->setObjectName(QStringLiteral("LbUndo"));
   undo_->setObjectName(QStringLiteral("BtUndo"));

@@ -1,5 +1,6 @@
 #include "link/FrameDecoder.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <algorithm>
 #include <array>
@@ -41,7 +42,9 @@ void add(DecodedFrame& f, const char* name, qint64 value, QString label = {}, QS
 // A field whose value should have a name: an unnamed one is kept and noted.
 void addNamed(DecodedFrame& f, const char* name, qint64 value, QString label) {
   if (label.isEmpty()) {
-    f.notes << QStringLiteral("%1=%2 sem nome conhecido").arg(QString::fromUtf8(name)).arg(value);
+    f.notes << QCoreApplication::translate("FrameDecoder", "%1=%2 sem nome conhecido")
+                   .arg(QString::fromUtf8(name))
+                   .arg(value);
   }
   add(f, name, value, std::move(label));
 }
@@ -52,8 +55,9 @@ void expectOneOf(DecodedFrame& f, qint64 value, std::initializer_list<qint64> al
   }
   QStringList texts;
   for (qint64 a : allowed) texts << QString::number(a);
-  f.notes
-      << QStringLiteral("valor %1, esperado %2").arg(value).arg(texts.join(QStringLiteral(" ou ")));
+  f.notes << QCoreApplication::translate("FrameDecoder", "valor %1, esperado %2")
+                 .arg(value)
+                 .arg(texts.join(QCoreApplication::translate("FrameDecoder", " ou ")));
 }
 
 void decodeContext(const uint8_t* p, DecodedFrame& f) {
@@ -150,10 +154,10 @@ struct VerdictNames {
 
 // In FrameVerdict order.
 constexpr std::array<VerdictNames, 4> kVerdictNames = {{
-    {"ok", "OK"},
-    {"wrong_length", "TAMANHO ERRADO"},
-    {"bad_crc", "CRC ERRADO"},
-    {"unknown_command", "COMANDO DESCONHECIDO"},
+    {"ok", QT_TRANSLATE_NOOP("FrameDecoder", "OK")},
+    {"wrong_length", QT_TRANSLATE_NOOP("FrameDecoder", "TAMANHO ERRADO")},
+    {"bad_crc", QT_TRANSLATE_NOOP("FrameDecoder", "CRC ERRADO")},
+    {"unknown_command", QT_TRANSLATE_NOOP("FrameDecoder", "COMANDO DESCONHECIDO")},
 }};
 
 QString hex2(int byte) {
@@ -216,7 +220,7 @@ DecodedFrame decodeFrame(const uint8_t* data, std::size_t size) {
     kind->decode(payload, f);
     for (int i = kind->payloadLength; i < kMaxPayload; ++i) {
       if (payload[i] != 0) {
-        f.notes << QStringLiteral("bytes após os dados não são zero");
+        f.notes << QCoreApplication::translate("FrameDecoder", "bytes após os dados não são zero");
         break;
       }
     }
@@ -251,7 +255,8 @@ std::optional<qint64> DecodedFrame::value(QStringView name) const {
 }
 
 QString DecodedFrame::verdictText() const {
-  return QString::fromUtf8(kVerdictNames[static_cast<std::size_t>(verdict)].text);
+  return QCoreApplication::translate("FrameDecoder",
+                                     kVerdictNames[static_cast<std::size_t>(verdict)].text);
 }
 
 QString DecodedFrame::fieldsText() const {
@@ -270,11 +275,14 @@ QString DecodedFrame::detailText() const {
     case FrameVerdict::Ok:
       break;
     case FrameVerdict::WrongLength:
-      parts << QStringLiteral("%1 bytes, esperados %2").arg(bytes.size()).arg(kFrameSize);
+      parts << QCoreApplication::translate("FrameDecoder", "%1 bytes, esperados %2")
+                   .arg(bytes.size())
+                   .arg(kFrameSize);
       if (!bytes.isEmpty()) parts << hexBytes(bytes);
       break;
     case FrameVerdict::BadCrc:
-      parts << QStringLiteral("CRC %1, esperado %2").arg(hex2(crcReceived), hex2(crcExpected));
+      parts << QCoreApplication::translate("FrameDecoder", "CRC %1, esperado %2")
+                   .arg(hex2(crcReceived), hex2(crcExpected));
       if (fields.empty()) parts << hexBytes(bytes);
       break;
     case FrameVerdict::UnknownCommand:

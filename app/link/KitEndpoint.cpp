@@ -11,7 +11,7 @@ namespace kubrio::link {
 
 namespace {
 
-const QString kAddressForm = QStringLiteral("use ENDEREÇO:PORTA, por exemplo 127.0.0.1:1025");
+QString addressForm() { return KitEndpoint::tr("use ENDEREÇO:PORTA, por exemplo 127.0.0.1:1025"); }
 
 bool allDigits(const QString& text) {
   if (text.isEmpty()) return false;
@@ -23,14 +23,14 @@ bool allDigits(const QString& text) {
 // The host part, or why it is refused.
 std::optional<QHostAddress> parseHost(const QString& text, QString* why) {
   if (text.isEmpty()) {
-    *why = QStringLiteral("falta o endereço (%1)").arg(kAddressForm);
+    *why = KitEndpoint::tr("falta o endereço (%1)").arg(addressForm());
     return std::nullopt;
   }
   if (text.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
     return QHostAddress(QHostAddress::LocalHost);
   QHostAddress host;
   if (!host.setAddress(text) || host.protocol() != QAbstractSocket::IPv4Protocol) {
-    *why = QStringLiteral("o endereço precisa ser IPv4, como 127.0.0.1, ou localhost");
+    *why = KitEndpoint::tr("o endereço precisa ser IPv4, como 127.0.0.1, ou localhost");
     return std::nullopt;
   }
   return host;
@@ -40,7 +40,7 @@ std::optional<QHostAddress> parseHost(const QString& text, QString* why) {
 std::optional<KitAddress> parseAddress(const QString& hostPort, KitAddress base, QString* why) {
   const int colon = hostPort.lastIndexOf(QLatin1Char(':'));
   if (colon < 0) {
-    *why = QStringLiteral("falta a porta (%1)").arg(kAddressForm);
+    *why = KitEndpoint::tr("falta a porta (%1)").arg(addressForm());
     return std::nullopt;
   }
   const auto host = parseHost(hostPort.left(colon).trimmed(), why);
@@ -59,15 +59,15 @@ std::optional<KitAddress> parseAddress(const QString& hostPort, KitAddress base,
 
 QString portProblem(const QString& text, bool allowZero) {
   const QString digits = text.trimmed();
-  const QString range = allowZero ? QStringLiteral("0 a 65535") : QStringLiteral("1 a 65535");
-  if (digits.isEmpty()) return QStringLiteral("falta o número da porta");
+  const QString range = allowZero ? KitEndpoint::tr("0 a 65535") : KitEndpoint::tr("1 a 65535");
+  if (digits.isEmpty()) return KitEndpoint::tr("falta o número da porta");
   if (!allDigits(digits))
-    return QStringLiteral("a porta precisa ser um número inteiro de %1").arg(range);
+    return KitEndpoint::tr("a porta precisa ser um número inteiro de %1").arg(range);
   // Digits only, however many, make a number: one too big (2^64 is one) is out of range.
   bool ok = false;
   const qulonglong value = digits.toULongLong(&ok);
   if (!ok || value > 65535 || (value == 0 && !allowZero))
-    return QStringLiteral("a porta %1 está fora do intervalo de %2").arg(digits, range);
+    return KitEndpoint::tr("a porta %1 está fora do intervalo de %2").arg(digits, range);
   return {};
 }
 

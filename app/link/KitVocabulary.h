@@ -2,8 +2,11 @@
 
 // The kit's vocabulary: every value a frame carries and the name it is shown under. The kit and
 // its firmware use these numbers, so they never change; the car controller, the lab player, the
-// event editor and the frame decoder all read them from here.
+// event editor and the frame decoder all read them from here. The names a screen shows as words
+// are marked for translation (context "KitVocabulary") and translated where shown; frames, files
+// and kitsim's lines keep them as the kit names them.
 
+#include <QtGlobal>
 #include <array>
 #include <cstdint>
 
@@ -94,8 +97,13 @@ enum CarMove : uint8_t {
 };
 inline constexpr int kMoveCount = 7;
 inline constexpr std::array<const char*, kMoveCount> kMoveNames = {
-    "PARADO",          "TRAS",          "FRENTE", "TRAS_ESQUERDA", "TRAS_DIREITA",
-    "FRENTE_ESQUERDA", "FRENTE_DIREITA"};
+    QT_TRANSLATE_NOOP("KitVocabulary", "PARADO"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "TRAS"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "FRENTE"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "TRAS_ESQUERDA"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "TRAS_DIREITA"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "FRENTE_ESQUERDA"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "FRENTE_DIREITA")};
 
 // The play mode the lab player keeps and sends to the kit as one byte.
 enum LabMode : uint8_t {
@@ -115,16 +123,25 @@ inline constexpr uint8_t kDeviceLedRed = 3;
 inline constexpr uint8_t kDeviceLedYellow = 4;
 inline constexpr uint8_t kDeviceLedGreen = 5;
 inline constexpr std::array<const char*, 6> kDeviceNames = {
-    "", "", "buzzer", "LED vermelho", "LED amarelo", "LED verde"};
+    "",
+    "",
+    QT_TRANSLATE_NOOP("KitVocabulary", "buzzer"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "LED vermelho"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "LED amarelo"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "LED verde")};
 
 // The LED colours as a lab stores them (`LedColor`): 0 red, 1 green, 2 yellow.
 inline constexpr int kLedColorCount = 3;
 inline constexpr std::array<uint8_t, kLedColorCount> kLedColorDevices = {
     kDeviceLedRed, kDeviceLedGreen, kDeviceLedYellow};
 inline constexpr std::array<const char*, kLedColorCount> kLedColorItems = {
-    "LED Vermelho", "LED Verde", "LED Amarelo"};  // the editor's list
+    QT_TRANSLATE_NOOP("KitVocabulary", "LED Vermelho"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "LED Verde"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "LED Amarelo")};  // the editor's list
 inline constexpr std::array<const char*, kLedColorCount> kLedColorNames = {
-    "Led vermelho", "Led verde", "Led amarelo"};  // the event summaries
+    QT_TRANSLATE_NOOP("KitVocabulary", "Led vermelho"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "Led verde"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "Led amarelo")};  // the event summaries
 
 // The buzzer's notes as a lab stores them (`BuzFreq`, 0..23); a note's tone is
 // step * 35 + 500 Hz.
@@ -132,8 +149,17 @@ inline constexpr int kNoteCount = 24;
 inline constexpr std::array<uint16_t, kNoteCount> kNoteSteps = {
     1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 31, 34, 36, 39, 42};
 inline constexpr std::array<const char*, kNoteCount> kNoteNames = {
-    "(1)DÓ",   "(1)DÓ#", "(1)RÉ",  "(1)RÉ#", "(1)MI",   "(1)FÁ",  "(1)FÁ#", "(1)SOL",
-    "(1)SOL#", "(1)LÁ",  "(1)LÁ#", "(1)SI",  "(2)DÓ",   "(2)DÓ#", "(2)RÉ",  "(2)RÉ#",
-    "(2)MI",   "(2)FÁ",  "(2)FÁ#", "(2)SOL", "(2)SOL#", "(2)LÁ",  "(2)LÁ#", "(2)SI"};
+    QT_TRANSLATE_NOOP("KitVocabulary", "(1)DÓ"),   QT_TRANSLATE_NOOP("KitVocabulary", "(1)DÓ#"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "(1)RÉ"),   QT_TRANSLATE_NOOP("KitVocabulary", "(1)RÉ#"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "(1)MI"),   QT_TRANSLATE_NOOP("KitVocabulary", "(1)FÁ"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "(1)FÁ#"),  QT_TRANSLATE_NOOP("KitVocabulary", "(1)SOL"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "(1)SOL#"), QT_TRANSLATE_NOOP("KitVocabulary", "(1)LÁ"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "(1)LÁ#"),  QT_TRANSLATE_NOOP("KitVocabulary", "(1)SI"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "(2)DÓ"),   QT_TRANSLATE_NOOP("KitVocabulary", "(2)DÓ#"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "(2)RÉ"),   QT_TRANSLATE_NOOP("KitVocabulary", "(2)RÉ#"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "(2)MI"),   QT_TRANSLATE_NOOP("KitVocabulary", "(2)FÁ"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "(2)FÁ#"),  QT_TRANSLATE_NOOP("KitVocabulary", "(2)SOL"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "(2)SOL#"), QT_TRANSLATE_NOOP("KitVocabulary", "(2)LÁ"),
+    QT_TRANSLATE_NOOP("KitVocabulary", "(2)LÁ#"),  QT_TRANSLATE_NOOP("KitVocabulary", "(2)SI")};
 
 }  // namespace kubrio::link

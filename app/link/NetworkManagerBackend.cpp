@@ -34,10 +34,14 @@ constexpr uint kConnectivityFull = 4;
 // A hung NetworkManager is asked again after each timeout, less and less often.
 constexpr int kLongestRetryMs = 10000;
 
-const QString kNoBusText =
-    QStringLiteral("Não foi possível observar o Wi-Fi: o D-Bus do sistema não está disponível.");
-const QString kNoNetworkManagerText =
-    QStringLiteral("Não foi possível observar o Wi-Fi: o NetworkManager não está disponível.");
+QString noBusText() {
+  return NetworkManagerBackend::tr(
+      "Não foi possível observar o Wi-Fi: o D-Bus do sistema não está disponível.");
+}
+QString noNetworkManagerText() {
+  return NetworkManagerBackend::tr(
+      "Não foi possível observar o Wi-Fi: o NetworkManager não está disponível.");
+}
 
 // The properties whose change can change the network, the address or the reachability; a real
 // NetworkManager also reports signal strength and counters, which change nothing here.
@@ -142,7 +146,7 @@ NetworkManagerBackend::NetworkManagerBackend(QDBusConnection bus, int timeoutMs,
   qDBusRegisterMetaType<QList<QVariantMap>>();
   if (!bus_.isConnected()) {
     answered_ = true;
-    unavailableReason_ = kNoBusText;
+    unavailableReason_ = noBusText();
     return;
   }
   bus_.connect(kService, kNmPath, kPropsIface, kPropertiesChanged, this,
@@ -346,7 +350,7 @@ void NetworkManagerBackend::refreshFailed(const QDBusMessage& reply) {
     // Nothing to follow until the owner watcher says NetworkManager is back.
     follow(followed_.active, {});
     follow(followed_.accessPoint, {});
-    commit({}, isNoService(error) ? kNoNetworkManagerText : kNoBusText);
+    commit({}, isNoService(error) ? noNetworkManagerText() : noBusText());
   } else {
     // No answer in time (or a reply that makes no sense): the last known state stands.
     retry_->start(retryMs_);
@@ -391,8 +395,8 @@ void NetworkManagerBackend::nmPropertiesChanged(const QVariantMap& changed) {
 }
 
 void NetworkManagerBackend::onPropertiesChanged(const QString& interfaceName,
-                                                  const QVariantMap& changed,
-                                                  const QStringList& invalidated) {
+                                                const QVariantMap& changed,
+                                                const QStringList& invalidated) {
   const QStringList names = changed.keys() + invalidated;
   if (std::any_of(names.begin(), names.end(),
                   [&](const QString& name) { return matters(interfaceName, name); })) {

@@ -152,7 +152,8 @@ void ClassroomStyle::apply(QApplication& app) {
   app.setStyleSheet(QString());  // the style in use, not the sheet's wrapper around it
   QStyle* current = QApplication::style();
   if (!dynamic_cast<PaletteIconsStyle*>(current)) {
-    const QString base = current && userChoseStyle(app) ? current->name() : QStringLiteral("Fusion");
+    const QString base =
+        current && userChoseStyle(app) ? current->name() : QStringLiteral("Fusion");
     app.setStyle(new PaletteIconsStyle(QStyleFactory::create(base)));
   }
   // A desktop theme's own light colours are kept; a dark one is the dark scheme already.

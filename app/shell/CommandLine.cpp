@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -13,11 +14,13 @@ namespace kubrio::shell {
 namespace {
 
 QString addressProblemText(const QString& origin, const QString& text, const QString& why) {
-  return QStringLiteral("Endereço do kit inválido em %1: \"%2\": %3.").arg(origin, text, why);
+  return QCoreApplication::translate("CommandLine", "Endereço do kit inválido em %1: \"%2\": %3.")
+      .arg(origin, text, why);
 }
 
 QString bindPortProblemText(const QString& origin, const QString& text, const QString& why) {
-  return QStringLiteral("Porta local inválida em %1: \"%2\": %3.").arg(origin, text, why);
+  return QCoreApplication::translate("CommandLine", "Porta local inválida em %1: \"%2\": %3.")
+      .arg(origin, text, why);
 }
 
 // A value from the settings: a bad one is said in the window, and the default stays.
@@ -26,8 +29,9 @@ void applyAddressSetting(ShellOptions& options, const QString& text) {
     options.kit = *parsed;
     options.kitGiven = true;
   } else {
-    options.problems << addressProblemText(QStringLiteral("configurações"), text,
-                                           link::KitAddress::problem(text));
+    options.problems << addressProblemText(
+        QCoreApplication::translate("CommandLine", "configurações"), text,
+        link::KitAddress::problem(text));
   }
 }
 
@@ -35,8 +39,9 @@ void applyBindPortSetting(ShellOptions& options, const QString& text) {
   if (auto port = link::parsePort(text, true)) {
     options.kit.bindPort = *port;
   } else {
-    options.problems << bindPortProblemText(QStringLiteral("configurações"), text,
-                                            link::portProblem(text, true));
+    options.problems << bindPortProblemText(
+        QCoreApplication::translate("CommandLine", "configurações"), text,
+        link::portProblem(text, true));
   }
 }
 
@@ -55,7 +60,8 @@ QList<QCommandLineOption> qtOptions() {
   return options;
 }
 
-const QString kUsage = QStringLiteral("Uso: kubrio [opções]\n");
+// The first line of the help and of every refusal.
+QString usage() { return QCoreApplication::translate("CommandLine", "Uso: kubrio [opções]\n"); }
 
 QString helpText(const QList<QCommandLineOption>& options, const ShellOptions& resolved,
                  const QString& settingsFile) {
@@ -70,17 +76,20 @@ QString helpText(const QList<QCommandLineOption>& options, const ShellOptions& r
     names << form;
     width = std::max(width, static_cast<int>(form.size()));
   }
-  QString text = kUsage + QStringLiteral(
-                              "\nKubrio: controle do kit Kubrio pela rede Wi-Fi, laboratórios e "
-                              "firmware do módulo.\n\nOpções:\n");
+  QString text = usage() + QCoreApplication::translate(
+                               "CommandLine",
+                               "\nKubrio: controle do kit Kubrio pela rede Wi-Fi, laboratórios e "
+                               "firmware do módulo.\n\nOpções:\n");
   for (int i = 0; i < options.size(); ++i) {
     text += QStringLiteral("  %1  %2\n").arg(names[i], -width).arg(options[i].description());
   }
-  static const QStringList origins = {
-      QStringLiteral("pasta atual"), QStringLiteral("linha de comando"),
-      QStringLiteral("configuração data/dir"), QStringLiteral("--user-data")};
+  const QStringList origins = {QCoreApplication::translate("CommandLine", "pasta atual"),
+                               QCoreApplication::translate("CommandLine", "linha de comando"),
+                               QCoreApplication::translate("CommandLine", "configuração data/dir"),
+                               QStringLiteral("--user-data")};
   text +=
-      QStringLiteral(
+      QCoreApplication::translate(
+          "CommandLine",
           "\nPasta de dados em uso: %1 (%2)\n"
           "  Escolhida por --data-dir, pela configuração data/dir, por --user-data\n"
           "  (%3) ou, sem nenhum deles, a pasta atual. Uma pasta\n"
@@ -115,13 +124,15 @@ void resolveDataDir(ShellOptions& options, const QString& given, bool userData,
 // Qt's parser speaks through Qt's translation, installed before it runs; but it names an unknown
 // option without its dashes, so "-x" and "--x" read alike: that refusal is worded here.
 QString parserErrorText(const QCommandLineParser& parser) {
-  const QString help = QStringLiteral(" Use --help para ver as opções.");
+  const QString help =
+      QCoreApplication::translate("CommandLine", " Use --help para ver as opções.");
   if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
     QStringList typed;
     for (const QString& name : unknown)
       typed << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-    return (unknown.size() == 1 ? QStringLiteral("Opção desconhecida: %1.")
-                                : QStringLiteral("Opções desconhecidas: %1."))
+    return (unknown.size() == 1
+                ? QCoreApplication::translate("CommandLine", "Opção desconhecida: %1.")
+                : QCoreApplication::translate("CommandLine", "Opções desconhecidas: %1."))
                .arg(typed.join(QStringLiteral(", "))) +
            help;
   }
@@ -146,28 +157,35 @@ ShellOptions parseCommandLine(const QStringList& args, QSettings& settings) {
 
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);  // -platform
-  const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                      QStringLiteral("Mostra esta ajuda."));
-  const QCommandLineOption kitOption(QStringLiteral("kit"),
-                                     QStringLiteral("Endereço do kit (ENDEREÇO:PORTA)."),
-                                     QStringLiteral("ENDEREÇO:PORTA"));
-  const QCommandLineOption bindOption(QStringLiteral("bind-port"),
-                                      QStringLiteral("Porta UDP local (0: qualquer)."),
-                                      QStringLiteral("PORTA"));
-  const QCommandLineOption ssidOption(QStringLiteral("ssid"),
-                                      QStringLiteral("Usa uma rede fixa com este nome."),
-                                      QStringLiteral("NOME"));
+  const QCommandLineOption helpOption(
+      {QStringLiteral("h"), QStringLiteral("help")},
+      QCoreApplication::translate("CommandLine", "Mostra esta ajuda."));
+  const QCommandLineOption kitOption(
+      QStringLiteral("kit"),
+      QCoreApplication::translate("CommandLine", "Endereço do kit (ENDEREÇO:PORTA)."),
+      QCoreApplication::translate("CommandLine", "ENDEREÇO:PORTA"));
+  const QCommandLineOption bindOption(
+      QStringLiteral("bind-port"),
+      QCoreApplication::translate("CommandLine", "Porta UDP local (0: qualquer)."),
+      QCoreApplication::translate("CommandLine", "PORTA"));
+  const QCommandLineOption ssidOption(
+      QStringLiteral("ssid"),
+      QCoreApplication::translate("CommandLine", "Usa uma rede fixa com este nome."),
+      QCoreApplication::translate("CommandLine", "NOME"));
   const QCommandLineOption simulateOption(
       QStringLiteral("simulate"),
-      QStringLiteral("Usa o simulador do kit (kitsim) neste computador."));
-  const QCommandLineOption versionOption(QStringLiteral("version"),
-                                         QStringLiteral("Mostra a versão."));
-  const QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
-                                         QStringLiteral("Pasta de dados (Data, Logs, Firmwares)."),
-                                         QStringLiteral("PASTA"));
+      QCoreApplication::translate("CommandLine",
+                                  "Usa o simulador do kit (kitsim) neste computador."));
+  const QCommandLineOption versionOption(
+      QStringLiteral("version"), QCoreApplication::translate("CommandLine", "Mostra a versão."));
+  const QCommandLineOption dataDirOption(
+      QStringLiteral("data-dir"),
+      QCoreApplication::translate("CommandLine", "Pasta de dados (Data, Logs, Firmwares)."),
+      QCoreApplication::translate("CommandLine", "PASTA"));
   const QCommandLineOption userDataOption(
       QStringLiteral("user-data"),
-      QStringLiteral("Usa a pasta de dados do usuário, se nada mais a escolhe."));
+      QCoreApplication::translate("CommandLine",
+                                  "Usa a pasta de dados do usuário, se nada mais a escolhe."));
   const QList<QCommandLineOption> shown = {helpOption,    versionOption, kitOption,
                                            bindOption,    ssidOption,    simulateOption,
                                            dataDirOption, userDataOption};
@@ -175,12 +193,14 @@ ShellOptions parseCommandLine(const QStringList& args, QSettings& settings) {
   parser.addOptions(qtOptions());
 
   if (!parser.parse(args)) {
-    options.exitText = QStringLiteral("kubrio: %1\n%2").arg(parserErrorText(parser), kUsage);
+    options.exitText = QStringLiteral("kubrio: %1\n%2").arg(parserErrorText(parser), usage());
     options.exitWithError = true;
     return options;
   }
   if (parser.isSet(dataDirOption) && parser.value(dataDirOption).trimmed().isEmpty()) {
-    options.exitText = QStringLiteral("kubrio: --data-dir precisa de uma pasta.\n") + kUsage;
+    options.exitText =
+        QCoreApplication::translate("CommandLine", "kubrio: --data-dir precisa de uma pasta.\n") +
+        usage();
     options.exitWithError = true;
     return options;
   }
@@ -206,7 +226,7 @@ ShellOptions parseCommandLine(const QStringList& args, QSettings& settings) {
   }
   // Typed by the user just now: refused as a bad option is, before any window.
   auto refuse = [&options](const QString& text) {
-    options.exitText = QStringLiteral("kubrio: %1\n%2").arg(text, kUsage);
+    options.exitText = QStringLiteral("kubrio: %1\n%2").arg(text, usage());
     options.exitWithError = true;
   };
   if (parser.isSet(kitOption)) {

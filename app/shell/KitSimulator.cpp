@@ -34,20 +34,18 @@ QString KitSimulator::start(const QString& program, const link::KitAddress& addr
                             const QStringList& extraArgs) {
   if (isPortTaken(address)) {
     alreadyListening_ = true;
-    return QStringLiteral("Já há um simulador em %1; os quadros aparecem na janela dele.")
+    return tr("Já há um simulador em %1; os quadros aparecem na janela dele.")
         .arg(address.toString());
   }
   // Packaged apart (kubrio-sim), so that the program alone pulls no sound libraries.
   if (!QFileInfo(program).isExecutable())
-    return QStringLiteral("Simulador não encontrado: %1. Instale o pacote kubrio-sim.")
-        .arg(program);
+    return tr("Simulador não encontrado: %1. Instale o pacote kubrio-sim.").arg(program);
   process_.start(program, QStringList{QStringLiteral("--window"), QStringLiteral("--json"),
                                       QStringLiteral("--bind"), address.toString()} +
                               extraArgs);
   if (!process_.waitForStarted(3000))
-    return QStringLiteral(
-               "Não foi possível iniciar o simulador %1. Confira se ele foi instalado junto com o "
-               "Kubrio e se pode ser executado. (%2)")
+    return tr("Não foi possível iniciar o simulador %1. Confira se ele foi instalado junto com o "
+              "Kubrio e se pode ser executado. (%2)")
         .arg(QDir::toNativeSeparators(program), process_.errorString());
   return {};
 }

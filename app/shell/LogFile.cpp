@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/LogFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QMutexLocker>
@@ -85,8 +86,12 @@ void LogFile::write(QtMsgType type, const char* category, const QString& text) {
   if (file_.size() + bytes.size() > maxBytes_) rotate();
   if (!file_.isOpen() || file_.write(bytes) != bytes.size() || !file_.flush()) {
     failed_ = true;
-    std::fprintf(stderr, "kubrio: o log %s não pode mais ser gravado: %s\n",
-                 qPrintable(QDir::toNativeSeparators(filePath())), qPrintable(file_.errorString()));
+    std::fputs(QCoreApplication::translate("kubrio::shell::Main",
+                                           "kubrio: o log %1 não pode mais ser gravado: %2\n")
+                   .arg(QDir::toNativeSeparators(filePath()), file_.errorString())
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
   }
 }
 

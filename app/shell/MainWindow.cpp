@@ -46,6 +46,8 @@
 // The icons live in this library's resources; a static library must register them itself.
 static void initShellResources() { Q_INIT_RESOURCE(resources); }
 
+// lupdate does not place this file's functions in their class (it takes the class for one in
+// the global namespace), so each text names its context.
 namespace kubrio::shell {
 
 namespace {
@@ -59,9 +61,15 @@ struct MenuItem {
 
 // In list order; the buzzer and LED labs share the board icon.
 constexpr MenuItem kMenuItems[kMenuItemCount] = {
-    {"EXPLORADOR", "Explorador"},      {"INTELIGENTE", "Inteligente"}, {"SUMO", "Sumo"},
-    {"SEGUIDOR DE LINHA", "InfraRed"}, {"SEGUIDOR DE LUZ", "LDR"},     {"LAB MOTOR", "LabMotor"},
-    {"LAB BUZZER", "Board"},           {"LAB LED", "Board"},           {"LAB PROG CAR", "Prog"},
+    {QT_TRANSLATE_NOOP("kubrio::shell::MainWindow", "EXPLORADOR"), "Explorador"},
+    {QT_TRANSLATE_NOOP("kubrio::shell::MainWindow", "INTELIGENTE"), "Inteligente"},
+    {QT_TRANSLATE_NOOP("kubrio::shell::MainWindow", "SUMO"), "Sumo"},
+    {QT_TRANSLATE_NOOP("kubrio::shell::MainWindow", "SEGUIDOR DE LINHA"), "InfraRed"},
+    {QT_TRANSLATE_NOOP("kubrio::shell::MainWindow", "SEGUIDOR DE LUZ"), "LDR"},
+    {QT_TRANSLATE_NOOP("kubrio::shell::MainWindow", "LAB MOTOR"), "LabMotor"},
+    {QT_TRANSLATE_NOOP("kubrio::shell::MainWindow", "LAB BUZZER"), "Board"},
+    {QT_TRANSLATE_NOOP("kubrio::shell::MainWindow", "LAB LED"), "Board"},
+    {QT_TRANSLATE_NOOP("kubrio::shell::MainWindow", "LAB PROG CAR"), "Prog"},
 };
 
 template <typename T>
@@ -254,8 +262,9 @@ void MainWindow::buildForm() {
   auto* top = new QHBoxLayout(topPanel_);
   backButton_ = named(new QToolButton, "BtBack");
   backButton_->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Back.svg")));
-  backButton_->setAccessibleName(QStringLiteral("Voltar"));
-  backButton_->setToolTip(QStringLiteral("Voltar"));
+  backButton_->setAccessibleName(
+      QCoreApplication::translate("kubrio::shell::MainWindow", "Voltar"));
+  backButton_->setToolTip(QCoreApplication::translate("kubrio::shell::MainWindow", "Voltar"));
   auto* titles = new QVBoxLayout;
   topAddressLabel_ = named(new QLabel(kWebAddress), "LabelHorizontal");
   topAddressLabel_->setAlignment(Qt::AlignCenter);
@@ -269,12 +278,16 @@ void MainWindow::buildForm() {
   titles->addWidget(versionLabel_);
   firmwareButton_ = named(new QToolButton, "BtReload");
   firmwareButton_->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Reload.svg")));
-  firmwareButton_->setAccessibleName(QStringLiteral("Atualizar firmware"));
-  firmwareButton_->setToolTip(QStringLiteral("Atualizar firmware"));
+  firmwareButton_->setAccessibleName(
+      QCoreApplication::translate("kubrio::shell::MainWindow", "Atualizar firmware"));
+  firmwareButton_->setToolTip(
+      QCoreApplication::translate("kubrio::shell::MainWindow", "Atualizar firmware"));
   settingsButton_ = named(new QToolButton, "BtSettings");
   settingsButton_->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Settings.svg")));
-  settingsButton_->setAccessibleName(QStringLiteral("Configurações"));
-  settingsButton_->setToolTip(QStringLiteral("Configurações"));
+  settingsButton_->setAccessibleName(
+      QCoreApplication::translate("kubrio::shell::MainWindow", "Configurações"));
+  settingsButton_->setToolTip(
+      QCoreApplication::translate("kubrio::shell::MainWindow", "Configurações"));
   top->addWidget(backButton_);
   top->addLayout(titles, 1);
   top->addWidget(firmwareButton_);
@@ -295,7 +308,8 @@ void MainWindow::buildForm() {
 
   pages_ = named(new QStackedWidget, "TabMain");
   menuList_ = named(new QListWidget, "LVMenu");
-  menuList_->setAccessibleName(QStringLiteral("Atividades"));
+  menuList_->setAccessibleName(
+      QCoreApplication::translate("kubrio::shell::MainWindow", "Atividades"));
   menuList_->setIconSize(QSize(70, 70));
   QFont menuFont = menuList_->font();  // the default size is lost in 85-high rows
   menuFont.setPointSizeF(menuFont.pointSizeF() * 1.4);
@@ -322,8 +336,9 @@ void MainWindow::buildForm() {
   auto* side = new QVBoxLayout(sidePanel_);
   sideBackButton_ = named(new QToolButton, "BtBack2");
   sideBackButton_->setIcon(widgets::paletteIcon(QStringLiteral(":/icons/Back.svg")));
-  sideBackButton_->setAccessibleName(QStringLiteral("Voltar"));
-  sideBackButton_->setToolTip(QStringLiteral("Voltar"));
+  sideBackButton_->setAccessibleName(
+      QCoreApplication::translate("kubrio::shell::MainWindow", "Voltar"));
+  sideBackButton_->setToolTip(QCoreApplication::translate("kubrio::shell::MainWindow", "Voltar"));
   sideAddressLabel_ = named(new VerticalLabel(kWebAddress), "LabelVertical");
   side->addWidget(sideBackButton_);
   side->addWidget(sideAddressLabel_, 1);
@@ -336,9 +351,13 @@ void MainWindow::buildForm() {
   auto* panel = named(new QFrame, "PanelMessage");
   panel->setFixedSize(505, 297);
   auto* panelLayout = new QVBoxLayout(panel);
-  auto* labelMessage = named(new QLabel(QStringLiteral("Mensagem")), "LabelMessage");
+  auto* labelMessage =
+      named(new QLabel(QCoreApplication::translate("kubrio::shell::MainWindow", "Mensagem")),
+            "LabelMessage");
   labelMessage->setAlignment(Qt::AlignCenter);
-  auto* buttonMessage = named(new QPushButton(QStringLiteral("OK")), "ButtonMessage");
+  auto* buttonMessage =
+      named(new QPushButton(QCoreApplication::translate("kubrio::shell::MainWindow", "OK")),
+            "ButtonMessage");
   panelLayout->addWidget(labelMessage, 1);
   panelLayout->addWidget(buttonMessage);
   overlay->addWidget(panel, 0, Qt::AlignCenter);
@@ -377,7 +396,8 @@ void MainWindow::onFirstShow() {
   buildMenu();
   menuList_->setFocus(Qt::OtherFocusReason);  // the keyboard starts on the menu, not the top bar
   enableKitLink(false);
-  versionLabel_->setText(QStringLiteral("Versão: ") + getAppVersion());
+  versionLabel_->setText(QCoreApplication::translate("kubrio::shell::MainWindow", "Versão: ") +
+                         getAppVersion());
 
   if (const QString problem = udpSrv().bindProblem(); !problem.isEmpty()) {
     QMetaObject::invokeMethod(
@@ -392,7 +412,10 @@ void MainWindow::onFirstShow() {
 void MainWindow::initData() {
   QString error;
   try {
-    if (!db_) throw std::runtime_error("Banco de dados indisponível.");
+    if (!db_)
+      throw std::runtime_error(
+          QCoreApplication::translate("kubrio::shell::MainWindow", "Banco de dados indisponível.")
+              .toStdString());
     db_->init();
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
@@ -442,7 +465,7 @@ void MainWindow::buildMenu() {
   for (const MenuItem& m : kMenuItems) {
     auto* item = new QListWidgetItem(
         widgets::paletteIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(m.icon))),
-        QString::fromLatin1(m.text));
+        tr(m.text));
     item->setData(Qt::UserRole, QString::fromLatin1(m.icon));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     item->setSizeHint(QSize(0, 85));

@@ -60,10 +60,11 @@ enum MenuEntry : int {
   kMenuItemCount
 };
 
-inline const QString& kNoKitLinkText = widgets::LinkIndicator::kNoLinkText;
+// Translated where used.
+inline const auto& kNoKitLinkText = widgets::LinkIndicator::kNoLinkText;
 // One spelling for the menu's bar and the pages' indicator.
-inline const QString& kConnectedText = widgets::LinkIndicator::kConnectedText;
-inline const QString& kDisconnectedText = widgets::LinkIndicator::kDisconnectedText;
+inline const auto& kConnectedText = widgets::LinkIndicator::kConnectedText;
+inline const auto& kDisconnectedText = widgets::LinkIndicator::kDisconnectedText;
 
 // How the main screen behaves; tests turn the slide off.
 struct MainWindowOptions {

@@ -14,8 +14,8 @@ QSize VerticalLabel::minimumSizeHint() const { return sizeHint(); }
 
 void VerticalLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                           QPalette::WindowText));
+  p.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   p.translate(0, height());
   p.rotate(-90);
   p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text());

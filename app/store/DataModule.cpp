@@ -87,8 +87,10 @@ fs::path putAside(const fs::path& file, std::int32_t version) {
     try {
       if (renameNoReplace(file, target)) return target;
     } catch (const std::system_error& e) {
-      throw StoreError("O banco de dados antigo não pôde ser guardado, e nada foi apagado. " +
-                       describeSystemError(e.code().value(), target));
+      throw StoreError(
+          StoreError::tr("O banco de dados antigo não pôde ser guardado, e nada foi apagado. ")
+              .toStdString() +
+          describeSystemError(e.code().value(), target));
     }
   }
 }
@@ -98,7 +100,8 @@ fs::path putAside(const fs::path& file, std::int32_t version) {
 DataModule::Transaction::Transaction(std::shared_ptr<Connection> connection)
     : connection_(std::move(connection)), lock_(connection_->mutex) {
   auto& db = connection_->require();
-  if (connection_->inTransaction) throw StoreError("Já existe uma transação aberta");
+  if (connection_->inTransaction)
+    throw StoreError(StoreError::tr("Já existe uma transação aberta").toStdString());
   try {
     db.exec("BEGIN IMMEDIATE");
   } catch (const SQLite::Exception& e) {
@@ -123,7 +126,7 @@ DataModule::Transaction::~Transaction() {
 }
 
 void DataModule::Transaction::commit() {
-  if (done_) throw StoreError("Transação já encerrada");
+  if (done_) throw StoreError(StoreError::tr("Transação já encerrada").toStdString());
   try {
     connection_->require().exec("COMMIT");
   } catch (const SQLite::Exception& e) {
@@ -139,7 +142,7 @@ std::string DataModule::defaultAppVersion() { return KUBRIO_VERSION; }
 DataModule::DataModule(fs::path base, std::string appVersion)
     : connection_(std::make_shared<Connection>()), buildVersion_(std::move(appVersion)) {
   connection_->uiThread = std::this_thread::get_id();
-  connection_->unavailable = "Banco de dados não aberto";
+  connection_->unavailable = StoreError::tr("Banco de dados não aberto").toStdString();
   workDir_ = std::move(base);
   try {
     setWorkDir(workDir_);
@@ -150,7 +153,9 @@ DataModule::DataModule(fs::path base, std::string appVersion)
   }
 }
 
-DataModule::~DataModule() { closeConnection("O módulo de dados foi encerrado"); }
+DataModule::~DataModule() {
+  closeConnection(StoreError::tr("O módulo de dados foi encerrado").toStdString());
+}
 
 void DataModule::closeConnection(const std::string& reason, int sqliteCode) {
   std::lock_guard lock(connection_->mutex);
@@ -181,7 +186,9 @@ void DataModule::setWorkDir(const fs::path& path) {
     if (fs::is_directory(folder, ec)) continue;
     fs::create_directory(folder, ec);
     if (!fs::is_directory(folder, ec)) {
-      throw StoreError("Erro ao criar diretório: " + folder.string());
+      throw StoreError(StoreError::tr("Erro ao criar diretório: %1")
+                           .arg(QString::fromStdString(folder.string()))
+                           .toStdString());
     }
   }
   databasePath_ = workDirData_ / schema::kDatabaseFileName;
@@ -268,8 +275,9 @@ bool DataModule::checkDBVersion() {
   dbVersion_ = SqlRunner(connection_).run([](SQLite::Database& db) {
     SQLite::Statement st(db, "SELECT * FROM TabApp ORDER BY ID LIMIT 1");
     const int column = columnIndex(st, schema::kDBVersion);
-    if (column < 0) throw StoreError("Campo não encontrado: \"DBVersion\"");
-    if (!st.executeStep()) throw StoreError("Consulta sem registros");
+    if (column < 0)
+      throw StoreError(StoreError::tr("Campo não encontrado: \"DBVersion\"").toStdString());
+    if (!st.executeStep()) throw StoreError(StoreError::tr("Consulta sem registros").toStdString());
     return static_cast<std::int32_t>(st.getColumn(column).getInt64());
   });
   appVersion_ = buildVersion_;
@@ -300,20 +308,22 @@ void DataModule::reinit() {
   }
   openConnection();
   if (!oldFile.empty()) {
-    notice_ =
-        "O banco de dados era de uma versão antiga, e um novo foi criado. O antigo foi "
-        "guardado em " +
-        oldFile.string() + ".";
+    notice_ = StoreError::tr(
+                  "O banco de dados era de uma versão antiga, e um novo foi criado. O antigo foi "
+                  "guardado em %1.")
+                  .arg(QString::fromStdString(oldFile.string()))
+                  .toStdString();
   }
 }
 
 fs::path DataModule::clearWorkDirs(const fs::path& path) {
   std::lock_guard lock(connection_->mutex);
   if (connection_->inTransaction) {
-    throw StoreError("O banco de dados não pode ser refeito durante uma transação");
+    throw StoreError(StoreError::tr("O banco de dados não pode ser refeito durante uma transação")
+                         .toStdString());
   }
   schemaBuilt_ = false;
-  closeConnection("O banco de dados está sendo refeito");
+  closeConnection(StoreError::tr("O banco de dados está sendo refeito").toStdString());
   // The user's labs live in the old file: it is put aside before anything is deleted.
   fs::path asideAt;
   const auto oldDatabase = path / "Data" / schema::kDatabaseFileName;

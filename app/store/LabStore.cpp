@@ -70,12 +70,14 @@ std::optional<LabFile> fileById(SQLite::Database& db, RowId id) {
 
 // No event without its file: nothing would ever list or delete it.
 void requireFile(SQLite::Database& db, RowId fileId) {
-  if (!fileById(db, fileId)) throw StoreError("O arquivo de laboratório não existe mais.");
+  if (!fileById(db, fileId))
+    throw StoreError(StoreError::tr("O arquivo de laboratório não existe mais.").toStdString());
 }
 
 // Undo puts rows back under the keys they had; without one there is nothing to put back.
 void requireKey(RowId id) {
-  if (id <= 0) throw StoreError("Registro sem chave: não há o que restaurar.");
+  if (id <= 0)
+    throw StoreError(StoreError::tr("Registro sem chave: não há o que restaurar.").toStdString());
 }
 
 // id 0 lets SQLite give the next key; any other id is taken as it is (a restore).

@@ -117,8 +117,11 @@ void copyPages(SQLite::Database& to, SQLite::Database& from) {
 
 StoreError notACopy(const fs::path& file, const std::string& why,
                     const std::string& systemText = {}) {
-  std::string text = "\"" + name(file) + "\" não é uma cópia do Kubrio: " + why +
-                     ". Escolha um arquivo gravado por \"Fazer cópia de segurança\".";
+  std::string text = StoreError::tr(
+                         "\"%1\" não é uma cópia do Kubrio: %2. Escolha um arquivo "
+                         "gravado por \"Fazer cópia de segurança\".")
+                         .arg(QString::fromStdString(name(file)), QString::fromStdString(why))
+                         .toStdString();
   if (!systemText.empty()) text += " (" + systemText + ")";
   return StoreError(text);
 }
@@ -129,9 +132,10 @@ StoreError notACopy(const fs::path& file, const SQLite::Exception& e,
   const std::string systemText = e.getErrorStr() ? e.getErrorStr() : e.what();
   switch (e.getErrorCode() & 0xff) {
     case SQLITE_NOTADB:
-      return notACopy(file, "o arquivo não é um banco de dados", systemText);
+      return notACopy(file, StoreError::tr("o arquivo não é um banco de dados").toStdString(),
+                      systemText);
     case SQLITE_CORRUPT:
-      return notACopy(file, "o arquivo está danificado", systemText);
+      return notACopy(file, StoreError::tr("o arquivo está danificado").toStdString(), systemText);
     default:
       return notACopy(file, otherwise, systemText);
   }
@@ -262,9 +266,9 @@ void LibraryBackup::removeLeftovers(const fs::path& dataDir) {
 
 void LibraryBackup::backupTo(const fs::path& target) {
   if (isLiveFile(target))
-    throw StoreError(
-        "A cópia não pode substituir o próprio banco de dados em uso. Escolha outro "
-        "nome ou outra pasta.");
+    throw StoreError(StoreError::tr("A cópia não pode substituir o próprio banco de dados em uso. "
+                                    "Escolha outro nome ou outra pasta.")
+                         .toStdString());
   try {
     PartialFile temp(dataDir_, target);
     createEmpty(temp.path());
@@ -277,55 +281,64 @@ void LibraryBackup::backupTo(const fs::path& target) {
   } catch (const StoreError&) {
     throw;
   } catch (const std::exception& e) {
-    throw StoreError("A cópia não foi gravada em " + target.string() + ": " +
-                     describeWriteFailure(e) + ".");
+    throw StoreError(StoreError::tr("A cópia não foi gravada em %1: %2.")
+                         .arg(QString::fromStdString(target.string()),
+                              QString::fromStdString(describeWriteFailure(e)))
+                         .toStdString());
   }
 }
 
 void LibraryBackup::check(const fs::path& file) {
-  const auto refused = [&](const std::string& why) { return notACopy(file, why); };
+  const auto refused = [&](const QString& why) { return notACopy(file, why.toStdString()); };
+  const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), s.size()); };
   try {
     // Opened here first: SQLite would wait forever on a FIFO, and tells no reason it can't open.
     const RegularFile readable(file);
   } catch (const FileProblem& e) {
-    throw StoreError("\"" + name(file) + "\" não pôde ser lido: " + e.what() + ".");
+    throw StoreError(StoreError::tr("\"%1\" não pôde ser lido: %2.")
+                         .arg(QString::fromStdString(name(file)), QString::fromUtf8(e.what()))
+                         .toStdString());
   }
   try {
     SQLite::Database db(file, SQLite::OPEN_READONLY);
     for (const sc::TableDef& table : sc::tables()) {
       SQLite::Statement kind(db, "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE");
       kind.bind(1, std::string(table.name));
-      if (!kind.executeStep()) throw refused("falta a tabela " + std::string(table.name));
+      if (!kind.executeStep())
+        throw refused(StoreError::tr("falta a tabela %1").arg(text(table.name)));
       // A view of that name would run its own query when read.
       if (kind.getColumn(0).getString() != "table")
-        throw refused(std::string(table.name) + " não é uma tabela");
+        throw refused(StoreError::tr("%1 não é uma tabela").arg(text(table.name)));
       const std::vector<std::string> columns = columnsOf(db, table.name);
       for (const auto& declared : table.columns) {
         // TabApp's APPVersion exists only in some older files.
         if (declared == sc::kAPPVersion) continue;
         if (std::find(columns.begin(), columns.end(), declared) == columns.end())
-          throw refused("falta a coluna " + std::string(declared) + " em " +
-                        std::string(table.name));
+          throw refused(
+              StoreError::tr("falta a coluna %1 em %2").arg(text(declared), text(table.name)));
       }
       for (const std::string& c : columns)
         if (std::find(table.columns.begin(), table.columns.end(), c) == table.columns.end())
-          throw refused("a tabela " + std::string(table.name) + " tem a coluna estranha " + c);
+          throw refused(StoreError::tr("a tabela %1 tem a coluna estranha %2")
+                            .arg(text(table.name), QString::fromStdString(c)));
     }
     SQLite::Statement app(db, "SELECT DBVersion FROM TabApp WHERE ID = 1");
-    if (!app.executeStep()) throw refused("falta a linha de TabApp");
+    if (!app.executeStep()) throw refused(StoreError::tr("falta a linha de TabApp"));
     if (app.getColumn(0).getInt() != sc::kCurrentDBVersion)
-      throw refused("o formato " + std::to_string(app.getColumn(0).getInt()) +
-                    " não é o deste programa");
+      throw refused(
+          StoreError::tr("o formato %1 não é o deste programa").arg(app.getColumn(0).getInt()));
   } catch (const SQLite::Exception& e) {
-    throw notACopy(file, e, "o arquivo não pôde ser lido como banco de dados");
+    throw notACopy(file, e,
+                   StoreError::tr("o arquivo não pôde ser lido como banco de dados").toStdString());
   }
 }
 
 fs::path LibraryBackup::restoreFrom(const fs::path& source) {
   if (isLiveFile(source))
-    throw StoreError("\"" + name(source) +
-                     "\" é o banco de dados em uso, não uma cópia. Escolha um arquivo gravado por "
-                     "\"Fazer cópia de segurança\".");
+    throw StoreError(StoreError::tr("\"%1\" é o banco de dados em uso, não uma cópia. Escolha um "
+                                    "arquivo gravado por \"Fazer cópia de segurança\".")
+                         .arg(QString::fromStdString(name(source)))
+                         .toStdString());
   check(source);
   const std::string stamp =
       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();
@@ -339,7 +352,9 @@ fs::path LibraryBackup::restoreFrom(const fs::path& source) {
       if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) throw;
       // Rows that this program's tables do not take (a key that is no number, an event without
       // its file): no library of this program after all.
-      throw notACopy(source, e, "os dados dela não cabem nas tabelas deste programa");
+      throw notACopy(
+          source, e,
+          StoreError::tr("os dados dela não cabem nas tabelas deste programa").toStdString());
     }
     SQLite::Database rows(fresh.path(), SQLite::OPEN_READONLY);
     std::lock_guard lock(connection_->mutex);
@@ -358,8 +373,10 @@ fs::path LibraryBackup::restoreFrom(const fs::path& source) {
   } catch (const StoreError&) {
     throw;
   } catch (const std::exception& e) {
-    throw StoreError("A cópia não foi restaurada, e a biblioteca ficou como estava: " +
-                     describeWriteFailure(e) + ".");
+    throw StoreError(
+        StoreError::tr("A cópia não foi restaurada, e a biblioteca ficou como estava: %1.")
+            .arg(QString::fromStdString(describeWriteFailure(e)))
+            .toStdString());
   }
   return kept;
 }

@@ -9,57 +9,67 @@
 #include <cerrno>
 #include <cstring>
 
+#include "store/StoreError.h"
+
 namespace kubrio::store {
 
 std::string describeFileProblem(int error, FileUse use) {
   const bool reading = use == FileUse::Read;
-  std::string text;
+  QString text;
   switch (error) {
     case kNotRegularFile:
       // No system text: none fits, and the phrase says it all.
-      return "não é um arquivo comum (é um FIFO, um dispositivo ou um soquete); escolha um "
-             "arquivo comum";
+      return StoreError::tr(
+                 "não é um arquivo comum (é um FIFO, um dispositivo ou um soquete); escolha um "
+                 "arquivo comum")
+          .toStdString();
     case ENOENT:
-      text = reading ? "o arquivo não existe; verifique o nome e a pasta"
-                     : "a pasta escolhida não existe; escolha outra pasta";
+      text = reading ? StoreError::tr("o arquivo não existe; verifique o nome e a pasta")
+                     : StoreError::tr("a pasta escolhida não existe; escolha outra pasta");
       break;
     case EACCES:
     case EPERM:
-      text = reading ? "não há permissão para ler o arquivo; peça acesso a ele ou copie-o para "
-                       "uma pasta sua"
-                     : "não há permissão para gravar nessa pasta; escolha uma pasta sua";
+      text =
+          reading
+              ? StoreError::tr(
+                    "não há permissão para ler o arquivo; peça acesso a ele ou copie-o para "
+                    "uma pasta sua")
+              : StoreError::tr("não há permissão para gravar nessa pasta; escolha uma pasta sua");
       break;
     case EISDIR:
-      text = reading ? "é uma pasta, não um arquivo; escolha um arquivo dentro dela"
-                     : "já existe uma pasta com esse nome; escolha outro nome";
+      text = reading ? StoreError::tr("é uma pasta, não um arquivo; escolha um arquivo dentro dela")
+                     : StoreError::tr("já existe uma pasta com esse nome; escolha outro nome");
       break;
     case ELOOP:
-      text =
+      text = StoreError::tr(
           "o caminho passa por um link simbólico que aponta para si mesmo; escolha o arquivo "
-          "pela pasta verdadeira";
+          "pela pasta verdadeira");
       break;
     case ENOTDIR:
-      text = "uma parte do caminho é um arquivo, não uma pasta; verifique o caminho";
+      text =
+          StoreError::tr("uma parte do caminho é um arquivo, não uma pasta; verifique o caminho");
       break;
     case ENAMETOOLONG:
-      text = "o nome ou o caminho é longo demais; use um nome mais curto";
+      text = StoreError::tr("o nome ou o caminho é longo demais; use um nome mais curto");
       break;
     case EROFS:
-      text = "o disco é só para leitura; escolha outra pasta";
+      text = StoreError::tr("o disco é só para leitura; escolha outra pasta");
       break;
     case ENOSPC:
     case EDQUOT:
-      text = "não há espaço no disco; libere espaço ou escolha outro disco";
+      text = StoreError::tr("não há espaço no disco; libere espaço ou escolha outro disco");
       break;
     case EMFILE:
     case ENFILE:
-      text = "há arquivos demais abertos; feche outros programas e tente de novo";
+      text = StoreError::tr("há arquivos demais abertos; feche outros programas e tente de novo");
       break;
     default:
-      text = reading ? "o arquivo não pôde ser lido; verifique o disco e tente de novo"
-                     : "o arquivo não pôde ser gravado; verifique o disco e tente de novo";
+      text =
+          reading
+              ? StoreError::tr("o arquivo não pôde ser lido; verifique o disco e tente de novo")
+              : StoreError::tr("o arquivo não pôde ser gravado; verifique o disco e tente de novo");
   }
-  return text + " (" + std::strerror(error) + ")";
+  return text.toStdString() + " (" + std::strerror(error) + ")";
 }
 
 namespace {

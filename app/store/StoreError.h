@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,8 @@ namespace kubrio::store {
 // Every failure of the data store; what() is the text shown to the user. sqliteCode keeps
 // SQLite's result code where SQLite raised it (0 otherwise), so callers can tell a busy file.
 class StoreError : public std::runtime_error {
+  Q_DECLARE_TR_FUNCTIONS(StoreError)
+
  public:
   explicit StoreError(const std::string& text, int sqliteCode = 0)
       : std::runtime_error(text), sqliteCode_(sqliteCode) {}

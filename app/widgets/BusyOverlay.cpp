@@ -105,7 +105,8 @@ void showOnUi(QWidget* form, const QString& msg) {
   o.indicator->setObjectName(QStringLiteral("LoadingIndicator"));
   o.indicator->setRange(0, 0);  // busy: runs without a value
   o.indicator->setTextVisible(false);
-  o.indicator->setAccessibleName(QStringLiteral("Aguarde"));
+  o.indicator->setAccessibleName(
+      QCoreApplication::translate("kubrio::widgets::BusyOverlay", "Aguarde"));
 
   o.label = new QLabel(msg, o.layout);
   o.label->setObjectName(QStringLiteral("LoadingLabel"));

@@ -12,13 +12,19 @@ namespace {
 const QString kDotStyle = QStringLiteral("background-color: %1; border-radius: 7px;");
 const QString kUpColour = QStringLiteral("#79F542");
 const QString kDownColour = QStringLiteral("#F10808");
+constexpr auto kContext = "kubrio::widgets::LinkIndicator";
 }  // namespace
 
-const QString LinkIndicator::kConnectedText = QStringLiteral("Conectado");
-const QString LinkIndicator::kDisconnectedText = QStringLiteral("Desconectado");
-const QString LinkIndicator::kNoLinkText = QStringLiteral("Conecte-se em seu Kubrio primeiro!");
-const QString LinkIndicator::kDropMessage =
-    QStringLiteral("Conexão perdida: o kit não recebe mais comandos.");
+const language::TranslatedText LinkIndicator::kConnectedText{
+    kContext, QT_TRANSLATE_NOOP("kubrio::widgets::LinkIndicator", "Conectado")};
+const language::TranslatedText LinkIndicator::kDisconnectedText{
+    kContext, QT_TRANSLATE_NOOP("kubrio::widgets::LinkIndicator", "Desconectado")};
+const language::TranslatedText LinkIndicator::kNoLinkText{
+    kContext,
+    QT_TRANSLATE_NOOP("kubrio::widgets::LinkIndicator", "Conecte-se em seu Kubrio primeiro!")};
+const language::TranslatedText LinkIndicator::kDropMessage{
+    kContext, QT_TRANSLATE_NOOP("kubrio::widgets::LinkIndicator",
+                                "Conexão perdida: o kit não recebe mais comandos.")};
 
 LinkIndicator::LinkIndicator(QWidget* parent)
     : QFrame(parent),

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QString>
 
+#include "language/TranslatedText.h"
+
 class QLabel;
 
 namespace kubrio::widgets {
@@ -22,11 +24,12 @@ class LinkIndicator : public QFrame {
   QString stateText() const;
   QString messageText() const;
 
-  static const QString kConnectedText;
-  static const QString kDisconnectedText;
-  static const QString kDropMessage;
+  // Translated where used: made before the translation is installed.
+  static const language::TranslatedText kConnectedText;
+  static const language::TranslatedText kDisconnectedText;
+  static const language::TranslatedText kDropMessage;
   // What a page says when asked to send while the link is down.
-  static const QString kNoLinkText;
+  static const language::TranslatedText kNoLinkText;
 
  protected:
   void hideEvent(QHideEvent* event) override;

@@ -47,12 +47,12 @@ QString gapText(double gapMs) {
 }  // namespace
 
 QString textHeader(bool colour) {
-  const QString line =
-      QStringLiteral("HORA").leftJustified(kTimeWidth) + QStringLiteral("  ") +
-      QStringLiteral("INTERVALO").rightJustified(kGapWidth) + QStringLiteral("  ") +
-      QStringLiteral("ORIGEM").leftJustified(kSourceWidth) + QStringLiteral("  ") +
-      QStringLiteral("VEREDITO").leftJustified(kVerdictWidth) + QStringLiteral("  ") +
-      QStringLiteral("QUADRO").leftJustified(kKindWidth) + QStringLiteral("  CAMPOS");
+  const QString line = KitSim::tr("HORA").leftJustified(kTimeWidth) + QStringLiteral("  ") +
+                       KitSim::tr("INTERVALO").rightJustified(kGapWidth) + QStringLiteral("  ") +
+                       KitSim::tr("ORIGEM").leftJustified(kSourceWidth) + QStringLiteral("  ") +
+                       KitSim::tr("VEREDITO").leftJustified(kVerdictWidth) + QStringLiteral("  ") +
+                       KitSim::tr("QUADRO").leftJustified(kKindWidth) + QStringLiteral("  ") +
+                       KitSim::tr("CAMPOS");
   return paint(line, kBold, colour);
 }
 
@@ -69,7 +69,7 @@ bool KitSim::bind(QString* problem) {
   // Exclusive: two listeners sharing the port would split the frames between them unnoticed.
   if (socket_.bind(options_.host, options_.port, QAbstractSocket::DontShareAddress)) return true;
   if (problem != nullptr) {
-    *problem = QStringLiteral("não foi possível escutar em %1: %2").arg(address(), bindError());
+    *problem = tr("não foi possível escutar em %1: %2").arg(address(), bindError());
   }
   return false;
 }
@@ -77,11 +77,11 @@ bool KitSim::bind(QString* problem) {
 QString KitSim::bindError() const {
   switch (socket_.error()) {
     case QAbstractSocket::AddressInUseError:
-      return QStringLiteral("a porta já está em uso por outro programa");
+      return tr("a porta já está em uso por outro programa");
     case QAbstractSocket::SocketAddressNotAvailableError:
-      return QStringLiteral("o endereço não pertence a este computador");
+      return tr("o endereço não pertence a este computador");
     case QAbstractSocket::SocketAccessError:
-      return QStringLiteral("sem permissão para usar esta porta");
+      return tr("sem permissão para usar esta porta");
     default:
       return socket_.errorString();
   }

@@ -27,20 +27,20 @@ KitSimWindow::KitSimWindow(KitModel& model, SimClock& clock, KitSim& sim, bool m
                            QWidget* parent)
     : QWidget(parent, Qt::Window), model_(model), clock_(clock) {
   setObjectName(QStringLiteral("KitSimulatorWindow"));
-  setWindowTitle(QStringLiteral("Simulador do kit"));
+  setWindowTitle(tr("Simulador do kit"));
 
   view_ = new KitView(model_, this);
 
-  auto* reset = new QPushButton(QStringLiteral("Voltar ao início"), this);
+  auto* reset = new QPushButton(tr("Voltar ao início"), this);
   reset->setObjectName(QStringLiteral("BtSimReset"));
-  auto* clear = new QPushButton(QStringLiteral("Limpar rastro"), this);
+  auto* clear = new QPushButton(tr("Limpar rastro"), this);
   clear->setObjectName(QStringLiteral("BtSimClearTrail"));
-  pause_ = new QPushButton(QStringLiteral("Pausar"), this);
+  pause_ = new QPushButton(tr("Pausar"), this);
   pause_->setObjectName(QStringLiteral("BtSimPause"));
   pause_->setCheckable(true);
-  mute_ = new QCheckBox(QStringLiteral("Sem som"), this);
+  mute_ = new QCheckBox(tr("Sem som"), this);
   mute_->setObjectName(QStringLiteral("SwSimMute"));
-  auto* address = new QLabel(QStringLiteral("escutando em %1").arg(sim.address()), this);
+  auto* address = new QLabel(tr("escutando em %1").arg(sim.address()), this);
   address->setObjectName(QStringLiteral("LbSimAddress"));
 
   auto* buttons = new QHBoxLayout;
@@ -53,7 +53,7 @@ KitSimWindow::KitSimWindow(KitModel& model, SimClock& clock, KitSim& sim, bool m
 
   list_ = new QPlainTextEdit(this);
   list_->setObjectName(QStringLiteral("MemoKitSim"));
-  list_->setAccessibleName(QStringLiteral("Quadros recebidos pelo simulador"));
+  list_->setAccessibleName(tr("Quadros recebidos pelo simulador"));
   list_->setReadOnly(true);
   list_->setMaximumBlockCount(kListMax);
   list_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -123,8 +123,7 @@ void KitSimWindow::refresh() {
       pending_.remove(0, pending_.size() - kListPerRefresh);
     }
     if (dropped_ > 0) {
-      pending_.prepend(
-          QStringLiteral("[%1 quadros não listados: chegaram depressa demais]").arg(dropped_));
+      pending_.prepend(tr("[%1 quadros não listados: chegaram depressa demais]").arg(dropped_));
       dropped_ = 0;
     }
     list_->appendPlainText(pending_.join(QLatin1Char('\n')));
@@ -152,7 +151,7 @@ void KitSimWindow::updateSound() {
 
 void KitSimWindow::onPauseToggled(bool paused) {
   clock_.setPaused(paused);
-  pause_->setText(paused ? QStringLiteral("Continuar") : QStringLiteral("Pausar"));
+  pause_->setText(paused ? tr("Continuar") : tr("Pausar"));
   view_->setPaused(paused);
   view_->update();
 }
@@ -166,9 +165,9 @@ void KitSimWindow::onMuteToggled(bool muted) {
 
 void KitSimWindow::updateSoundNote() {
   if (tone_->muted()) {
-    view_->setSoundNote(QStringLiteral("som desligado"));
+    view_->setSoundNote(tr("som desligado"));
   } else if (!tone_->available()) {
-    view_->setSoundNote(QStringLiteral("sem saída de áudio: só a nota aparece"));
+    view_->setSoundNote(tr("sem saída de áudio: só a nota aparece"));
   } else {
     view_->setSoundNote({});
   }

@@ -1,5 +1,6 @@
 #include "KitView.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -59,20 +60,20 @@ QColor ledColour(int device) {
 // What each car task mode means, for the panel.
 QString modeText(int mode) {
   static const std::array<const char*, 10> texts = {
-      "garra e braço",
-      "carro desligado",
-      "direção manual",
-      "segue a linha (simulado)",
-      "evita a linha (simulado)",
-      "segue a luz, 1 sensor (simulado)",
-      "foge da luz, 1 sensor (simulado)",
-      "segue a luz, 2 sensores (simulado)",
-      "foge da luz, 2 sensores (simulado)",
-      "modo inteligente (não simulado)",
+      QT_TRANSLATE_NOOP("kubrio::kitsim::KitView", "garra e braço"),
+      QT_TRANSLATE_NOOP("kubrio::kitsim::KitView", "carro desligado"),
+      QT_TRANSLATE_NOOP("kubrio::kitsim::KitView", "direção manual"),
+      QT_TRANSLATE_NOOP("kubrio::kitsim::KitView", "segue a linha (simulado)"),
+      QT_TRANSLATE_NOOP("kubrio::kitsim::KitView", "evita a linha (simulado)"),
+      QT_TRANSLATE_NOOP("kubrio::kitsim::KitView", "segue a luz, 1 sensor (simulado)"),
+      QT_TRANSLATE_NOOP("kubrio::kitsim::KitView", "foge da luz, 1 sensor (simulado)"),
+      QT_TRANSLATE_NOOP("kubrio::kitsim::KitView", "segue a luz, 2 sensores (simulado)"),
+      QT_TRANSLATE_NOOP("kubrio::kitsim::KitView", "foge da luz, 2 sensores (simulado)"),
+      QT_TRANSLATE_NOOP("kubrio::kitsim::KitView", "modo inteligente (não simulado)"),
   };
-  if (mode == KitModel::kNoCarMode) return QStringLiteral("nenhum modo recebido");
-  if (mode < 0 || mode >= static_cast<int>(texts.size())) return QStringLiteral("desconhecido");
-  return QString::fromUtf8(texts[static_cast<std::size_t>(mode)]);
+  if (mode == KitModel::kNoCarMode) return KitView::tr("nenhum modo recebido");
+  if (mode < 0 || mode >= static_cast<int>(texts.size())) return KitView::tr("desconhecido");
+  return KitView::tr(texts[static_cast<std::size_t>(mode)]);
 }
 
 // How far the claw is open, 0..1, over the claw slider's range.
@@ -135,9 +136,8 @@ class PanelWriter {
 
 KitView::KitView(KitModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("KitFloor"));
-  setAccessibleName(QStringLiteral("Chão simulado com o carro"));
-  setAccessibleDescription(
-      QStringLiteral("Arraste a luz com o mouse ou mova-a com as setas do teclado."));
+  setAccessibleName(tr("Chão simulado com o carro"));
+  setAccessibleDescription(tr("Arraste a luz com o mouse ou mova-a com as setas do teclado."));
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(480, 300);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -193,7 +193,7 @@ void KitView::paintEvent(QPaintEvent*) {
                       floorRect_.width(), f.pixelSize() * 2);
     p.fillRect(band, QColor(0, 0, 0, 110));
     p.setPen(Qt::white);
-    p.drawText(band, Qt::AlignCenter, QStringLiteral("PAUSADO"));
+    p.drawText(band, Qt::AlignCenter, tr("PAUSADO"));
   }
   drawPanel(p);
 }
@@ -301,26 +301,26 @@ void KitView::drawPanel(QPainter& p) const {
   const double fontPx =
       std::clamp(std::min(height() / 37.0, panelRect_.width() / 16.0), 10.0, 34.0);
   PanelWriter w(p, panelRect_, fontPx);
-  w.value(QStringLiteral("SIMULAÇÃO"), true, kTitle);
-  w.small(QStringLiteral("comportamento aproximado,"));
-  w.small(QStringLiteral("não é o firmware do kit"));
+  w.value(tr("SIMULAÇÃO"), true, kTitle);
+  w.small(tr("comportamento aproximado,"));
+  w.small(tr("não é o firmware do kit"));
   w.gap();
 
-  w.caption(QStringLiteral("Atividade"));
+  w.caption(tr("Atividade"));
   w.value(orDash(link::activityName(model_.activity())));
-  w.caption(QStringLiteral("Modo do carro"));
+  w.caption(tr("Modo do carro"));
   const int mode = model_.carMode();
   w.value(mode == KitModel::kNoCarMode ? QStringLiteral("—") : orDash(link::carModeName(mode)));
   w.small(modeText(mode));
-  if (model_.behaviourNotSimulated()) w.small(QStringLiteral("o carro fica parado aqui"));
+  if (model_.behaviourNotSimulated()) w.small(tr("o carro fica parado aqui"));
   w.gap();
 
   if (model_.activity() == link::KBRIO_LABMOTOR) {
-    w.caption(QStringLiteral("Motor"));
+    w.caption(tr("Motor"));
     const int direction = model_.motorDirection();
-    w.value(direction == 0  ? QStringLiteral("parado")
-            : direction > 0 ? QStringLiteral("sentido horário · %1").arg(model_.driveSpeed())
-                            : QStringLiteral("sentido anti-horário · %1").arg(model_.driveSpeed()));
+    w.value(direction == 0  ? tr("parado")
+            : direction > 0 ? tr("sentido horário · %1").arg(model_.driveSpeed())
+                            : tr("sentido anti-horário · %1").arg(model_.driveSpeed()));
     const QRectF box = w.box(fontPx * 3);
     const QPointF c(box.left() + fontPx * 1.4, box.center().y());
     const double r = fontPx * 1.2;
@@ -333,32 +333,26 @@ void KitView::drawPanel(QPainter& p) const {
       p.drawLine(c, c + QPointF(r * std::cos(a), r * std::sin(a)));
     }
   } else {
-    w.caption(QStringLiteral("Comando de direção"));
+    w.caption(tr("Comando de direção"));
     w.value(orDash(link::moveName(model_.driveMove())));
-    w.small(QStringLiteral("velocidade %1 · curva %2")
-                .arg(model_.driveSpeed())
-                .arg(model_.driveCurve()));
+    w.small(tr("velocidade %1 · curva %2").arg(model_.driveSpeed()).arg(model_.driveCurve()));
     const WheelSpeeds wheels = model_.wheels();
-    w.small(
-        QStringLiteral("rodas: %1 e %2 m/s").arg(number(wheels.left, 2), number(wheels.right, 2)));
+    w.small(tr("rodas: %1 e %2 m/s").arg(number(wheels.left, 2), number(wheels.right, 2)));
   }
   if (isLineMode(mode)) {
     const SensorReadings s = model_.sensors();
-    const auto word = [](bool black) {
-      return black ? QStringLiteral("preto") : QStringLiteral("branco");
-    };
-    w.small(QStringLiteral("IR esq. %1 · dir. %2").arg(word(s.irLeft), word(s.irRight)));
+    const auto word = [](bool black) { return black ? tr("preto") : tr("branco"); };
+    w.small(tr("IR esq. %1 · dir. %2").arg(word(s.irLeft), word(s.irRight)));
   } else if (isFollowerMode(mode)) {
     const SensorReadings s = model_.sensors();
-    w.small(
-        QStringLiteral("luz esq. %1 · dir. %2").arg(number(s.ldrLeft, 2), number(s.ldrRight, 2)));
-    w.small(QStringLiteral("luz à frente %1").arg(number(s.ldrFront, 2)));
+    w.small(tr("luz esq. %1 · dir. %2").arg(number(s.ldrLeft, 2), number(s.ldrRight, 2)));
+    w.small(tr("luz à frente %1").arg(number(s.ldrFront, 2)));
   }
   w.gap();
 
   // Arm and claw seen from the side: the arm rises by its servo angle, the claw opens.
-  w.caption(QStringLiteral("Braço e garra"));
-  w.value(QStringLiteral("braço %1 · garra %2").arg(model_.arm()).arg(model_.claw()), false);
+  w.caption(tr("Braço e garra"));
+  w.value(tr("braço %1 · garra %2").arg(model_.arm()).arg(model_.claw()), false);
   {
     const QRectF box = w.box(fontPx * 4);
     const QPointF base(box.left() + fontPx, box.bottom() - fontPx * 0.4);
@@ -379,7 +373,7 @@ void KitView::drawPanel(QPainter& p) const {
   w.gap();
 
   const KitModel::LedState led = model_.ledState();
-  w.caption(QStringLiteral("LED"));
+  w.caption(tr("LED"));
   {
     const QRectF box = w.box(fontPx * 2.6);
     const double r = fontPx * 1.1;
@@ -402,35 +396,36 @@ void KitView::drawPanel(QPainter& p) const {
     f.setBold(false);
     p.setFont(f);
     p.setPen(Qt::black);
-    QString text = QStringLiteral("apagado");
+    QString text = tr("apagado");
     if (led.device > 0) {
-      text = link::deviceName(led.device) + (led.hz > 0
-                                                 ? QStringLiteral(" · %1 Hz").arg(number(led.hz, 1))
-                                                 : QStringLiteral(" · aceso"));
+      // The kit names its devices in Portuguese; the panel says them in the chosen language.
+      text = QCoreApplication::translate("KitVocabulary",
+                                         link::deviceName(led.device).toUtf8().constData()) +
+             (led.hz > 0 ? QStringLiteral(" · %1 Hz").arg(number(led.hz, 1)) : tr(" · aceso"));
     }
     const QRectF textBox = box.adjusted(2 * r + fontPx * 0.8, 0, 0, 0);
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetricsF(f).elidedText(text, Qt::ElideRight, textBox.width()));
   }
 
-  w.caption(QStringLiteral("Buzzer"));
+  w.caption(tr("Buzzer"));
   const std::optional<PlayingEvent> playing = model_.playing();
   if (playing && playing->event.device == link::kDeviceBuzzer && playing->event.frequency > 0) {
     w.value(
         QStringLiteral("♪ %1 Hz · %2 ms").arg(playing->event.frequency).arg(playing->event.timeMs));
   } else {
-    w.value(QStringLiteral("em silêncio"), false);
+    w.value(tr("em silêncio"), false);
   }
   if (!soundNote_.isEmpty()) w.small(soundNote_);
   w.gap();
 
-  w.caption(QStringLiteral("Lab"));
+  w.caption(tr("Lab"));
   const int events = static_cast<int>(model_.labEvents().size());
   w.value(orDash(link::labModeName(model_.labMode())), false);
   if (playing) {
-    w.small(QStringLiteral("evento %1 de %2").arg(playing->index + 1).arg(events));
+    w.small(tr("evento %1 de %2").arg(playing->index + 1).arg(events));
   } else if (events > 0) {
-    w.small(QStringLiteral("%1 eventos carregados").arg(events));
+    w.small(tr("%1 eventos carregados").arg(events));
   }
 }
 

@@ -28,7 +28,8 @@ namespace {
 
 constexpr int kExitUsage = 2;
 
-const char kHelp[] =
+const char kHelp[] = QT_TRANSLATE_NOOP(
+    "kitsim",
     "Uso: kitsim [--bind ENDEREÇO:PORTA] [--json] [--floor ARQUIVO] [--window [--mute]]\n"
     "\n"
     "Simulador do kit Kubrio: recebe os quadros UDP que o programa envia ao kit e mostra\n"
@@ -50,7 +51,10 @@ const char kHelp[] =
     "No mesmo computador o programa também usa a porta local 1025: escolha outra,\n"
     "por exemplo --bind 127.0.0.1:41025, e envie o programa para lá (kubrio --kit "
     "127.0.0.1:41025).\n"
-    "Termina com Ctrl+C.\n";
+    "Termina com Ctrl+C.\n");
+
+// The help in the chosen language.
+QString help() { return QCoreApplication::translate("kitsim", kHelp); }
 
 void fail(const QString& message, int status) {
   std::fprintf(stderr, "kitsim: %s\n", message.toLocal8Bit().constData());
@@ -62,7 +66,7 @@ kubrio::kitsim::Options parseArguments(const QStringList& args, QString& floorPa
   for (int i = 1; i < args.size(); ++i) {
     const QString& arg = args[i];
     if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-      std::fputs(kHelp, stdout);
+      std::fputs(help().toUtf8().constData(), stdout);
       std::exit(0);
     } else if (arg == QLatin1String("--version")) {
       std::printf("kitsim %s\n", KUBRIO_VERSION);
@@ -79,7 +83,8 @@ kubrio::kitsim::Options parseArguments(const QStringList& args, QString& floorPa
       } else if (i + 1 < args.size()) {
         floorPath = args[++i];
       } else {
-        fail(QStringLiteral("falta o arquivo depois de --floor"), kExitUsage);
+        fail(QCoreApplication::translate("kitsim", "falta o arquivo depois de --floor"),
+             kExitUsage);
       }
     } else if (arg == QLatin1String("--bind") || arg.startsWith(QLatin1String("--bind="))) {
       QString value;
@@ -88,12 +93,15 @@ kubrio::kitsim::Options parseArguments(const QStringList& args, QString& floorPa
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {
-        fail(QStringLiteral("falta o endereço depois de --bind (ENDEREÇO:PORTA)"), kExitUsage);
+        fail(QCoreApplication::translate("kitsim",
+                                         "falta o endereço depois de --bind (ENDEREÇO:PORTA)"),
+             kExitUsage);
       }
       const std::optional<kubrio::link::KitAddress> address =
           kubrio::link::KitAddress::parse(value);
       if (!address) {
-        fail(QStringLiteral("endereço inválido: %1 (esperado ENDEREÇO:PORTA, ex. 127.0.0.1:41025)")
+        fail(QCoreApplication::translate(
+                 "kitsim", "endereço inválido: %1 (esperado ENDEREÇO:PORTA, ex. 127.0.0.1:41025)")
                  .arg(value),
              kExitUsage);
       }
@@ -101,9 +109,9 @@ kubrio::kitsim::Options parseArguments(const QStringList& args, QString& floorPa
       options.port = address->port;
     } else {
       // The usage is the help's first line.
-      const std::string_view usage(kHelp, std::string_view(kHelp).find('\n') + 1);
-      fail(QStringLiteral("opção desconhecida: %1\n%2Veja kitsim --help.")
-               .arg(arg, QString::fromUtf8(usage.data(), static_cast<qsizetype>(usage.size()))),
+      const QString text = help();
+      fail(QCoreApplication::translate("kitsim", "opção desconhecida: %1\n%2Veja kitsim --help.")
+               .arg(arg, text.left(text.indexOf(QLatin1Char('\n')) + 1)),
            kExitUsage);
     }
   }
@@ -142,7 +150,8 @@ int main(int argc, char** argv) {
   // A reader that goes away must end us through a failed write, not kill us mid-line.
   std::signal(SIGPIPE, SIG_IGN);
   const kubrio::link::QuitOnSignals quitOnSignals;
-  if (!quitOnSignals.installed()) fail(QStringLiteral("não foi possível preparar os sinais"), 1);
+  if (!quitOnSignals.installed())
+    fail(QCoreApplication::translate("kitsim", "não foi possível preparar os sinais"), 1);
 
   kubrio::kitsim::KitModel model;
   if (!floorPath.isEmpty()) {
@@ -162,8 +171,11 @@ int main(int argc, char** argv) {
     window->show();
   }
 
-  std::fprintf(stderr, "kitsim: escutando em %s (Ctrl+C termina)\n",
-               sim.address().toLocal8Bit().constData());
+  std::fprintf(stderr, "kitsim: %s\n",
+               QCoreApplication::translate("kitsim", "escutando em %1 (Ctrl+C termina)")
+                   .arg(sim.address())
+                   .toLocal8Bit()
+                   .constData());
   std::fflush(stderr);
   if (!options.json) {
     std::fprintf(stdout, "%s\n", kubrio::kitsim::textHeader(options.colour).toUtf8().constData());
@@ -172,7 +184,13 @@ int main(int argc, char** argv) {
 
   const int status = QCoreApplication::exec();
   const qint64 received = sim.Received();
-  std::fprintf(stderr, "kitsim: terminado, %lld %s\n", static_cast<long long>(received),
-               received == 1 ? "datagrama recebido" : "datagramas recebidos");
+  const QString what = received == 1
+                           ? QCoreApplication::translate("kitsim", "datagrama recebido")
+                           : QCoreApplication::translate("kitsim", "datagramas recebidos");
+  std::fprintf(stderr, "kitsim: %s\n",
+               QCoreApplication::translate("kitsim", "terminado, %1 %2")
+                   .arg(QString::number(received), what)
+                   .toLocal8Bit()
+                   .constData());
   return status;
 }
