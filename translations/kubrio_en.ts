@@ -199,13 +199,6 @@ into the program already open with the same data folder.
     </message>
 </context>
 <context>
-    <name>EventSummary</name>
-    <message>
-        <source>Beep (%1, %2)</source>
-        <translation>Beep (%1, %2)</translation>
-    </message>
-</context>
-<context>
     <name>FirmwareCatalogue</name>
     <message>
         <source>versão %1 de %2</source>
@@ -630,18 +623,6 @@ into the program already open with the same data folder.
     </message>
     <message>
         <source>LED Amarelo</source>
-        <translation>Yellow LED</translation>
-    </message>
-    <message>
-        <source>Led vermelho</source>
-        <translation>Red LED</translation>
-    </message>
-    <message>
-        <source>Led verde</source>
-        <translation>Green LED</translation>
-    </message>
-    <message>
-        <source>Led amarelo</source>
         <translation>Yellow LED</translation>
     </message>
     <message>

@@ -1,6 +1,5 @@
 #include "labs/EventSummary.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 #include "labs/LabPlayer.h"
@@ -16,22 +15,22 @@ QString ms(int value) { return QString::number(value) + QStringLiteral("ms"); }
 
 }  // namespace
 
+// Stored as the event's Detail and written into exported files: in the kit's Portuguese, whatever
+// the language the screens speak.
 QString summarizeEvent(int labKind, const store::LabEvent& event) {
   switch (labKind) {
     case link::KBRIO_LABBUZZER:
-      return QCoreApplication::translate("EventSummary", "Beep (%1, %2)")
+      return QStringLiteral("Beep (%1, %2)")
           .arg(ms(clamp(event.buzzerTimeMs, kBuzzerTimeRange)),
                LabPlayer::noteText(clampIndex(event.buzzerNote, kNoteCount)));
     case link::KBRIO_LABLED:
       return QStringLiteral("%1 (%2, %3)")
-          .arg(QCoreApplication::translate(
-                   "KitVocabulary", kLedColorNames[clampIndex(event.ledColor, kLedColorCount)]),
+          .arg(QString::fromUtf8(kLedColorNames[clampIndex(event.ledColor, kLedColorCount)]),
                ms(clamp(event.ledTimeMs, kLedTimeRange)),
                LabPlayer::blinkText(clamp(event.ledBlink, kLedBlinkRange)));
     case link::KBRIO_LABPROG:
       return QStringLiteral("%1 (%2s)")
-          .arg(QCoreApplication::translate("KitVocabulary",
-                                           kMoveNames[clampIndex(event.carMove, kMoveCount)]),
+          .arg(QString::fromUtf8(kMoveNames[clampIndex(event.carMove, kMoveCount)]),
                QString::number(clamp(event.carTime, kCarTimeRange)));
     default:
       return {};

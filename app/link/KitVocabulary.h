@@ -139,9 +139,7 @@ inline constexpr std::array<const char*, kLedColorCount> kLedColorItems = {
     QT_TRANSLATE_NOOP("KitVocabulary", "LED Verde"),
     QT_TRANSLATE_NOOP("KitVocabulary", "LED Amarelo")};  // the editor's list
 inline constexpr std::array<const char*, kLedColorCount> kLedColorNames = {
-    QT_TRANSLATE_NOOP("KitVocabulary", "Led vermelho"),
-    QT_TRANSLATE_NOOP("KitVocabulary", "Led verde"),
-    QT_TRANSLATE_NOOP("KitVocabulary", "Led amarelo")};  // the event summaries
+    "Led vermelho", "Led verde", "Led amarelo"};  // the event summaries, stored: never translated
 
 // The buzzer's notes as a lab stores them (`BuzFreq`, 0..23); a note's tone is
 // step * 35 + 500 Hz.

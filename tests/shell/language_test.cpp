@@ -15,6 +15,10 @@
 #include <QToolButton>
 
 #include "ShellHarness.h"
+#include "labs/EventSummary.h"
+#include "link/Frame.h"
+#include "link/FrameDecoder.h"
+#include "link/KitVocabulary.h"
 
 namespace kubrio::test {
 namespace {
@@ -92,6 +96,32 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"EnglishChosen", "en", QLocale::Portuguese, &kEnglish},
                       LanguageCase{"UnknownChoice", "fr", QLocale::French, &kPortuguese}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What is stored or sent keeps the kit's Portuguese in English: an event's summary (the Detail
+// column, written into exported files too) and a frame's decoded names, while a screen's list
+// says the same move in English.
+TEST(StoredTexts, StayAsTheKitNamesThemInEnglish) {
+  language::Translations translations(language::UiLanguage::English);
+  translations.install();
+  ASSERT_EQ(translations.language(), language::UiLanguage::English);
+  store::LabEvent led;
+  led.ledColor = 0;
+  led.ledTimeMs = 500;
+  EXPECT_EQ(labs::summarizeEvent(link::KBRIO_LABLED, led),
+            QStringLiteral("Led vermelho (500ms, OFF)"));
+  store::LabEvent step;
+  step.carMove = link::FRENTE;
+  step.carTime = 2;
+  EXPECT_EQ(labs::summarizeEvent(link::KBRIO_LABPROG, step), QStringLiteral("FRENTE (2s)"));
+  const uint8_t drive[] = {link::FRENTE, 0, 100, 0, 100, 0};
+  link::Frame frame{};
+  ASSERT_TRUE(link::buildFrame(link::CMD_CAR, link::CAR_SUB_DRIVE, drive, 6, frame));
+  const link::DecodedFrame decoded = link::decodeFrame(frame.data(), frame.size());
+  ASSERT_NE(decoded.field(u"move"), nullptr);
+  EXPECT_EQ(decoded.field(u"move")->label, QStringLiteral("FRENTE"));
+  EXPECT_EQ(QCoreApplication::translate("KitVocabulary", link::kMoveNames[link::FRENTE]),
+            QStringLiteral("FORWARD"));
+}
 
 // The programs as a user starts them: the settings file in the user's configuration folder,
 // the system's locale English.
