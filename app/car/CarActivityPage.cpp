@@ -151,6 +151,8 @@ void CarActivityPage::connectInputs() {
   };
   connect(pad_, &PadPanel::slidersChanged, this, pushDrive);
   pushDrive(pad_->speed(), pad_->curve());
+  connect(pad_, &PadPanel::slidersChanged, this,
+          [this](int speed, int curve) { recorder_->observeSliders(speed, curve); });
   session_.setMotorSpeed(static_cast<uint16_t>(motor_->speed()));
   connect(arm_, &ArmPanel::targetsChanged, this,
           [this](int claw, int arm) { car_->setServoTargets(claw, arm); });
@@ -425,8 +427,6 @@ void CarActivityPage::buildRecording(QWidget* column, QVBoxLayout* rows) {
   // A recording going on can always be stopped.
   connect(start_, &QAbstractButton::toggled, record_,
           [this](bool on) { record_->setEnabled(on || recorder_->recording()); });
-  connect(pad_, &PadPanel::slidersChanged, this,
-          [this](int speed, int curve) { recorder_->observeSliders(speed, curve); });
 }
 
 void CarActivityPage::onRecordClicked() {

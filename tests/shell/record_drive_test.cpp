@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTimer>
 
 #include "ShellHarness.h"
@@ -19,7 +20,7 @@ namespace {
 TEST(RecordDrive, ExplorerDriveBecomesANamedLabWithItsPreview) {
   ShellHarness h(QStringLiteral("KBRIO-REC"), link::Timing::scaled(0.2));
   h.show();
-  h.main->openMenuEntry(shell::EXPLORADOR);
+  h.clickMenuItem(shell::EXPLORADOR);
   auto* record = h.find<QPushButton>("BtRecordDrive");
   ASSERT_TRUE(record->isVisible());
   EXPECT_FALSE(record->isEnabled());  // the car is not started yet
@@ -37,7 +38,9 @@ TEST(RecordDrive, ExplorerDriveBecomesANamedLabWithItsPreview) {
   QTest::qWait(200);          // a wait before the first move is not a step
   hold("BtFrente", 3 * 173);  // three units
   QTest::qWait(2 * 173);      // a pause of two
-  hold("BtTrasEsq", 173);     // one unit
+  // A new speed in force for the next stretch.
+  h.find<QSlider>("TrackBarSpeed")->setValue(60);
+  hold("BtTrasEsq", 173);  // one unit
   QTest::qWait(300);          // a wait after the last move is not a step either
   // The car stopped with its switch: the recording can still be ended.
   h.find<QAbstractButton>("SwCarStart")->click();
@@ -71,10 +74,10 @@ TEST(RecordDrive, ExplorerDriveBecomesANamedLabWithItsPreview) {
   EXPECT_GE(events[1].carTime, 1);
   EXPECT_EQ(events[2].carMove, link::TRAS_ESQUERDA);
   EXPECT_GE(events[2].carTime, 1);
-  for (const store::LabEvent& e : events) {
-    EXPECT_EQ(e.carSpeed, 100);  // the sliders' values in force
-    EXPECT_EQ(e.carCurve, 100);
-  }
+  // The sliders' values in force during each stretch.
+  EXPECT_EQ(events[0].carSpeed, 100);
+  EXPECT_EQ(events[2].carSpeed, 60);
+  for (const store::LabEvent& e : events) EXPECT_EQ(e.carCurve, 100);
   auto* preview = h.find<labs::PathPreview>("PathPreview");
   ASSERT_TRUE(preview->isVisible());
   EXPECT_EQ(preview->plan().steps().size(), 3u);
