@@ -1517,6 +1517,65 @@ Ends with Ctrl+C.
     </message>
 </context>
 <context>
+    <name>kubrio::firmware::ConsoleSession</name>
+    <message>
+        <source>O log %1 chegou a %2 KB; o console segue no log %3.</source>
+        <translation>The log %1 reached %2 KB; the console goes on in the log %3.</translation>
+    </message>
+    <message>
+        <source>. O console segue sem log.</source>
+        <translation>. The console goes on without a log.</translation>
+    </message>
+    <message>
+        <source>UART Desconectada</source>
+        <translation>UART Disconnected</translation>
+    </message>
+    <message>
+        <source>Não foi possível conectar na </source>
+        <translation>Could not connect to </translation>
+    </message>
+    <message>
+        <source>Conectado na </source>
+        <translation>Connected to </translation>
+    </message>
+    <message>
+        <source>Cabo desconectado: a porta %1 sumiu. Ela será reconectada quando voltar.</source>
+        <translation>Cable disconnected: port %1 is gone. It will be reconnected when it comes back.</translation>
+    </message>
+    <message>
+        <source>Cabo desconectado durante a gravação: a porta %1 sumiu.</source>
+        <translation>Cable disconnected while flashing: port %1 is gone.</translation>
+    </message>
+    <message>
+        <source>Cabo conectado de novo: reconectado na </source>
+        <translation>Cable connected again: reconnected to </translation>
+    </message>
+    <message>
+        <source>A porta %1 voltou, mas ainda não abriu: </source>
+        <translation>Port %1 came back, but has not opened yet: </translation>
+    </message>
+    <message>
+        <source>raw: </source>
+        <translation>raw: </translation>
+    </message>
+    <message>
+        <source>Conecte a porta antes de enviar.</source>
+        <translation>Connect the port before sending.</translation>
+    </message>
+    <message>
+        <source>Não foi possível enviar para %1: confira o cabo e conecte de novo.</source>
+        <translation>Could not send to %1: check the cable and connect again.</translation>
+    </message>
+    <message>
+        <source>enviado: </source>
+        <translation>sent: </translation>
+    </message>
+    <message>
+        <source>Porta %1 liberada para o esptool</source>
+        <translation>Port %1 released for esptool</translation>
+    </message>
+</context>
+<context>
     <name>kubrio::firmware::ConsoleView</name>
     <message>
         <source>Hora</source>
@@ -1676,64 +1735,12 @@ Ends with Ctrl+C.
         <translation>Settings saved: click Check for updates.</translation>
     </message>
     <message>
-        <source>O log %1 chegou a %2 KB; o console segue no log %3.</source>
-        <translation>The log %1 reached %2 KB; the console goes on in the log %3.</translation>
-    </message>
-    <message>
-        <source>. O console segue sem log.</source>
-        <translation>. The console goes on without a log.</translation>
-    </message>
-    <message>
         <source>Desconectar UART</source>
         <translation>Disconnect UART</translation>
     </message>
     <message>
         <source>Conectar UART</source>
         <translation>Connect UART</translation>
-    </message>
-    <message>
-        <source>UART Desconectada</source>
-        <translation>UART Disconnected</translation>
-    </message>
-    <message>
-        <source>Não foi possível conectar na </source>
-        <translation>Could not connect to </translation>
-    </message>
-    <message>
-        <source>Conectado na </source>
-        <translation>Connected to </translation>
-    </message>
-    <message>
-        <source>Cabo desconectado: a porta %1 sumiu. Ela será reconectada quando voltar.</source>
-        <translation>Cable disconnected: port %1 is gone. It will be reconnected when it comes back.</translation>
-    </message>
-    <message>
-        <source>Cabo desconectado durante a gravação: a porta %1 sumiu.</source>
-        <translation>Cable disconnected while flashing: port %1 is gone.</translation>
-    </message>
-    <message>
-        <source>Cabo conectado de novo: reconectado na </source>
-        <translation>Cable connected again: reconnected to </translation>
-    </message>
-    <message>
-        <source>A porta %1 voltou, mas ainda não abriu: </source>
-        <translation>Port %1 came back, but has not opened yet: </translation>
-    </message>
-    <message>
-        <source>raw: </source>
-        <translation>raw: </translation>
-    </message>
-    <message>
-        <source>Conecte a porta antes de enviar.</source>
-        <translation>Connect the port before sending.</translation>
-    </message>
-    <message>
-        <source>Não foi possível enviar para %1: confira o cabo e conecte de novo.</source>
-        <translation>Could not send to %1: check the cable and connect again.</translation>
-    </message>
-    <message>
-        <source>enviado: </source>
-        <translation>sent: </translation>
     </message>
     <message>
         <source>Selecione a COM que está conectada no módulo Kubrio</source>
@@ -1766,10 +1773,6 @@ Ends with Ctrl+C.
     <message>
         <source>Gravando firmware. Aguarde ...</source>
         <translation>Flashing firmware. Please wait ...</translation>
-    </message>
-    <message>
-        <source>Porta %1 liberada para o esptool</source>
-        <translation>Port %1 released for esptool</translation>
     </message>
     <message>
         <source>Verificando o esptool...</source>

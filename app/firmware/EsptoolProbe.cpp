@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "firmware/EsptoolRunner.h"
+
 namespace kubrio::firmware {
 namespace {
 

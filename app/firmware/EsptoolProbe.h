@@ -10,7 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "firmware/Esptool.h"
+#include "firmware/EsptoolCommand.h"
+#include "firmware/EsptoolVersion.h"
 
 namespace kubrio::firmware {
 

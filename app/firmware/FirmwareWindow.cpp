@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,7 +22,8 @@
 #include <optional>
 
 #include "firmware/ConsoleView.h"
-#include "firmware/Esptool.h"
+#include "firmware/EsptoolCommand.h"
+#include "firmware/FirmwareUpdater.h"
 #include "firmware/FlashPanel.h"
 #include "firmware/FlashSession.h"
 #include "firmware/NamedComboBox.h"
@@ -33,7 +33,6 @@
 #include "store/FirmwareStore.h"
 #include "widgets/BusyOverlay.h"
 #include "widgets/ScreenFit.h"
-#include "widgets/UiThread.h"
 
 namespace kubrio::firmware {
 namespace {
@@ -65,10 +64,8 @@ FirmwareWindow::FirmwareWindow(FirmwareWindowNeeds needs, QWidget* parent)
   buildWindow();
 }
 
-FirmwareWindow::~FirmwareWindow() {
-  // A running check calls back into the memo; it must end while the widgets still exist.
-  updater_.reset();
-}
+// A running check is cancelled and joined; its signals still queued die with the window.
+FirmwareWindow::~FirmwareWindow() { updater_.reset(); }
 
 void FirmwareWindow::buildWindow() {
   setObjectName(QStringLiteral("FrmFirmware"));
@@ -76,12 +73,6 @@ void FirmwareWindow::buildWindow() {
   setModal(true);
   widgets::ScreenFit::apply(this, QSize(kWidth, kHeight));
   buildControls();
-
-  serial_ = new SerialConsole(this);
-  connect(serial_, &SerialConsole::dataReceived, this, &FirmwareWindow::showReceived);
-  connect(serial_, &SerialConsole::connectionLost, this,
-          [this] { cableRemoved(serial_->portPath()); });
-  setUartButton(false);
 
   PortWatcher::Lister lister;
   if (needs_.listPorts) {
@@ -91,10 +82,16 @@ void FirmwareWindow::buildWindow() {
       return ports;
     };
   }
-  watcher_ = new PortWatcher(std::move(lister), needs_.portPollInterval, this);
-  connect(watcher_, &PortWatcher::portsChanged, this, &FirmwareWindow::fillPortList);
-  portCheck_.setInterval(needs_.portPollInterval);
-  connect(&portCheck_, &QTimer::timeout, this, &FirmwareWindow::checkPorts);
+  consoleSession_ =
+      new ConsoleSession(std::move(lister), needs_.portPollInterval, needs_.logDir, this);
+  connect(consoleSession_, &ConsoleSession::lineAdded, console_, &ConsoleView::appendLine);
+  connect(consoleSession_, &ConsoleSession::linesCleared, console_, &ConsoleView::clear);
+  connect(consoleSession_, &ConsoleSession::connectedChanged, this, &FirmwareWindow::setUartButton);
+  connect(consoleSession_, &ConsoleSession::busyPortsChanged, this,
+          [this] { fillPortList(consoleSession_->watcher().ports()); });
+  connect(&consoleSession_->watcher(), &PortWatcher::portsChanged, this,
+          &FirmwareWindow::fillPortList);
+  setUartButton(false);
 
   flashSession_ = new FlashSession(needs_.cancelGrace, this);
   connect(flashSession_, &FlashSession::line, this, &FirmwareWindow::updateMemo);
@@ -110,182 +107,172 @@ void FirmwareWindow::buildWindow() {
 
 void FirmwareWindow::buildControls() {
   console_ = new ConsoleView(this);
-  console_->setSender(
-      [this](const QByteArray& bytes, const QString& typed) { return sendLine(bytes, typed); });
+  console_->setSender([this](const QByteArray& bytes, const QString& typed) {
+    return consoleSession_->send(bytes, typed);
+  });
   connect(console_, &ConsoleView::message, this, &FirmwareWindow::updateMemo);
 
   auto* statusRow = new QWidget(this);
   statusRow->setObjectName(QStringLiteral("LytCatalogueStatus"));
   auto* statusLayout = new QHBoxLayout(statusRow);
   statusLayout->setContentsMargins(0, 0, 0, 0);
-  LbCatalogueStatus = new QLabel(statusRow);
-  LbCatalogueStatus->setObjectName(QStringLiteral("LbCatalogueStatus"));
-  LbCatalogueStatus->setWordWrap(true);
-  LbCatalogueStatus->setAccessibleName(tr("Situação do catálogo"));
+  catalogueStatusLabel_ = new QLabel(statusRow);
+  catalogueStatusLabel_->setObjectName(QStringLiteral("LbCatalogueStatus"));
+  catalogueStatusLabel_->setWordWrap(true);
+  catalogueStatusLabel_->setAccessibleName(tr("Situação do catálogo"));
   setCatalogueStatus(tr("Catálogo ainda não consultado."));
-  BtStatusSettings = new QPushButton(tr("Configurar"), statusRow);
-  BtStatusSettings->setObjectName(QStringLiteral("BtStatusSettings"));
-  BtStatusSettings->hide();
-  statusLayout->addWidget(LbCatalogueStatus, 1);
-  statusLayout->addWidget(BtStatusSettings);
+  statusSettingsButton_ = new QPushButton(tr("Configurar"), statusRow);
+  statusSettingsButton_->setObjectName(QStringLiteral("BtStatusSettings"));
+  statusSettingsButton_->hide();
+  statusLayout->addWidget(catalogueStatusLabel_, 1);
+  statusLayout->addWidget(statusSettingsButton_);
 
   flash_ = new FlashPanel(this);
 
-  GPLButtons = new QWidget(this);
-  GPLButtons->setObjectName(QStringLiteral("GPLButtons"));
-  GPLButtons->setFixedHeight(150);
-  auto* grid = new QGridLayout(GPLButtons);
+  buttonGrid_ = new QWidget(this);
+  buttonGrid_->setObjectName(QStringLiteral("GPLButtons"));
+  buttonGrid_->setFixedHeight(150);
+  auto* grid = new QGridLayout(buttonGrid_);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
   for (int row = 0; row < 3; ++row) grid->setRowStretch(row, 1);
 
-  BtCheckUpdate = new QPushButton(tr("Buscar atualizações"), GPLButtons);
-  BtCheckUpdate->setObjectName(QStringLiteral("BtCheckUpdate"));
-  CbUART = new NamedComboBox(GPLButtons);
-  CbUART->setObjectName(QStringLiteral("CbUART"));
-  CbUART->setAccessibleName(tr("Porta serial"));
-  CbUART->setEditable(true);  // virtual ports and network adapters are typed as device paths
-  CbUART->setInsertPolicy(QComboBox::NoInsert);
-  portModel_ = new QStandardItemModel(0, 2, CbUART);
-  auto* portView = new QTreeView(CbUART);
+  checkUpdatesButton_ = new QPushButton(tr("Buscar atualizações"), buttonGrid_);
+  checkUpdatesButton_->setObjectName(QStringLiteral("BtCheckUpdate"));
+  portBox_ = new NamedComboBox(buttonGrid_);
+  portBox_->setObjectName(QStringLiteral("CbUART"));
+  portBox_->setAccessibleName(tr("Porta serial"));
+  portBox_->setEditable(true);  // virtual ports and network adapters are typed as device paths
+  portBox_->setInsertPolicy(QComboBox::NoInsert);
+  portModel_ = new QStandardItemModel(0, 2, portBox_);
+  auto* portView = new QTreeView(portBox_);
   portView->setHeaderHidden(true);
   portView->setRootIsDecorated(false);
   portView->setAllColumnsShowFocus(true);
-  CbUART->setModel(portModel_);
-  CbUART->setView(portView);
+  portBox_->setModel(portModel_);
+  portBox_->setView(portView);
   portView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  BtRecord = new QPushButton(tr("Gravar firmware"), GPLButtons);
-  BtRecord->setObjectName(QStringLiteral("BtRecord"));
-  LytUART = new QWidget(GPLButtons);
-  LytUART->setObjectName(QStringLiteral("LytUART"));
-  auto* uartRow = new QHBoxLayout(LytUART);
+  flashButton_ = new QPushButton(tr("Gravar firmware"), buttonGrid_);
+  flashButton_->setObjectName(QStringLiteral("BtRecord"));
+  uartRow_ = new QWidget(buttonGrid_);
+  uartRow_->setObjectName(QStringLiteral("LytUART"));
+  auto* uartRow = new QHBoxLayout(uartRow_);
   uartRow->setContentsMargins(0, 0, 0, 0);
   uartRow->addStretch(1);
-  BtUART = new QToolButton(LytUART);
-  BtUART->setObjectName(QStringLiteral("BtUART"));
-  BtUART->setFixedWidth(60);
-  uartRow->addWidget(BtUART);
-  BtFlashErase = new QPushButton(tr("Limpar flash"), GPLButtons);
-  BtFlashErase->setObjectName(QStringLiteral("BtFlashErase"));
-  BtSettings = new QPushButton(tr("Configurações"), GPLButtons);
-  BtSettings->setObjectName(QStringLiteral("BtFwSettings"));
+  uartButton_ = new QToolButton(uartRow_);
+  uartButton_->setObjectName(QStringLiteral("BtUART"));
+  uartButton_->setFixedWidth(60);
+  uartRow->addWidget(uartButton_);
+  eraseButton_ = new QPushButton(tr("Limpar flash"), buttonGrid_);
+  eraseButton_->setObjectName(QStringLiteral("BtFlashErase"));
+  settingsButton_ = new QPushButton(tr("Configurações"), buttonGrid_);
+  settingsButton_->setObjectName(QStringLiteral("BtFwSettings"));
 
-  grid->addWidget(BtCheckUpdate, 0, 0);
-  grid->addWidget(CbUART, 0, 1);
-  grid->addWidget(BtRecord, 1, 0);
-  grid->addWidget(LytUART, 1, 1);
-  grid->addWidget(BtFlashErase, 2, 0);
-  grid->addWidget(BtSettings, 2, 1);
+  grid->addWidget(checkUpdatesButton_, 0, 0);
+  grid->addWidget(portBox_, 0, 1);
+  grid->addWidget(flashButton_, 1, 0);
+  grid->addWidget(uartRow_, 1, 1);
+  grid->addWidget(eraseButton_, 2, 0);
+  grid->addWidget(settingsButton_, 2, 1);
 
   // A path wider than the port field is shown whole here, where it may wrap.
-  LbPortPath = new QLabel(this);
-  LbPortPath->setObjectName(QStringLiteral("LbPortPath"));
-  LbPortPath->setWordWrap(true);
-  LbPortPath->setAccessibleName(tr("Porta escolhida"));
-  LbPortPath->hide();
+  portPathLabel_ = new QLabel(this);
+  portPathLabel_->setObjectName(QStringLiteral("LbPortPath"));
+  portPathLabel_->setWordWrap(true);
+  portPathLabel_->setAccessibleName(tr("Porta escolhida"));
+  portPathLabel_->hide();
 
-  PbDownload = new QProgressBar(this);
-  PbDownload->setObjectName(QStringLiteral("PbDownload"));
-  PbDownload->setAccessibleName(tr("Download"));
-  PbDownload->hide();
+  downloadBar_ = new QProgressBar(this);
+  downloadBar_->setObjectName(QStringLiteral("PbDownload"));
+  downloadBar_->setAccessibleName(tr("Download"));
+  downloadBar_->hide();
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(10, 10, 10, 10);
   column->addWidget(console_, 1);
   column->addWidget(statusRow);
   column->addWidget(flash_);
-  column->addWidget(PbDownload);
-  column->addWidget(GPLButtons);
-  column->addWidget(LbPortPath);
+  column->addWidget(downloadBar_);
+  column->addWidget(buttonGrid_);
+  column->addWidget(portPathLabel_);
 
-  connect(BtCheckUpdate, &QPushButton::clicked, this, &FirmwareWindow::checkUpdates);
-  connect(BtRecord, &QPushButton::clicked, this, &FirmwareWindow::flashFirmware);
-  connect(BtUART, &QToolButton::clicked, this, &FirmwareWindow::toggleConsole);
-  connect(BtFlashErase, &QPushButton::clicked, this, &FirmwareWindow::eraseFlash);
-  connect(BtSettings, &QPushButton::clicked, this, &FirmwareWindow::openSettings);
-  connect(BtStatusSettings, &QPushButton::clicked, this, &FirmwareWindow::openSettings);
+  connect(checkUpdatesButton_, &QPushButton::clicked, this, &FirmwareWindow::checkUpdates);
+  connect(flashButton_, &QPushButton::clicked, this, &FirmwareWindow::flashFirmware);
+  connect(uartButton_, &QToolButton::clicked, this, &FirmwareWindow::toggleConsole);
+  connect(eraseButton_, &QPushButton::clicked, this, &FirmwareWindow::eraseFlash);
+  connect(settingsButton_, &QPushButton::clicked, this, &FirmwareWindow::openSettings);
+  connect(statusSettingsButton_, &QPushButton::clicked, this, &FirmwareWindow::openSettings);
   // Enter in the port field connects to what was typed.
-  connect(CbUART->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-    if (!serial_->connected()) toggleConsole();
+  connect(portBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    if (!consoleSession_->connected()) toggleConsole();
   });
   // Enter in the send line or the port field acts there, never on a button of the window.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
-  connect(CbUART, &QComboBox::currentIndexChanged, this,
-          [this](int index) { CbUART->setToolTip(portModel_->index(index, 1).data().toString()); });
-  connect(CbUART, &QComboBox::editTextChanged, this, &FirmwareWindow::showWholePortPath);
-  CbUART->installEventFilter(this);
+  connect(portBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    portBox_->setToolTip(portModel_->index(index, 1).data().toString());
+  });
+  connect(portBox_, &QComboBox::editTextChanged, this, &FirmwareWindow::showWholePortPath);
+  portBox_->installEventFilter(this);
 }
 
 void FirmwareWindow::createUpdater() {
   if (needs_.database == nullptr || needs_.rest == nullptr) return;
-  CheckClient& client = *this;
-  updater_ = std::make_unique<FirmwareUpdater>(*needs_.database, *needs_.rest, client);
+  NetworkQuestions network;
+  network.onKitNetwork = [this] {
+    return needs_.isKubrioConnection && needs_.isKubrioConnection();
+  };
+  // Unknown without both answers of the monitor, and then no check starts.
+  network.hasInternet = [this] {
+    return needs_.isKubrioConnection && needs_.isConnectedToInternet &&
+           needs_.isConnectedToInternet();
+  };
+  updater_ = std::make_unique<FirmwareUpdater>(*needs_.database, *needs_.rest, std::move(network));
+  FirmwareUpdater* updater = updater_.get();
+  // The check's thread emits and goes on; these run queued on the UI thread, in order.
+  connect(updater, &FirmwareUpdater::memoLine, this, &FirmwareWindow::updateMemo);
+  connect(updater, &FirmwareUpdater::memoCleared, this, &FirmwareWindow::clearMemo);
+  connect(updater, &FirmwareUpdater::recordEnabled, flashButton_, &QPushButton::setEnabled);
+  connect(updater, &FirmwareUpdater::busyShown, this,
+          [this](const QString& text) { widgets::BusyOverlay::show(this, text); });
+  connect(updater, &FirmwareUpdater::busyHidden, this, [] { widgets::BusyOverlay::hide(); });
+  connect(updater, &FirmwareUpdater::downloadProgress, this, &FirmwareWindow::showDownloadProgress);
+  // Queued also for a skipped check, which reports on this thread before checkUpdates returns.
+  connect(updater, &FirmwareUpdater::outcomeReported, this, &FirmwareWindow::showOutcome,
+          Qt::QueuedConnection);
+  connect(updater, &FirmwareUpdater::checkEnded, this, [this] {
+    downloadBar_->hide();
+    checkRunning_ = false;
+  });
 }
 
-bool FirmwareWindow::onKitNetwork() const {
-  return needs_.isKubrioConnection && needs_.isKubrioConnection();
-}
-
-// Unknown without both answers of the monitor, and then no check starts.
-bool FirmwareWindow::hasInternet() const {
-  return needs_.isKubrioConnection && needs_.isConnectedToInternet &&
-         needs_.isConnectedToInternet();
-}
-
-// Queued to the widgets themselves: a call still in flight when the window goes is dropped.
-void FirmwareWindow::recordEnabled(bool enabled) {
-  QMetaObject::invokeMethod(
-      BtRecord, [record = BtRecord, enabled] { record->setEnabled(enabled); },
-      Qt::QueuedConnection);
-}
-
-void FirmwareWindow::busyShown(const QString& text) { widgets::BusyOverlay::show(this, text); }
-
-void FirmwareWindow::busyHidden() { widgets::BusyOverlay::hide(); }
-
-void FirmwareWindow::downloadProgress(const QString& fileName, qint64 received, qint64 total) {
-  QMetaObject::invokeMethod(
-      PbDownload,
-      [bar = PbDownload, fileName, received, total] {
-        // Percent keeps the values inside int for large files; no total means busy.
-        bar->setRange(0, total > 0 ? 100 : 0);
-        if (total > 0) bar->setValue(static_cast<int>(received * 100 / total));
-        bar->setFormat(fileName + QStringLiteral(" %p%"));
-        bar->show();
-      },
-      Qt::QueuedConnection);
-}
-
-void FirmwareWindow::checkEnded() {
-  QMetaObject::invokeMethod(
-      PbDownload, [bar = PbDownload] { bar->hide(); }, Qt::QueuedConnection);
-}
-
-void FirmwareWindow::outcomeReported(const CheckOutcome& outcome) {
-  QMetaObject::invokeMethod(
-      LbCatalogueStatus, [this, outcome] { showOutcome(outcome); }, Qt::QueuedConnection);
+void FirmwareWindow::showDownloadProgress(const QString& fileName, qint64 received, qint64 total) {
+  // Percent keeps the values inside int for large files; no total means busy.
+  downloadBar_->setRange(0, total > 0 ? 100 : 0);
+  if (total > 0) downloadBar_->setValue(static_cast<int>(received * 100 / total));
+  downloadBar_->setFormat(fileName + QStringLiteral(" %p%"));
+  downloadBar_->show();
 }
 
 void FirmwareWindow::showOutcome(const CheckOutcome& outcome) {
   setCatalogueStatus(QTime::currentTime().toString(QStringLiteral("HH:mm ")) +
                      checkOutcomeText(outcome));
-  BtStatusSettings->setVisible(outcome.kind == CheckOutcome::Kind::NotConfigured);
+  statusSettingsButton_->setVisible(outcome.kind == CheckOutcome::Kind::NotConfigured);
 }
 
 // The label's name says what it is; screen readers read its text as the description.
 void FirmwareWindow::setCatalogueStatus(const QString& text) {
-  LbCatalogueStatus->setText(text);
-  LbCatalogueStatus->setAccessibleDescription(text);
+  catalogueStatusLabel_->setText(text);
+  catalogueStatusLabel_->setAccessibleDescription(text);
 }
 
 void FirmwareWindow::openSettings() {
   auto* dialog = new SettingsDialog(needs_.workDir, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &SettingsDialog::saved, this, [this] {
-    if (BtStatusSettings->isVisible()) {
+    if (statusSettingsButton_->isVisible()) {
       setCatalogueStatus(tr("Configurações salvas: clique em Buscar atualizações."));
-      BtStatusSettings->hide();
+      statusSettingsButton_->hide();
     }
   });
   dialog->open();
@@ -298,7 +285,7 @@ void FirmwareWindow::showEvent(QShowEvent* event) {
 
 void FirmwareWindow::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
-  if (!event->spontaneous()) watcher_->stop();
+  if (!event->spontaneous()) consoleSession_->watcher().stop();
 }
 
 void FirmwareWindow::onShown() {
@@ -308,52 +295,26 @@ void FirmwareWindow::onShown() {
   } catch (const std::exception&) {  // the check reports through the memo; nothing to add here
   }
   loadSerialPorts();
-  watcher_->start();
-  serialUse_ = SerialUse::Console;
+  consoleSession_->watcher().start();
 }
 
-void FirmwareWindow::updateMemo(const QString& text) {
-  widgets::runOnUiThread([&] {
-    const QDateTime now = QDateTime::currentDateTime();
-    console_->appendLine(text, now);
-    if (!log_.isOpen()) return;
-    switch (log_.write(now, text)) {
-      case SessionLog::Written::Ok:
-        break;
-      case SessionLog::Written::NewFile: {
-        const QString said = tr("O log %1 chegou a %2 KB; o console segue no log %3.")
-                                 .arg(QFileInfo(log_.previousFilePath()).fileName())
-                                 .arg(log_.fileLimit() / 1024)
-                                 .arg(QDir::toNativeSeparators(log_.filePath()));
-        console_->appendLine(said, now);
-        log_.write(now, said);
-        break;
-      }
-      case SessionLog::Written::Failed:
-        console_->appendLine(log_.failureText() + tr(". O console segue sem log."), now);
-        log_.close();
-        break;
-    }
-  });
-}
+void FirmwareWindow::updateMemo(const QString& text) { consoleSession_->addLine(text); }
 
-void FirmwareWindow::clearMemo() {
-  widgets::runOnUiThread([&] { console_->clear(); });
-}
+void FirmwareWindow::clearMemo() { consoleSession_->clearLines(); }
 
 QStringList FirmwareWindow::memoLines() const { return console_->lines(); }
 
 void FirmwareWindow::loadSerialPorts() {
   portModel_->removeRows(0, portModel_->rowCount());
   portModel_->appendRow(new QStandardItem(placeholder()));
-  fillPortList(watcher_->ports());
-  CbUART->setCurrentIndex(0);
-  watcher_->refresh();
+  fillPortList(consoleSession_->watcher().ports());
+  portBox_->setCurrentIndex(0);
+  consoleSession_->watcher().refresh();
 }
 
 // The popup is as wide as its widest row, so the marks beside a path can be read.
 void FirmwareWindow::widenPortPopup() {
-  QAbstractItemView* view = CbUART->view();
+  QAbstractItemView* view = portBox_->view();
   int width = 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   for (int column = 0; column < portModel_->columnCount(); ++column) {
     width += view->sizeHintForColumn(column);
@@ -363,7 +324,7 @@ void FirmwareWindow::widenPortPopup() {
 
 void FirmwareWindow::showWholePortPath() {
   const QString path = chosenPort();
-  const QLineEdit* field = CbUART->lineEdit();
+  const QLineEdit* field = portBox_->lineEdit();
   const int room = field->contentsRect().width() - 4;  // QLineEdit's own side margins
   const bool cut = !path.isEmpty() && field->fontMetrics().horizontalAdvance(path) > room;
   if (cut) {
@@ -372,164 +333,61 @@ void FirmwareWindow::showWholePortPath() {
     for (const QChar separator : {u'/', u'-', u'_', u'.'}) {
       wrappable.replace(separator, QString(separator) + QChar(0x200B));
     }
-    LbPortPath->setText(wrappable);
-    LbPortPath->setAccessibleDescription(path);
+    portPathLabel_->setText(wrappable);
+    portPathLabel_->setAccessibleDescription(path);
   }
-  LbPortPath->setVisible(cut);
+  portPathLabel_->setVisible(cut);
 }
 
 bool FirmwareWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == CbUART && event->type() == QEvent::Resize) showWholePortPath();
+  if (watched == portBox_ && event->type() == QEvent::Resize) showWholePortPath();
   return QDialog::eventFilter(watched, event);
 }
 
 void FirmwareWindow::fillPortList(const QList<PortInfo>& ports) {
   // Keeps what the user chose or is typing; the rows change under it.
-  const QString kept = CbUART->currentText();
-  const bool typing = CbUART->lineEdit()->hasFocus() && CbUART->lineEdit()->isModified();
-  const QSignalBlocker block(CbUART);
+  const QString kept = portBox_->currentText();
+  const bool typing = portBox_->lineEdit()->hasFocus() && portBox_->lineEdit()->isModified();
+  const QSignalBlocker block(portBox_);
   portModel_->removeRows(1, portModel_->rowCount() - 1);
   for (const PortInfo& port : ports) {
     auto* path = new QStandardItem(port.path);
-    auto* note = new QStandardItem(portNote(port, busyPorts_.contains(port.path)));
+    auto* note = new QStandardItem(portNote(port, consoleSession_->isBusy(port.path)));
     path->setToolTip(note->text());
     portModel_->appendRow({path, note});
   }
-  const int found = CbUART->findText(kept, Qt::MatchExactly);
+  const int found = portBox_->findText(kept, Qt::MatchExactly);
   if (found >= 0 && !typing) {
-    CbUART->setCurrentIndex(found);
+    portBox_->setCurrentIndex(found);
   } else if (kept != placeholder() && !kept.isEmpty()) {
-    CbUART->setCurrentIndex(-1);
-    CbUART->setEditText(kept);
+    portBox_->setCurrentIndex(-1);
+    portBox_->setEditText(kept);
   } else {
-    CbUART->setCurrentIndex(0);
+    portBox_->setCurrentIndex(0);
   }
-  CbUART->setToolTip(portModel_->index(std::max(CbUART->currentIndex(), 0), 1).data().toString());
+  portBox_->setToolTip(
+      portModel_->index(std::max(portBox_->currentIndex(), 0), 1).data().toString());
   widenPortPopup();
   showWholePortPath();
 }
 
 QString FirmwareWindow::chosenPort() const {
-  const QString text = CbUART->currentText().trimmed();
+  const QString text = portBox_->currentText().trimmed();
   return text == placeholder() ? QString() : text;
 }
 
 void FirmwareWindow::setUartButton(bool connected) {
-  BtUART->setProperty("StyleLookup", connected ? QStringLiteral("stoptoolbutton")
-                                               : QStringLiteral("playtoolbutton"));
-  BtUART->setIcon(style()->standardIcon(connected ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
-  BtUART->setAccessibleName(connected ? tr("Desconectar UART") : tr("Conectar UART"));
-  BtUART->setToolTip(BtUART->accessibleName());
+  uartButton_->setProperty("StyleLookup", connected ? QStringLiteral("stoptoolbutton")
+                                                    : QStringLiteral("playtoolbutton"));
+  uartButton_->setIcon(
+      style()->standardIcon(connected ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+  uartButton_->setAccessibleName(connected ? tr("Desconectar UART") : tr("Conectar UART"));
+  uartButton_->setToolTip(uartButton_->accessibleName());
 }
 
 void FirmwareWindow::toggleConsole() {
   if (esptoolRunning()) return;  // the port belongs to esptool until it ends
-  const QString port = chosenPort();
-  if (port.isEmpty() || serial_->connected()) {
-    disconnectConsole(tr("UART Desconectada"));
-    return;
-  }
-  connectConsole(port);
-}
-
-bool FirmwareWindow::connectConsole(const QString& path, bool quiet) {
-  if (!serial_->openConnection(path)) {
-    if (serial_->lastProblem() == PortProblem::Busy) {
-      busyPorts_.insert(path);
-      fillPortList(watcher_->ports());
-    }
-    if (!quiet) {
-      updateMemo(tr("Não foi possível conectar na ") + path);
-      updateMemo(serial_->lastProblemText());
-    }
-    setUartButton(false);
-    return false;
-  }
-  reconnectPath_.clear();
-  if (busyPorts_.remove(path)) fillPortList(watcher_->ports());
-  watcher_->watchPath(path);
-  // One log per connection; the console goes on without one when it cannot be written.
-  if (!needs_.logDir.isEmpty()) {
-    const QString problem =
-        log_.open(needs_.logDir, path, QDateTime::currentDateTime(), logLimitBytes());
-    if (!problem.isEmpty()) updateMemo(problem + tr(". O console segue sem log."));
-  }
-  if (!quiet) updateMemo(tr("Conectado na ") + path);
-  setUartButton(true);
-  updatePortCheck();
-  return true;
-}
-
-void FirmwareWindow::disconnectConsole(const QString& line) {
-  serial_->closeConnection();
-  reconnectPath_.clear();
-  setUartButton(false);
-  updateMemo(line);
-  log_.close();
-  updatePortCheck();
-}
-
-void FirmwareWindow::cableRemoved(const QString& path) {
-  serial_->closeConnection();
-  setUartButton(false);
-  updateMemo(tr("Cabo desconectado: a porta %1 sumiu. Ela será reconectada quando "
-                "voltar.")
-                 .arg(path));
-  log_.close();
-  reconnectPath_ = path;
-  reconnectFailSaid_ = false;
-  updatePortCheck();
-}
-
-void FirmwareWindow::updatePortCheck() {
-  const bool needed = serial_->connected() || !reconnectPath_.isEmpty() || esptoolRunning();
-  if (needed && !portCheck_.isActive()) portCheck_.start();
-  if (!needed) portCheck_.stop();
-}
-
-void FirmwareWindow::checkPorts() {
-  // A device file that vanished is an unplugged cable even when the port raised no error.
-  if (serial_->connected()) {
-    if (!QFileInfo::exists(serial_->portPath())) cableRemoved(serial_->portPath());
-    return;
-  }
-  if (esptoolRunning()) {
-    const QString port = flashSession_->job().port;
-    if (!flashPortGone_ && !QFileInfo::exists(port)) {
-      flashPortGone_ = true;
-      updateMemo(tr("Cabo desconectado durante a gravação: a porta %1 sumiu.").arg(port));
-    }
-    return;
-  }
-  if (reconnectPath_.isEmpty() || !QFileInfo::exists(reconnectPath_)) return;
-  const QString path = reconnectPath_;
-  if (connectConsole(path, true)) {
-    updateMemo(tr("Cabo conectado de novo: reconectado na ") + path);
-  } else if (!reconnectFailSaid_) {
-    reconnectFailSaid_ = true;  // keeps trying quietly: device permissions may come a moment later
-    updateMemo(tr("A porta %1 voltou, mas ainda não abriu: ").arg(path) +
-               serial_->lastProblemText());
-  }
-  updatePortCheck();
-}
-
-void FirmwareWindow::showReceived(const QByteArray& chunk) {
-  if (serialUse_ != SerialUse::Console) return;
-  updateMemo(tr("raw: ") + QString::fromLatin1(chunk));
-}
-
-bool FirmwareWindow::sendLine(const QByteArray& bytes, const QString& typed) {
-  if (!serial_->connected()) {
-    updateMemo(tr("Conecte a porta antes de enviar."));
-    return false;
-  }
-  if (!serial_->send(bytes)) {
-    updateMemo(tr("Não foi possível enviar para %1: confira o cabo e conecte de novo.")
-                   .arg(serial_->portPath()));
-    return false;
-  }
-  updateMemo(tr("enviado: ") + typed);
-  return true;
+  consoleSession_->toggle(chosenPort());
 }
 
 bool FirmwareWindow::isInternetAvailable() const {
@@ -537,10 +395,10 @@ bool FirmwareWindow::isInternetAvailable() const {
          !needs_.isKubrioConnection() && needs_.isConnectedToInternet();
 }
 
-bool FirmwareWindow::catalogueCheckRunning() const { return updater_ && updater_->running(); }
+bool FirmwareWindow::catalogueCheckRunning() const { return checkRunning_; }
 
 void FirmwareWindow::checkUpdates() {
-  if (updater_) updater_->checkUpdates();
+  if (updater_ && updater_->checkUpdates()) checkRunning_ = true;
 }
 
 // The chosen port when esptool may start on it; otherwise empty, with the reason on the console.
@@ -595,8 +453,8 @@ void FirmwareWindow::flashFirmware() {
     return;
   }
   clearMemo();
-  updateMemo(tr("Firmware: ") + QString::number(entry->fmw_version));
-  updateMemo(tr("Data: ") + entry->fmw_date);
+  updateMemo(tr("Firmware: ") + QString::number(entry->fmwVersion));
+  updateMemo(tr("Data: ") + entry->fmwDate);
   updateMemo(tr("Gravando firmware. Aguarde ..."));
   FlashJob job;
   job.erase = false;
@@ -610,31 +468,22 @@ bool FirmwareWindow::esptoolRunning() const { return flashSession_->active(); }
 void FirmwareWindow::startFlash(FlashJob job) {
   job.workDir = needs_.workDir;
   job.configuredEsptool = needs_.esptoolPath ? needs_.esptoolPath() : configuredEsptoolPath();
-  job.portIsConsoles = serial_->connected() && serial_->portPath() == job.port;
+  job.portIsConsoles =
+      consoleSession_->connected() && consoleSession_->serial().portPath() == job.port;
   // A refusal leaves the console as it was.
   if (const QStringList problems = flashSession_->check(job); !problems.isEmpty()) {
     for (const QString& problem : problems) updateMemo(problem);
     return;
   }
-  // esptool needs the port to itself.
-  if (serial_->connected()) {
-    releasedPort_ = serial_->portPath();
-    serial_->closeConnection();
-    log_.close();
-    setUartButton(false);
-    updateMemo(tr("Porta %1 liberada para o esptool").arg(releasedPort_));
-  }
-  serialUse_ = SerialUse::FirmwareUpdate;
-  flashPortGone_ = false;
+  consoleSession_->lendToEsptool(job.port);
   setSerialControlsEnabled(false);
   flash_->begin(tr("Verificando o esptool..."));
   flashSession_->start(job);
-  updatePortCheck();
 }
 
 void FirmwareWindow::setSerialControlsEnabled(bool enabled) {
-  CbUART->setEnabled(enabled);
-  BtUART->setEnabled(enabled);
+  portBox_->setEnabled(enabled);
+  uartButton_->setEnabled(enabled);
   console_->findChild<QWidget*>(QStringLiteral("LytSend"))->setEnabled(enabled);
 }
 
@@ -642,17 +491,7 @@ void FirmwareWindow::esptoolEnded(const QStringList& outcome) {
   for (const QString& line : outcome) updateMemo(line);
   flash_->finish();
   setSerialControlsEnabled(true);
-  // The module restarts after esptool; what it prints now is worth seeing.
-  serialUse_ = SerialUse::Console;
-  const QString port = std::exchange(releasedPort_, QString());
-  if (!port.isEmpty() && !serial_->connected()) {
-    if (QFileInfo::exists(port)) {
-      connectConsole(port);
-    } else {
-      reconnectPath_ = port;  // unplugged meanwhile: taken again when it is back
-    }
-  }
-  updatePortCheck();
+  consoleSession_->takeBackFromEsptool();
 }
 
 }  // namespace kubrio::firmware

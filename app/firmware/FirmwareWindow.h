@@ -1,18 +1,16 @@
 #pragma once
 
 #include <QDialog>
-#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
 
+#include "firmware/ConsoleSession.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/PortWatcher.h"
 #include "firmware/SerialConsole.h"
-#include "firmware/SessionLog.h"
 
 class QComboBox;
 class QLabel;
@@ -34,8 +32,6 @@ class FlashSession;
 struct FlashJob;
 class RestClient;
 class FirmwareUpdater;
-
-enum class SerialUse { Console, FirmwareUpdate };
 
 // The kit's own board model: the catalogue filter and the firmware that is flashed.
 using link::kKitBoardModel;
@@ -64,34 +60,34 @@ struct FirmwareWindowNeeds {
 
 // "Atualizador de firmware": serial console of the kit module, firmware catalogue and flashing
 // through esptool. Created once, shown modally over the main screen; closing only hides it.
-class FirmwareWindow : public QDialog, private CheckClient {
+class FirmwareWindow : public QDialog {
   Q_OBJECT
  public:
   explicit FirmwareWindow(FirmwareWindowNeeds needs, QWidget* parent = nullptr);
   ~FirmwareWindow() override;
 
-  // Both callable from any thread; the caller waits until the memo has changed.
+  // Both callable from any thread; from another thread the change is queued to the UI thread
+  // and the caller does not wait for it.
   void updateMemo(const QString& text);
   void clearMemo();
 
   void loadSerialPorts();
   void toggleConsole();
-  void showReceived(const QByteArray& chunk);
   void checkUpdates();
   void eraseFlash();
   void flashFirmware();
   void openSettings();
 
   bool isInternetAvailable() const;
-  SerialUse serialUse() const { return serialUse_; }
+  SerialUse serialUse() const { return consoleSession_->use(); }
   // The memo's lines; a line may hold line breaks of its own (a serial chunk is one line).
   QStringList memoLines() const;
-  SerialConsole& console() { return *serial_; }
+  SerialConsole& console() { return consoleSession_->serial(); }
   // From the end of the pre-flight checks until esptool has ended.
   bool esptoolRunning() const;
   bool catalogueCheckRunning() const;
   // The session log being written, empty when none.
-  QString sessionLogPath() const { return log_.isOpen() ? log_.filePath() : QString(); }
+  QString sessionLogPath() const { return consoleSession_->logPath(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,26 +95,15 @@ class FirmwareWindow : public QDialog, private CheckClient {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  // The catalogue check's calls, some from its thread: widgets are changed through queued calls.
-  bool onKitNetwork() const override;
-  bool hasInternet() const override;
-  void memoLine(const QString& line) override { updateMemo(line); }
-  void memoCleared() override { clearMemo(); }
-  void recordEnabled(bool enabled) override;
-  void busyShown(const QString& text) override;
-  void busyHidden() override;
-  void downloadProgress(const QString& fileName, qint64 received, qint64 total) override;
-  void checkEnded() override;
-  void outcomeReported(const CheckOutcome& outcome) override;
-
   void buildWindow();
   void buildControls();
   void onShown();
   void createUpdater();
+  void showDownloadProgress(const QString& fileName, qint64 received, qint64 total);
   void showOutcome(const CheckOutcome& outcome);
   void setCatalogueStatus(const QString& text);
   void setUartButton(bool connected);
-  // The port list, BtUART and the send line: off while esptool has the port.
+  // The port list, the UART button and the send line: off while esptool has the port.
   void setSerialControlsEnabled(bool enabled);
   // The typed or selected device path; empty for the placeholder.
   QString chosenPort() const;
@@ -127,45 +112,31 @@ class FirmwareWindow : public QDialog, private CheckClient {
   void widenPortPopup();
   // A path the port field cannot show whole is shown below the buttons.
   void showWholePortPath();
-  // quiet: the caller says what happened (a reconnection), also when it fails.
-  bool connectConsole(const QString& path, bool quiet = false);
-  void disconnectConsole(const QString& line);
-  void cableRemoved(const QString& path);
-  void checkPorts();
-  void updatePortCheck();
-  bool sendLine(const QByteArray& bytes, const QString& typed);
   void startFlash(FlashJob job);
   void esptoolEnded(const QStringList& outcome);
 
   FirmwareWindowNeeds needs_;
-  SerialUse serialUse_ = SerialUse::Console;
-  SerialConsole* serial_ = nullptr;
+  ConsoleSession* consoleSession_ = nullptr;
   FlashSession* flashSession_ = nullptr;
-  PortWatcher* watcher_ = nullptr;
-  bool flashPortGone_ = false;
-  QString releasedPort_;   // the console's port while esptool has it
-  QString reconnectPath_;  // a port whose cable was pulled, taken again when it is back
-  bool reconnectFailSaid_ = false;
-  QSet<QString> busyPorts_;  // ports another program held at the last try
-  QTimer portCheck_;
-  SessionLog log_;
+  // From a started check until its last signal has been shown.
+  bool checkRunning_ = false;
   std::unique_ptr<FirmwareUpdater> updater_;
 
   ConsoleView* console_ = nullptr;
   FlashPanel* flash_ = nullptr;
   QStandardItemModel* portModel_ = nullptr;
-  QWidget* GPLButtons = nullptr;
-  QPushButton* BtCheckUpdate = nullptr;
-  QComboBox* CbUART = nullptr;
-  QPushButton* BtRecord = nullptr;
-  QWidget* LytUART = nullptr;
-  QToolButton* BtUART = nullptr;
-  QPushButton* BtFlashErase = nullptr;
-  QPushButton* BtSettings = nullptr;
-  QProgressBar* PbDownload = nullptr;
-  QLabel* LbCatalogueStatus = nullptr;
-  QLabel* LbPortPath = nullptr;
-  QPushButton* BtStatusSettings = nullptr;
+  QWidget* buttonGrid_ = nullptr;
+  QPushButton* checkUpdatesButton_ = nullptr;
+  QComboBox* portBox_ = nullptr;
+  QPushButton* flashButton_ = nullptr;
+  QWidget* uartRow_ = nullptr;
+  QToolButton* uartButton_ = nullptr;
+  QPushButton* eraseButton_ = nullptr;
+  QPushButton* settingsButton_ = nullptr;
+  QProgressBar* downloadBar_ = nullptr;
+  QLabel* catalogueStatusLabel_ = nullptr;
+  QLabel* portPathLabel_ = nullptr;
+  QPushButton* statusSettingsButton_ = nullptr;
 };
 
 }  // namespace kubrio::firmware

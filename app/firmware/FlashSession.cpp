@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <cstring>
 
+#include "firmware/EsptoolErrorLines.h"
+#include "firmware/EsptoolNotFound.h"
 #include "firmware/EsptoolProbe.h"
 #include "firmware/FlashImage.h"
 #include "firmware/SerialConsole.h"

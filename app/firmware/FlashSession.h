@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <chrono>
 
-#include "firmware/Esptool.h"
+#include "firmware/EsptoolCommand.h"
+#include "firmware/EsptoolRunner.h"
+#include "firmware/EsptoolVersion.h"
 #include "firmware/FlashProgress.h"
 
 namespace kubrio::firmware {

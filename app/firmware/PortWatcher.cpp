@@ -140,9 +140,11 @@ void PortWatcher::take() {
     std::lock_guard lock(shared_->mutex);
     ports = shared_->latest;
   }
-  if (ports == ports_) return;
-  ports_ = ports;
-  emit portsChanged(ports_);
+  if (ports != ports_) {
+    ports_ = ports;
+    emit portsChanged(ports_);
+  }
+  emit scanned();
 }
 
 }  // namespace kubrio::firmware

@@ -46,6 +46,8 @@ class PortWatcher : public QObject {
 
  signals:
   void portsChanged(const QList<PortInfo>& ports);
+  // After each scan's result has been taken, changed or not: one a poll interval while started.
+  void scanned();
   // To the watcher's thread.
   void startRequested();
   void stopRequested();

@@ -16,7 +16,8 @@
 #include <QVBoxLayout>
 
 #include "firmware/Diagnostic.h"
-#include "firmware/Esptool.h"
+#include "firmware/EsptoolCommand.h"
+#include "firmware/EsptoolNotFound.h"
 #include "firmware/EsptoolProbe.h"
 #include "widgets/ScreenFit.h"
 

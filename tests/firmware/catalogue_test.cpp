@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "firmware/FirmwareCatalogue.h"
+#include "firmware/FirmwareUpdater.h"
 #include "firmware/RestClient.h"
 #include "firmware/Settings.h"
 #include "firmware/fixtures/FirmwareRows.h"
@@ -35,8 +36,8 @@ struct Row {
   bool operator==(const Row&) const = default;
 };
 
-// Records what the updater tells the window, from whatever thread it calls.
-struct WindowRecord : CheckClient {
+// Records what the updater tells the window, on the thread that sends it.
+struct WindowRecord {
   std::mutex mutex;
   std::vector<QString> memo;
   std::optional<bool> lastRecordEnabled;
@@ -51,32 +52,37 @@ struct WindowRecord : CheckClient {
     return memo;
   }
 
-  bool onKitNetwork() const override { return kit; }
-  bool hasInternet() const override { return internet; }
-  void memoLine(const QString& line) override {
-    std::lock_guard lock(mutex);
-    memo.push_back(line);
+  NetworkQuestions network() {
+    return {[this] { return kit; }, [this] { return internet; }};
   }
-  void memoCleared() override {
-    std::lock_guard lock(mutex);
-    memo.clear();
-  }
-  void recordEnabled(bool enabled) override {
-    std::lock_guard lock(mutex);
-    lastRecordEnabled = enabled;
-  }
-  void busyShown(const QString& text) override {
-    EXPECT_EQ(text, "Verificando atualizações. Aguarde ...");
-    std::lock_guard lock(mutex);
-    ++timesBusyShown;
-  }
-  void busyHidden() override {
-    std::lock_guard lock(mutex);
-    ++timesBusyHidden;
-  }
-  void downloadProgress(const QString&, qint64 received, qint64) override {
-    std::lock_guard lock(mutex);
-    progress.push_back(received);
+
+  // Direct connections: the record sees each signal when it is sent, as the window would in order.
+  void listen(FirmwareUpdater& updater) {
+    const auto locked = [this](auto change) {
+      return [this, change](auto&&... args) {
+        std::lock_guard lock(mutex);
+        change(args...);
+      };
+    };
+    constexpr auto direct = Qt::DirectConnection;
+    QObject::connect(&updater, &FirmwareUpdater::memoLine, &updater,
+                     locked([this](const QString& line) { memo.push_back(line); }), direct);
+    QObject::connect(&updater, &FirmwareUpdater::memoCleared, &updater,
+                     locked([this] { memo.clear(); }), direct);
+    QObject::connect(&updater, &FirmwareUpdater::recordEnabled, &updater,
+                     locked([this](bool enabled) { lastRecordEnabled = enabled; }), direct);
+    QObject::connect(&updater, &FirmwareUpdater::busyShown, &updater,
+                     locked([this](const QString& text) {
+                       EXPECT_EQ(text, "Verificando atualizações. Aguarde ...");
+                       ++timesBusyShown;
+                     }),
+                     direct);
+    QObject::connect(&updater, &FirmwareUpdater::busyHidden, &updater,
+                     locked([this] { ++timesBusyHidden; }), direct);
+    QObject::connect(
+        &updater, &FirmwareUpdater::downloadProgress, &updater,
+        locked([this](const QString&, qint64 received, qint64) { progress.push_back(received); }),
+        direct);
   }
 };
 
@@ -104,7 +110,8 @@ class Catalogue : public ::testing::TestWithParam<bool> {
   // Runs one whole check, as the window's button would.
   void check() {
     RestClient rest;
-    FirmwareUpdater updater(database, rest, record);
+    FirmwareUpdater updater(database, rest, record.network());
+    record.listen(updater);
     ASSERT_TRUE(updater.checkUpdates());
     updater.wait();
     std::lock_guard lock(record.mutex);
@@ -201,7 +208,7 @@ TEST_P(Catalogue, OtherModelsOnlyAreRecordedWithoutSummary) {
   EXPECT_EQ(storedRows()[0].model, 5);
   EXPECT_EQ(storedRows()[0].version, 2);
   EXPECT_EQ(storedRows()[0].filepath, "a.bin");
-  EXPECT_EQ(CatalogueEntry::fromStoredData(storedRows()[0].data)->fmw_date, "2024-02-02");
+  EXPECT_EQ(CatalogueEntry::fromStoredData(storedRows()[0].data)->fmwDate, "2024-02-02");
 }
 
 TEST_P(Catalogue, TwoEntriesForOneModelLaterWins) {
@@ -376,7 +383,8 @@ TEST_P(Catalogue, NoCheckWithoutInternetOrOnTheKitNetwork) {
     record.kit = c.kubrio;
     record.internet = c.internet;
     RestClient rest;
-    FirmwareUpdater updater(database, rest, record);
+    FirmwareUpdater updater(database, rest, record.network());
+    record.listen(updater);
     EXPECT_FALSE(updater.checkUpdates());
   }
   EXPECT_EQ(record.timesBusyShown, 0);
@@ -410,10 +418,10 @@ TEST(FirmwareEntry, FileNameAndStoredData) {
   const CatalogueEntry entry{3, 12, "https://h/fw/k.bin", "2024-05-06"};
   const auto back = CatalogueEntry::fromStoredData(entry.toJson());
   ASSERT_TRUE(back.has_value());
-  EXPECT_EQ(back->brd_model, 3);
-  EXPECT_EQ(back->fmw_version, 12);
-  EXPECT_EQ(back->fmw_file, entry.fmw_file);
-  EXPECT_EQ(back->fmw_date, entry.fmw_date);
+  EXPECT_EQ(back->brdModel, 3);
+  EXPECT_EQ(back->fmwVersion, 12);
+  EXPECT_EQ(back->fmwFile, entry.fmwFile);
+  EXPECT_EQ(back->fmwDate, entry.fmwDate);
 }
 
 }  // namespace

@@ -16,8 +16,14 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "firmware/EsptoolCommand.h"
+#include "firmware/EsptoolErrorLines.h"
+#include "firmware/EsptoolNotFound.h"
 #include "firmware/EsptoolProbe.h"
+#include "firmware/EsptoolRunner.h"
+#include "firmware/EsptoolVersion.h"
 #include "firmware/FirmwareWindow.h"
+#include "firmware/FlashImage.h"
 #include "firmware/FlashProgress.h"
 #include "fixtures/EsptoolStandIn.h"
 #include "fixtures/FirmwareRows.h"

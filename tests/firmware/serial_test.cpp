@@ -22,6 +22,7 @@
 
 using kubrio::firmware::FirmwareWindow;
 using kubrio::firmware::FirmwareWindowNeeds;
+using kubrio::firmware::PortWatcher;
 using kubrio::firmware::SerialConsole;
 using kubrio::firmware::SerialUse;
 using kubrio::testing::SocatPair;
@@ -185,7 +186,10 @@ TEST_F(SerialTest, UnplugSaysSoAndReconnectsWhenTheSameDeviceIsBack) {
   pair.stop();
   ASSERT_TRUE(pair.start());
   ASSERT_TRUE(waitForPorts(2));
-  QTest::qWait(300);  // several port checks
+  // Nothing may happen for a few poll intervals, counted by the watcher's scans: a console still
+  // waiting would take the port at its first check, which runs at the same interval.
+  QSignalSpy scans(window->findChild<PortWatcher*>(), &PortWatcher::scanned);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scans.count() >= 3; }, 5000));
   EXPECT_FALSE(window->console().connected());
 }
 
@@ -283,21 +287,26 @@ TEST_F(SerialTest, SentLineArrivesWithTheChosenEnding) {
   auto* ending = window->findChild<QComboBox*>("CbLineEnding");
   const std::pair<const char*, QByteArray> cases[] = {
       {"Nenhum", "AT"}, {"LF", "AT\n"}, {"CR", "AT\r"}, {"CR+LF", "AT\r\n"}};
+  // Everything sent so far against everything the module got: the port keeps the order, so a
+  // byte too many shows up in the next line's bytes, or the last one's in "reset"'s.
+  QByteArray sent;
+  QByteArray got;
+  const auto received = [&] {
+    return QTest::qWaitFor(
+        [&] {
+          got += module.readAll();
+          return got.size() >= sent.size();
+        },
+        5000);
+  };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     ending->setCurrentText(QString::fromLatin1(name));
     QTest::keyClicks(input, "AT");
     QTest::keyClick(input, Qt::Key_Return);
-    QByteArray got;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          got += module.readAll();
-          return got.size() >= bytes.size();
-        },
-        5000));
-    QTest::qWait(20);
-    got += module.readAll();
-    EXPECT_EQ(got, bytes);
+    sent += bytes;
+    ASSERT_TRUE(received());
+    EXPECT_EQ(got, sent);
     EXPECT_TRUE(input->text().isEmpty());
   }
   EXPECT_EQ(window->memoLines().last(), "enviado: AT");
@@ -305,6 +314,9 @@ TEST_F(SerialTest, SentLineArrivesWithTheChosenEnding) {
   // Up and down walk the history; one entry per distinct line in a row.
   QTest::keyClicks(input, "reset");
   QTest::keyClick(input, Qt::Key_Return);
+  sent += "reset\r\n";
+  ASSERT_TRUE(received());
+  EXPECT_EQ(got, sent);
   QTest::keyClicks(input, "draft");
   QTest::keyClick(input, Qt::Key_Up);
   EXPECT_EQ(input->text(), "reset");

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "firmware/Esptool.h"
+#include "firmware/EsptoolCommand.h"
 #include "firmware/SettingsDialog.h"
 #include "fixtures/EsptoolStandIn.h"
 

@@ -179,4 +179,21 @@ TEST_P(StatusLine, NotConfiguredOpensTheSettings) {
   dialog->reject();
 }
 
+// Closing the program during a check cancels and joins it without serving the UI thread's
+// events: the check never waits on that thread, and what it still sends dies with the window.
+TEST_P(StatusLine, WindowGoesDuringACheckWithoutServingEvents) {
+  serveCatalogue(Entry(5, "kit.bin"));
+  open();
+  window->show();  // showing checks
+  ASSERT_TRUE(window->catalogueCheckRunning());
+  bool served = false;
+  QObject context;
+  QMetaObject::invokeMethod(
+      &context, [&] { served = true; }, Qt::QueuedConnection);
+  window.reset();
+  EXPECT_FALSE(served) << "the window's destructor ran the event loop";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(served);
+}
+
 INSTANTIATE_TEST_SUITE_P(RowOrder, StatusLine, ::testing::Bool(), kubrio::testing::rowOrderName);

@@ -90,7 +90,10 @@ TEST(FirmwareWindowTest, MemoFromWorkerThreadsKeepsEachThreadsOrder) {
   };
   std::thread a(writer, QStringLiteral("a"));
   std::thread b(writer, QStringLiteral("b"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return done.load() == 2; }, 5000));
+  // The writers do not wait for the memo: their lines arrive queued.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return done.load() == 2 && window.memoLines().size() >= 40; }, 5000))
+      << window.memoLines().size();
   a.join();
   b.join();
   const QStringList lines = window.memoLines();
@@ -103,9 +106,9 @@ TEST(FirmwareWindowTest, MemoFromWorkerThreadsKeepsEachThreadsOrder) {
     window.clearMemo();
     ++done;
   });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return done.load() == 3; }, 5000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return done.load() == 3 && window.memoLines().isEmpty(); }, 5000));
   clearer.join();
-  EXPECT_TRUE(window.memoLines().isEmpty());
 }
 
 TEST(FirmwareWindowTest, InternetOnlyOffTheKitNetwork) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+#include <stdexcept>
+
+namespace kubrio::firmware {
+
+class EsptoolNotFound : public std::runtime_error {
+ public:
+  explicit EsptoolNotFound(const QStringList& searched);
+  QStringList searched;
+};
+
+}  // namespace kubrio::firmware
