@@ -156,7 +156,7 @@ class LabEventsPage : public QWidget {
   store::RowId singleEvent_ = 0;
   RunningTime singleTime_;
   QSplitter* pathSplit_ = nullptr;  // the path preview and the list
-  PathPanel* path_ = nullptr;  // the programmed car's path preview, beside the list
+  PathPanel* path_ = nullptr;       // the programmed car's path preview, beside the list
   // "Evento excluído — Desfazer", for every deletion made while the page is open.
   UndoBanner* eventUndo_ = nullptr;
 };

@@ -46,7 +46,7 @@ class NetworkManagerBackend final : public QObject, public NetworkBackend {
  private slots:
   void nmPropertiesChanged(const QVariantMap& changed);
   void onPropertiesChanged(const QString& interfaceName, const QVariantMap& changed,
-                             const QStringList& invalidated);
+                           const QStringList& invalidated);
 
  private:
   struct State {

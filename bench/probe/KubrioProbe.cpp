@@ -95,8 +95,12 @@ class Probe : public QObject {
                                             QStringLiteral("LAB BUZZER"), 1, Qt::MatchExactly);
     if (found.isEmpty()) return finish(QStringLiteral("probe_failed: no LAB BUZZER\n"));
     click(menu, found.first());
-    when([] { auto* f = view("LVLabFiles"); return f && f->isVisible() && rows(f) > 0; },
-         [this] { openFirstFile(); }, "no lab file listed");
+    when(
+        [] {
+          auto* f = view("LVLabFiles");
+          return f && f->isVisible() && rows(f) > 0;
+        },
+        [this] { openFirstFile(); }, "no lab file listed");
   }
 
   void openFirstFile() {
@@ -106,18 +110,22 @@ class Probe : public QObject {
       measuring_ = true;
       opened_.start();
       click(files, files->model()->index(0, 0));
-      when([] { auto* e = view("LVEvents"); return e && e->isVisible() && rows(e) == 1000; },
-           [this] {
-             const double listedMs = static_cast<double>(opened_.nsecsElapsed()) / 1e6;
-             QTimer::singleShot(kSettleMs, this, [this, listedMs] {
-               finish(QStringLiteral("lab_open_1000_events_listed_ms: %1\n"
-                                     "lab_open_1000_events_longest_stall_ms: %2\n")
-                          .arg(listedMs, 0, 'f', 1)
-                          .arg(std::max(0.0, static_cast<double>(worst_) / 1e6 - kTickMs), 0,
-                               'f', 1));
-             });
-           },
-           "the 1,000 events were not listed");
+      when(
+          [] {
+            auto* e = view("LVEvents");
+            return e && e->isVisible() && rows(e) == 1000;
+          },
+          [this] {
+            const double listedMs = static_cast<double>(opened_.nsecsElapsed()) / 1e6;
+            QTimer::singleShot(kSettleMs, this, [this, listedMs] {
+              finish(
+                  QStringLiteral("lab_open_1000_events_listed_ms: %1\n"
+                                 "lab_open_1000_events_longest_stall_ms: %2\n")
+                      .arg(listedMs, 0, 'f', 1)
+                      .arg(std::max(0.0, static_cast<double>(worst_) / 1e6 - kTickMs), 0, 'f', 1));
+            });
+          },
+          "the 1,000 events were not listed");
     });
   }
 

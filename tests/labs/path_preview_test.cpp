@@ -161,8 +161,7 @@ TEST(PathPreview, FloorFileIsTakenOrRefusedKeepingTheFloor) {
 TEST(PathPreview, AboveTheStepsInPortraitBesideThemWhenWide) {
   LabRig r;
   const int f = r.addFile(KBRIO_LABPROG, "Quadrado");
-  r.addEvent(f, 1, {{"PgCarMov", link::FRENTE_ESQUERDA}, {"PgCarTime", 2}},
-             "FRENTE_ESQUERDA (2s)");
+  r.addEvent(f, 1, {{"PgCarMov", link::FRENTE_ESQUERDA}, {"PgCarTime", 2}}, "FRENTE_ESQUERDA (2s)");
   r.window.resize(442, 650);  // the window on a 1366x768 laptop
   r.open(KBRIO_LABPROG);
   QWidget* preview = previewOf(r);
@@ -177,6 +176,8 @@ TEST(PathPreview, AboveTheStepsInPortraitBesideThemWhenWide) {
 
   r.window.resize(900, 600);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return preview->mapTo(&r.window, QPoint()).x() < list->mapTo(&r.window, QPoint()).x(); },
+      [&] {
+        return preview->mapTo(&r.window, QPoint()).x() < list->mapTo(&r.window, QPoint()).x();
+      },
       2000));
 }

@@ -9,8 +9,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "shell/KitSimulator.h"
 #include "language/Language.h"
+#include "shell/KitSimulator.h"
 
 namespace kubrio::shell {
 namespace {

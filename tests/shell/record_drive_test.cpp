@@ -41,7 +41,7 @@ TEST(RecordDrive, ExplorerDriveBecomesANamedLabWithItsPreview) {
   // A new speed in force for the next stretch.
   h.find<QSlider>("TrackBarSpeed")->setValue(60);
   hold("BtTrasEsq", 173);  // one unit
-  QTest::qWait(300);          // a wait after the last move is not a step either
+  QTest::qWait(300);       // a wait after the last move is not a step either
   // The car stopped with its switch: the recording can still be ended.
   h.find<QAbstractButton>("SwCarStart")->click();
   ASSERT_TRUE(record->isEnabled());

@@ -166,7 +166,7 @@ TEST_P(LabStoreTest, EveryColumnUnderItsName) {
 TEST_P(LabStoreTest, RowsLeftByAnotherProgramReadAsZeroAndEmpty) {
   const LabFile file = store.addFile(5, "Velho");
   execOn(dm.databasePath(), "INSERT INTO TabEventos (IDArquivo, EvtOrder) VALUES (" +
-                                  std::to_string(file.id) + ", 1)");
+                                std::to_string(file.id) + ", 1)");
   const std::vector<LabEvent> events = store.eventsOfFile(file.id);
   ASSERT_EQ(events.size(), 1u);
   LabEvent expected;
@@ -235,7 +235,7 @@ TEST_P(LabStoreTest, AChangeThatFailsHalfwayLeavesNothingBehind) {
   const std::vector<LabEvent> events = store.eventsOfFile(file.id);
   const auto failOn = [&](const std::string& when) {
     execOn(dm.databasePath(), "DROP TRIGGER IF EXISTS fail; CREATE TRIGGER fail " + when +
-                                    " BEGIN SELECT RAISE(ABORT, 'falha de teste'); END");
+                                  " BEGIN SELECT RAISE(ABORT, 'falha de teste'); END");
   };
 
   failOn("BEFORE UPDATE OF EvtOrder ON TabEventos");
