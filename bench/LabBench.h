@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the lab benchmarks share: a long lab seeded into the file, the median of the runs.

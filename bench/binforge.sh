@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # binforge on a 4 MiB text segment with 1 MiB of data and 1 MiB of rodata: wall time as a ratio to
 # cat writing the same bytes into one file (goal: at most 1.5), its peak memory, and the in-memory
 # assembly rate. Usage: bench/binforge.sh BUILD_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image assembly of a 4 MiB text, 1 MiB data and 1 MiB rodata firmware: checksum,
 // messages and every byte handed to a sink that keeps nothing.
 #include <benchmark/benchmark.h>

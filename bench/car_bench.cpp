@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Car driving figures at true time, printed as "name: value":
 // - pad press to drive frame arrival at a loopback kit, while stop packets stream;
 // - the longest stall of the UI thread while driving with the claw and arm moving.

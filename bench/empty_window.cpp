@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of kubrio's start-up (bench/ui_bench.cpp): an empty Qt Widgets window of the
 // main window's size that prints "shown" once it has painted, then quits. With --text it shows one
 // line of text as well: the price of loading fonts, which the empty window never pays before it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware window's console under a serial flood: 10 s of 80-character lines written into a
 // socat pseudo-terminal as fast as it takes them. Prints the UI thread's longest stall, the
 // growth of the process's resident memory, the characters the console keeps and the largest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit model: frames applied per second, time moving 10 ms per frame with the car driving
 // (each frame also integrates one control tick), and with decoding counted in.
 #include <benchmark/benchmark.h>

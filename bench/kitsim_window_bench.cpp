@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kitsim's window at true time on the offscreen platform, printed as "name: value":
 // - the floor view's paint time with 100 frames/s arriving over loopback, with a fresh trail and
 //   with the longest trail the model keeps;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lab page figures, printed as "name: value": opening a file of 1,000 events (the time until it
 // is listed, and the UI thread's longest stall meanwhile), deleting its first event with the
 // renumbering, and the longest stall of the UI thread while a 200-event lab starts playing.

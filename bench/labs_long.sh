@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Long lab figures as "name: value": 1,000 files, a 10,000-event file opened, scrolled, played.
 # $1: the build folder.
 set -euo pipefail

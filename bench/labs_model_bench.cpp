@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a lab file of 1,000 events the model way, printed as "name: value": the events read
 // through the typed store, handed to the events list model, laid out and painted by a list view,
 // with no widget per row. All on the UI thread, as a page would do it; compare with

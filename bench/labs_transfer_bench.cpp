@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export and import of a 1,000-event lab file as a .kubrio-lab file, printed as "name: value".
 // The lab file page runs them on a worker, so these are how long its list stays blocked, not
 // stalls of the window; the goal is under 100 ms each.

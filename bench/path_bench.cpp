@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path preview figures, printed as "name: value": the longest programmed-car lab (120 steps of
 // 120 units, every movement) computed and painted, on the UI thread; and a step of a 120-step lab
 // edited on the events page, from the key to the preview painted again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main screen figures at true time against a loopback kit, printed as "name: value":
 // - the longest stall of the UI thread's event loop while a stopped car streams stop packets
 //   for 5 s, and while 50 frames wait in the paced queue;

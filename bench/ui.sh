@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real kubrio's start-up and UI stalls as "name: value", under a private Xvfb server.
 # $1: the build folder. kubrio is pointed at 127.0.0.1 only.
 set -euo pipefail

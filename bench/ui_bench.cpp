@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real kubrio under the X server this runs on (bench/ui.sh starts it under Xvfb), with the
 // probe library (bench/probe) loaded into it; printed as "name: value".
 // Start-up: from process start to the menu painted, against the empty window program

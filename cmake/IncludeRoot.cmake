@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # kubrio_include_root(<target>)
 # Gives <target> an include root of its own that holds only the target's headers, under its
 # folder's name: "link/Frame.h" compiles in a target that links kubrio_link and nowhere else.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # kubrio_logic_target(<target> [NO_QT])
 # Holds <target> to the logic layer: Qt Core (and Network, DBus, SerialPort...), never Qt Gui or
 # Widgets. Each object it compiles is checked against the headers it really used, read from the

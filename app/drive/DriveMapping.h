@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How the simulated kit turns a drive packet into wheel speeds: a simulation, not the kit's

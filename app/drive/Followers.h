@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The follower task modes as the simulator plays them. How the kit's firmware follows or rejects

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The kit's vocabulary: every value a frame carries and the name it is shown under. The kit and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probe of the UI benchmark (bench/ui_bench.cpp): a library loaded into the real kubrio with
 // LD_PRELOAD, so nothing of it is in the program. It starts with the application object and
 // does what KUBRIO_PROBE says:

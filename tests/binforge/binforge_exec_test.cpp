@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real binforge executable in a throw-away folder: exit statuses, the image on disk,
 // and that no failure leaves a partial image behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The car activity page on the kit link rig, wired as the main window wires it, with the page's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number keys and pad buttons to movements, without widgets.
 #include <gtest/gtest.h>
 

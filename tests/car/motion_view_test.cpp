@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The motion view ("Movimento") as it is painted: the view rendered offscreen at two sizes, and
 // the painted extent of each of its four arrows measured in the picture.
 #include <gtest/gtest.h>

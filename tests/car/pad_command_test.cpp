@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a manual tick writes the drive packet's movement, without widgets.
 #include <gtest/gtest.h>
 

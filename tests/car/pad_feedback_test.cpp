@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the student sees of the keys and the servo sliders: a held number key lights its pad
 // button as the mouse does, each button shows its key, the arm and claw sliders their values.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The follower switches to the kit's mode and the rows' labels, without widgets.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive recorder on a clock the test sets: presses and releases at known moments give the
 // steps a lab would hold.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Floors as files: the shipped ones load (the line track exactly as the built-in floor), a
 // teacher's file loads, and bad files are refused with a Portuguese text.
 #include <gtest/gtest.h>

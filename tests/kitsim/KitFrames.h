@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Whole kit frames (CRC included) for feeding the simulator, by what they say. No gtest here:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kitsim --floor: the car starts where the floor file puts it; a bad file is refused before
 // kitsim listens, with the reason in Portuguese.
 #include <gtest/gtest.h>

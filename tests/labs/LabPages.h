@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The lab files and events pages on the kit link rig, in one stack as the main window hosts them,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The lab pages with the frame's other hooks recorded, and the database seen from the side.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Step lists with their end pose worked out by hand from the drive model's rule, on the line

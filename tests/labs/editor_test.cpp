@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event editor: new events from the editor's values, loading with the edit lock, writes of
 // each control, summaries.
 

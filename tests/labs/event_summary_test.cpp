@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summary line of an event, from the event alone.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lab files and event lists: naming, listing, opening and deleting files; deleting events with
 // renumbering; the Delete key.
 

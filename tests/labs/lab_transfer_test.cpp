@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export and import of one lab file as a `.kubrio-lab` file, on a real database file: round trips
 // for each lab kind, and bad files refused with the database left byte for byte as it was.
 

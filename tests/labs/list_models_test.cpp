@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lab files and events list models, filled from the typed store on a real database file,
 // checked with Qt's model tester and with the signals a view hears. The models must show what
 // the store holds after every change, ids and numbers alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The path preview's plan: step lists whose end pose is worked out by hand from the drive
 // model's documented rule (0.30 m/s at speed 100, arc radius 0.15 m at curve 100), timed as the
 // run sends them: the car moves from the drive frame to the stop frame, that is the drive

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The path preview on the programmed-car events page, used as a student uses it: it follows
 // every edit at once, highlights the step picked in the list, names the steps with values out of
 // range, and shows a marker while the lab plays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the events page shows of a play: the lab's running time as its events change, the row
 // being played with the time left, and the programmed-car run's own STOP.
 

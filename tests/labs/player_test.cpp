@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lab player: value tables, and playing buzzer and LED labs through the real screen with
 // frames checked on a loopback receiver.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programmed-car run: steps on a worker thread with their true timing, the controls
 // coming back, failures, single steps, and the screen going away mid-run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running time of a lab file from its stored events, by the player's rules.
 
 #include <gtest/gtest.h>

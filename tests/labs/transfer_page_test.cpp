@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Exportar" and "Importar" on the lab file list, and lab files dropped on the window: the file
 // dialogs answered by the test, the list and the database checked after.
 

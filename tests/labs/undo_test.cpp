@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deleting an event or a lab file offers "Desfazer" while the page stays open, for every deletion
 // made on it (Ctrl+Z too); undo puts the rows back exactly: same ids, same order, same values.
 // Leaving the page lets the deletions stand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The NetworkManager backend against python3-dbusmock's NetworkManager template, reached as the
 // system bus. Qt keeps one system bus connection per process, so the mock is started once, before
 // any test touches the bus; each test gets a fresh NetworkManager on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A machine without NetworkManager: first no system bus at all (the process' system bus address
 // points at a socket that does not exist), then a bus on which NetworkManager is absent.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's rules over a backend that answers what the test says.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor read from worker threads (the firmware window's catalogue check) while change
 // events arrive on the UI thread. Run under ThreadSanitizer with the "threads" label.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames as the kit receives them: CRC-8 check values, the reference frames, payload limits.
 #include <gtest/gtest.h>
 

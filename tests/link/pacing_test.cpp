@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pacing over real UDP on loopback: two senders (the UI thread's paced queue and a worker's
 // blocking sender) share one endpoint; each sender's frames arrive whole, in call order, never
 // closer than the pause, and the UI thread keeps running while its frames wait.

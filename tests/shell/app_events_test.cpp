@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Application events on the desktop: minimised or hidden is the background, a focus loss is not,
 // and quitting lets the last frames leave.
 #include <gtest/gtest.h>

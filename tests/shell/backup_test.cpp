@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Fazer cópia de segurança" and "Restaurar cópia" under the menu of the real main screen, the
 // file dialogs answered by the test.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the kit is and which local port is bound: defaults, settings, command line.
 #include "shell/CommandLine.h"
 

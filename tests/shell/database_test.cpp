@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data module as the window meets it: a database file held by another program, an
 // outdated one.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the main window's keys go, without a window: key events in, what they do out. A release
 // acts only after its press came to the window too; repeats of a held key, marked or plain
 // release-and-press pairs, change nothing.

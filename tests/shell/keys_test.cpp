@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys as the desktop delivers them, window by window: a key counts on the main screen only when
 // both its press and its release came to the main window, auto-repeated keys change nothing, and
 // Escape closes the naming of a lab file wherever the focus is on that page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lab pages in the real main screen, driven by clicks at the widgets' rectangles and by keys
 // through the window: a play's event frames cut short by every way of leaving, and the armed
 // Delete key never reaching into another lab file than the one on screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in the language of its settings: the real window, its pages and its firmware
 // window in English when `ui/language` says "en"; Portuguese otherwise, whatever the system's
 // locale. The built programs read the same setting before they print their help.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit link as the main screen raises and drops it: the SSID rule, every trigger, the
 // activity announcement, and a link raised from another thread.
 #include <gtest/gtest.h>

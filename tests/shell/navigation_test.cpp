@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Back, Escape and the back buttons on every page of the main screen, with the link up and down:
 // which page follows, what activity becomes and what the kit hears.
 #include <gtest/gtest.h>

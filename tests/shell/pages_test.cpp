@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every page tells a student: the kit link on the activity and lab pages, a drop said at
 // once and to a screen reader, and the menu kept where it was left. (The change events a screen
 // reader is sent need a platform accessibility bridge, which the offscreen platform has not; what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The same steps three ways: worked out by hand, drawn by the path preview, and driven by the
 // real kitsim behind `kubrio --simulate` on loopback, at the kit's true timing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Leaving the programmed-car lab while a run drives the car, in each way the user or the desktop
 // can: the run ends at once with one stop packet that still carries the step's own speed and
 // curve (a packet refreshed from the pad's sliders would carry theirs), its worker is joined before

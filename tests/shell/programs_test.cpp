@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three programs as a shell or a desktop menu runs them: --help, --version and unknown
 // options answered alike, without a display; and kubrio's data folder chosen on the command line.
 #include <gtest/gtest.h>

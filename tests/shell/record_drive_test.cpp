@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Gravar percurso" in the Explorer, used as a student uses it: the car started, the button,
 // the pad held, "Parar gravação", the new lab named, and its events page with the preview.
 #include <gtest/gtest.h>

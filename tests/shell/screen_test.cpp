@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the screen it is shown on, whatever its size: the default offscreen screen,
 // a 1366x768 school laptop and the same laptop at scale 2 (ctest runs this file on each). The
 // window and everything the user needs on it fit the screen's free area; no activity grows it;

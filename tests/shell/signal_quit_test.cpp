@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real kubrio executable stopped by SIGTERM or SIGINT (Ctrl+C in the terminal that started
 // it) quits the normal way: it exits on its own, the kit hears the car stop, and the kit simulator
 // it started is gone. The keys come through Qt's own evdev keyboard plugin, fed through a pipe in

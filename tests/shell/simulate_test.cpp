@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `kubrio --simulate` end to end, composed as main.cpp composes it: the main screen on a fixed
 // "KBRIO-SIM" network, sending to the real kitsim with its window, both on loopback.
 #include <gtest/gtest.h>

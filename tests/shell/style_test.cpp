@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classroom look: disabled texts read at 4.5:1 or better against their background, measured
 // on real widgets painted with the style sheet and the palette in use, light and dark.
 #include <gtest/gtest.h>

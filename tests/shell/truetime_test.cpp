@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // At true time: a stopped car's stop packets never come closer than 100 ms, and the idle loop
 // ticks every 10 ms.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as built and first shown: names, bars, menu, version, firmware window,
 // failures at show and the kit-link guard.
 #include <gtest/gtest.h>

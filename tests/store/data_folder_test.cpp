@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readying the base folder before the data module writes under it: what is created, what is
 // refused, and that a refusal leaves the disk as it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typed lab store on a real database file made by the data module, run with SQLite's own row
 // order and with unordered selects reversed.
 

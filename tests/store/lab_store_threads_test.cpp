@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lab player's worker reads a file's steps while the pages change the file. The store and
 // plain statements in a transaction share one connection, where a reader would see another's
 // change half made unless all take the same lock: every read must see whole changes only.

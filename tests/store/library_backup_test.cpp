@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A copy of the whole library with SQLite's online backup and its restore, on real database
 // files: consistent while another thread writes, everything back after a restore, the library
 // of the moment kept aside, and files that are no library of this program refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size a window is given on a screen: the drawn size where it fits, else the same shape made
 // smaller, never below what it must keep, never past the room.
 #include <gtest/gtest.h>

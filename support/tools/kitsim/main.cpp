@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kitsim: stands in for the kit on a network without one. Prints each datagram it receives,
 // decoded by the kit frame table, with its arrival time and a verdict; with --window it also
 // shows the simulated kit: the car on a floor, its arm and claw, the LED and the buzzer.
