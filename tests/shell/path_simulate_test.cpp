@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -53,7 +54,10 @@ TEST(PathSimulate, PreviewAndSimulatorEndWhereTheHandSays) {
   auto main = std::make_unique<shell::MainWindow>(kitLink, db.get(), options);
   main->show();
 
-  main->openMenuEntry(shell::LAB_PROG);
+  auto* menu = main->findChild<QListWidget*>(QStringLiteral("LVMenu"));
+  QListWidgetItem* labProg = menu->item(shell::LAB_PROG);
+  menu->scrollToItem(labProg);
+  QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(labProg).center());
   auto* files = main->findChild<QAbstractItemView*>(QStringLiteral("LVLabFiles"));
   ASSERT_TRUE(test::waitUntil([&] { return files->model()->rowCount() == 1; }, 5s));
   QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
