@@ -2225,6 +2225,10 @@ Ends with Ctrl+C.
         <translation>event %1 of %2</translation>
     </message>
     <message>
+        <source>1 evento carregado</source>
+        <translation>1 event loaded</translation>
+    </message>
+    <message>
         <source>%1 eventos carregados</source>
         <translation>%1 events loaded</translation>
     </message>

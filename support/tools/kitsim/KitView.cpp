@@ -426,7 +426,7 @@ void KitView::drawPanel(QPainter& p) const {
   if (playing) {
     w.small(tr("evento %1 de %2").arg(playing->index + 1).arg(events));
   } else if (events > 0) {
-    w.small(tr("%1 eventos carregados").arg(events));
+    w.small(events == 1 ? tr("1 evento carregado") : tr("%1 eventos carregados").arg(events));
   }
 }
 
