@@ -13,10 +13,14 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTest>
 #include <QUrl>
+#include <set>
 
 #include "ShellHarness.h"
 #include "labs/LabTransfer.h"
+#include "link/KitVocabulary.h"
+#include "store/LabStore.h"
 #include "widgets/LinkIndicator.h"
 
 namespace kubrio::test {
@@ -122,26 +126,34 @@ TEST(LinkOnPagesTest, DropOffPageLeavesNoMessage) {
 }
 
 // Coming back from an activity, the menu shows what it showed when the user left it: at the
-// portrait window's size and at a short one, scrolled to the top and to the bottom.
+// portrait window's size and at a short one, scrolled to the top, the middle and the bottom,
+// each item clicked wherever it is shown.
 TEST(MenuPositionTest, ScrollAndSelectionKeptThroughAnActivity) {
   for (const int height : {816, 420}) {
     ShellHarness h;
+    for (const int kind : {link::KBRIO_LABBUZZER, link::KBRIO_LABLED, link::KBRIO_LABPROG})
+      store::LabStore(*h.db).addFileWithEvents(kind, QStringLiteral("Um"), {});
     h.main->resize(493, height);
     h.show();
     auto* menu = h.find<QListWidget>("LVMenu");
     QScrollBar* bar = menu->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the menu does not scroll at " << height;
-    for (int item = 0; item < shell::kMenuItemCount; ++item) {
-      for (const bool bottom : {false, true}) {
-        menu->setCurrentRow(item);
-        bar->setValue(bottom ? bar->maximum() : 0);
-        const int scroll = bar->value();
-        h.main->openMenuEntry(item);  // at the scroll the test set, seen or not
-        ASSERT_NE(h.main->currentPage(), h.find("TabMenu"));
-        if (item >= shell::LAB_BUZZER) {  // on to the lab's events, as opening a file does
-          h.enter(h.find("TabLabEvents"), h.S().activity);
-          h.main->prepareBarsForLabEvents();
-          QCoreApplication::processEvents();
+    std::set<int> clicked;
+    for (const int at : {0, bar->maximum() / 2, bar->maximum()}) {
+      for (int item = 0; item < shell::kMenuItemCount; ++item) {
+        bar->setValue(at);
+        const QPoint centre = menu->visualItemRect(menu->item(item)).center();
+        if (!menu->viewport()->rect().contains(centre)) continue;  // not shown: not clickable
+        clicked.insert(item);
+        QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, centre);
+        ASSERT_NE(h.main->currentPage(), h.find("TabMenu")) << item;
+        if (item >= shell::LAB_BUZZER) {  // on to the lab's events, as the user opens a file
+          auto* files = h.find<QAbstractItemView>("LVLabFiles");
+          ASSERT_TRUE(QTest::qWaitFor([&] { return files->model()->rowCount() == 1; }, 5000));
+          const QRect row = files->visualRect(files->model()->index(0, 0));
+          QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                            QPoint(row.left() + 10, row.center().y()));
+          ASSERT_EQ(h.main->currentPage(), h.find("TabLabEvents")) << item;
         }
         for (int i = 0; i < 3 && h.main->currentPage() != h.find("TabMenu"); ++i)
           h.keyClick(Qt::Key_Escape);
@@ -149,9 +161,10 @@ TEST(MenuPositionTest, ScrollAndSelectionKeptThroughAnActivity) {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         EXPECT_EQ(menu->currentRow(), item) << height;
-        EXPECT_EQ(bar->value(), scroll) << "height " << height << ", item " << item;
+        EXPECT_EQ(bar->value(), at) << "height " << height << ", item " << item;
       }
     }
+    EXPECT_EQ(clicked.size(), static_cast<std::size_t>(shell::kMenuItemCount)) << height;
   }
 }
 
