@@ -56,85 +56,94 @@ TEST(KeysTest, BackNeedsItsPressAndItsReleaseHere) {
   EXPECT_EQ(h.main->currentPage(), h.find("TabMenu"));
 }
 
+// The Explorer with the car started and the start switch's re-arms past: what the number keys
+// send from here on.
+struct StartedExplorer {
+  ShellHarness h{QStringLiteral("KBRIO-KEYS"), kTiming};
+  QWindow* w = nullptr;
+
+  StartedExplorer() {
+    h.show();
+    h.network->raise(true);
+    h.clickMenuItem(0);  // Explorer; the focus goes to the start switch
+    h.find<QAbstractButton>("SwCarStart")->click();
+    FrameReceiver::pump(3 * kTiming.startRearm + 4 * kTiming.framePause);
+    h.kit.clear();
+    w = h.main->windowHandle();
+  }
+  // The movements of the drive packets from the first that is not a stop on.
+  std::vector<int> moves() const {
+    std::vector<int> out;
+    for (const auto& f : drivesOf(h.kit))
+      if (!out.empty() || f.at_(2) != 0) out.push_back(f.at_(2));
+    return out;
+  }
+  // X11 without detectable auto-repeat: a held key's repeats come as plain release and press.
+  void unmarkedRepeats(Qt::Key key, const QString& text, int times) {
+    for (int i = 0; i < times; ++i) {
+      qt_handleKeyEvent(w, QEvent::KeyRelease, key, Qt::NoModifier, text, false);
+      qt_handleKeyEvent(w, QEvent::KeyPress, key, Qt::NoModifier, text, false);
+      QCoreApplication::processEvents();
+      FrameReceiver::pump(2 * kTiming.framePause);
+    }
+  }
+  // FRENTE and FRENTE_ESQUERDA once each, then only stop packets.
+  void expectTwoMovesThenStops(const char* after) const {
+    const std::vector<int> all = moves();
+    ASSERT_GE(all.size(), 4u) << ::testing::PrintToString(all) << ": stop packets stream";
+    EXPECT_EQ(std::vector<int>(all.begin(), all.begin() + 2), (std::vector<int>{2, 5}));
+    EXPECT_EQ(std::vector<int>(all.begin() + 2, all.end()), std::vector<int>(all.size() - 2, 0))
+        << "only stop packets after " << after;
+  }
+};
+
 // Two number keys held as on a real keyboard: the desktop repeats the last key pressed, as pairs
 // of auto-repeated release and press, until it is released. Each key's movement goes out once;
 // releasing "5" ends keyboard driving although "4" is still down, and the repeats of "4" must not
 // start the car again: auto-repeated keys change nothing.
 TEST(KeysTest, AutoRepeatedKeysChangeNothing) {
-  ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
-  h.show();
-  h.network->raise(true);
-  h.clickMenuItem(0);  // Explorer; the focus goes to the start switch
-  h.find<QAbstractButton>("SwCarStart")->click();
-  FrameReceiver::pump(3 * kTiming.startRearm + 4 * kTiming.framePause);  // the re-arms are past
-  h.kit.clear();
-
-  QWindow* w = h.main->windowHandle();
+  StartedExplorer e;
   auto repeat = [&](Qt::Key key, const QString& text, int times) {
     for (int i = 0; i < times; ++i) {
-      ShellHarness::sendKey(w, QEvent::KeyRelease, key, text, true);
-      ShellHarness::sendKey(w, QEvent::KeyPress, key, text, true);
+      ShellHarness::sendKey(e.w, QEvent::KeyRelease, key, text, true);
+      ShellHarness::sendKey(e.w, QEvent::KeyPress, key, text, true);
       FrameReceiver::pump(2 * kTiming.framePause);  // a few ticks between repeats
     }
   };
-  // The movements of the drive packets from the first that is not a stop on.
-  auto moves = [&] {
-    std::vector<int> out;
-    for (const auto& f : drivesOf(h.kit))
-      if (!out.empty() || f.at_(2) != 0) out.push_back(f.at_(2));
-    return out;
-  };
   const QString five = QStringLiteral("5"), four = QStringLiteral("4");
-  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_5, five);
-  ASSERT_TRUE(waitUntil([&] { return !moves().empty(); }, std::chrono::seconds(2)));
+  ShellHarness::sendKey(e.w, QEvent::KeyPress, Qt::Key_5, five);
+  ASSERT_TRUE(waitUntil([&] { return !e.moves().empty(); }, std::chrono::seconds(2)));
   repeat(Qt::Key_5, five, 8);
-  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_4, four);
+  ShellHarness::sendKey(e.w, QEvent::KeyPress, Qt::Key_4, four);
   repeat(Qt::Key_4, four, 8);
-  EXPECT_EQ(moves(), (std::vector<int>{2, 5})) << "FRENTE, then FRENTE_ESQUERDA, once each";
+  EXPECT_EQ(e.moves(), (std::vector<int>{2, 5})) << "FRENTE, then FRENTE_ESQUERDA, once each";
 
-  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_5, five);
+  ShellHarness::sendKey(e.w, QEvent::KeyRelease, Qt::Key_5, five);
   repeat(Qt::Key_4, four, 12);
-  const std::vector<int> all = moves();
-  ASSERT_GE(all.size(), 4u) << ::testing::PrintToString(all) << ": stop packets stream";
-  EXPECT_EQ(std::vector<int>(all.begin(), all.begin() + 2), (std::vector<int>{2, 5}));
-  EXPECT_EQ(std::vector<int>(all.begin() + 2, all.end()), std::vector<int>(all.size() - 2, 0))
-      << "only stop packets after the release";
-  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_4, four);
+  e.expectTwoMovesThenStops("the release");
+  ShellHarness::sendKey(e.w, QEvent::KeyRelease, Qt::Key_4, four);
 }
 
 // X11 without detectable auto-repeat: Qt does not mark every repeat, so a held key's repeat can
 // come as a plain release followed at once by a plain press. The kit still hears the movement once.
 TEST(KeysTest, UnmarkedRepeatPairsChangeNothing) {
-  ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
-  h.show();
-  h.network->raise(true);
-  h.clickMenuItem(0);
-  h.find<QAbstractButton>("SwCarStart")->click();
-  FrameReceiver::pump(3 * kTiming.startRearm + 4 * kTiming.framePause);
-  h.kit.clear();
-
-  QWindow* w = h.main->windowHandle();
+  StartedExplorer e;
   const QString five = QStringLiteral("5");
   auto forwards = [&] {
     int n = 0;
-    for (const auto& f : drivesOf(h.kit)) n += f.at_(2) == 2;
+    for (const auto& f : drivesOf(e.h.kit)) n += f.at_(2) == 2;
     return n;
   };
-  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_5, five);
+  ShellHarness::sendKey(e.w, QEvent::KeyPress, Qt::Key_5, five);
   ASSERT_TRUE(waitUntil([&] { return forwards() == 1; }, std::chrono::seconds(2)));
-  for (int i = 0; i < 6; ++i) {
-    qt_handleKeyEvent(w, QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, five, false);
-    qt_handleKeyEvent(w, QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, five, false);
-    QCoreApplication::processEvents();
-    FrameReceiver::pump(2 * kTiming.framePause);
-  }
+  e.unmarkedRepeats(Qt::Key_5, five, 6);
   EXPECT_EQ(forwards(), 1) << "FRENTE once while the key is held";
 
   // A real release still stops the car.
-  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_5, five);
+  ShellHarness::sendKey(e.w, QEvent::KeyRelease, Qt::Key_5, five);
   EXPECT_TRUE(waitUntil(
       [&] {
-        const auto drives = drivesOf(h.kit);
+        const auto drives = drivesOf(e.h.kit);
         return !drives.empty() && drives.back().at_(2) == 0;
       },
       std::chrono::seconds(2)));
@@ -147,42 +156,16 @@ bool pressedForScreenReaders(QWidget* w) {
 // The same two keys on X11 without detectable auto-repeat: the repeats of "4" come as plain
 // release and press pairs. After "5" is let go, those pairs must not start the car again.
 TEST(KeysTest, UnmarkedRepeatsOfTheKeyStillHeldDoNotRestartTheCar) {
-  ShellHarness h(QStringLiteral("KBRIO-KEYS"), kTiming);
-  h.show();
-  h.network->raise(true);
-  h.clickMenuItem(0);
-  h.find<QAbstractButton>("SwCarStart")->click();
-  FrameReceiver::pump(3 * kTiming.startRearm + 4 * kTiming.framePause);
-  h.kit.clear();
-
-  QWindow* w = h.main->windowHandle();
+  StartedExplorer e;
   const QString five = QStringLiteral("5"), four = QStringLiteral("4");
-  auto moves = [&] {
-    std::vector<int> out;
-    for (const auto& f : drivesOf(h.kit))
-      if (!out.empty() || f.at_(2) != 0) out.push_back(f.at_(2));
-    return out;
-  };
-  auto unmarkedRepeats = [&](int times) {
-    for (int i = 0; i < times; ++i) {
-      qt_handleKeyEvent(w, QEvent::KeyRelease, Qt::Key_4, Qt::NoModifier, four, false);
-      qt_handleKeyEvent(w, QEvent::KeyPress, Qt::Key_4, Qt::NoModifier, four, false);
-      QCoreApplication::processEvents();
-      FrameReceiver::pump(2 * kTiming.framePause);
-    }
-  };
-  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_5, five);
-  ASSERT_TRUE(waitUntil([&] { return !moves().empty(); }, std::chrono::seconds(2)));
-  ShellHarness::sendKey(w, QEvent::KeyPress, Qt::Key_4, four);
-  ASSERT_TRUE(waitUntil([&] { return moves().size() >= 2; }, std::chrono::seconds(2)));
-  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_5, five);
-  unmarkedRepeats(12);
-  const std::vector<int> all = moves();
-  ASSERT_GE(all.size(), 4u) << ::testing::PrintToString(all) << ": stop packets stream";
-  EXPECT_EQ(std::vector<int>(all.begin(), all.begin() + 2), (std::vector<int>{2, 5}));
-  EXPECT_EQ(std::vector<int>(all.begin() + 2, all.end()), std::vector<int>(all.size() - 2, 0))
-      << "only stop packets after the release of 5";
-  ShellHarness::sendKey(w, QEvent::KeyRelease, Qt::Key_4, four);
+  ShellHarness::sendKey(e.w, QEvent::KeyPress, Qt::Key_5, five);
+  ASSERT_TRUE(waitUntil([&] { return !e.moves().empty(); }, std::chrono::seconds(2)));
+  ShellHarness::sendKey(e.w, QEvent::KeyPress, Qt::Key_4, four);
+  ASSERT_TRUE(waitUntil([&] { return e.moves().size() >= 2; }, std::chrono::seconds(2)));
+  ShellHarness::sendKey(e.w, QEvent::KeyRelease, Qt::Key_5, five);
+  e.unmarkedRepeats(Qt::Key_4, four, 12);
+  e.expectTwoMovesThenStops("the release of 5");
+  ShellHarness::sendKey(e.w, QEvent::KeyRelease, Qt::Key_4, four);
 }
 
 // Escape held on an activity page: the desktop repeats it as auto-repeated release and press
