@@ -2,7 +2,8 @@
 // The yardstick of kubrio's start-up (bench/ui_bench.cpp): an empty Qt Widgets window of the
 // main window's size that prints "shown" once it has painted, then quits. With --text it shows one
 // line of text as well: the price of loading fonts, which the empty window never pays before it
-// has painted.
+// has painted. With --stay it stays open until it is ended, for bench/startup_bench.cpp, which
+// watches the X server instead.
 
 #include <QApplication>
 #include <QLabel>
@@ -16,7 +17,7 @@ class EmptyWindow : public QMainWindow {
  protected:
   void paintEvent(QPaintEvent* event) override {
     QMainWindow::paintEvent(event);
-    if (shown_) return;
+    if (shown_ || stay_) return;
     shown_ = true;
     QTimer::singleShot(0, [] {
       std::puts("shown");
@@ -27,6 +28,7 @@ class EmptyWindow : public QMainWindow {
 
  private:
   bool shown_ = false;
+  bool stay_ = QCoreApplication::arguments().contains(QStringLiteral("--stay"));
 };
 
 }  // namespace

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real kubrio under the X server this runs on (bench/ui.sh starts it under Xvfb), with the
-// probe library (bench/probe) loaded into it; printed as "name: value".
-// Start-up: from process start to the menu painted, against the empty window program
-// (empty_window) started the same way; runs alternated, medians compared, a start that shows
-// nothing or ends in error counted as failed. The same window with one line of text is timed too,
-// for what fonts alone cost. Lab open: kubrio opens a 1,000-event buzzer lab made through the
-// store in a temporary data folder; the probe reports the UI thread's longest stall.
+// probe library (bench/probe) loaded into it; printed as "name: value". kubrio opens a 1,000-event
+// buzzer lab made through the store in a temporary data folder; the probe reports the UI thread's
+// longest stall. Start-up is bench/startup_bench.cpp's, read off the X server.
 // kubrio is pointed at 127.0.0.1 on a network that is not the kit's, so it sends nothing.
 
 #include <QCoreApplication>
@@ -26,7 +23,6 @@ using namespace kubrio;
 
 namespace {
 
-constexpr int kStartRuns = 9;
 constexpr int kLabRuns = 3;
 constexpr int kEvents = 1000;
 
@@ -63,8 +59,6 @@ struct Rig {
     env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("home/.config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
-    // Both programs carry the probe library, so its loading is not counted against kubrio; only
-    // kubrio is told to act on it.
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KUBRIO_PROBE_LIBRARY));
     if (!probe.isEmpty()) {
       env.insert(QStringLiteral("KUBRIO_PROBE"), probe);
@@ -132,28 +126,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Rig rig;
   const QString kubrio = QStringLiteral(KUBRIO_PATH);
-  const QString empty = QStringLiteral(EMPTY_WINDOW_PATH);
 
-  // One start of each first, not counted: it warms the file cache and the fonts.
-  rig.run(empty, {}, {});
-  rig.run(kubrio, rig.kubrioArgs(), QStringLiteral("startup"));
-  rig.failed = 0;
-  std::vector<double> emptyMs, textMs, kubrioMs;
-  const QStringList withText{QStringLiteral("--text")};
-  for (int i = 0; i < kStartRuns; ++i) {
-    if (const double t = rig.run(empty, {}, {}); t >= 0) emptyMs.push_back(t);
-    if (const double t = rig.run(kubrio, rig.kubrioArgs(), QStringLiteral("startup")); t >= 0)
-      kubrioMs.push_back(t);
-    if (const double t = rig.run(empty, withText, {}); t >= 0) textMs.push_back(t);
-  }
-  const double e = median(emptyMs), x = median(textMs), k = median(kubrioMs);
-  std::printf("ui_start_empty_window_ms: %.1f\n", e);
-  std::printf("ui_start_text_window_ms: %.1f\n", x);
-  std::printf("ui_start_menu_shown_ms: %.1f\n", k);
-  std::printf("ui_start_ratio: %.2f\n", e > 0 && k > 0 ? k / e : -1.0);
-  std::printf("ui_start_ratio_to_text_window: %.2f\n", x > 0 && k > 0 ? k / x : -1.0);
-  std::printf("ui_start_failed_runs: %d\n", rig.failed);
-
+  rig.run(kubrio, rig.kubrioArgs(), QStringLiteral("lab"));  // warms the file cache and fonts
   rig.failed = 0;
   std::vector<double> stalls, listed;
   for (int i = 0; i < kLabRuns; ++i) {

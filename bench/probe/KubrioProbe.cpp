@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The probe of the UI benchmark (bench/ui_bench.cpp): a library loaded into the real kubrio with
 // LD_PRELOAD, so nothing of it is in the program. It starts with the application object and
-// does what KUBRIO_PROBE says:
-//   startup  prints "shown" on stdout once the menu list has painted, then quits;
-//   lab      clicks "LAB BUZZER" on the menu and the first lab file as a user would, and records
-//            the UI thread's longest stall from that click until the file's events are listed,
-//            and 500 ms more; writes "name: value" lines to KUBRIO_PROBE_OUT, then quits.
+// acts when KUBRIO_PROBE is "lab": it prints "shown" on stdout once the menu list has painted,
+// clicks "LAB BUZZER" on the menu and the first lab file as a user would, and records the UI
+// thread's longest stall from that click until the file's events are listed, and 500 ms more;
+// writes "name: value" lines to KUBRIO_PROBE_OUT, then quits.
 // The stall clock is a 2 ms timer: between ticks the event loop sleeps, so the probe itself takes
 // no time from the program; a tick that comes late is a stall of the UI thread.
 
@@ -28,7 +27,7 @@ constexpr int kGiveUpMs = 30000;
 
 class Probe : public QObject {
  public:
-  explicit Probe(QString mode) : mode_(std::move(mode)) {
+  Probe() {
     qApp->installEventFilter(this);
     tick_.setTimerType(Qt::PreciseTimer);
     tick_.setInterval(kTickMs);
@@ -87,10 +86,6 @@ class Probe : public QObject {
   void menuShown() {
     std::puts("shown");
     std::fflush(stdout);
-    if (mode_ != u"lab") {
-      QCoreApplication::quit();
-      return;
-    }
     QAbstractItemView* menu = view("LVMenu");
     const auto found = menu->model()->match(menu->model()->index(0, 0), Qt::DisplayRole,
                                             QStringLiteral("LAB BUZZER"), 1, Qt::MatchExactly);
@@ -137,7 +132,6 @@ class Probe : public QObject {
     QCoreApplication::quit();
   }
 
-  QString mode_;
   QTimer tick_;
   QElapsedTimer clock_, opened_;
   qint64 last_ = 0, worst_ = 0;
@@ -148,8 +142,8 @@ class Probe : public QObject {
 void startProbe() {
   const QString mode = qEnvironmentVariable("KUBRIO_PROBE");
   qunsetenv("LD_PRELOAD");  // not into the programs kubrio starts
-  if (mode.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  new Probe(mode);  // lives as long as the process
+  if (mode != u"lab" || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  new Probe();  // lives as long as the process
 }
 
 }  // namespace
