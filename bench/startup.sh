@@ -21,6 +21,7 @@ for peer in cutecom gtkterm; do
     echo "ui_start_ratio_to_$peer: -1"  # not installed: counted as missed
   fi
 done
-# The first two cores only, the bench, the X server and the programs alike.
-STARTUP_BENCH_HOMES="$here/homes" taskset -c 0,1 \
+# The first two cores only, the bench, the X server and the programs alike; a session bus of its
+# own, as every desktop has (without one Qt and GTK start dbus-launch at every start).
+STARTUP_BENCH_HOMES="$here/homes" taskset -c 0,1 dbus-run-session -- \
   xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/startup_bench" 9 "${programs[@]}" 2>/dev/null

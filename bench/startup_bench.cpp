@@ -260,7 +260,7 @@ std::vector<std::string> environment(const std::filesystem::path& home,
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     for (const char* drop : {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "QT_QPA_PLATFORM=",
-                             "LD_PRELOAD=", "DBUS_SESSION_BUS_ADDRESS="})
+                             "LD_PRELOAD="})
       if (entry.rfind(drop, 0) == 0) goto skip;
     env.push_back(entry);
   skip:;
