@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QSettings>
 #include <QTimer>
@@ -26,6 +27,21 @@
 #include "shell/SingleInstance.h"
 #include "store/DataFolder.h"
 #include "store/DataModule.h"
+
+namespace {
+
+// The sizes the window manager is given, drawn at build time where the build could; else the SVG,
+// which the icon engine renders at those same sizes as the window is shown.
+QIcon windowIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 64, 128}) {
+    const QString file = QStringLiteral(":/icons/window/%1.png").arg(size);
+    if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
+  }
+  return icon.isNull() ? QIcon(QStringLiteral(":/icons/Kubrio.svg")) : icon;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   using namespace kubrio;
@@ -110,7 +126,7 @@ int main(int argc, char* argv[]) {
   QApplication::setOrganizationName(organization);
   QApplication::setApplicationName(application);
   QApplication::setDesktopFileName(QStringLiteral("br.com.kubrio.Kubrio"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Kubrio.svg")));
+  QApplication::setWindowIcon(windowIcon());
   // Asked now, taken just before the window is built if it has come by then, else whenever it
   // comes: a portal that hangs delays nothing and the program starts light.
   shell::ColorSchemePortal portal;

@@ -10,8 +10,9 @@
 //
 // Usage: startup_bench RUNS NAME=COMMAND... ; COMMAND is split on spaces. Every program gets a
 // HOME of its own with cursor blinking off in GTK's settings, kept across its runs, and is ended
-// with SIGTERM after each run. What $STARTUP_BENCH_HOMES/NAME holds (bench/homes/NAME) is copied into NAME's home first (the
-// settings a program writes once it has been set up, so its first-start dialog stays away).
+// with SIGTERM after each run. What $STARTUP_BENCH_HOMES/NAME holds (bench/homes/NAME) is copied
+// into NAME's home first (the settings a program writes once it has been set up, so its first-start
+// dialog stays away).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -180,11 +181,11 @@ class XWatch {
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, window), nullptr);
     if (!geometry) return;
-    xcb_get_image_reply_t* image = xcb_get_image_reply(
-        conn_,
-        xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width,
-                      geometry->height, ~0U),
-        nullptr);
+    xcb_get_image_reply_t* image =
+        xcb_get_image_reply(conn_,
+                            xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                          geometry->width, geometry->height, ~0U),
+                            nullptr);
     std::free(geometry);
     if (!image) return;
     const std::uint8_t* data = xcb_get_image_data(image);
@@ -259,8 +260,8 @@ std::vector<std::string> environment(const std::filesystem::path& home,
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    for (const char* drop : {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "QT_QPA_PLATFORM=",
-                             "LD_PRELOAD="})
+    for (const char* drop :
+         {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "QT_QPA_PLATFORM=", "LD_PRELOAD="})
       if (entry.rfind(drop, 0) == 0) goto skip;
     env.push_back(entry);
   skip:;
