@@ -8,7 +8,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+figures=$(mktemp)
+trap 'rm -rf "$data" "$figures"' EXIT
 programs=(
   "kubrio=$build/bin/kubrio --data-dir $data --kit 127.0.0.1:1025 --bind-port 0 --ssid Bancada"
   "text_window=$build/bin/empty_window --text --stay"
@@ -23,5 +24,8 @@ for peer in cutecom gtkterm; do
 done
 # The first two cores only, the bench, the X server and the programs alike; a session bus of its
 # own, as every desktop has (without one Qt and GTK start dbus-launch at every start).
-STARTUP_BENCH_HOMES="$here/homes" taskset -c 0,1 dbus-run-session -- \
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/startup_bench" 9 "${programs[@]}" 2>/dev/null
+# Only the bench's own output is the figures: the bus's services print too.
+STARTUP_BENCH_HOMES="$here/homes" FIGURES="$figures" taskset -c 0,1 dbus-run-session -- \
+  sh -c 'xvfb-run -a -s "-screen 0 1280x1024x24" "$@" >"$FIGURES"' startup \
+  "$build/bin/startup_bench" 9 "${programs[@]}" >/dev/null 2>&1
+cat "$figures"
