@@ -147,9 +147,11 @@ int main(int argc, char* argv[]) {
     if (!problem.isEmpty()) problems << problem;
   }
 
-  // The library opens before the window exists, and outlives it: the firmware window and the lab
-  // pages still reach it while the window is torn down.
-  store::DataModule library(options.dataDir.toStdString());
+  // The library is made before the window and outlives it: the firmware window and the lab pages
+  // still reach it while the window is torn down. Its file opens once the menu is painted, or
+  // sooner when something needs it (a file to import).
+  store::DataModule library(options.dataDir.toStdString(), store::DataModule::defaultAppVersion(),
+                            store::DataModule::Opening::Later);
   link::KitLink kitLink(options.kit, link::Timing{}, nullptr, options.fixedSsid);
   shell::MainWindowOptions mainOptions;
   // A fixed network never raises a change event: read it once the window is up.

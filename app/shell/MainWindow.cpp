@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <chrono>
 #include <exception>
 
 #include "car/CarActivityPage.h"
@@ -204,6 +206,7 @@ void MainWindow::buildCarPage() {
 }
 
 void MainWindow::buildLabPages() {
+  if (dataDue_) ensureData();  // the window is up: the pages get the library now
   labFiles_ = new labs::LabFilesPage(session(), link_.timing());
   labEvents_ = new labs::LabEventsPage(session(), udpSrv(), link_.timing());
   labEvents_->follow(*labFiles_);
@@ -385,7 +388,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::onFirstShow() {
-  initData();
+  if (labFiles_) {
+    initData();  // pages made before the window was shown wait for the library
+  } else {
+    // Opened once the menu is on the screen; a window never painted (started minimised) opens
+    // it a second later.
+    dataDue_ = true;
+    QTimer::singleShot(std::chrono::seconds(1), this, &MainWindow::ensureData);
+  }
   session().activity = link::KBRIO_RESERVED;
   if (labFiles_) labFiles_->setNaming(false);
   messagePanel_->hide();
@@ -410,6 +420,11 @@ void MainWindow::onFirstShow() {
   emit shown();
 }
 
+void MainWindow::ensureData() {
+  dataDue_ = false;
+  if (!dataReady_) initData();
+}
+
 void MainWindow::initData() {
   QString error;
   try {
@@ -417,7 +432,7 @@ void MainWindow::initData() {
       throw std::runtime_error(
           QCoreApplication::translate("kubrio::shell::MainWindow", "Banco de dados indisponível.")
               .toStdString());
-    db_->init();
+    if (!db_->retry()) throw std::runtime_error(db_->startupError());
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
   }
@@ -697,6 +712,11 @@ void MainWindow::finishOnQuit() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The first exposure paints the menu; the library opens right after it.
+  if (watched == windowHandle() && event->type() == QEvent::Expose && dataDue_ &&
+      windowHandle()->isExposed()) {
+    QMetaObject::invokeMethod(this, &MainWindow::ensureData, Qt::QueuedConnection);
+  }
   if (watched == windowHandle() &&
       (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
     windowKeyEvent(static_cast<const QKeyEvent*>(event));

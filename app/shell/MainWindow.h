@@ -150,6 +150,8 @@ class MainWindow : public QMainWindow {
   void onFirstShow();
   void formClose();
   void initData();
+  // initData, once: after the first paint, or when a lab page is wanted before it.
+  void ensureData();
   void buildForm();
   void buildCarPage();
   void buildLabPages();
@@ -173,6 +175,7 @@ class MainWindow : public QMainWindow {
 
   bool shownOnce_ = false;
   bool dataReady_ = false;  // initData has run: lab pages built from now on get the library
+  bool dataDue_ = false;    // shown, waiting for the first paint to open the library
   bool inBackground_ = false;
   bool closing_ = false;
   bool terminated_ = false;

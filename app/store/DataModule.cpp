@@ -140,18 +140,27 @@ void DataModule::Transaction::commit() {
 
 std::string DataModule::defaultAppVersion() { return KUBRIO_VERSION; }
 
-DataModule::DataModule(fs::path base, std::string appVersion)
+DataModule::DataModule(const fs::path& base, std::string appVersion, Opening opening)
     : connection_(std::make_shared<Connection>()), buildVersion_(std::move(appVersion)) {
   connection_->uiThread = std::this_thread::get_id();
   connection_->unavailable = StoreError::tr("Banco de dados não aberto").toStdString();
-  workDir_ = std::move(base);
-  try {
-    setWorkDir(workDir_);
-    LibraryBackup::removeLeftovers(workDirData_);
-    openConnection();
-  } catch (const std::exception& e) {
-    remember(e);
+  setPaths(base);
+  if (opening == Opening::Now) {
+    try {
+      open();
+    } catch (const std::exception& e) {
+      remember(e);
+    }
   }
+}
+
+void DataModule::open() {
+  setWorkDir(workDir_);
+  if (!leftoversRemoved_) {
+    LibraryBackup::removeLeftovers(workDirData_);
+    leftoversRemoved_ = true;
+  }
+  openConnection();
 }
 
 DataModule::~DataModule() {
@@ -177,11 +186,16 @@ bool DataModule::hasDatabase() const {
   return connection_->db != nullptr;
 }
 
-void DataModule::setWorkDir(const fs::path& path) {
+void DataModule::setPaths(const fs::path& path) {
   workDir_ = path;
   workDirData_ = workDir_ / "Data";
   workDirLogs_ = workDir_ / "Logs";
   workDirFirmwares_ = workDir_ / "Firmwares";
+  databasePath_ = workDirData_ / schema::kDatabaseFileName;
+}
+
+void DataModule::setWorkDir(const fs::path& path) {
+  setPaths(path);
   for (const auto& folder : {workDirData_, workDirLogs_, workDirFirmwares_}) {
     std::error_code ec;
     if (fs::is_directory(folder, ec)) continue;
@@ -192,7 +206,6 @@ void DataModule::setWorkDir(const fs::path& path) {
                            .toStdString());
     }
   }
-  databasePath_ = workDirData_ / schema::kDatabaseFileName;
 }
 
 void DataModule::openConnection() {
@@ -260,10 +273,7 @@ void DataModule::init() {
 bool DataModule::retry() {
   if (ready()) return true;
   try {
-    if (!hasDatabase()) {
-      setWorkDir(workDir_);
-      openConnection();
-    }
+    if (!hasDatabase()) open();
     init();
     return true;
   } catch (const std::exception& e) {

@@ -43,10 +43,14 @@ class DataModule {
     bool done_ = false;
   };
 
+  // Now opens the database at once; Later leaves the folders and the file untouched until
+  // retry() (the program opens it once its first screen is painted).
+  enum class Opening { Now, Later };
+
   // base: the folder under which Data, Logs and Firmwares live (the program passes its current
   // directory). appVersion: the text the version step records.
-  explicit DataModule(std::filesystem::path base = std::filesystem::current_path(),
-                      std::string appVersion = defaultAppVersion());
+  explicit DataModule(const std::filesystem::path& base = std::filesystem::current_path(),
+                      std::string appVersion = defaultAppVersion(), Opening opening = Opening::Now);
   ~DataModule();
   DataModule(const DataModule&) = delete;
   DataModule& operator=(const DataModule&) = delete;
@@ -84,7 +88,10 @@ class DataModule {
   static std::string defaultAppVersion();
 
  private:
+  void setPaths(const std::filesystem::path& path);
   void setWorkDir(const std::filesystem::path& path);
+  // Makes the folders, removes what a killed backup left (once) and opens the connection.
+  void open();
   void openConnection();
   void buildSchemaOnce();
   bool checkDBVersion();
@@ -103,6 +110,7 @@ class DataModule {
   std::filesystem::path workDirFirmwares_;
   std::filesystem::path databasePath_;
   bool schemaBuilt_ = false;
+  bool leftoversRemoved_ = false;
   std::int32_t dbVersion_ = 0;
   std::string appVersion_;
   std::string buildVersion_;

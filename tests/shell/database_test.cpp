@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <chrono>
 
 #include "ShellHarness.h"
@@ -68,6 +69,25 @@ TEST(DatabaseAtStart, OutdatedDatabaseIsPutAsideAndToldOnce) {
   EXPECT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
   EXPECT_EQ(h.find<QAbstractItemView>("LVLabFiles")->model()->rowCount(), 0);
   EXPECT_EQ(h.messages.size(), 1) << h.messages.join(QLatin1Char('|')).toStdString();
+  h.main.reset();
+}
+
+// The program's own start: the window is shown first and the library opens once the menu has
+// been painted, with no click. (A file given on the command line before that is imported all the
+// same: OneProgramPerFolder's tests start the real program with one.)
+TEST(DatabaseAtStart, OpensOnceTheMenuIsPainted) {
+  ShellHarness h;
+  store::LabStore(*h.db).addFile(5, QStringLiteral("Aula"));
+  h.useDataModule(std::make_unique<store::DataModule>(h.dir.path().toStdString(),
+                                                      store::DataModule::defaultAppVersion(),
+                                                      store::DataModule::Opening::Later));
+  h.main->show();
+  EXPECT_FALSE(h.db->hasDatabase()) << "opened before the first paint";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return h.db->ready(); }, 5000));
+  EXPECT_TRUE(h.messages.isEmpty()) << h.messages.join(QLatin1Char('|')).toStdString();
+  h.clickMenuItem(shell::LAB_BUZZER);
+  EXPECT_EQ(h.main->currentPage(), h.find("TabLabFiles"));
+  EXPECT_EQ(h.find<QAbstractItemView>("LVLabFiles")->model()->rowCount(), 1);
   h.main.reset();
 }
 

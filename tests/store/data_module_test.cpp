@@ -107,6 +107,37 @@ std::string labFileNames(const fs::path& dbFile) {
 // An outdated database is rebuilt, but the user's file first goes to
 // Data/KubrioData-100-<date>.s3db.bak (a second rebuild that day gets -2 and leaves the first
 // alone), Logs and Firmwares are emptied, and the user hears once where the old file is.
+// Opened later (the program's start, which paints its menu first): nothing on disk is touched
+// until retry(), which then does all a start does, what a killed backup left included.
+TEST(DataModule, OpenedLaterTouchesNothingUntilRetry) {
+  QTemporaryDir dir;
+  const fs::path base = pathOf(dir);
+  DataModule later(base, "1.2.3.4", DataModule::Opening::Later);
+  EXPECT_FALSE(later.hasDatabase());
+  EXPECT_FALSE(later.ready());
+  EXPECT_EQ(later.databasePath(), base / "Data" / "KubrioData.s3db");
+  EXPECT_EQ(later.workDirFirmwares(), base / "Firmwares");
+  EXPECT_TRUE(fs::is_empty(base)) << "no folder made before the library is wanted";
+  EXPECT_THROW(LabStore(later).addFile(5, QStringLiteral("Cedo")), StoreError);
+
+  ASSERT_TRUE(later.retry()) << later.startupError();
+  EXPECT_TRUE(later.ready());
+  for (const char* folder : {"Data", "Logs", "Firmwares"})
+    EXPECT_TRUE(fs::is_directory(base / folder)) << folder;
+  LabStore(later).addFile(5, QStringLiteral("Aula"));
+
+  // A backup killed half-way listed its file; a later start opened later still removes it, at
+  // its retry and not before.
+  const fs::path partial = base / "copia.s3db.parcial";
+  std::ofstream(partial) << "meia copia";
+  std::ofstream(base / "Data" / "KubrioData.s3db.parciais") << partial.string() << "\n";
+  DataModule next(base, "1.2.3.4", DataModule::Opening::Later);
+  EXPECT_TRUE(fs::exists(partial));
+  ASSERT_TRUE(next.retry()) << next.startupError();
+  EXPECT_FALSE(fs::exists(partial));
+  EXPECT_EQ(LabStore(next).filesOfKind(5).size(), 1u);
+}
+
 TEST(DataModule, OldVersionIsPutAsideThenRebuilt) {
   QTemporaryDir dir;
   const fs::path base = pathOf(dir);
