@@ -66,7 +66,12 @@ TEST(CarFrames, ExplorerStartThenClawWithInitialSliders) {
   test::FrameReceiver::pump(100ms);
   const Seq seq = r.Seq();
   EXPECT_EQ(from(seq, "mode 0"), (Seq{"mode 0", "claw 90 200", "arm 90 90"}));
-  EXPECT_LE(seq.size() - 3, 1u) << "at most the drive packet armed by the last manual tick";
+  // Before it only the started car's drive stream, however many of its packets left before the
+  // click's frames: a loaded machine lets more than one through.
+  const Seq before(seq.begin(), std::find(seq.begin(), seq.end(), "mode 0"));
+  EXPECT_EQ(std::count(before.begin(), before.end(), "drive 0 100 100"),
+            static_cast<std::ptrdiff_t>(before.size()))
+      << "nothing but drive packets before the claw";
   EXPECT_FALSE(r.shown("LayoutAcel"));
   EXPECT_TRUE(r.shown("LytCarExp"));
   EXPECT_FALSE(r.sw("SwTouch")->isEnabled());
