@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "firmware/NamedComboBox.h"
+#include "widgets/NamedComboBox.h"
 
 namespace kubrio::firmware {
 namespace {
@@ -81,7 +81,7 @@ ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent) {
   input_->setPlaceholderText(tr("Texto para enviar ao módulo"));
   input_->setAccessibleName(tr("Texto para enviar"));
   input_->installEventFilter(this);
-  ending_ = new NamedComboBox(sendRow);
+  ending_ = new widgets::NamedComboBox(sendRow);
   ending_->setObjectName(QStringLiteral("CbLineEnding"));
   ending_->setAccessibleName(tr("Fim de linha"));
   ending_->addItem(tr("Nenhum"), static_cast<int>(LineEnding::None));

@@ -27,12 +27,12 @@
 #include "firmware/FirmwareUpdater.h"
 #include "firmware/FlashPanel.h"
 #include "firmware/FlashSession.h"
-#include "firmware/NamedComboBox.h"
 #include "firmware/Settings.h"
 #include "firmware/SettingsDialog.h"
 #include "store/DataModule.h"
 #include "store/FirmwareStore.h"
 #include "widgets/BusyOverlay.h"
+#include "widgets/NamedComboBox.h"
 #include "widgets/ScreenFit.h"
 
 namespace kubrio::firmware {
@@ -141,7 +141,7 @@ void FirmwareWindow::buildControls() {
 
   checkUpdatesButton_ = new QPushButton(tr("Buscar atualizações"), buttonGrid_);
   checkUpdatesButton_->setObjectName(QStringLiteral("BtCheckUpdate"));
-  portBox_ = new NamedComboBox(buttonGrid_);
+  portBox_ = new widgets::NamedComboBox(buttonGrid_);
   portBox_->setObjectName(QStringLiteral("CbUART"));
   portBox_->setAccessibleName(tr("Porta serial"));
   portBox_->setEditable(true);  // virtual ports and network adapters are typed as device paths

@@ -15,6 +15,7 @@
 #include "labs/LabPlayer.h"
 #include "labs/LabWidgets.h"
 #include "link/Frame.h"
+#include "widgets/NamedComboBox.h"
 
 namespace kubrio::labs {
 
@@ -30,7 +31,7 @@ QSpinBox* spinBox(const char* name, int lo, int hi, int step, int value, const c
 
 template <std::size_t N>
 QComboBox* combo(const char* name, const std::array<const char*, N>& items, const char* label) {
-  auto* cb = named(new QComboBox, name);
+  auto* cb = named(new widgets::NamedComboBox, name);
   // The kit's names, as the chosen language says them; the index is what is stored.
   for (const char* s : items) cb->addItem(QCoreApplication::translate("KitVocabulary", s));
   cb->setAccessibleName(EventEditor::tr(label));

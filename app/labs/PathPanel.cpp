@@ -10,6 +10,7 @@
 #include "drive/FloorFile.h"
 #include "labs/PathPreview.h"
 #include "link/KitVocabulary.h"
+#include "widgets/NamedComboBox.h"
 
 namespace kubrio::labs {
 namespace {
@@ -29,7 +30,7 @@ PathPanel::PathPanel(const link::Timing& timing, QWidget* parent)
   QFont bold = title_->font();
   bold.setBold(true);
   title_->setFont(bold);
-  floors_ = new QComboBox;
+  floors_ = new widgets::NamedComboBox;
   floors_->setObjectName(QStringLiteral("CBPathFloor"));
   floors_->setAccessibleName(tr("Chão"));
   for (const QString& source : drive::FloorFile::shipped()) {

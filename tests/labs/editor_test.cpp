@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QComboBox>
 #include <QLabel>
 #include <QSlider>
 
@@ -196,5 +198,38 @@ TEST(EventEditor, WrittenSummariesAreThoseOfTheStoredEvents) {
       EXPECT_NE(e.detail.toStdString(), "antes");
       EXPECT_EQ(e.detail.toStdString(), labs::summarizeEvent(c.kind, e).toStdString());
     }
+  }
+}
+
+// A screen reader names each of the lab's lists by what it chooses, and reads the choice as its
+// value: Qt on Linux would name a combo box by its current text.
+TEST(EventEditor, ListsAreAnnouncedByWhatTheyChoose) {
+  const struct {
+    const char* combo;
+    int kind;
+    const char* forWhat;
+  } cases[] = {
+      {"CBBuzFreq", KBRIO_LABBUZZER, "Som"},
+      {"CBLedColor", KBRIO_LABLED, "LED"},
+      {"ComboBoxPgCarMovimento", KBRIO_LABPROG, "Movimento"},
+      {"CBPathFloor", KBRIO_LABPROG, "Chão"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.combo);
+    LabRig r;
+    r.addEvent(r.addFile(c.kind, "Lista"), 1);
+    r.open(c.kind);
+    LabRig::clickItem(r.events(), 0);
+    auto* combo = r.W<QComboBox>(c.combo);
+    ASSERT_TRUE(combo->isVisible());
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(combo);
+    ASSERT_NE(a11y, nullptr);
+    EXPECT_EQ(a11y->role(), QAccessible::ComboBox);
+    EXPECT_EQ(a11y->text(QAccessible::Name), QString::fromUtf8(c.forWhat));
+    EXPECT_EQ(a11y->text(QAccessible::Value), combo->currentText());
+    const int other = combo->currentIndex() == 0 ? 1 : 0;
+    combo->setCurrentIndex(other);
+    EXPECT_EQ(a11y->text(QAccessible::Name), QString::fromUtf8(c.forWhat));
+    EXPECT_EQ(a11y->text(QAccessible::Value), combo->itemText(other));
   }
 }

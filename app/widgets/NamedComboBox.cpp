@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "firmware/NamedComboBox.h"
+#include "widgets/NamedComboBox.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QLineEdit>
 #include <mutex>
 
-namespace kubrio::firmware {
+namespace kubrio::widgets {
 namespace {
 
 // What Qt's own combo box interface gives (the list as first child, the popup action), with the
@@ -75,4 +75,4 @@ NamedComboBox::NamedComboBox(QWidget* parent) : QComboBox(parent) {
   std::call_once(installed, [] { QAccessible::installFactory(namedComboBoxFactory); });
 }
 
-}  // namespace kubrio::firmware
+}  // namespace kubrio::widgets

@@ -3,7 +3,7 @@
 
 #include <QComboBox>
 
-namespace kubrio::firmware {
+namespace kubrio::widgets {
 
 // A combo box that screen readers announce by what it is for (its accessible name) and whose
 // choice is its accessible value. Qt names a combo box on Linux by its current text.
@@ -13,4 +13,4 @@ class NamedComboBox : public QComboBox {
   explicit NamedComboBox(QWidget* parent = nullptr);
 };
 
-}  // namespace kubrio::firmware
+}  // namespace kubrio::widgets
