@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Line icons take the palette's text colour when they are drawn, also after the desktop turned
-// dark while they were kept drawn, and at the pixel ratio of the screen they are drawn on.
+// dark while they were kept drawn, and at the pixel ratio of the screen they are drawn on; the
+// icons the program ships stay inside their square.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include "widgets/PaletteIcon.h"
@@ -77,6 +80,34 @@ TEST_F(PaletteIconTest, FillsItsSquareAtEveryPixelRatio) {
     for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)})
       EXPECT_EQ(image.pixelColor(corner), QColor(Qt::black)) << "ratio " << ratio;
     EXPECT_EQ(icon_.pixmap(QSize(16, 16), ratio).size(), QSize(16, 16) * ratio);
+  }
+}
+
+// Icons are drawn into their own square (a kept drawing, a tool button's pixmap): a shipped icon
+// whose lines leave its box would come out cut.
+TEST(ShippedIcons, StayInsideTheirBox) {
+  const QDir icons(QStringLiteral(KUBRIO_ICON_DIR));
+  const QStringList files = icons.entryList({QStringLiteral("*.svg")});
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    QSvgRenderer renderer(icons.filePath(file));
+    ASSERT_TRUE(renderer.isValid());
+    // The box in the middle of an image twice its size; nothing may be drawn around it.
+    constexpr int kBox = 64;
+    QImage image(2 * kBox, 2 * kBox, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(kBox / 2, kBox / 2, kBox, kBox));
+    painter.end();
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const bool inBox =
+            x >= kBox / 2 && x < kBox / 2 + kBox && y >= kBox / 2 && y < kBox / 2 + kBox;
+        if (!inBox && qAlpha(image.pixel(x, y)) != 0) ++outside;
+      }
+    EXPECT_EQ(outside, 0) << "pixels drawn outside the icon's box";
   }
 }
 
