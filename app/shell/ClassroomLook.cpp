@@ -31,15 +31,18 @@ constexpr QMargins kButtonPadding(14, 4, 14, 4);
 // Fingers and a projector's pointer: a bigger target than the mouse needs.
 constexpr QSize kPadLeast(72, 72);
 constexpr QSize kSwitchLeast(69, 34);
+// Around a spin box's line edit, which adds no frame of its own.
 constexpr int kSpinBoxFrame = 3;
 constexpr int kGrooveHeight = 8;
 constexpr qreal kGrooveRadius = 4;
 constexpr int kHandleBorder = 2;
 constexpr int kHandleWidth = 26 + 2 * kHandleBorder;
+// The round handle stands out over and under the groove.
 constexpr int kHandleOverGroove = 10;
 constexpr qreal kHandleRadius = 13;
 constexpr QMargins kMenuItemPadding(12, 4, 12, 4);
-constexpr int kMenuItemLine = 1;
+// Under each menu row and each status bar.
+constexpr int kLine = 1;
 // Marks a widget whose least size this style raised, to be let go by unpolish.
 constexpr const char* kRaisedLeast = "_kubrio_least_size";
 
@@ -104,6 +107,10 @@ QColor colour(const QStyleOption* option, QPalette::ColorRole role) {
   return option->palette.color(QPalette::Active, role);
 }
 
+void drawLineUnder(QPainter* painter, const QRect& rect, const QColor& colour) {
+  painter->fillRect(QRect(rect.left(), rect.bottom() + 1 - kLine, rect.width(), kLine), colour);
+}
+
 bool hovered(const QStyleOption* option) {
   return (option->state & QStyle::State_MouseOver) && (option->state & QStyle::State_Enabled);
 }
@@ -164,7 +171,7 @@ QSize ClassroomLook::sizeFromContents(ContentsType type, const QStyleOption* opt
       if (!isMenu(widget)) break;
       return QProxyStyle::sizeFromContents(type, option, contents, widget)
                  .grownBy(kMenuItemPadding) +
-             QSize(0, kMenuItemLine);
+             QSize(0, kLine);
     default:
       break;
   }
@@ -174,7 +181,7 @@ QSize ClassroomLook::sizeFromContents(ContentsType type, const QStyleOption* opt
 QRect ClassroomLook::subElementRect(SubElement element, const QStyleOption* option,
                                     const QWidget* widget) const {
   if (element == SE_ShapedFrameContents && isBar(widget))
-    return option->rect.adjusted(0, 0, 0, -kMenuItemLine);
+    return option->rect.adjusted(0, 0, 0, -kLine);
   return QProxyStyle::subElementRect(element, option, widget);
 }
 
@@ -198,20 +205,6 @@ QRect ClassroomLook::subControlRect(ComplexControl control, const QStyleOptionCo
     default:
       return QProxyStyle::subControlRect(control, option, sub, widget);
   }
-}
-
-QStyle::SubControl ClassroomLook::hitTestComplexControl(ComplexControl control,
-                                                        const QStyleOptionComplex* option,
-                                                        const QPoint& pos,
-                                                        const QWidget* widget) const {
-  if (control == CC_Slider && horizontalSlider(widget)) {
-    if (subControlRect(control, option, SC_SliderHandle, widget).contains(pos))
-      return SC_SliderHandle;
-    if (subControlRect(control, option, SC_SliderGroove, widget).contains(pos))
-      return SC_SliderGroove;
-    return SC_None;
-  }
-  return QProxyStyle::hitTestComplexControl(control, option, pos, widget);
 }
 
 void ClassroomLook::drawControl(ControlElement element, const QStyleOption* option,
@@ -244,11 +237,9 @@ void ClassroomLook::drawControl(ControlElement element, const QStyleOption* opti
       element == CE_ItemViewItem && item && isMenu(widget)) {
     const bool selected = option->state & State_Selected;
     if (selected) painter->fillRect(option->rect, colour(option, QPalette::Highlight));
-    painter->fillRect(QRect(option->rect.left(), option->rect.bottom() + 1 - kMenuItemLine,
-                            option->rect.width(), kMenuItemLine),
-                      colour(option, QPalette::Midlight));
+    drawLineUnder(painter, option->rect, colour(option, QPalette::Midlight));
     QStyleOptionViewItem inner(*item);
-    inner.rect = option->rect.adjusted(0, 0, 0, -kMenuItemLine).marginsRemoved(kMenuItemPadding);
+    inner.rect = option->rect.adjusted(0, 0, 0, -kLine).marginsRemoved(kMenuItemPadding);
     inner.state &= ~State_Selected;
     inner.backgroundBrush = Qt::NoBrush;
     if (selected) inner.palette.setColor(QPalette::Text, colour(option, QPalette::HighlightedText));
@@ -257,9 +248,7 @@ void ClassroomLook::drawControl(ControlElement element, const QStyleOption* opti
   }
   if (element == CE_ShapedFrame && isBar(widget)) {
     painter->fillRect(option->rect, colour(option, QPalette::AlternateBase));
-    painter->fillRect(QRect(option->rect.left(), option->rect.bottom() + 1 - kMenuItemLine,
-                            option->rect.width(), kMenuItemLine),
-                      colour(option, QPalette::Mid));
+    drawLineUnder(painter, option->rect, colour(option, QPalette::Mid));
     return;
   }
   QProxyStyle::drawControl(element, option, painter, widget);

@@ -25,8 +25,6 @@ class ClassroomLook : public QProxyStyle {
                        const QWidget* widget) const override;
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                        const QWidget* widget) const override;
-  SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                                   const QPoint& pos, const QWidget* widget) const override;
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override;
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,

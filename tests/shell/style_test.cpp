@@ -175,12 +175,8 @@ struct LookCase {
   std::function<QWidget*()> make;
   std::function<QPoint(QWidget*)> at;
   QPalette::ColorRole role;
+  bool pointerOver = false;
 };
-
-QWidget* hovered(QWidget* w) {
-  w->setAttribute(Qt::WA_UnderMouse);
-  return w;
-}
 
 QWidget* statusBar() {
   auto* bar = new QFrame;
@@ -229,8 +225,8 @@ TEST_P(ClassroomLookTest, PaintsInThePalettesColours) {
        QPalette::Button},
       {"button's border", [] { return new QPushButton(QStringLiteral("PLAY")); },
        [](QWidget* w) { return QPoint(w->width() / 2, 0); }, QPalette::Mid},
-      {"hovered button", [] { return hovered(new QPushButton(QStringLiteral("PLAY"))); },
-       leftOfTheText, QPalette::Midlight},
+      {"hovered button", [] { return new QPushButton(QStringLiteral("PLAY")); }, leftOfTheText,
+       QPalette::Midlight, true},
       {"pressed button",
        [] {
          auto* b = new QPushButton(QStringLiteral("PLAY"));
@@ -239,8 +235,8 @@ TEST_P(ClassroomLookTest, PaintsInThePalettesColours) {
        },
        leftOfTheText, QPalette::Dark},
       {"tool button", [] { return new QToolButton; }, leftOfTheText, QPalette::Window},
-      {"hovered tool button", [] { return hovered(new QToolButton); }, leftOfTheText,
-       QPalette::Midlight},
+      {"hovered tool button", [] { return new QToolButton; }, leftOfTheText, QPalette::Midlight,
+       true},
       {"status bar", statusBar, [](QWidget*) { return QPoint(1, 1); }, QPalette::AlternateBase},
       {"status bar's line", statusBar, [](QWidget* w) { return QPoint(1, w->height() - 1); },
        QPalette::Mid},
@@ -262,6 +258,8 @@ TEST_P(ClassroomLookTest, PaintsInThePalettesColours) {
   for (const LookCase& c : cases) {
     std::unique_ptr<QWidget> w(c.make());
     w->show();
+    // What the pointer's entering gives the widget, without a pointer that other windows feel.
+    w->setAttribute(Qt::WA_UnderMouse, c.pointerOver);
     const QImage shot = w->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(c.at(w.get()))).name().toStdString(),
               palette.color(QPalette::Active, c.role).name().toStdString())
