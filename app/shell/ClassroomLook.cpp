@@ -274,16 +274,12 @@ void ClassroomLook::drawComplexControl(ComplexControl control, const QStyleOptio
     const QColor filled = colour(option, enabled ? QPalette::Highlight : QPalette::Dark);
     const QRect groove = subControlRect(control, option, SC_SliderGroove, widget);
     const QRect handle = subControlRect(control, option, SC_SliderHandle, widget);
+    // No tick marks: the groove's way done says where the value is, as it always has.
     if (slider->subControls & SC_SliderGroove) {
       drawRounded(painter, groove, kGrooveRadius, colour(option, QPalette::Mid));
       QRect done = groove;
       done.setRight(handle.x() + handle.width() / 2);
       drawRounded(painter, done, kGrooveRadius, filled);
-    }
-    if (slider->subControls & SC_SliderTickmarks) {
-      QStyleOptionSlider ticks(*slider);
-      ticks.subControls = SC_SliderTickmarks;
-      QProxyStyle::drawComplexControl(control, &ticks, painter, widget);
     }
     if (slider->subControls & SC_SliderHandle)
       drawRounded(painter, handle, kHandleRadius, filled, kHandleBorder,
