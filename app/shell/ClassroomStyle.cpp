@@ -2,17 +2,17 @@
 #include "shell/ClassroomStyle.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 #include <cmath>
 #include <optional>
 #include <utility>
 
-#include "widgets/PaletteIcon.h"
+#include "shell/ClassroomLook.h"
 
-// The sheet may be read before the main screen has registered this library's resources.
+// The play and stop pictures may be wanted before the main screen has registered this library's
+// resources.
 static void initStyleResources() { Q_INIT_RESOURCE(resources); }
 
 namespace kubrio::shell {
@@ -62,19 +62,6 @@ bool userChoseStyle(const QApplication& app) {
       return true;
   return false;
 }
-
-// The style's own play and stop pictures are drawn in fixed black, lost on a dark window: these
-// follow the palette.
-class PaletteIconsStyle : public QProxyStyle {
- public:
-  using QProxyStyle::QProxyStyle;
-  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
-                     const QWidget* widget) const override {
-    if (icon == SP_MediaPlay) return widgets::paletteIcon(QStringLiteral(":/icons/Play.svg"));
-    if (icon == SP_MediaStop) return widgets::paletteIcon(QStringLiteral(":/icons/Stop.svg"));
-    return QProxyStyle::standardIcon(icon, option, widget);
-  }
-};
 
 }  // namespace
 
@@ -139,38 +126,32 @@ QPalette ClassroomStyle::dark() {
   return p;
 }
 
-QString ClassroomStyle::styleSheet() {
-  initStyleResources();
-  QFile file(QStringLiteral(":/style/classroom.qss"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
-}
-
 void ClassroomStyle::apply(QApplication& app) {
-  // Fusion draws from the palette alone, so the sheet, the dark scheme and the contrast the
+  // Fusion draws from the palette alone, so the look, the dark scheme and the contrast the
   // palette promises hold on every desktop; a style the user asked for is kept.
   initStyleResources();
-  app.setStyleSheet(QString());  // the style in use, not the sheet's wrapper around it
   QStyle* current = QApplication::style();
-  if (!dynamic_cast<PaletteIconsStyle*>(current)) {
+  if (!dynamic_cast<ClassroomLook*>(current)) {
     const QString base =
         current && userChoseStyle(app) ? current->name() : QStringLiteral("Fusion");
-    app.setStyle(new PaletteIconsStyle(QStyleFactory::create(base)));
+    app.setStyle(new ClassroomLook(QStyleFactory::create(base)));
   }
   // A desktop theme's own light colours are kept; a dark one is the dark scheme already.
   const QPalette given = app.palette();
   lightPalette() = readable(isDark(given) ? QApplication::style()->standardPalette() : given);
   app.setPalette(isDark(given) ? readable(given) : *lightPalette());
-  app.setStyleSheet(styleSheet());
 }
 
 void ClassroomStyle::setDark(QApplication& app, bool dark) {
   if (!lightPalette()) lightPalette() = readable(QApplication::style()->standardPalette());
+  // The look reads its colours from the palette at every paint: the new one is enough.
   app.setPalette(dark ? readable(ClassroomStyle::dark()) : *lightPalette());
-  // Widgets polished by the sheet keep the colours they had: polish them all again.
-  const QString sheet = app.styleSheet();
-  app.setStyleSheet(QString());
-  app.setStyleSheet(sheet.isEmpty() ? styleSheet() : sheet);
+  // Windows hear of it through their platform window, later: they take it now, with the rest.
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  for (QWidget* window : windows) {
+    QEvent changed(QEvent::ApplicationPaletteChange);
+    QCoreApplication::sendEvent(window, &changed);
+  }
 }
 
 }  // namespace kubrio::shell

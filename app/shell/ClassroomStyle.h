@@ -3,7 +3,6 @@
 
 #include <QColor>
 #include <QPalette>
-#include <QString>
 
 #include "widgets/Contrast.h"
 
@@ -11,7 +10,7 @@ class QApplication;
 
 namespace kubrio::shell {
 
-// The classroom look: one style sheet from the resources, drawn in the palette's own colours, in
+// The classroom look (ClassroomLook over the base style), drawn in the palette's own colours, in
 // the desktop's light or dark scheme, with every text of the palette readable on a projector.
 class ClassroomStyle {
  public:
@@ -22,7 +21,6 @@ class ClassroomStyle {
   static void apply(QApplication& app);
   // The desktop's scheme, now or when it changes: every window is styled again.
   static void setDark(QApplication& app, bool dark);
-  static QString styleSheet();
   // The palette with every text moved towards black or white until it reads; disabled texts
   // stay as faded as they can.
   static QPalette readable(QPalette palette);

@@ -4,17 +4,40 @@
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kubrio::widgets {
 
 namespace {
 // The screens' own red and green; the text beside the dot carries the meaning on its own.
-const QString kDotStyle = QStringLiteral("background-color: %1; border-radius: 7px;");
-const QString kUpColour = QStringLiteral("#79F542");
-const QString kDownColour = QStringLiteral("#F10808");
+const QColor kUpColour(0x79, 0xF5, 0x42);
+const QColor kDownColour(0xF1, 0x08, 0x08);
 constexpr auto kContext = "kubrio::widgets::LinkIndicator";
 }  // namespace
+
+// The dot, painted in its colour: a style sheet of its own would bring the style sheet machinery
+// into every start-up.
+class LinkDot : public QWidget {
+ public:
+  using QWidget::QWidget;
+  void setColour(const QColor& colour) {
+    colour_ = colour;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour_);
+    painter.drawEllipse(rect());
+  }
+
+ private:
+  QColor colour_;
+};
 
 const language::TranslatedText LinkIndicator::kConnectedText{
     kContext, QT_TRANSLATE_NOOP("kubrio::widgets::LinkIndicator", "Conectado")};
@@ -29,7 +52,7 @@ const language::TranslatedText LinkIndicator::kDropMessage{
 
 LinkIndicator::LinkIndicator(QWidget* parent)
     : QFrame(parent),
-      dot_(new QWidget(this)),
+      dot_(new LinkDot(this)),
       state_(new QLabel(this)),
       message_(new QLabel(this)) {
   setObjectName(QStringLiteral("LinkIndicator"));
@@ -77,7 +100,7 @@ void LinkIndicator::setConnected(bool up) {
 void LinkIndicator::showState() {
   const QString text = up_ ? kConnectedText : kDisconnectedText;
   state_->setText(text);
-  dot_->setStyleSheet(kDotStyle.arg(up_ ? kUpColour : kDownColour));
+  dot_->setColour(up_ ? kUpColour : kDownColour);
   setAccessibleName(text);  // raises NameChanged when it differs
   setAccessibleDescription(message_->text());
   setToolTip(message_->text());  // a reader falls back on it for the description

@@ -10,6 +10,8 @@ class QLabel;
 
 namespace kubrio::widgets {
 
+class LinkDot;
+
 // The kit link as a page shows it: a coloured dot and "Conectado" / "Desconectado", plus a
 // message line when the link drops while the page is on screen. Screen readers hear the change:
 // the accessible name follows the text and a drop raises an alert.
@@ -41,7 +43,7 @@ class LinkIndicator : public QFrame {
 
   bool up_ = false;
   QWidget* bar_ = nullptr;
-  QWidget* dot_;
+  LinkDot* dot_;
   QLabel* state_;
   QLabel* message_;
 };

@@ -5,17 +5,22 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QSlider>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
 #include "car/PadButton.h"
 #include "fixtures/PaintedContrast.h"
 #include "shell/ClassroomStyle.h"
+#include "widgets/LinkIndicator.h"
 #include "widgets/Switch.h"
 
 namespace kubrio::test {
@@ -39,7 +44,6 @@ struct WidgetCase {
 TEST(ClassroomStyleTest, DisabledTextsReadInLightAndDark) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   ClassroomStyle::apply(*app);
-  ASSERT_FALSE(ClassroomStyle::styleSheet().isEmpty());
   const QPalette light = QApplication::style()->standardPalette();
   ASSERT_FALSE(ClassroomStyle::isDark(light));
   ASSERT_TRUE(ClassroomStyle::isDark(ClassroomStyle::dark()));
@@ -139,14 +143,133 @@ TEST(ClassroomStyleTest, KeepsTheStyleTheUserChose) {
     qputenv("QT_STYLE_OVERRIDE", override);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("windows")));
     shell::ClassroomStyle::apply(*app);
-    app->setStyleSheet(QString());  // style() is the sheet's wrapper while a sheet is set
     auto* proxy = dynamic_cast<QProxyStyle*>(QApplication::style());
     ASSERT_NE(proxy, nullptr);
     EXPECT_EQ(proxy->baseStyle()->name(), QLatin1String(expected)) << override;
-    app->setStyleSheet(shell::ClassroomStyle::styleSheet());
   }
   qunsetenv("QT_STYLE_OVERRIDE");
 }
+
+}  // namespace
+}  // namespace kubrio::test
+
+namespace kubrio::test {
+namespace {
+
+using shell::ClassroomStyle;
+
+// The look comes from the style, not from an application style sheet, which would send every
+// widget through rule matching each time it is made and shown.
+TEST(ClassroomLookTest, NoApplicationStyleSheet) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  ClassroomStyle::apply(*app);
+  EXPECT_TRUE(app->styleSheet().isEmpty());
+  QPushButton button(QStringLiteral("PLAY"));
+  button.show();
+  EXPECT_EQ(button.style(), QApplication::style());
+}
+
+// A widget in one of its states, and a point of it that shows one colour of the palette.
+struct LookCase {
+  const char* name;
+  std::function<QWidget*()> make;
+  std::function<QPoint(QWidget*)> at;
+  QPalette::ColorRole role;
+  bool pointerOver = false;
+};
+
+QWidget* statusBar() {
+  auto* bar = new QFrame;
+  bar->setObjectName(QStringLiteral("ToolBarCmd"));
+  bar->setFrameShape(QFrame::StyledPanel);
+  (new QHBoxLayout(bar))->addWidget(new QLabel(QStringLiteral("Desconectado")));
+  return bar;
+}
+
+QWidget* menu() {
+  auto* list = new QListWidget;
+  list->setObjectName(QStringLiteral("LVMenu"));
+  list->addItems({QStringLiteral("Explorador"), QStringLiteral("Sensores")});
+  list->setCurrentRow(0);
+  return list;
+}
+
+QWidget* slider(int value, bool enabled = true) {
+  auto* s = new QSlider(Qt::Horizontal);
+  s->setRange(0, 100);
+  s->setValue(value);
+  s->setEnabled(enabled);
+  s->resize(200, s->sizeHint().height());
+  return s;
+}
+
+// Inside the list's frame, on its first row.
+QPoint onFirstRow(QWidget* w, int y) {
+  auto* list = static_cast<QListWidget*>(w);
+  const QRect row = list->visualItemRect(list->item(0));
+  return list->viewport()->mapTo(list,
+                                 QPoint(row.right() - 4, y < 0 ? row.bottom() : row.top() + y));
+}
+
+QPoint leftOfTheText(QWidget* w) { return {4, w->height() / 2}; }
+
+class ClassroomLookTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ClassroomLookTest, PaintsInThePalettesColours) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  ClassroomStyle::apply(*app);
+  ClassroomStyle::setDark(*app, GetParam());
+  const QPalette palette = QApplication::palette();
+  const LookCase cases[] = {
+      {"button", [] { return new QPushButton(QStringLiteral("PLAY")); }, leftOfTheText,
+       QPalette::Button},
+      {"button's border", [] { return new QPushButton(QStringLiteral("PLAY")); },
+       [](QWidget* w) { return QPoint(w->width() / 2, 0); }, QPalette::Mid},
+      {"hovered button", [] { return new QPushButton(QStringLiteral("PLAY")); }, leftOfTheText,
+       QPalette::Midlight, true},
+      {"pressed button",
+       [] {
+         auto* b = new QPushButton(QStringLiteral("PLAY"));
+         b->setDown(true);
+         return b;
+       },
+       leftOfTheText, QPalette::Dark},
+      {"tool button", [] { return new QToolButton; }, leftOfTheText, QPalette::Window},
+      {"hovered tool button", [] { return new QToolButton; }, leftOfTheText, QPalette::Midlight,
+       true},
+      {"status bar", statusBar, [](QWidget*) { return QPoint(1, 1); }, QPalette::AlternateBase},
+      {"status bar's line", statusBar, [](QWidget* w) { return QPoint(1, w->height() - 1); },
+       QPalette::Mid},
+      {"link indicator", [] { return new widgets::LinkIndicator; },
+       [](QWidget* w) { return QPoint(w->width() - 2, 1); }, QPalette::AlternateBase},
+      {"link indicator's line", [] { return new widgets::LinkIndicator; },
+       [](QWidget* w) { return QPoint(w->width() - 2, w->height() - 1); }, QPalette::Mid},
+      {"menu's chosen row", menu, [](QWidget* w) { return onFirstRow(w, 2); }, QPalette::Highlight},
+      {"menu's row line", menu, [](QWidget* w) { return onFirstRow(w, -1); }, QPalette::Midlight},
+      {"slider's handle", [] { return slider(0); },
+       [](QWidget* w) { return QPoint(15, w->height() / 2); }, QPalette::Highlight},
+      {"slider's groove", [] { return slider(0); },
+       [](QWidget* w) { return QPoint(150, w->height() / 2); }, QPalette::Mid},
+      {"slider's way done", [] { return slider(100); },
+       [](QWidget* w) { return QPoint(100, w->height() / 2); }, QPalette::Highlight},
+      {"disabled slider's handle", [] { return slider(0, false); },
+       [](QWidget* w) { return QPoint(15, w->height() / 2); }, QPalette::Dark},
+  };
+  for (const LookCase& c : cases) {
+    std::unique_ptr<QWidget> w(c.make());
+    w->show();
+    // What the pointer's entering gives the widget, without a pointer that other windows feel.
+    w->setAttribute(Qt::WA_UnderMouse, c.pointerOver);
+    const QImage shot = w->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(c.at(w.get()))).name().toStdString(),
+              palette.color(QPalette::Active, c.role).name().toStdString())
+        << (GetParam() ? "dark, " : "light, ") << c.name;
+  }
+  ClassroomStyle::setDark(*app, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ClassroomLookTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Dark" : "Light"; });
 
 }  // namespace
 }  // namespace kubrio::test
