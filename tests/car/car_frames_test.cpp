@@ -96,7 +96,7 @@ TEST(CarFrames, ClawLeftOnAndExplorerEnteredAgain) {
   ASSERT_TRUE(r.waitInOrder({"mode 0", "arm 90 90", "stop", "ctx 0"}));
   ASSERT_TRUE(r.sw("SwCarGarra")->isChecked()) << "leaving does not touch the claw switch";
 
-  r.settle(30ms);
+  ASSERT_TRUE(r.quiet());
   r.menu(0);
   ASSERT_TRUE(r.waitInOrder({"ctx 1", "mode 2", "drive 0 100 100", "drive 0 100 100"}));
   EXPECT_EQ(r.modes(), (Seq{"ctx 1", "mode 2"})) << "the new controller starts in manual mode";
@@ -290,7 +290,7 @@ TEST(CarFrames, MotorLabStartSpeedAndDirection) {
   EXPECT_FALSE(r.shown("LayoutAcel"));
 
   // Direction toggled while stopped: nothing is sent.
-  r.settle(30ms);
+  ASSERT_TRUE(r.quiet());
   click(r, "SwLabMotSentido");
   click(r, "SwLabMotSentido");
   test::FrameReceiver::pump(60ms);
@@ -332,12 +332,12 @@ TEST(CarFrames, MotorLabVisitStartsClockwiseWithTheSwitchOff) {
   r.leave();
   ASSERT_TRUE(r.waitInOrder({"ctx 0"}));
 
-  r.settle(30ms);
+  ASSERT_TRUE(r.quiet());
   r.menu(5);
   ASSERT_TRUE(r.waitInOrder({"ctx 4"}));
   EXPECT_FALSE(r.W<QAbstractButton>("SwLabMotSentido")->isChecked());
   EXPECT_EQ(r.text("LbLabMotSentido"), QStringLiteral("Sentido horário"));
-  r.settle(30ms);
+  ASSERT_TRUE(r.quiet());
   click(r, "SwCarStart");
   ASSERT_TRUE(r.waitInOrder({"mode 2", "drive 2 50 0"}));
 }
@@ -348,7 +348,7 @@ TEST(CarFramesTrueTime, MotorLabReArmsAtHalfAndOneSecond) {
   r.linkUp();
   r.menu(5);
   ASSERT_TRUE(r.waitInOrder({"ctx 4", "stop"}));
-  r.settle(150ms);  // the stop frame's pause is over
+  ASSERT_TRUE(r.quiet());  // the stop frame's pause is over
   const auto t0 = std::chrono::steady_clock::now();
   click(r, "SwCarStart");
   ASSERT_TRUE(r.waitInOrder({"drive 2 50 0", "drive 2 50 0", "drive 2 50 0"}, 3s));
