@@ -132,8 +132,8 @@ class XWatch {
           xcb_damage_create(conn_, damage, map->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
           watched[map->window] = damage;
           // A window mapped already drawn still counts as one drawing.
-          record(map->window, msSince(t0), drawings);
           lastDrawMs = msSince(t0);
+          record(map->window, lastDrawMs, drawings);
         } else if (type == XCB_UNMAP_NOTIFY) {
           const auto* unmap = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
           if (auto it = watched.find(unmap->window); it != watched.end()) {
@@ -153,15 +153,7 @@ class XWatch {
     }
     for (const auto& [window, damage] : watched) xcb_damage_destroy(conn_, damage);
     xcb_flush(conn_);
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      int status = 0;
-      for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(10000);
-      if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-      }
-    }
+    if (pid > 0) end(pid);
     if (std::getenv("STARTUP_BENCH_VERBOSE")) {
       for (const Drawing& d : drawings)
         std::fprintf(stderr, "%s %8.1f ms window %x image %016llx\n", program.name.c_str(), d.atMs,
@@ -172,6 +164,18 @@ class XWatch {
   }
 
  private:
+  // SIGTERM, and SIGKILL when it has not ended within 5 s.
+  static void end(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 500; ++i) {
+      if (waitpid(pid, &status, WNOHANG) == pid) return;
+      usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+
   void drain() {
     xcb_flush(conn_);
     while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) std::free(e);
@@ -203,15 +207,13 @@ class XWatch {
     // kSteadyMs (and the one showing as they began) while a cursor blinks.
     std::map<xcb_window_t, std::set<std::uint64_t>> steady;
     for (const auto& [window, damage] : mapped) {
-      std::uint64_t before = 0;
+      std::uint64_t before = 0;  // the last image before the steady time (or at all)
       for (const Drawing& d : drawings) {
         if (d.window != window) continue;
-        if (!byCap || d.atMs < endMs - kSteadyMs) {
-          before = d.hash;
-          if (!byCap) continue;
-        } else {
+        if (byCap && d.atMs >= endMs - kSteadyMs)
           steady[window].insert(d.hash);
-        }
+        else
+          before = d.hash;
       }
       steady[window].insert(before);
     }
@@ -257,15 +259,15 @@ std::vector<std::string> environment(const std::filesystem::path& home,
   std::filesystem::create_directories(home / "run");
   std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
   std::ofstream(home / ".config/gtk-3.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    for (const char* drop :
+  const auto replaced = [](const std::string& entry) {
+    for (const char* name :
          {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "QT_QPA_PLATFORM=", "LD_PRELOAD="})
-      if (entry.rfind(drop, 0) == 0) goto skip;
-    env.push_back(entry);
-  skip:;
-  }
+      if (entry.rfind(name, 0) == 0) return true;
+    return false;
+  };
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (!replaced(*e)) env.emplace_back(*e);
   env.push_back("HOME=" + home.string());
   env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
   env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());

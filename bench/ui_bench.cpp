@@ -53,25 +53,23 @@ struct Rig {
     store::LabStore(db).addFileWithEvents(5, QStringLiteral("Mil eventos"), events);
   }
 
-  QProcessEnvironment environment(const QString& probe) const {
+  QProcessEnvironment environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("home/.config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KUBRIO_PROBE_LIBRARY));
-    if (!probe.isEmpty()) {
-      env.insert(QStringLiteral("KUBRIO_PROBE"), probe);
-      env.insert(QStringLiteral("KUBRIO_PROBE_OUT"), out);
-    }
+    env.insert(QStringLiteral("KUBRIO_PROBE"), QStringLiteral("lab"));
+    env.insert(QStringLiteral("KUBRIO_PROBE_OUT"), out);
     return env;
   }
 
   // Starts one program; returns the milliseconds until it said "shown", or -1 when it failed.
-  double run(const QString& program, const QStringList& args, const QString& probe) {
+  double run(const QString& program, const QStringList& args) {
     QFile::remove(out);
     QProcess child;
-    child.setProcessEnvironment(environment(probe));
+    child.setProcessEnvironment(environment());
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
@@ -127,11 +125,11 @@ int main(int argc, char** argv) {
   Rig rig;
   const QString kubrio = QStringLiteral(KUBRIO_PATH);
 
-  rig.run(kubrio, rig.kubrioArgs(), QStringLiteral("lab"));  // warms the file cache and fonts
+  rig.run(kubrio, rig.kubrioArgs());  // warms the file cache and fonts
   rig.failed = 0;
   std::vector<double> stalls, listed;
   for (int i = 0; i < kLabRuns; ++i) {
-    if (rig.run(kubrio, rig.kubrioArgs(), QStringLiteral("lab")) < 0) continue;
+    if (rig.run(kubrio, rig.kubrioArgs()) < 0) continue;
     const auto f = rig.figures();
     const auto stall = f.find(QStringLiteral("lab_open_1000_events_longest_stall_ms"));
     const auto shown = f.find(QStringLiteral("lab_open_1000_events_listed_ms"));

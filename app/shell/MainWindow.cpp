@@ -14,11 +14,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <chrono>
 #include <exception>
 
 #include "car/CarActivityPage.h"
@@ -388,14 +386,10 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::onFirstShow() {
-  if (labFiles_) {
-    initData();  // pages made before the window was shown wait for the library
-  } else {
-    // Opened once the menu is on the screen; a window never painted (started minimised) opens
-    // it a second later.
-    dataDue_ = true;
-    QTimer::singleShot(std::chrono::seconds(1), this, &MainWindow::ensureData);
-  }
+  // Opened once the menu is on the screen (the first exposure), or when a lab page is wanted;
+  // pages made before the window was shown get it now.
+  dataDue_ = true;
+  if (labFiles_) ensureData();
   session().activity = link::KBRIO_RESERVED;
   if (labFiles_) labFiles_->setNaming(false);
   messagePanel_->hide();

@@ -155,7 +155,7 @@ DataModule::DataModule(const fs::path& base, std::string appVersion, Opening ope
 }
 
 void DataModule::open() {
-  setWorkDir(workDir_);
+  makeFolders();
   if (!leftoversRemoved_) {
     LibraryBackup::removeLeftovers(workDirData_);
     leftoversRemoved_ = true;
@@ -194,8 +194,7 @@ void DataModule::setPaths(const fs::path& path) {
   databasePath_ = workDirData_ / schema::kDatabaseFileName;
 }
 
-void DataModule::setWorkDir(const fs::path& path) {
-  setPaths(path);
+void DataModule::makeFolders() {
   for (const auto& folder : {workDirData_, workDirLogs_, workDirFirmwares_}) {
     std::error_code ec;
     if (fs::is_directory(folder, ec)) continue;
@@ -312,7 +311,7 @@ void DataModule::reinit() {
   std::lock_guard lock(connection_->mutex);
   const fs::path oldFile = clearWorkDirs(workDir_);
   try {
-    setWorkDir(workDir_);
+    makeFolders();
   } catch (const std::exception& e) {
     closeConnection(e.what());
     throw;

@@ -88,8 +88,9 @@ class DataModule {
   static std::string defaultAppVersion();
 
  private:
+  // The folders and the file's path under the base; set once, made by makeFolders().
   void setPaths(const std::filesystem::path& path);
-  void setWorkDir(const std::filesystem::path& path);
+  void makeFolders();
   // Makes the folders, removes what a killed backup left (once) and opens the connection.
   void open();
   void openConnection();

@@ -26,10 +26,11 @@ class PaletteIconEngine : public QIconEngine {
     painter->drawPixmap(rect, drawn);
   }
 
-  // Kept per size, mode and colour: every repaint of a list or a tool bar asks again, and
-  // parsing and rendering the SVG each time cost more than the rest of the paint.
+  // Kept per size and colour (a mode differs only by its colour): every repaint of a list or a tool
+  // bar asks again, and parsing and rendering the SVG each time cost more than the rest of the
+  // paint.
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State /*state*/) override {
-    const Key key{size.width(), size.height(), mode, colour(mode)};
+    const Key key{size.width(), size.height(), colour(mode)};
     if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
@@ -44,7 +45,7 @@ class PaletteIconEngine : public QIconEngine {
   QIconEngine* clone() const override { return new PaletteIconEngine(svg_); }
 
  private:
-  using Key = std::tuple<int, int, QIcon::Mode, QRgb>;
+  using Key = std::tuple<int, int, QRgb>;
   static constexpr std::size_t kCacheSize = 16;
 
   static QRgb colour(QIcon::Mode mode) {

@@ -128,13 +128,7 @@ TEST(ClassroomStyleTest, EventRowButtonsKeepThePaintedSize) {
   EXPECT_GE(elsewhere.height(), 36) << "other buttons keep the touch height";
 }
 
-}  // namespace
-}  // namespace kubrio::test
-
-namespace kubrio::test {
-namespace {
-
-// A Qt style the user asked for is kept (under the proxy that draws the play and stop pictures);
+// A Qt style the user asked for is kept (under the classroom look);
 // without one the program draws with Fusion.
 TEST(ClassroomStyleTest, KeepsTheStyleTheUserChose) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -149,14 +143,6 @@ TEST(ClassroomStyleTest, KeepsTheStyleTheUserChose) {
   }
   qunsetenv("QT_STYLE_OVERRIDE");
 }
-
-}  // namespace
-}  // namespace kubrio::test
-
-namespace kubrio::test {
-namespace {
-
-using shell::ClassroomStyle;
 
 // The look comes from the style, not from an application style sheet, which would send every
 // widget through rule matching each time it is made and shown.
